@@ -1,0 +1,196 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace fw {
+namespace {
+
+struct KeyNameEntry {
+    std::string_view name;
+    Key key;
+};
+
+// Canonical names first: keyName returns the first entry of a key.
+constexpr KeyNameEntry kKeyNames[] = {
+    {"A", Key::A}, {"B", Key::B}, {"C", Key::C}, {"D", Key::D}, {"E", Key::E}, {"F", Key::F},
+    {"G", Key::G}, {"H", Key::H}, {"I", Key::I}, {"J", Key::J}, {"K", Key::K}, {"L", Key::L},
+    {"M", Key::M}, {"N", Key::N}, {"O", Key::O}, {"P", Key::P}, {"Q", Key::Q}, {"R", Key::R},
+    {"S", Key::S}, {"T", Key::T}, {"U", Key::U}, {"V", Key::V}, {"W", Key::W}, {"X", Key::X},
+    {"Y", Key::Y}, {"Z", Key::Z},
+    {"0", Key::Num0}, {"1", Key::Num1}, {"2", Key::Num2}, {"3", Key::Num3}, {"4", Key::Num4},
+    {"5", Key::Num5}, {"6", Key::Num6}, {"7", Key::Num7}, {"8", Key::Num8}, {"9", Key::Num9},
+    {"Space", Key::Space}, {"Enter", Key::Enter}, {"Escape", Key::Escape},
+    {"Backspace", Key::Backspace}, {"Tab", Key::Tab}, {"Backquote", Key::Backquote},
+    {"Up", Key::Up}, {"Down", Key::Down}, {"Left", Key::Left}, {"Right", Key::Right},
+    {"F1", Key::F1}, {"F2", Key::F2}, {"F3", Key::F3}, {"F4", Key::F4}, {"F5", Key::F5},
+    {"F6", Key::F6}, {"F7", Key::F7}, {"F8", Key::F8}, {"F9", Key::F9}, {"F10", Key::F10},
+    {"F11", Key::F11}, {"F12", Key::F12},
+    {"LeftShift", Key::LeftShift}, {"RightShift", Key::RightShift},
+    {"LeftControl", Key::LeftControl}, {"RightControl", Key::RightControl},
+    {"LeftAlt", Key::LeftAlt}, {"RightAlt", Key::RightAlt},
+    {"Minus", Key::Minus}, {"Equals", Key::Equals}, {"LeftBracket", Key::LeftBracket},
+    {"RightBracket", Key::RightBracket}, {"Backslash", Key::Backslash},
+    {"Semicolon", Key::Semicolon}, {"Quote", Key::Quote}, {"Comma", Key::Comma},
+    {"Period", Key::Period}, {"Slash", Key::Slash},
+    {"Delete", Key::Delete}, {"Insert", Key::Insert}, {"Home", Key::Home}, {"End", Key::End},
+    {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+    // Other spellings people write in scripts.
+    {"Return", Key::Enter}, {"Esc", Key::Escape}, {"UpArrow", Key::Up}, {"DownArrow", Key::Down},
+    {"LeftArrow", Key::Left}, {"RightArrow", Key::Right},
+};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+std::optional<Key> keyFromName(std::string_view name) {
+    for (const auto& e : kKeyNames)
+        if (equalsIgnoringCase(e.name, name)) return e.key;
+    return std::nullopt;
+}
+
+std::string_view keyName(Key key) {
+    for (const auto& e : kKeyNames)
+        if (e.key == key) return e.name;
+    return "?";
+}
+
+// ---- Button ------------------------------------------------------------------------------
+
+void Input::Button::press() {
+    if (held) {
+        // Pressed again before a same-frame release took effect: it simply stays held.
+        releasePending = false;
+        return;
+    }
+    held = down = pressedThisFrame = true;
+}
+
+void Input::Button::release() {
+    if (!held) return;
+    if (pressedThisFrame) {
+        releasePending = true;                             // goes up at the next frame
+        return;
+    }
+    held = false;
+    up = true;
+}
+
+void Input::Button::newFrame() {
+    down = up = pressedThisFrame = false;
+    if (releasePending) {
+        releasePending = false;
+        held = false;
+        up = true;
+    }
+}
+
+// ---- Input -------------------------------------------------------------------------------
+
+bool Input::anyKey() const {
+    if (pointer_.held || !fingers_.empty()) return true;
+    for (const auto& k : keys_)
+        if (k.held) return true;
+    for (const auto& b : mouse_)
+        if (b.held) return true;
+    return false;
+}
+
+bool Input::anyKeyDown() const {
+    if (pointer_.down) return true;
+    for (const auto& k : keys_)
+        if (k.down) return true;
+    for (const auto& b : mouse_)
+        if (b.down) return true;
+    return false;
+}
+
+bool Input::mouseButton(int button) const {
+    return button >= 0 && button < kMouseButtons && mouse_[static_cast<std::size_t>(button)].held;
+}
+
+void Input::beginFrame(double unscaledTime) {
+    now_ = unscaledTime;
+    for (auto& k : keys_) k.newFrame();
+    for (auto& b : mouse_) b.newFrame();
+    pointer_.newFrame();
+    typedText_.clear();
+}
+
+void Input::pressKey(Key k) {
+    if (k != Key::Count) keys_[index(k)].press();
+}
+
+void Input::releaseKey(Key k) {
+    if (k != Key::Count) keys_[index(k)].release();
+}
+
+void Input::pointerPress(Vec2 position, int tapCount) {
+    pointerPosition_ = position;
+    const bool fresh = !pointer_.held;
+    pointer_.press();
+    if (!fresh) return;
+    if (tapCount > 0) {
+        tapCount_ = tapCount;
+    } else {
+        const bool inRow = now_ - lastPressTime_ <= kMultiTapSeconds &&
+                           glm::distance(position, lastPressPosition_) <= kMultiTapPixels;
+        tapCount_ = inRow ? tapCount_ + 1 : 1;
+    }
+    lastPressTime_ = now_;
+    lastPressPosition_ = position;
+}
+
+void Input::pointerRelease(Vec2 position) {
+    pointerPosition_ = position;
+    pointer_.release();
+}
+
+void Input::pointerMove(Vec2 position) { pointerPosition_ = position; }
+
+void Input::mouseButtonPress(int button, Vec2 position, int tapCount) {
+    if (button < 0 || button >= kMouseButtons) return;
+    mouse_[static_cast<std::size_t>(button)].press();
+    if (button == 0) pointerPress(position, tapCount);
+}
+
+void Input::mouseButtonRelease(int button, Vec2 position) {
+    if (button < 0 || button >= kMouseButtons) return;
+    mouse_[static_cast<std::size_t>(button)].release();
+    if (button == 0) pointerRelease(position);
+}
+
+void Input::touchPress(std::int64_t finger, Vec2 position) {
+    if (std::find(fingers_.begin(), fingers_.end(), finger) == fingers_.end()) fingers_.push_back(finger);
+    if (primaryFinger_) return;
+    primaryFinger_ = finger;
+    pointerPress(position);
+}
+
+void Input::touchRelease(std::int64_t finger, Vec2 position) {
+    std::erase(fingers_, finger);
+    if (primaryFinger_ != finger) return;
+    primaryFinger_.reset();
+    pointerRelease(position);
+}
+
+void Input::touchMove(std::int64_t finger, Vec2 position) {
+    if (primaryFinger_ == finger) pointerMove(position);
+}
+
+void Input::typeText(std::string_view utf8) { typedText_ += utf8; }
+
+void Input::releaseAll() {
+    for (auto& k : keys_) k.release();
+    for (auto& b : mouse_) b.release();
+    pointer_.release();
+    fingers_.clear();
+    primaryFinger_.reset();
+}
+
+} // namespace fw

@@ -1,0 +1,103 @@
+#pragma once
+// The input of one frame: keyboard keys, the primary pointer (left mouse button or first touch),
+// typed text and the device back key (Escape on a keyboard).
+//
+// The platform feeds it between beginFrame() and the frame's ticks; the game reads it. Edges
+// (went down / went up) last for the frame in which they happened. A press released within the
+// same frame stays held for that frame and goes up on the next, so quick taps are never lost.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace fw {
+
+enum class Key : std::uint8_t {
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Space, Enter, Escape, Backspace, Tab, Backquote,
+    Up, Down, Left, Right,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+    Minus, Equals, LeftBracket, RightBracket, Backslash, Semicolon, Quote, Comma, Period, Slash,
+    Delete, Insert, Home, End, PageUp, PageDown,
+    Count
+};
+
+/// The key with that name ("Space", "W", "Up", "Escape", "F1", "7", ...), any letter case;
+/// also "Return", "Esc" and "UpArrow"-style arrow names.
+std::optional<Key> keyFromName(std::string_view name);
+/// The key's canonical name, as keyFromName reads it.
+std::string_view keyName(Key key);
+
+class Input {
+public:
+    static constexpr double kMultiTapSeconds = 0.3;        // presses closer than this count as taps in a row
+    static constexpr float kMultiTapPixels = 25.0f;        // ... if they land this close together
+    static constexpr int kMouseButtons = 8;
+
+    // ---- reading -------------------------------------------------------------------------
+    bool key(Key k) const { return keys_[index(k)].held; }          // held this frame
+    bool keyDown(Key k) const { return keys_[index(k)].down; }      // went down this frame
+    bool keyUp(Key k) const { return keys_[index(k)].up; }          // went up this frame
+    bool anyKey() const;                                   // any key, mouse button or touch held
+    bool anyKeyDown() const;                               // any of them went down this frame
+    bool mouseButton(int button) const;                    // held; 0 left, 1 right, 2 middle
+    bool pointerHeld() const { return pointer_.held; }
+    bool pointerDown() const { return pointer_.down; }     // pressed this frame
+    bool pointerUp() const { return pointer_.up; }         // released this frame
+    Vec2 pointerPosition() const { return pointerPosition_; }  // pixels, origin bottom left
+    int tapCount() const { return tapCount_; }             // taps in a row of the current/last press
+    bool backKeyDown() const { return keyDown(Key::Escape); }  // the device back key
+    bool backKeyUp() const { return keyUp(Key::Escape); }
+    const std::string& typedText() const { return typedText_; }    // UTF-8 typed this frame
+    bool submitPressed() const { return keyDown(Key::Enter); }
+
+    // ---- feeding -------------------------------------------------------------------------
+    /// Starts a frame at the given unscaled time (used to count taps): clears the edges.
+    void beginFrame(double unscaledTime = 0);
+    void pressKey(Key k);
+    void releaseKey(Key k);
+    /// The primary pointer; tapCount 0 lets Input count taps in a row itself.
+    void pointerPress(Vec2 position, int tapCount = 0);
+    void pointerRelease(Vec2 position);
+    void pointerMove(Vec2 position);
+    /// Mouse buttons: the left one (0) is the primary pointer, the others only count as keys.
+    void mouseButtonPress(int button, Vec2 position, int tapCount = 0);
+    void mouseButtonRelease(int button, Vec2 position);
+    /// Touches: the first finger down is the primary pointer until it lifts.
+    void touchPress(std::int64_t finger, Vec2 position);
+    void touchRelease(std::int64_t finger, Vec2 position);
+    void touchMove(std::int64_t finger, Vec2 position);
+    void typeText(std::string_view utf8);
+    /// Lets go of everything (the window lost focus).
+    void releaseAll();
+
+private:
+    struct Button {
+        bool held = false, down = false, up = false;
+        bool pressedThisFrame = false, releasePending = false;
+        void press();
+        void release();
+        void newFrame();
+    };
+    static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+
+    std::array<Button, static_cast<std::size_t>(Key::Count)> keys_{};
+    std::array<Button, kMouseButtons> mouse_{};
+    Button pointer_;
+    Vec2 pointerPosition_{0, 0};
+    std::optional<std::int64_t> primaryFinger_;
+    std::vector<std::int64_t> fingers_;                    // every finger that is down
+    int tapCount_ = 0;
+    double now_ = 0;
+    double lastPressTime_ = -1e9;
+    Vec2 lastPressPosition_{0, 0};
+    std::string typedText_;
+};
+
+} // namespace fw

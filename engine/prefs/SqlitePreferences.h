@@ -1,0 +1,68 @@
+#pragma once
+// The preference store kept in an SQLite database file.
+//
+// Every write is one committed statement, so a process killed right after a call returns loses
+// nothing; the WAL journal keeps the file whole across a power cut (the last writes may be lost).
+#include <memory>
+#include <string>
+
+#include "engine/prefs/Preferences.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fw {
+
+class Log;
+
+/// $XDG_DATA_HOME/freewheel/prefs.db, else $HOME/.local/share/freewheel/prefs.db.
+std::string defaultPrefsPath();
+
+class SqlitePreferences : public Preferences {
+public:
+    /// The store in the file at path; never null, never throws. A missing file is created (with
+    /// its folders). An unreadable, foreign or corrupt file is moved aside to
+    /// "<path>.corrupt-<YYYYMMDD-HHMMSS>" and a fresh store is created. When no file can be used,
+    /// the store lives in memory for this run. Each of these is reported in the log.
+    static std::unique_ptr<Preferences> open(const std::string& path, Log& log);
+
+    ~SqlitePreferences() override;
+    const std::string& path() const { return path_; }      // the database file
+
+    void setInt(std::string_view key, int value) override;
+    void setFloat(std::string_view key, float value) override;
+    void setString(std::string_view key, std::string_view value) override;
+    bool hasKey(std::string_view key) override;
+    void deleteKey(std::string_view key) override;
+    void deleteAll() override;
+    std::vector<PrefEntry> entries() const override;
+
+    struct CloseDb { void operator()(sqlite3* db) const; };
+    struct FinalizeStmt { void operator()(sqlite3_stmt* s) const; };
+    using DbHandle = std::unique_ptr<sqlite3, CloseDb>;
+    using StmtHandle = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+
+private:
+    SqlitePreferences(DbHandle db, std::string path, Log& log);
+    bool prepareStatements();
+
+    std::optional<int> readInt(std::string_view key) override;
+    std::optional<float> readFloat(std::string_view key) override;
+    std::optional<std::string> readString(std::string_view key) override;
+
+    std::optional<PrefEntry> readEntry(std::string_view key) const;
+    void write(std::string_view key, const PrefEntry& value);
+    void run(sqlite3_stmt* statement, std::string_view what) const; // steps once, reports failure
+    void reportFailure(std::string_view what) const;
+    void reportSuccess() const { failing_ = false; }
+
+    // The statements are declared after the connection so that they are finalized before it
+    // closes.
+    DbHandle db_;
+    StmtHandle selectOne_, upsert_, deleteOne_, deleteAll_, selectAll_;
+    std::string path_;
+    Log& log_;
+    mutable bool failing_ = false;                         // a failure was reported, not yet over
+};
+
+} // namespace fw

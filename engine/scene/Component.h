@@ -1,0 +1,123 @@
+#pragma once
+// The base of every behaviour attached to a scene object.
+//
+// Lifecycle, as the frame loop drives it:
+//   onCreate      once, when the object first becomes active in the hierarchy
+//   onActivate    right after onCreate, and every time the component starts running again
+//   onStart       once, before the first frame tick
+//   physicsTick / frameTick / lateTick   while running
+//   onDeactivate  whenever it stops running (object deactivated, disabled, destroyed, unloaded)
+//   onDestroy     when its object is destroyed (only if onCreate ran)
+// A component runs while it is enabled and its object is active in the hierarchy.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/math/Math.h"
+#include "engine/scene/Handles.h"
+#include "engine/time/Routine.h"
+
+namespace fw {
+
+class Collider;
+class FieldVisitor;
+class GameObject;
+class Input;
+class Log;
+class Preferences;
+class Random;
+class Runtime;
+class Time;
+class Transform;
+
+/// What a component learns about the other party of a contact or trigger.
+struct ContactInfo {
+    Collider* otherCollider = nullptr;   // the other collider (valid during the call)
+    GameObject* other = nullptr;         // the other collider's object
+    Vec3 point{0, 0, 0};                 // a world contact point (collisions only)
+    Vec3 normal{0, 1, 0};                // contact normal pointing towards this object
+    Vec3 relativeVelocity{0, 0, 0};
+};
+
+class Component : public std::enable_shared_from_this<Component> {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // ---- lifecycle, overridden by behaviours -------------------------------------------
+    virtual void onCreate() {}
+    virtual void onActivate() {}
+    virtual void onStart() {}
+    virtual void physicsTick() {}
+    virtual void frameTick() {}
+    virtual void lateTick() {}
+    virtual void onDeactivate() {}
+    virtual void onDestroy() {}
+
+    // ---- physics notifications (delivered after each physics step) ---------------------
+    virtual void onCollisionBegin(const ContactInfo&) {}
+    virtual void onCollisionEnd(const ContactInfo&) {}
+    virtual void onTriggerEnter(const ContactInfo&) {}
+    virtual void onTriggerLeave(const ContactInfo&) {}
+
+    /// Describes the fields (name, type; the default is the member's initial value) and the
+    /// methods callable by name. Derived classes call their base's describe first.
+    virtual void describe(FieldVisitor& fields) {}
+
+    /// The text this component shows on screen, if it is a text element (for the run's report).
+    virtual const std::string* displayedText() const { return nullptr; }
+
+    // ---- state -------------------------------------------------------------------------
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Runtime& runtime() const;
+    const std::string& className() const { return className_; }
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    /// Enabled and on an object active in the hierarchy.
+    bool isRunning() const { return running_; }
+
+    // ---- services of the runtime, for brevity in behaviours ----------------------------
+    Time& time() const;
+    Input& input() const;
+    Log& log() const;
+    Preferences& prefs() const;
+    Random& random() const;
+
+    // ---- timed routines and delayed calls ------------------------------------------------
+    /// Starts a timed routine owned by this component; it ends when the object is deactivated
+    /// or destroyed.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle handle);
+    void stopAllRoutines();
+    /// Calls a method of this component by name after a delay in scaled time.
+    void invoke(std::string_view method, float delay);
+    /// The same, repeating every `rate` seconds after the first call.
+    void invokeRepeating(std::string_view method, float delay, float rate);
+    void cancelInvoke(std::string_view method);               // pending calls of that name
+    void cancelInvoke();                                      // every pending call
+    bool isInvoking(std::string_view method) const;
+    /// Calls one of this component's methods registered by name; false when it has none.
+    bool callMethod(std::string_view method, std::string_view arg = {});
+    bool hasMethod(std::string_view method);
+
+    // Engine internals below.
+    void bind(GameObject& object, std::string className);
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+    void markCreated() { created_ = true; }
+    void markStarted() { started_ = true; }
+    void setRunning(bool running) { running_ = running; }
+
+private:
+    GameObject* object_ = nullptr;
+    std::string className_;
+    bool enabled_ = true;
+    bool running_ = false;
+    bool created_ = false;
+    bool started_ = false;
+};
+
+} // namespace fw

@@ -1,0 +1,20 @@
+#include "engine/scene/Handles.h"
+
+#include "engine/scene/GameObject.h"
+
+namespace fw {
+
+ObjectRef::ObjectRef(GameObject* object) {
+    if (object) ref_ = object->weak_from_this();
+}
+
+GameObject* ObjectRef::get() const { return ref_.lock().get(); }
+
+void ComponentRefBase::setBase(Component* c) {
+    if (c)
+        ref_ = c->weak_from_this();
+    else
+        ref_.reset();
+}
+
+} // namespace fw

@@ -1,0 +1,53 @@
+#pragma once
+// References to scene objects and components that notice when their target is destroyed.
+#include <memory>
+#include <typeinfo>
+
+namespace fw {
+
+class GameObject;
+class Component;
+
+/// A non-owning reference to a scene object; empty once the object is destroyed.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(GameObject* object); // NOLINT: implicit, like a pointer
+    GameObject* get() const;                                  // nullptr when empty or destroyed
+    GameObject* operator->() const { return get(); }
+    GameObject& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const ObjectRef& o) const { return get() == o.get(); }
+    void reset() { ref_.reset(); }
+
+private:
+    std::weak_ptr<GameObject> ref_;
+};
+
+/// Type-erased part of a component reference; the loader fills it from a path.
+class ComponentRefBase {
+public:
+    virtual ~ComponentRefBase() = default;
+    Component* getBase() const { return ref_.lock().get(); }
+    void setBase(Component* c);                               // nullptr clears
+    virtual bool accepts(const Component& c) const = 0;       // is c of the referenced type?
+    virtual const std::type_info& type() const = 0;           // the referenced class
+
+private:
+    std::weak_ptr<Component> ref_;
+};
+
+/// A non-owning reference to a component of type T; empty once the component is destroyed.
+template <class T>
+class ComponentRef final : public ComponentRefBase {
+public:
+    ComponentRef() = default;
+    ComponentRef(T* c) { setBase(c); } // NOLINT: implicit, like a pointer
+    T* get() const { return static_cast<T*>(getBase()); }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return getBase() != nullptr; }
+    bool accepts(const Component& c) const override { return dynamic_cast<const T*>(&c) != nullptr; }
+    const std::type_info& type() const override { return typeid(T); }
+};
+
+} // namespace fw

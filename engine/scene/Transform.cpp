@@ -1,0 +1,154 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+
+namespace fw {
+
+void Transform::touch() { stamp_ = owner_.runtime().nextTransformStamp(); }
+
+void Transform::setParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    if (parent && parent->isChildOf(*this)) return; // would make a cycle
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    bool wasRoot = parent_ == nullptr;
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    Runtime& rt = owner_.runtime();
+    if (wasRoot && parent_) rt.removeRoot(owner_);
+    if (!wasRoot && !parent_) rt.addRoot(owner_);
+    if (keepWorld) {
+        if (parent_) {
+            Quat pr = parent_->rotation();
+            Vec3 ps = parent_->lossyScale();
+            localRotation_ = glm::normalize(glm::inverse(pr) * wr);
+            localPosition_ = parent_->inverseTransformPoint(wp);
+            localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                               ps.z != 0 ? ws.z / ps.z : ws.z);
+        } else {
+            localPosition_ = wp;
+            localRotation_ = wr;
+            localScale_ = ws;
+        }
+    }
+    touch();
+    owner_.refreshActive();
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+std::size_t Transform::siblingIndex() const {
+    if (!parent_) return 0;
+    auto& s = parent_->children_;
+    return static_cast<std::size_t>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    touch();
+}
+void Transform::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    touch();
+}
+void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    touch();
+}
+
+Mat4 Transform::localToWorld() const {
+    Mat4 m = trs(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorld() * m : m;
+}
+
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 Transform::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::setPosition(const Vec3& world) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    touch();
+}
+
+void Transform::setRotation(const Quat& world) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    touch();
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    Vec3 p = localRotation_ * (local * localScale_) + localPosition_;
+    return parent_ ? parent_->transformPoint(p) : p;
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+    Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+    p = glm::inverse(localRotation_) * (p - localPosition_);
+    return Vec3(localScale_.x != 0 ? p.x / localScale_.x : 0, localScale_.y != 0 ? p.y / localScale_.y : 0,
+                localScale_.z != 0 ? p.z / localScale_.z : 0);
+}
+
+Vec3 Transform::transformDirection(const Vec3& local) const { return rotation() * local; }
+
+void Transform::translate(const Vec3& d, Space space) {
+    if (space == Space::World)
+        setPosition(position() + d);
+    else
+        setPosition(position() + rotation() * d);
+}
+
+void Transform::rotate(const Vec3& eulerDegrees, Space space) {
+    Quat q = quatFromEuler(eulerDegrees);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
+}
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) {
+    Quat q = quatAngleAxis(degrees, axis);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
+}
+
+std::uint64_t Transform::worldChangeStamp() const {
+    std::uint64_t s = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = std::max(s, t->stamp_);
+    return s;
+}
+
+} // namespace fw

@@ -1,0 +1,42 @@
+#pragma once
+// The clocks of the frame loop.
+#include <cstdint>
+
+namespace fw {
+
+class Time {
+public:
+    static constexpr float kFixedStep = 0.02f;                // physics step, seconds
+    static constexpr float kMaxDelta = 1.0f / 3.0f;           // cap of one frame's scaled time
+
+    /// Scaled seconds of this frame; the fixed step while physics ticks run.
+    float deltaTime() const { return inPhysics_ ? kFixedStep : delta_; }
+    float unscaledDeltaTime() const { return unscaledDelta_; }
+    float fixedDeltaTime() const { return kFixedStep; }
+    double time() const { return time_; }                     // scaled seconds since start
+    double timeSinceLevelLoad() const { return time_ - levelLoadTime_; }
+    double unscaledTime() const { return unscaledTime_; }     // real seconds since start
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    std::uint64_t frameCount() const { return frames_; }
+    bool inPhysicsStep() const { return inPhysics_; }
+
+    // Frame loop internals.
+    void beginFrame(float unscaledDelta);
+    void markLevelLoaded() { levelLoadTime_ = time_; }
+    void setInPhysics(bool on) { inPhysics_ = on; }
+    void advancePhysicsClock(double t) { physicsTime_ = t; }
+
+private:
+    float delta_ = 0;
+    float unscaledDelta_ = 0;
+    double time_ = 0;
+    double levelLoadTime_ = 0;
+    double unscaledTime_ = 0;
+    double physicsTime_ = 0;
+    float timeScale_ = 1;
+    std::uint64_t frames_ = 0;
+    bool inPhysics_ = false;
+};
+
+} // namespace fw

@@ -1,0 +1,5 @@
+#include "game/GameSetup.h"
+
+#include "engine/reflect/ClassRegistry.h"
+
+void registerGameComponents(fw::ClassRegistry& classes) {}
