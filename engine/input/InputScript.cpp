@@ -11,7 +11,7 @@ namespace {
 
 // Headless frame times are sums of float steps; an event written for 0.5 s must not slip a
 // frame because the clock reads 0.4999999.
-constexpr double kTimeSlack = 1e-6;
+constexpr double kTimeSlack = 1e-4;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -51,10 +51,8 @@ private:
     std::optional<std::string> readString(std::string_view key) override;
 
     std::optional<PrefEntry> readEntry(std::string_view key) const;
-    void write(std::string_view key, const PrefEntry& value);
-    void run(sqlite3_stmt* statement, std::string_view what) const; // steps once, reports failure
+    void runWrite(sqlite3_stmt* statement, std::string_view what); // steps once, reports failure
     void reportFailure(std::string_view what) const;
-    void reportSuccess() const { failing_ = false; }
 
     // The statements are declared after the connection so that they are finalized before it
     // closes.
@@ -62,7 +60,7 @@ private:
     StmtHandle selectOne_, upsert_, deleteOne_, deleteAll_, selectAll_;
     std::string path_;
     Log& log_;
-    mutable bool failing_ = false;                         // a failure was reported, not yet over
+    mutable bool failing_ = false;                 // a failure was reported; cleared by a good write
 };
 
 } // namespace fw

@@ -9,7 +9,7 @@ namespace fw {
 namespace {
 
 // Drives a player the way the frame loop does: headless frames of 1/60 s, the clock summed
-// in floats as the runtime's is.
+// from float steps as the runtime's is.
 struct PlayerFixture {
     explicit PlayerFixture(std::string_view script) : player(parseInputScript(script, "test.txt")) {
         player.onButtonDown = [this](const std::string& n) { log.push_back(stamp() + "down " + n); };
@@ -35,7 +35,7 @@ struct PlayerFixture {
     InputScriptPlayer player;
     Input input;
     std::vector<std::string> log;
-    float clock = 0;
+    double clock = 0;
     int frame = -1;
 };
 

@@ -1,0 +1,200 @@
+#include "engine/prefs/PrefsCommand.h"
+
+#include <charconv>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "engine/app/Log.h"
+#include "engine/prefs/SqlitePreferences.h"
+
+namespace fw {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: freewheel prefs list [--prefs FILE]\n"
+    "       freewheel prefs get KEY [--prefs FILE]\n"
+    "       freewheel prefs set KEY int|float|string VALUE [--prefs FILE]\n"
+    "       freewheel prefs clear [--prefs FILE]\n";
+
+bool validUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t extra;
+        char32_t cp;
+        if (c < 0x80) { ++i; continue; }
+        if ((c & 0xe0) == 0xc0) { extra = 1; cp = c & 0x1f; }
+        else if ((c & 0xf0) == 0xe0) { extra = 2; cp = c & 0x0f; }
+        else if ((c & 0xf8) == 0xf0) { extra = 3; cp = c & 0x07; }
+        else return false;
+        if (i + extra >= s.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xc0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3f);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < smallest[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The text of a key or value on one line of `list`.
+std::string escaped(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The value typed for `set`, or an error message.
+struct ParsedValue {
+    PrefEntry entry;
+    std::string error;
+};
+
+ParsedValue parseValue(std::string_view kind, std::string_view text) {
+    ParsedValue p;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const std::string quoted = "\"" + std::string(text) + "\"";
+    if (kind == "int") {
+        p.entry.kind = PrefEntry::Kind::Int;
+        auto [end, ec] = std::from_chars(first, last, p.entry.i);
+        if (ec == std::errc::result_out_of_range && end == last)
+            p.error = quoted + " is out of range for an int (-2147483648 to 2147483647)";
+        else if (ec != std::errc{} || end != last || text.empty())
+            p.error = quoted + " is not an int";
+    } else if (kind == "float") {
+        p.entry.kind = PrefEntry::Kind::Float;
+        auto [end, ec] = std::from_chars(first, last, p.entry.f);
+        if (ec == std::errc::result_out_of_range && end == last)
+            p.error = quoted + " is out of range for a float";
+        else if (ec != std::errc{} || end != last || text.empty())
+            p.error = quoted + " is not a float";
+    } else if (kind == "string") {
+        p.entry.kind = PrefEntry::Kind::String;
+        p.entry.s = text;
+        if (!validUtf8(text)) p.error = "the value is not valid UTF-8";
+    } else {
+        p.error = "unknown kind \"" + std::string(kind) + "\" (use int, float or string)";
+    }
+    return p;
+}
+
+int usageError(std::ostream& err, std::string_view message) {
+    err << "freewheel prefs: " << message << "\n" << kUsage;
+    return 2;
+}
+
+} // namespace
+
+int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string_view> words;
+    std::optional<std::string> path;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view a = args[i];
+        if (optionsEnded || !a.starts_with("--")) {
+            words.push_back(a);
+        } else if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--prefs") {
+            if (i + 1 == args.size()) return usageError(err, "--prefs needs a file");
+            path = args[++i];
+        } else if (a.starts_with("--prefs=")) {
+            path = std::string(a.substr(8));
+        } else if (a == "--help") {
+            out << kUsage;
+            return 0;
+        } else {
+            return usageError(err, "unknown option " + std::string(a));
+        }
+    }
+    if (path && path->empty()) return usageError(err, "--prefs needs a file");
+    if (words.empty()) return usageError(err, "no command given");
+
+    // Check the whole command before opening anything, so that a typo creates no file.
+    const std::string_view command = words[0];
+    const std::size_t operands = words.size() - 1;
+    auto wrongCount = [&](std::string_view form) {
+        return usageError(err, "wrong number of words for " + std::string(command) + " (" +
+                                   std::string(form) + ")");
+    };
+    ParsedValue value;
+    if (command == "list" || command == "clear") {
+        if (operands != 0) return wrongCount(command);
+    } else if (command == "get") {
+        if (operands != 1) return wrongCount("get KEY");
+    } else if (command == "set") {
+        if (operands != 3) return wrongCount("set KEY int|float|string VALUE");
+        if (words[1].empty()) return usageError(err, "the key must not be empty");
+        if (!validUtf8(words[1])) return usageError(err, "the key is not valid UTF-8");
+        value = parseValue(words[2], words[3]);
+        if (!value.error.empty()) return usageError(err, value.error);
+    } else {
+        return usageError(err, "unknown command \"" + std::string(command) + "\"");
+    }
+
+    const std::string file = path ? *path : defaultPrefsPath();
+    Log log;
+    log.setEcho(false);
+    auto store = SqlitePreferences::open(file, log);
+    std::size_t reported = 0;
+    auto printLog = [&] {
+        for (; reported < log.lines().size(); ++reported) err << log.lines()[reported] << "\n";
+    };
+    printLog();
+
+    if (command == "list") {
+        for (const PrefEntry& e : store->entries())
+            out << escaped(e.key) << '\t' << kindName(e.kind) << '\t' << escaped(e.valueText())
+                << '\n';
+        return 0;
+    }
+    if (command == "get") {
+        for (const PrefEntry& e : store->entries()) {
+            if (e.key == words[1]) {
+                out << e.valueText() << '\n';
+                return 0;
+            }
+        }
+        err << "freewheel prefs: no key \"" << words[1] << "\" in " << file << "\n";
+        return 1;
+    }
+
+    if (!dynamic_cast<SqlitePreferences*>(store.get())) {
+        err << "freewheel prefs: nothing was changed, " << file << " cannot be written\n";
+        return 1;
+    }
+    if (command == "clear") {
+        store->deleteAll();
+    } else {
+        const std::string key(words[1]);
+        switch (value.entry.kind) {
+        case PrefEntry::Kind::Int: store->setInt(key, value.entry.i); break;
+        case PrefEntry::Kind::Float: store->setFloat(key, value.entry.f); break;
+        case PrefEntry::Kind::String: store->setString(key, value.entry.s); break;
+        }
+    }
+    // The store reports a failed write in the log.
+    if (reported < log.lines().size()) {
+        printLog();
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace fw

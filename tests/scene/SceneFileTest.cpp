@@ -1,0 +1,190 @@
+// Scene and template files, copies, and the scene manager.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "Probe.h"
+#include "engine/reflect/AssetStore.h"
+#include "engine/reflect/SceneFile.h"
+#include "engine/scene/GameObject.h"
+
+using namespace fwtest;
+using ::testing::HasSubstr;
+
+namespace {
+
+const char* kCoin = R"({"objects": [{"name": "Coin", "tag": "Coin",
+  "components": [{"type": "Probe", "label": "coin", "target": "Coin/Shine", "peer": "Coin/Shine"}],
+  "children": [{"name": "Shine", "components": [{"type": "Probe", "label": "shine"}]}]}]})";
+
+const char* kMain = R"({"objects": [
+  {"name": "World", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
+   "components": [{"type": "Probe", "label": "world", "count": 7, "speed": 2.5, "flag": true,
+                   "offset": [1, 0, -1], "target": "World/Arm", "spawn": "Coin", "weights": [0.5, 1]}],
+   "children": [{"name": "Arm", "active": false, "components": [{"type": "Probe", "label": "arm"}]}]},
+  {"template": "Coin", "name": "Coin A", "transform": {"position": [10, 0, 0]}}
+]})";
+
+class SceneFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal().clear();
+        assets.write("build.json", R"({"scenes": ["Boot", "Main"]})");
+        assets.write("templates/Coin.json", kCoin);
+        assets.write("scenes/Main.json", kMain);
+        assets.write("scenes/Boot.json", R"({"objects": [{"name": "Splash", "components": [{"type": "Probe", "label": "boot"}]}]})");
+        rt = std::make_unique<fw::Runtime>(assets.dir());
+        registerProbes(rt->classes());
+        rt->log().setEcho(false);
+        rt->scenes().setBuildList(rt->assets().readBuildList());
+    }
+    std::string loadError(const std::string& sceneJson) {
+        assets.write("scenes/Bad.json", sceneJson);
+        try {
+            rt->scenes().switchNow("Bad");
+        } catch (const fw::LoadError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    TempAssets assets;
+    std::unique_ptr<fw::Runtime> rt;
+};
+
+TEST_F(SceneFileTest, LoadsFieldsTransformsAndReferences) {
+    rt->scenes().switchNow("Main");
+    fw::GameObject* world = rt->find("World");
+    ASSERT_NE(world, nullptr);
+    auto* p = world->getComponent<Probe>();
+    EXPECT_EQ(p->count, 7);
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->offset, fw::Vec3(1, 0, -1));
+    EXPECT_EQ(p->weights, (std::vector<float>{0.5f, 1.0f}));
+    EXPECT_EQ(p->spawn.name(), "Coin");
+    ASSERT_TRUE(p->target);
+    EXPECT_EQ(p->target->name(), "Arm");
+    EXPECT_FALSE(p->target->activeInHierarchy());
+    EXPECT_NEAR(world->transform().eulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(rt->scenes().activeSceneName(), "Main");
+    EXPECT_EQ(rt->scenes().activeSceneIndex(), 1);
+}
+
+TEST_F(SceneFileTest, TemplateCopiesPointAtTheirOwnParts) {
+    rt->scenes().switchNow("Main");
+    auto* templ = rt->find("World")->getComponent<Probe>();
+    fw::GameObject& a = rt->instantiate(templ->spawn, fw::Vec3(5, 0, 0), fw::quatIdentity());
+    fw::GameObject& b = rt->instantiate(templ->spawn);
+    auto* pa = a.getComponent<Probe>();
+    auto* pb = b.getComponent<Probe>();
+    EXPECT_EQ(pa->target.get(), a.findChild("Shine"));
+    EXPECT_EQ(pb->target.get(), b.findChild("Shine"));
+    EXPECT_EQ(pa->peer.get(), a.findChild("Shine")->getComponent<Probe>());
+    EXPECT_EQ(a.transform().position(), fw::Vec3(5, 0, 0));
+    EXPECT_EQ(a.tag(), "Coin");
+    // The instance placed by the scene file got its overrides.
+    fw::GameObject* placed = rt->find("Coin A");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->transform().position(), fw::Vec3(10, 0, 0));
+}
+
+TEST_F(SceneFileTest, CopyOfALiveObjectKeepsValuesAndRemapsInnerReferences) {
+    rt->scenes().switchNow("Main");
+    fw::GameObject* world = rt->find("World");
+    world->getComponent<Probe>()->count = 99;
+    fw::GameObject& copy = rt->instantiate(*world);
+    auto* p = copy.getComponent<Probe>();
+    EXPECT_EQ(p->count, 99);
+    EXPECT_EQ(p->target.get(), copy.findChild("Arm"));
+    EXPECT_NE(p->target.get(), world->findChild("Arm"));
+    EXPECT_FALSE(copy.findChild("Arm")->activeSelf());
+}
+
+TEST_F(SceneFileTest, DescribeWritesFieldsAsAFileWould) {
+    rt->scenes().switchNow("Main");
+    auto j = fw::describeComponent(*rt->find("World")->getComponent<Probe>());
+    EXPECT_EQ(j["type"], "Probe");
+    EXPECT_EQ(j["count"], 7);
+    EXPECT_EQ(j["target"], "World/Arm");
+}
+
+struct BadCase {
+    const char* name;
+    const char* json;
+    std::vector<const char*> mentions;
+};
+
+TEST_F(SceneFileTest, BadFilesNameTheFileObjectAndField) {
+    const BadCase cases[] = {
+        {"not json", "{objects: ", {"Bad.json", "not valid JSON"}},
+        {"unknown component", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+         {"Bad.json", "A/B", "unknown component 'Nope'"}},
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "sped": 1}]}]})",
+         {"Bad.json", "'A'", "Probe", "sped", "unknown field"}},
+        {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "many"}]}]})",
+         {"'A'", "count", "expected an integer"}},
+        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "A/Gone"}]}]})",
+         {"'A'", "target", "A/Gone"}},
+        {"missing template", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "Ghost"}]}]})",
+         {"'A'", "spawn", "Ghost"}},
+        {"wrong component type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "B"}]}, {"name": "B"}]})",
+         {"peer", "has no"}},
+        {"object without name", R"({"objects": [{"tag": "x"}]})", {"name"}},
+    };
+    for (const auto& c : cases) {
+        std::string err = loadError(c.json);
+        ASSERT_FALSE(err.empty()) << c.name;
+        for (const char* m : c.mentions) EXPECT_THAT(err, HasSubstr(m)) << c.name;
+    }
+    // Nothing of a bad scene was left half-loaded.
+    EXPECT_TRUE(rt->roots().empty());
+}
+
+TEST_F(SceneFileTest, SynchronousLoadSwitchesAtTheEndOfTheFrame) {
+    rt->scenes().switchNow("Boot");
+    rt->runFrame(0.01f);
+    journal().clear();
+    rt->scenes().loadScene(1);
+    EXPECT_EQ(rt->scenes().activeSceneName(), "Boot");
+    rt->runFrame(0.01f);
+    EXPECT_EQ(rt->scenes().activeSceneName(), "Main");
+    EXPECT_EQ(rt->find("Splash"), nullptr);
+    auto e = journal();
+    auto pos = [&](const std::string& s) { return std::find(e.begin(), e.end(), s) - e.begin(); };
+    EXPECT_LT(pos("boot.destroy"), pos("world.create"));
+    EXPECT_LT(pos("boot.frame"), pos("boot.deactivate"));
+}
+
+TEST_F(SceneFileTest, AsyncLoadReportsProgressAndWaitsForActivation) {
+    rt->scenes().switchNow("Boot");
+    auto op = rt->scenes().loadSceneAsync("Main");
+    op->allowSceneActivation = false;
+    float last = -1;
+    for (int i = 0; i < 10; ++i) {
+        rt->runFrame(0.01f);
+        EXPECT_GE(op->progress(), last);
+        last = op->progress();
+    }
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_EQ(rt->scenes().activeSceneName(), "Boot");
+    op->allowSceneActivation = true;
+    rt->runFrame(0.01f);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(rt->scenes().activeSceneName(), "Main");
+}
+
+TEST_F(SceneFileTest, PersistentObjectsSurviveLoadsAndReloadMakesFreshObjects) {
+    rt->scenes().switchNow("Main");
+    auto& keeper = rt->createObject("Keeper");
+    rt->dontDestroyOnLoad(keeper);
+    fw::ObjectRef oldWorld(rt->find("World"));
+    rt->scenes().reloadActive();
+    rt->runFrame(0.01f);
+    EXPECT_FALSE(oldWorld);
+    EXPECT_NE(rt->find("World"), nullptr);
+    EXPECT_EQ(rt->find("Keeper"), &keeper);
+    EXPECT_EQ(rt->scenes().loadCount(), 2u);
+}
+
+} // namespace
