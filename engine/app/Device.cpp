@@ -27,7 +27,9 @@ int installedMemoryMB() {
 
 DesktopDevice::DesktopDevice() : buildIdentifier_(kBuildIdentifier), memoryMB_(installedMemoryMB()) {}
 
-DesktopDevice::~DesktopDevice() { reapChildren(); }
+DesktopDevice::~DesktopDevice() {
+    reapChildren();
+}
 
 void DesktopDevice::setScreenSleepTimeout(int timeout) {
     sleepTimeout_ = timeout;

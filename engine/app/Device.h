@@ -10,9 +10,9 @@
 namespace fw {
 
 class Device {
-public:
-    static constexpr int kNeverSleep = -1;                 // screen sleep timeout: stay awake
-    static constexpr int kSystemSetting = -2;              // screen sleep timeout: the user's setting
+  public:
+    static constexpr int kNeverSleep = -1;    // screen sleep timeout: stay awake
+    static constexpr int kSystemSetting = -2; // screen sleep timeout: the user's setting
 
     virtual ~Device() = default;
 
@@ -22,15 +22,15 @@ public:
     virtual int systemMemoryMB() const = 0;                // installed memory in MB
     virtual int screenSleepTimeout() const = 0;            // seconds, or kNeverSleep / kSystemSetting
     virtual void setScreenSleepTimeout(int timeout) = 0;
-    virtual LocalClock& clock() = 0;                       // local date and time
-    virtual void quit() = 0;                               // asks the program to end after this frame
+    virtual LocalClock& clock() = 0; // local date and time
+    virtual void quit() = 0;         // asks the program to end after this frame
     virtual bool quitRequested() const = 0;
-    virtual void openUrl(std::string_view url) = 0;        // in the system's browser or store
+    virtual void openUrl(std::string_view url) = 0; // in the system's browser or store
 };
 
 /// The desktop: facts of this build and machine; links go to xdg-open.
 class DesktopDevice : public Device {
-public:
+  public:
     DesktopDevice();
     ~DesktopDevice() override;
     DesktopDevice(const DesktopDevice&) = delete;
@@ -55,7 +55,7 @@ public:
     void setHeadless(bool headless) { headless_ = headless; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
-private:
+  private:
     void reapChildren();
 
     std::string productName_ = "Freewheel";
@@ -67,7 +67,7 @@ private:
     bool quitRequested_ = false;
     bool headless_ = false;
     std::vector<std::string> openedUrls_;
-    std::vector<pid_t> children_;                          // browsers not yet reaped
+    std::vector<pid_t> children_; // browsers not yet reaped
 };
 
 } // namespace fw

@@ -7,6 +7,8 @@ std::string RecordingHost::call(std::string_view method, const std::vector<std::
     return answer(method, args);
 }
 
-std::string RecordingHost::answer(std::string_view, const std::vector<std::string>&) { return {}; }
+std::string RecordingHost::answer(std::string_view, const std::vector<std::string>&) {
+    return {};
+}
 
 } // namespace fw

@@ -13,7 +13,7 @@ struct HostCall {
 };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     /// Calls METHOD on the host; the answer is the host's string ("" when it has none).
     virtual std::string call(std::string_view method, const std::vector<std::string>& args) = 0;
@@ -22,17 +22,17 @@ public:
 /// A host that keeps every call in order. Derived hosts answer the methods they know by
 /// overriding answer(); one that overrides call() must still pass through RecordingHost::call.
 class RecordingHost : public Host {
-public:
+  public:
     /// Records the call, then returns answer(method, args).
     std::string call(std::string_view method, const std::vector<std::string>& args) override;
-    const std::vector<HostCall>& calls() const { return calls_; }   // every call so far, in order
+    const std::vector<HostCall>& calls() const { return calls_; } // every call so far, in order
     void clearCalls() { calls_.clear(); }
 
-protected:
+  protected:
     /// The answer to a call that has just been recorded; "" by default.
     virtual std::string answer(std::string_view method, const std::vector<std::string>& args);
 
-private:
+  private:
     std::vector<HostCall> calls_;
 };
 

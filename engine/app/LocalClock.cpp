@@ -10,9 +10,8 @@ namespace {
 
 std::function<double()> steadySeconds() {
     const auto origin = std::chrono::steady_clock::now();
-    return [origin] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
-    };
+    return
+        [origin] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count(); };
 }
 
 // Reads exactly `width` decimal digits at text[pos].
@@ -100,8 +99,12 @@ LocalDateTime LocalClock::fromSeconds(std::int64_t seconds) {
     }
     const sys_days day{std::chrono::days{days}};
     const year_month_day ymd{day};
-    return {int(ymd.year()),       int(unsigned(ymd.month())), int(unsigned(ymd.day())),
-            int(rest / 3600),      int(rest / 60 % 60),        int(rest % 60),
+    return {int(ymd.year()),
+            int(unsigned(ymd.month())),
+            int(unsigned(ymd.day())),
+            int(rest / 3600),
+            int(rest / 60 % 60),
+            int(rest % 60),
             int(weekday{day}.c_encoding())};
 }
 

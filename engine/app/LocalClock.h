@@ -12,15 +12,15 @@ namespace fw {
 struct LocalDateTime {
     int year = 1970, month = 1, day = 1;
     int hour = 0, minute = 0, second = 0;
-    int dayOfWeek = 4;                                     // 0 = Sunday … 6 = Saturday
+    int dayOfWeek = 4; // 0 = Sunday … 6 = Saturday
 
-    std::string shortDate() const;                         // "yyyy/M/d", e.g. "2024/3/5"
-    std::string toString() const;                          // "yyyy/M/d H:mm:ss"
+    std::string shortDate() const; // "yyyy/M/d", e.g. "2024/3/5"
+    std::string toString() const;  // "yyyy/M/d H:mm:ss"
     bool operator==(const LocalDateTime&) const = default;
 };
 
 class LocalClock {
-public:
+  public:
     LocalClock();
 
     /// The current moment: the system's local time, or the start moment plus elapsed seconds.
@@ -29,7 +29,7 @@ public:
     void startAt(const LocalDateTime& start);
     /// Back to the system's local time.
     void useSystemTime() { started_ = false; }
-    bool startedAt() const { return started_; }            // true after startAt
+    bool startedAt() const { return started_; } // true after startAt
     /// Seconds that drive a clock started with startAt (default: a steady real-time clock).
     void setElapsedSource(std::function<double()> seconds);
 
@@ -39,11 +39,11 @@ public:
     static std::int64_t toSeconds(const LocalDateTime& t);
     static LocalDateTime fromSeconds(std::int64_t seconds);
 
-private:
+  private:
     std::function<double()> elapsed_;
     bool started_ = false;
-    std::int64_t startSeconds_ = 0;                        // the start moment, see toSeconds
-    double startElapsed_ = 0;                              // the source's reading at the start
+    std::int64_t startSeconds_ = 0; // the start moment, see toSeconds
+    double startElapsed_ = 0;       // the source's reading at the start
 };
 
 } // namespace fw

@@ -9,17 +9,17 @@
 namespace fw {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 5489u) : engine_(seed) {}
 
-    void seed(std::uint32_t s) { engine_.seed(s); }        // restarts the sequence
-    int range(int min, int maxExclusive);                  // [min, max), min when max <= min
-    float range(float min, float max);                     // [min, max], both bounds included
-    float value();                                         // [0, 1], both bounds included
-    Vec3 insideUnitSphere();                               // uniform in the ball of radius 1
-    Vec2 insideUnitCircle();                               // uniform in the disc of radius 1
+    void seed(std::uint32_t s) { engine_.seed(s); } // restarts the sequence
+    int range(int min, int maxExclusive);           // [min, max), min when max <= min
+    float range(float min, float max);              // [min, max], both bounds included
+    float value();                                  // [0, 1], both bounds included
+    Vec3 insideUnitSphere();                        // uniform in the ball of radius 1
+    Vec2 insideUnitCircle();                        // uniform in the disc of radius 1
 
-private:
+  private:
     std::mt19937 engine_;
 };
 

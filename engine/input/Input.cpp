@@ -12,6 +12,7 @@ struct KeyNameEntry {
 };
 
 // Canonical names first: keyName returns the first entry of a key.
+// clang-format off
 constexpr KeyNameEntry kKeyNames[] = {
     {"A", Key::A}, {"B", Key::B}, {"C", Key::C}, {"D", Key::D}, {"E", Key::E}, {"F", Key::F},
     {"G", Key::G}, {"H", Key::H}, {"I", Key::I}, {"J", Key::J}, {"K", Key::K}, {"L", Key::L},
@@ -39,10 +40,12 @@ constexpr KeyNameEntry kKeyNames[] = {
     {"Return", Key::Enter}, {"Esc", Key::Escape}, {"UpArrow", Key::Up}, {"DownArrow", Key::Down},
     {"LeftArrow", Key::Left}, {"RightArrow", Key::Right},
 };
+// clang-format on
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -74,7 +77,7 @@ void Input::Button::press() {
 void Input::Button::release() {
     if (!held) return;
     if (pressedThisFrame) {
-        releasePending = true;                             // goes up at the next frame
+        releasePending = true; // goes up at the next frame
         return;
     }
     held = false;
@@ -116,8 +119,10 @@ bool Input::mouseButton(int button) const {
 
 void Input::beginFrame(double unscaledTime) {
     now_ = unscaledTime;
-    for (auto& k : keys_) k.newFrame();
-    for (auto& b : mouse_) b.newFrame();
+    for (auto& k : keys_)
+        k.newFrame();
+    for (auto& b : mouse_)
+        b.newFrame();
     pointer_.newFrame();
     typedText_.clear();
 }
@@ -151,7 +156,9 @@ void Input::pointerRelease(Vec2 position) {
     pointer_.release();
 }
 
-void Input::pointerMove(Vec2 position) { pointerPosition_ = position; }
+void Input::pointerMove(Vec2 position) {
+    pointerPosition_ = position;
+}
 
 void Input::mouseButtonPress(int button, Vec2 position, int tapCount) {
     if (button < 0 || button >= kMouseButtons) return;
@@ -183,11 +190,15 @@ void Input::touchMove(std::int64_t finger, Vec2 position) {
     if (primaryFinger_ == finger) pointerMove(position);
 }
 
-void Input::typeText(std::string_view utf8) { typedText_ += utf8; }
+void Input::typeText(std::string_view utf8) {
+    typedText_ += utf8;
+}
 
 void Input::releaseAll() {
-    for (auto& k : keys_) k.release();
-    for (auto& b : mouse_) b.release();
+    for (auto& k : keys_)
+        k.release();
+    for (auto& b : mouse_)
+        b.release();
     pointer_.release();
     fingers_.clear();
     primaryFinger_.reset();

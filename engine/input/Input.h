@@ -16,6 +16,7 @@
 
 namespace fw {
 
+// clang-format off
 enum class Key : std::uint8_t {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
@@ -27,6 +28,7 @@ enum class Key : std::uint8_t {
     Delete, Insert, Home, End, PageUp, PageDown,
     Count
 };
+// clang-format on
 
 /// The key with that name ("Space", "W", "Up", "Escape", "F1", "7", ...), any letter case;
 /// also "Return", "Esc" and "UpArrow"-style arrow names.
@@ -35,26 +37,26 @@ std::optional<Key> keyFromName(std::string_view name);
 std::string_view keyName(Key key);
 
 class Input {
-public:
-    static constexpr double kMultiTapSeconds = 0.3;        // presses closer than this count as taps in a row
-    static constexpr float kMultiTapPixels = 25.0f;        // ... if they land this close together
+  public:
+    static constexpr double kMultiTapSeconds = 0.3; // presses closer than this count as taps in a row
+    static constexpr float kMultiTapPixels = 25.0f; // ... if they land this close together
     static constexpr int kMouseButtons = 8;
 
     // ---- reading -------------------------------------------------------------------------
-    bool key(Key k) const { return keys_[index(k)].held; }          // held this frame
-    bool keyDown(Key k) const { return keys_[index(k)].down; }      // went down this frame
-    bool keyUp(Key k) const { return keys_[index(k)].up; }          // went up this frame
-    bool anyKey() const;                                   // any key, mouse button or touch held
-    bool anyKeyDown() const;                               // any of them went down this frame
-    bool mouseButton(int button) const;                    // held; 0 left, 1 right, 2 middle
+    bool key(Key k) const { return keys_[index(k)].held; }     // held this frame
+    bool keyDown(Key k) const { return keys_[index(k)].down; } // went down this frame
+    bool keyUp(Key k) const { return keys_[index(k)].up; }     // went up this frame
+    bool anyKey() const;                                       // any key, mouse button or touch held
+    bool anyKeyDown() const;                                   // any of them went down this frame
+    bool mouseButton(int button) const;                        // held; 0 left, 1 right, 2 middle
     bool pointerHeld() const { return pointer_.held; }
-    bool pointerDown() const { return pointer_.down; }     // pressed this frame
-    bool pointerUp() const { return pointer_.up; }         // released this frame
-    Vec2 pointerPosition() const { return pointerPosition_; }  // pixels, origin bottom left
-    int tapCount() const { return tapCount_; }             // taps in a row of the current/last press
-    bool backKeyDown() const { return keyDown(Key::Escape); }  // the device back key
+    bool pointerDown() const { return pointer_.down; }        // pressed this frame
+    bool pointerUp() const { return pointer_.up; }            // released this frame
+    Vec2 pointerPosition() const { return pointerPosition_; } // pixels, origin bottom left
+    int tapCount() const { return tapCount_; }                // taps in a row of the current/last press
+    bool backKeyDown() const { return keyDown(Key::Escape); } // the device back key
     bool backKeyUp() const { return keyUp(Key::Escape); }
-    const std::string& typedText() const { return typedText_; }    // UTF-8 typed this frame
+    const std::string& typedText() const { return typedText_; } // UTF-8 typed this frame
     bool submitPressed() const { return keyDown(Key::Enter); }
 
     // ---- feeding -------------------------------------------------------------------------
@@ -77,7 +79,7 @@ public:
     /// Lets go of everything (the window lost focus).
     void releaseAll();
 
-private:
+  private:
     struct Button {
         bool held = false, down = false, up = false;
         bool pressedThisFrame = false, releasePending = false;
@@ -92,7 +94,7 @@ private:
     Button pointer_;
     Vec2 pointerPosition_{0, 0};
     std::optional<std::int64_t> primaryFinger_;
-    std::vector<std::int64_t> fingers_;                    // every finger that is down
+    std::vector<std::int64_t> fingers_; // every finger that is down
     int tapCount_ = 0;
     double now_ = 0;
     double lastPressTime_ = -1e9;

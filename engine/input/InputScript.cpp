@@ -13,11 +13,15 @@ namespace {
 // frame because the clock reads 0.4999999.
 constexpr double kTimeSlack = 1e-4;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (isBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (isBlank(s.front()) || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -30,17 +34,20 @@ std::string_view withoutComment(std::string_view s) {
 
 // The next blank-separated word of rest, taken off its front; "" at the end of the line.
 std::string_view takeWord(std::string_view& rest) {
-    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && isBlank(rest.front()))
+        rest.remove_prefix(1);
     std::size_t n = 0;
-    while (n < rest.size() && !isBlank(rest[n])) ++n;
+    while (n < rest.size() && !isBlank(rest[n]))
+        ++n;
     const std::string_view word = rest.substr(0, n);
     rest.remove_prefix(n);
     return word;
 }
 
 class LineParser {
-public:
-    LineParser(std::string_view file, int line, std::string_view rest) : file_(file), line_(line), rest_(rest) {}
+  public:
+    LineParser(std::string_view file, int line, std::string_view rest)
+        : file_(file), line_(line), rest_(rest) {}
 
     [[noreturn]] void fail(const std::string& problem) const {
         throw InputScriptError(std::string(file_) + ":" + std::to_string(line_) + ": " + problem);
@@ -90,7 +97,7 @@ public:
 
     void cutComment() { rest_ = withoutComment(rest_); }
 
-private:
+  private:
     std::string_view file_;
     int line_;
     std::string_view rest_;
@@ -102,12 +109,12 @@ struct EventName {
 };
 
 constexpr EventName kEventNames[] = {
-    {"tap", ScriptEvent::Type::Tap},       {"down", ScriptEvent::Type::Down},
-    {"up", ScriptEvent::Type::Up},         {"move", ScriptEvent::Type::Move},
-    {"swipe", ScriptEvent::Type::Swipe},   {"key", ScriptEvent::Type::Key},
+    {"tap", ScriptEvent::Type::Tap},         {"down", ScriptEvent::Type::Down},
+    {"up", ScriptEvent::Type::Up},           {"move", ScriptEvent::Type::Move},
+    {"swipe", ScriptEvent::Type::Swipe},     {"key", ScriptEvent::Type::Key},
     {"keydown", ScriptEvent::Type::KeyDown}, {"keyup", ScriptEvent::Type::KeyUp},
-    {"hold", ScriptEvent::Type::Hold},     {"button", ScriptEvent::Type::Button},
-    {"text", ScriptEvent::Type::Text},     {"host", ScriptEvent::Type::Host},
+    {"hold", ScriptEvent::Type::Hold},       {"button", ScriptEvent::Type::Button},
+    {"text", ScriptEvent::Type::Text},       {"host", ScriptEvent::Type::Host},
 };
 
 // One line that holds an event (not blank, not a comment).
@@ -132,23 +139,39 @@ ScriptEvent parseEvent(LineParser& p) {
     }
     p.cutComment();
     switch (e.type) {
-    case T::Tap: e.position = p.point("tap needs X Y", "X", "Y"); break;
-    case T::Down: e.position = p.point("down needs X Y", "X", "Y"); break;
-    case T::Up: e.position = p.point("up needs X Y", "X", "Y"); break;
-    case T::Move: e.position = p.point("move needs X Y", "X", "Y"); break;
+    case T::Tap:
+        e.position = p.point("tap needs X Y", "X", "Y");
+        break;
+    case T::Down:
+        e.position = p.point("down needs X Y", "X", "Y");
+        break;
+    case T::Up:
+        e.position = p.point("up needs X Y", "X", "Y");
+        break;
+    case T::Move:
+        e.position = p.point("move needs X Y", "X", "Y");
+        break;
     case T::Swipe:
         e.position = p.point("swipe needs X1 Y1 X2 Y2 DUR", "X1", "Y1");
         e.end = p.point("swipe needs X1 Y1 X2 Y2 DUR", "X2", "Y2");
         e.duration = p.duration("swipe needs X1 Y1 X2 Y2 DUR");
         break;
-    case T::Key: e.key = p.key("key needs KEY"); break;
-    case T::KeyDown: e.key = p.key("keydown needs KEY"); break;
-    case T::KeyUp: e.key = p.key("keyup needs KEY"); break;
+    case T::Key:
+        e.key = p.key("key needs KEY");
+        break;
+    case T::KeyDown:
+        e.key = p.key("keydown needs KEY");
+        break;
+    case T::KeyUp:
+        e.key = p.key("keyup needs KEY");
+        break;
     case T::Hold:
         e.key = p.key("hold needs KEY DUR");
         e.duration = p.duration("hold needs KEY DUR");
         break;
-    case T::Button: e.name = p.word("button needs NAME"); break;
+    case T::Button:
+        e.name = p.word("button needs NAME");
+        break;
     case T::Host: {
         e.name = p.word("host needs OBJECT METHOD [ARG]");
         e.method = p.word("host needs OBJECT METHOD [ARG]");
@@ -156,7 +179,8 @@ ScriptEvent parseEvent(LineParser& p) {
         if (!arg.empty()) e.arg = std::move(arg);
         return e;
     }
-    case T::Text: break;
+    case T::Text:
+        break;
     }
     p.end();
     return e;
@@ -209,7 +233,8 @@ void InputScriptPlayer::update(double now, Input& input) {
     for (auto& p : carried)
         if (!advance(p, now, input)) pending_.push_back(std::move(p));
 
-    while (next_ < events_.size() && events_[next_].time <= now + kTimeSlack) start(events_[next_++], now, input);
+    while (next_ < events_.size() && events_[next_].time <= now + kTimeSlack)
+        start(events_[next_++], now, input);
 }
 
 void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
@@ -219,9 +244,15 @@ void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
         input.pointerPress(e.position);
         pending_.push_back({.kind = Pending::Kind::PointerUp, .to = e.position});
         break;
-    case T::Down: input.pointerPress(e.position); break;
-    case T::Up: input.pointerRelease(e.position); break;
-    case T::Move: input.pointerMove(e.position); break;
+    case T::Down:
+        input.pointerPress(e.position);
+        break;
+    case T::Up:
+        input.pointerRelease(e.position);
+        break;
+    case T::Move:
+        input.pointerMove(e.position);
+        break;
     case T::Swipe:
         input.pointerPress(e.position);
         pending_.push_back({.kind = Pending::Kind::Swipe,
@@ -234,8 +265,12 @@ void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
         input.pressKey(e.key);
         pending_.push_back({.kind = Pending::Kind::KeyUp, .key = e.key});
         break;
-    case T::KeyDown: input.pressKey(e.key); break;
-    case T::KeyUp: input.releaseKey(e.key); break;
+    case T::KeyDown:
+        input.pressKey(e.key);
+        break;
+    case T::KeyUp:
+        input.releaseKey(e.key);
+        break;
     case T::Hold:
         input.pressKey(e.key);
         pending_.push_back({.kind = Pending::Kind::KeyUp, .key = e.key, .until = e.time + e.duration});
@@ -255,7 +290,9 @@ void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
 
 bool InputScriptPlayer::advance(Pending& p, double now, Input& input) {
     switch (p.kind) {
-    case Pending::Kind::PointerUp: input.pointerRelease(p.to); return true;
+    case Pending::Kind::PointerUp:
+        input.pointerRelease(p.to);
+        return true;
     case Pending::Kind::KeyUp:
         if (now + kTimeSlack < p.until) return false;
         input.releaseKey(p.key);

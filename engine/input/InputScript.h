@@ -26,24 +26,24 @@ namespace fw {
 
 /// A script that cannot be read; what() is "FILE:LINE: problem".
 class InputScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 struct ScriptEvent {
     enum class Type { Tap, Down, Up, Move, Swipe, Key, KeyDown, KeyUp, Hold, Button, Text, Host };
 
-    double time = 0;                   // unscaled seconds since start
+    double time = 0; // unscaled seconds since start
     Type type = Type::Tap;
-    Vec2 position{0, 0};               // tap, down, up, move; a swipe's start
-    Vec2 end{0, 0};                    // a swipe's end
-    double duration = 0;               // swipe, hold
-    Key key = Key::Space;              // key, keydown, keyup, hold
-    std::string name;                  // button, text: the object's name; host: OBJECT
-    std::string text;                  // text: STRING
-    std::string method;                // host: METHOD
-    std::optional<std::string> arg;    // host: ARG
-    int line = 0;                      // where it was written
+    Vec2 position{0, 0};            // tap, down, up, move; a swipe's start
+    Vec2 end{0, 0};                 // a swipe's end
+    double duration = 0;            // swipe, hold
+    Key key = Key::Space;           // key, keydown, keyup, hold
+    std::string name;               // button, text: the object's name; host: OBJECT
+    std::string text;               // text: STRING
+    std::string method;             // host: METHOD
+    std::optional<std::string> arg; // host: ARG
+    int line = 0;                   // where it was written
 };
 
 /// Reads a script; fileName only names the source in errors. Throws InputScriptError.
@@ -54,7 +54,7 @@ std::vector<ScriptEvent> loadInputScript(const std::string& path);
 /// Plays a script into an Input, frame by frame. An event acts on the first frame at or after
 /// its time; a tap, key or button press goes down on that frame and up on the next.
 class InputScriptPlayer {
-public:
+  public:
     explicit InputScriptPlayer(std::vector<ScriptEvent> events = {});
 
     /// Call once a frame, after input.beginFrame() and the live events.
@@ -69,20 +69,20 @@ public:
                        const std::optional<std::string>& arg)>
         onHost;
 
-private:
+  private:
     // Something started on an earlier frame that still has to finish.
     struct Pending {
         enum class Kind { PointerUp, KeyUp, ButtonUp, Swipe } kind = Kind::PointerUp;
         Key key = Key::Space;
         Vec2 from{0, 0}, to{0, 0};
-        double start = 0, until = 0;   // KeyUp: not before `until`; Swipe: start and length
+        double start = 0, until = 0; // KeyUp: not before `until`; Swipe: start and length
         std::string name = {};
-        bool arrived = false;          // Swipe: reached its end, lets go on the next frame
+        bool arrived = false; // Swipe: reached its end, lets go on the next frame
     };
     void start(const ScriptEvent& e, double now, Input& input);
-    bool advance(Pending& p, double now, Input& input);   // true when done
+    bool advance(Pending& p, double now, Input& input); // true when done
 
-    std::vector<ScriptEvent> events_;  // in time order, ties in file order
+    std::vector<ScriptEvent> events_; // in time order, ties in file order
     std::size_t next_ = 0;
     std::vector<Pending> pending_;
 };

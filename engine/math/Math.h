@@ -3,7 +3,6 @@
 //
 // The world is left-handed: +x right along the track, +y up, +z into the screen. Rotations are
 // ordinary unit quaternions; Euler angles are degrees applied z, then x, then y.
-#define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

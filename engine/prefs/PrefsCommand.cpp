@@ -151,35 +151,32 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     const std::string file = path ? *path : defaultPrefsPath();
     Log log;
     log.setEcho(false);
-    auto store = SqlitePreferences::open(file, log);
+    auto store = SqlitePreferences::tryOpen(file, log);
     std::size_t reported = 0;
     auto printLog = [&] {
         for (; reported < log.lines().size(); ++reported) err << log.lines()[reported] << "\n";
     };
     printLog();
+    if (!store) {
+        err << "freewheel prefs: cannot use " << file << "\n";
+        return 1;
+    }
 
+    int status = 0;
     if (command == "list") {
         for (const PrefEntry& e : store->entries())
             out << escaped(e.key) << '\t' << kindName(e.kind) << '\t' << escaped(e.valueText())
                 << '\n';
-        return 0;
-    }
-    if (command == "get") {
+    } else if (command == "get") {
+        status = 1;
         for (const PrefEntry& e : store->entries()) {
             if (e.key == words[1]) {
                 out << e.valueText() << '\n';
-                return 0;
+                status = 0;
             }
         }
-        err << "freewheel prefs: no key \"" << words[1] << "\" in " << file << "\n";
-        return 1;
-    }
-
-    if (!dynamic_cast<SqlitePreferences*>(store.get())) {
-        err << "freewheel prefs: nothing was changed, " << file << " cannot be written\n";
-        return 1;
-    }
-    if (command == "clear") {
+        if (status) err << "freewheel prefs: no key \"" << words[1] << "\" in " << file << "\n";
+    } else if (command == "clear") {
         store->deleteAll();
     } else {
         const std::string key(words[1]);
@@ -189,12 +186,12 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
         case PrefEntry::Kind::String: store->setString(key, value.entry.s); break;
         }
     }
-    // The store reports a failed write in the log.
+    // The store reports a failed read or write in the log.
     if (reported < log.lines().size()) {
         printLog();
         return 1;
     }
-    return 0;
+    return status;
 }
 
 } // namespace fw

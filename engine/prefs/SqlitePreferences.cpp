@@ -155,6 +155,8 @@ Attempt failed(Verdict v, std::string why) {
 Attempt fromError(sqlite3* db, int rc) {
     const std::string message = sqlite3_errmsg(db);
     switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return failed(Verdict::Failed, "in use by another process (" + message + ")");
     case SQLITE_NOTADB: return failed(Verdict::Bad, "not an SQLite database (" + message + ")");
     case SQLITE_CORRUPT: return failed(Verdict::Bad, "corrupt (" + message + ")");
     default: return failed(Verdict::Failed, message);
@@ -181,6 +183,12 @@ Attempt attemptOpen(const std::string& path, Log& log) {
     }
     sqlite3* db = raw;
     sqlite3_extended_result_codes(db, 1);
+    // Closing the last connection folds the journal into the main file. Until the file has
+    // proved to be ours, that would change a file that may yet be moved aside.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // The game holds the file for its whole run. Taking the lock once, rather than per statement,
+    // cuts the cost of a write several times over (no lock calls, no shared-memory index).
+    queryFirst(db, "PRAGMA locking_mode = EXCLUSIVE");
     // The command line may touch the file while the game runs; wait for it briefly.
     sqlite3_busy_timeout(db, 2000);
     a.readOnly = sqlite3_db_readonly(db, "main") == 1;
@@ -199,6 +207,7 @@ Attempt attemptOpen(const std::string& path, Log& log) {
             return failed(Verdict::Bad, "an SQLite database of another program");
         if (!hasOurTable(db)) return failed(Verdict::Bad, "a preference table of the wrong shape");
     }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (a.readOnly) {
         if (fresh) return failed(Verdict::Failed, "read-only");
         a.verdict = Verdict::Ok;
@@ -283,18 +292,18 @@ std::string defaultPrefsPath() {
     return home + "/.local/share/freewheel/prefs.db";
 }
 
-std::unique_ptr<Preferences> SqlitePreferences::open(const std::string& path, Log& log) {
-    auto inMemory = [&log](const std::string& why) -> std::unique_ptr<Preferences> {
-        log.write("Preferences: " + why +
-                  "; using defaults in memory, changes in this run will not be saved");
-        return std::make_unique<MemoryPreferences>();
+std::unique_ptr<SqlitePreferences> SqlitePreferences::openFile(const std::string& path, Log& log,
+                                                               std::string& whyNot) {
+    auto fail = [&whyNot](std::string why) -> std::unique_ptr<SqlitePreferences> {
+        whyNot = std::move(why);
+        return nullptr;
     };
-    if (path.empty()) return inMemory("no database file given");
+    if (path.empty()) return fail("no database file given");
 
     std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty() && (fs::create_directories(parent, ec), ec))
-        return inMemory("cannot create the folder " + parent.string() + " (" + ec.message() + ")");
+        return fail("cannot create the folder " + parent.string() + " (" + ec.message() + ")");
 
     Attempt a = attemptOpen(path, log);
     if (a.verdict == Verdict::Bad) {
@@ -304,20 +313,39 @@ std::unique_ptr<Preferences> SqlitePreferences::open(const std::string& path, Lo
             if (!moved.target.empty())
                 log.write("Preferences: " + path + " is " + a.why + "; moved it to " +
                           moved.target);
-            return inMemory(path + " is " + a.why + ", and it could not be moved aside (" +
-                            moved.error + ")");
+            return fail(path + " is " + a.why + ", and it could not be moved aside (" +
+                        moved.error + ")");
         }
         log.write("Preferences: " + path + " is " + a.why + "; moved it to " + moved.target +
                   " and started with defaults");
         a = attemptOpen(path, log);
     }
-    if (a.verdict != Verdict::Ok) return inMemory("cannot open " + path + " (" + a.why + ")");
+    if (a.verdict != Verdict::Ok) return fail("cannot open " + path + " (" + a.why + ")");
 
-    const bool readOnly = a.readOnly;
-    std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(std::move(a.db), path, log));
+    std::unique_ptr<SqlitePreferences> store(
+        new SqlitePreferences(std::move(a.db), path, a.readOnly, log));
     if (!store->prepareStatements())
-        return inMemory("cannot use " + path + " (" + sqlite3_errmsg(store->db_.get()) + ")");
-    if (readOnly) {
+        return fail("cannot use " + path + " (" + sqlite3_errmsg(store->db_.get()) + ")");
+    return store;
+}
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::tryOpen(const std::string& path,
+                                                              Log& log) {
+    std::string whyNot;
+    auto store = openFile(path, log, whyNot);
+    if (!store) log.write("Preferences: " + whyNot);
+    return store;
+}
+
+std::unique_ptr<Preferences> SqlitePreferences::open(const std::string& path, Log& log) {
+    std::string whyNot;
+    auto store = openFile(path, log, whyNot);
+    if (!store) {
+        log.write("Preferences: " + whyNot +
+                  "; using defaults in memory, changes in this run will not be saved");
+        return std::make_unique<MemoryPreferences>();
+    }
+    if (store->readOnly()) {
         log.write("Preferences: " + path +
                   " is read-only; its values are used, but changes in this run will not be saved");
         return std::make_unique<MemoryPreferences>(store->entries());
@@ -325,8 +353,8 @@ std::unique_ptr<Preferences> SqlitePreferences::open(const std::string& path, Lo
     return store;
 }
 
-SqlitePreferences::SqlitePreferences(DbHandle db, std::string path, Log& log)
-    : db_(std::move(db)), path_(std::move(path)), log_(log) {}
+SqlitePreferences::SqlitePreferences(DbHandle db, std::string path, bool readOnly, Log& log)
+    : db_(std::move(db)), path_(std::move(path)), readOnly_(readOnly), log_(log) {}
 
 SqlitePreferences::~SqlitePreferences() = default;
 
@@ -341,7 +369,10 @@ bool SqlitePreferences::prepareStatements() {
     return prepare(selectOne_, "SELECT kind, value FROM prefs WHERE key = ?1") &&
            prepare(upsert_, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
                             " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind,"
-                            " value = excluded.value") &&
+                            " value = excluded.value"
+                            // Rewriting the same value adds nothing to the journal, so the
+                            // clock keys written every frame rarely reach the disk.
+                            " WHERE kind IS NOT excluded.kind OR value IS NOT excluded.value") &&
            prepare(deleteOne_, "DELETE FROM prefs WHERE key = ?1") &&
            prepare(deleteAll_, "DELETE FROM prefs") &&
            prepare(selectAll_, "SELECT key, kind, value FROM prefs ORDER BY key");

@@ -3,6 +3,8 @@
 //
 // Every write is one committed statement, so a process killed right after a call returns loses
 // nothing; the WAL journal keeps the file whole across a power cut (the last writes may be lost).
+// A store holds its file exclusively while it is open: another process that opens the same file
+// waits up to two seconds, then is told that the file is in use.
 #include <memory>
 #include <string>
 
@@ -25,9 +27,13 @@ public:
     /// "<path>.corrupt-<YYYYMMDD-HHMMSS>" and a fresh store is created. When no file can be used,
     /// the store lives in memory for this run. Each of these is reported in the log.
     static std::unique_ptr<Preferences> open(const std::string& path, Log& log);
+    /// Like open, but null (reported in the log) instead of a store in memory. A read-only file
+    /// gives a store whose writes fail.
+    static std::unique_ptr<SqlitePreferences> tryOpen(const std::string& path, Log& log);
 
     ~SqlitePreferences() override;
     const std::string& path() const { return path_; }      // the database file
+    bool readOnly() const { return readOnly_; }            // the file could be opened for reading only
 
     void setInt(std::string_view key, int value) override;
     void setFloat(std::string_view key, float value) override;
@@ -43,7 +49,9 @@ public:
     using StmtHandle = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
 private:
-    SqlitePreferences(DbHandle db, std::string path, Log& log);
+    SqlitePreferences(DbHandle db, std::string path, bool readOnly, Log& log);
+    static std::unique_ptr<SqlitePreferences> openFile(const std::string& path, Log& log,
+                                                       std::string& whyNot);
     bool prepareStatements();
 
     std::optional<int> readInt(std::string_view key) override;
@@ -59,6 +67,7 @@ private:
     DbHandle db_;
     StmtHandle selectOne_, upsert_, deleteOne_, deleteAll_, selectAll_;
     std::string path_;
+    bool readOnly_ = false;
     Log& log_;
     mutable bool failing_ = false;                 // a failure was reported; cleared by a good write
 };

@@ -16,7 +16,9 @@ Runtime::Runtime(std::string assetDir)
     : assetDir_(assetDir.empty() ? std::string(FREEWHEEL_ASSETS) : std::move(assetDir)),
       random_(std::make_unique<Random>()), prefs_(std::make_unique<MemoryPreferences>()),
       device_(std::make_unique<DesktopDevice>()), host_(std::make_unique<RecordingHost>()),
-      assets_(std::make_unique<AssetStore>(assetDir_)), scenes_(*this) {}
+      assets_(std::make_unique<AssetStore>(assetDir_)), scenes_(*this) {
+    device_->clock().setElapsedSource([this] { return time_.unscaledTime(); });
+}
 
 Runtime::~Runtime() {
     // Every object goes the way a scene unload takes it: deactivation steps, then destruction.
@@ -32,7 +34,10 @@ Runtime::~Runtime() {
 }
 
 void Runtime::setPrefs(std::unique_ptr<Preferences> p) { prefs_ = std::move(p); }
-void Runtime::setDevice(std::unique_ptr<Device> d) { device_ = std::move(d); }
+void Runtime::setDevice(std::unique_ptr<Device> d) {
+    device_ = std::move(d);
+    device_->clock().setElapsedSource([this] { return time_.unscaledTime(); });
+}
 void Runtime::setHost(std::unique_ptr<Host> h) { host_ = std::move(h); }
 
 System& Runtime::addSystem(std::unique_ptr<System> s) {

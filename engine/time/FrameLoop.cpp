@@ -18,7 +18,7 @@ void Runtime::runFrame(float unscaledDelta) {
     time_.beginFrame(unscaledDelta);
 
     // 1. Input: clear last frame's edges, then let the program feed events and scripts.
-    input_.beginFrame();
+    input_.beginFrame(time_.unscaledTime());
     if (onInputRead) onInputRead(*this);
     for (auto& s : systems_) s->afterInput(*this);
 

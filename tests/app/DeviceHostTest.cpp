@@ -31,7 +31,7 @@ TEST(DesktopDevice, HeadlessRecordsUrlsInOrderAndQuitIsOnlyAsked) {
     d.openUrl("market://details?id=com.freewheel.game");
     d.openUrl("-rf");
     EXPECT_EQ(d.openedUrls(), (std::vector<std::string>{"https://example.com/dev?id=1&x=2",
-                                                         "market://details?id=com.freewheel.game", "-rf"}));
+                                                        "market://details?id=com.freewheel.game", "-rf"}));
     EXPECT_FALSE(d.quitRequested());
     d.quit();
     EXPECT_TRUE(d.quitRequested());
@@ -47,7 +47,7 @@ TEST(DesktopDevice, ClockCanBeStartedThroughTheDevice) {
 }
 
 class AnsweringHost : public RecordingHost {
-protected:
+  protected:
     std::string answer(std::string_view method, const std::vector<std::string>& args) override {
         return method == "getChannel" ? "desktop" : "";
     }
@@ -59,7 +59,8 @@ TEST(RecordingHost, RecordsEveryCallInOrderAndDerivedHostsAnswer) {
     EXPECT_EQ(h.call("vibrate", {"40"}), "");
     EXPECT_EQ(h.call("getChannel", {}), "desktop");
     EXPECT_EQ(h.call("submit", {"a", "中文", ""}), "");
-    EXPECT_EQ(host.calls(), (std::vector<HostCall>{{"vibrate", {"40"}}, {"getChannel", {}}, {"submit", {"a", "中文", ""}}}));
+    EXPECT_EQ(host.calls(), (std::vector<HostCall>{
+                                {"vibrate", {"40"}}, {"getChannel", {}}, {"submit", {"a", "中文", ""}}}));
     host.clearCalls();
     EXPECT_TRUE(host.calls().empty());
 

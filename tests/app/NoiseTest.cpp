@@ -32,7 +32,8 @@ TEST(PerlinNoise, IsContinuous) {
             ASSERT_NEAR(perlinNoise(x, y + h), n, 4 * h) << x << "," << y;
         }
     // Across whole coordinates too, where the lattice cells meet.
-    for (float c = -3.0f; c <= 3.0f; c += 1.0f) EXPECT_NEAR(perlinNoise(c - h, 0.3f), perlinNoise(c + h, 0.3f), 8 * h);
+    for (float c = -3.0f; c <= 3.0f; c += 1.0f)
+        EXPECT_NEAR(perlinNoise(c - h, 0.3f), perlinNoise(c + h, 0.3f), 8 * h);
 }
 
 TEST(PerlinNoise, IsDeterministicAndHalfAtLatticePoints) {

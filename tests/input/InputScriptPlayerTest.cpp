@@ -14,8 +14,11 @@ struct PlayerFixture {
     explicit PlayerFixture(std::string_view script) : player(parseInputScript(script, "test.txt")) {
         player.onButtonDown = [this](const std::string& n) { log.push_back(stamp() + "down " + n); };
         player.onButtonUp = [this](const std::string& n) { log.push_back(stamp() + "up " + n); };
-        player.onText = [this](const std::string& n, const std::string& t) { log.push_back(stamp() + "text " + n + "=" + t); };
-        player.onHost = [this](const std::string& o, const std::string& m, const std::optional<std::string>& a) {
+        player.onText = [this](const std::string& n, const std::string& t) {
+            log.push_back(stamp() + "text " + n + "=" + t);
+        };
+        player.onHost = [this](const std::string& o, const std::string& m,
+                               const std::optional<std::string>& a) {
             log.push_back(stamp() + "host " + o + "." + m + "(" + a.value_or("-") + ")");
         };
     }
@@ -28,7 +31,8 @@ struct PlayerFixture {
         return frame;
     }
     void stepUntil(int lastFrame) {
-        while (frame < lastFrame) step();
+        while (frame < lastFrame)
+            step();
     }
     std::string stamp() const { return std::to_string(frame) + ": "; }
 
@@ -78,8 +82,10 @@ TEST(InputScriptPlayer, KeyPressLastsOneFrameAndHoldLastsItsDuration) {
     int upFrame = -1;
     while (upFrame < 0 && f.frame < 200) {
         f.step();
-        if (f.input.keyUp(Key::W)) upFrame = f.frame;
-        else EXPECT_TRUE(f.input.key(Key::W)) << f.frame;
+        if (f.input.keyUp(Key::W))
+            upFrame = f.frame;
+        else
+            EXPECT_TRUE(f.input.key(Key::W)) << f.frame;
     }
     EXPECT_EQ(upFrame, 150);
 
@@ -132,7 +138,7 @@ TEST(InputScriptPlayer, ButtonTextAndHostEventsReachTheirCallbacks) {
                     "0.1 host Menu SetCoins 500\n");
     f.stepUntil(10);
     EXPECT_EQ(f.log, (std::vector<std::string>{"2: down Jump", "2: text NameField=张三", "3: up Jump",
-                                                "6: host Ingame_UI.Revive(-)", "6: host Menu.SetCoins(500)"}));
+                                               "6: host Ingame_UI.Revive(-)", "6: host Menu.SetCoins(500)"}));
     EXPECT_TRUE(f.player.finished());
 }
 

@@ -16,7 +16,8 @@ TEST(Keys, NamesReadBackAndIgnoreLetterCase) {
                          Case{"F12", Key::F12}, Case{"backquote", Key::Backquote}}) {
         EXPECT_EQ(keyFromName(c.name), c.key) << c.name;
     }
-    for (const char* bad : {"", "Spacebar", "F13", "10", "W "}) EXPECT_FALSE(keyFromName(bad)) << bad;
+    for (const char* bad : {"", "Spacebar", "F13", "10", "W "})
+        EXPECT_FALSE(keyFromName(bad)) << bad;
     for (int i = 0; i < static_cast<int>(Key::Count); ++i) {
         const Key k = static_cast<Key>(i);
         EXPECT_EQ(keyFromName(keyName(k)), k) << keyName(k);

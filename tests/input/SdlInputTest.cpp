@@ -42,9 +42,10 @@ TEST(SdlInput, MapsKeysIncludingTheBackKey) {
         SDL_Keycode sym;
         Key key;
     };
-    for (const Case c : {Case{SDLK_w, Key::W}, Case{SDLK_SPACE, Key::Space}, Case{SDLK_UP, Key::Up},
-                         Case{SDLK_ESCAPE, Key::Escape}, Case{SDLK_AC_BACK, Key::Escape}, Case{SDLK_KP_ENTER, Key::Enter},
-                         Case{SDLK_0, Key::Num0}, Case{SDLK_9, Key::Num9}, Case{SDLK_F12, Key::F12}, Case{SDLK_z, Key::Z}}) {
+    for (const Case c :
+         {Case{SDLK_w, Key::W}, Case{SDLK_SPACE, Key::Space}, Case{SDLK_UP, Key::Up},
+          Case{SDLK_ESCAPE, Key::Escape}, Case{SDLK_AC_BACK, Key::Escape}, Case{SDLK_KP_ENTER, Key::Enter},
+          Case{SDLK_0, Key::Num0}, Case{SDLK_9, Key::Num9}, Case{SDLK_F12, Key::F12}, Case{SDLK_z, Key::Z}}) {
         EXPECT_EQ(keyFromSdl(c.sym), c.key) << SDL_GetKeyName(c.sym);
     }
     EXPECT_FALSE(keyFromSdl(SDLK_CAPSLOCK));
@@ -83,7 +84,8 @@ TEST(SdlInput, TouchesBecomePixelsAndTheirMouseCopiesAreIgnored) {
     Input in;
     in.beginFrame();
     applySdlEvent(finger(SDL_FINGERDOWN, 4, 0.5f, 0.25f), in, kWidth, kHeight);
-    applySdlEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 640, 180, SDL_TOUCH_MOUSEID), in, kWidth, kHeight);
+    applySdlEvent(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 640, 180, SDL_TOUCH_MOUSEID), in, kWidth,
+                  kHeight);
     EXPECT_TRUE(in.pointerDown());
     EXPECT_EQ(in.pointerPosition(), Vec2(640, 540));
     EXPECT_FALSE(in.mouseButton(0)) << "the touch is not counted twice";

@@ -2,6 +2,7 @@
 // A fresh folder under the system's temporary directory, removed with everything in it.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

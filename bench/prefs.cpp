@@ -1,0 +1,78 @@
+// The preference store on a real file: the play timer writes seven keys every frame, and the
+// whole set should take well under 100 µs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app/Log.h"
+#include "engine/prefs/SqlitePreferences.h"
+
+namespace {
+
+// A store in a fresh temporary folder, holding keys like a player's, removed afterwards.
+struct FileStore {
+    FileStore() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "freewheel-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        dir = pattern;
+        log.setEcho(false);
+        store = fw::SqlitePreferences::open((dir / "prefs.db").string(), log);
+        if (!dynamic_cast<fw::SqlitePreferences*>(store.get())) std::abort();
+        store->setInt("TotalCurrency", 1200);
+        store->setInt("BestDistance", 845);
+        store->setInt("PlayerIndex", 2);
+        store->setFloat("x", 3.73f);
+        store->setString("PlayerIdCard", "110101199003077777");
+        store->setString("LastDateTime", "2024/3/5");
+        for (int i = 0; i < 8; ++i) store->setInt("Level_" + std::to_string(i), 3);
+    }
+    ~FileStore() {
+        store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    std::filesystem::path dir;
+    fw::Log log;
+    std::unique_ptr<fw::Preferences> store;
+};
+
+void PlayTimerFrameWrites(benchmark::State& state) {
+    FileStore f;
+    fw::Preferences& p = *f.store;
+    float times = 0;
+    int second = 0;
+    double slowest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        times += 1.0f / 60;
+        second = (second + 1) % 60;
+        p.setFloat("times", times);
+        p.setInt("year", 2024);
+        p.setInt("month", 3);
+        p.setInt("day", 5);
+        p.setInt("hour", 10);
+        p.setInt("minute", 42);
+        p.setInt("second", second);
+        slowest = std::max(slowest, std::chrono::duration<double, std::micro>(
+                                        std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["slowest_frame_us"] = slowest;
+    state.SetItemsProcessed(state.iterations() * 7);
+    if (!f.log.lines().empty()) state.SkipWithError(f.log.lines().front().c_str());
+}
+BENCHMARK(PlayTimerFrameWrites)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void GetInt(benchmark::State& state) {
+    FileStore f;
+    for (auto _ : state) benchmark::DoNotOptimize(f.store->getInt("TotalCurrency"));
+}
+BENCHMARK(GetInt)->Unit(benchmark::kNanosecond);
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <atomic>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace fw {
+namespace {
+
+// SDL_mixer has one output per process.
+std::atomic<bool> deviceInUse{false};
+
+} // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::open(std::string& error) {
+    if (deviceInUse.exchange(true)) {
+        error = "the sound device is in use by another runtime";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        deviceInUse = false;
+        return nullptr;
+    }
+    // Float stereo at our rate, exactly: SDL converts to whatever the hardware wants.
+    if (Mix_OpenAudioDevice(Mixer::kSampleRate, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        deviceInUse = false;
+        return nullptr;
+    }
+    std::unique_ptr<AudioDevice> d(new AudioDevice());
+    if (const char* name = SDL_GetCurrentAudioDriver()) d->driver_ = name;
+    Mix_HookMusic(&AudioDevice::fill, d.get());
+    return d;
+}
+
+AudioDevice::~AudioDevice() {
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    deviceInUse = false;
+}
+
+void AudioDevice::fill(void* self, unsigned char* stream, int bytes) {
+    auto* d = static_cast<AudioDevice*>(self);
+    std::lock_guard lock(d->mutex_);
+    d->mixer_.mix(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)), d->listener_);
+}
+
+void AudioDevice::start(VoiceId id, const VoiceStart& v) {
+    std::lock_guard lock(mutex_);
+    mixer_.start(id, v);
+}
+
+void AudioDevice::stop(VoiceId id) {
+    std::lock_guard lock(mutex_);
+    mixer_.stop(id);
+}
+
+void AudioDevice::stopSource(SourceId source) {
+    std::lock_guard lock(mutex_);
+    mixer_.stopSource(source);
+}
+
+void AudioDevice::setSource(SourceId source, float volume, float pitch) {
+    std::lock_guard lock(mutex_);
+    mixer_.setSource(source, volume, pitch);
+}
+
+void AudioDevice::setLoop(VoiceId id, bool loop) {
+    std::lock_guard lock(mutex_);
+    mixer_.setLoop(id, loop);
+}
+
+void AudioDevice::setListenerVolume(float v) {
+    std::lock_guard lock(mutex_);
+    listener_ = v;
+}
+
+} // namespace fw

@@ -1,0 +1,244 @@
+#include "engine/ui/TextRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/ui/Utf8.h"
+
+namespace fw {
+namespace {
+
+constexpr std::uint64_t kKeepFrames = 120;    // a block unused this long is dropped
+constexpr char32_t kProbeGlyph = U'你';
+
+struct FontChoice {
+    std::string file;
+    int index = 0;
+    bool chinese = false;
+};
+
+// The first match that has Chinese glyphs, else whatever fontconfig offers for sans-serif.
+FontChoice findFont() {
+    FontChoice best;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return best;
+    for (const char* query : {"WenQuanYi Micro Hei:lang=zh-cn", ":lang=zh-cn", "sans-serif"}) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query));
+        if (!pattern) continue;
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (!match) continue;
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            const bool chinese = FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
+                                 FcCharSetHasChar(chars, kProbeGlyph);
+            if (best.file.empty() || (chinese && !best.chinese))
+                best = FontChoice{reinterpret_cast<const char*>(file), index, chinese};
+        }
+        FcPatternDestroy(match);
+        if (best.chinese) break;
+    }
+    FcConfigDestroy(config);
+    return best;
+}
+
+bool isClosingPunctuation(char32_t c) {
+    static constexpr std::u32string_view kClosing = U"，。、！？；：）》」』】〕…,.!?;:)]}%";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+
+// Pieces that a line break may not split: a word with its trailing spaces, or one wide
+// character with any closing punctuation after it.
+std::vector<std::string> breakUnits(std::string_view text) {
+    std::vector<std::string> units;
+    std::string cur;
+    bool curWide = false, curSpaces = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const char32_t c = nextCodePoint(text, at);
+        const std::string_view bytes = text.substr(start, at - start);
+        const bool space = c == U' ' || c == U'\t';
+        const bool wide = isWideScript(c) && !isClosingPunctuation(c);
+        bool startNew = false;
+        if (cur.empty()) startNew = false;
+        else if (space) startNew = false;                        // spaces stay with what precedes
+        else if (isClosingPunctuation(c)) startNew = false;      // never start a line with these
+        else if (wide) startNew = true;
+        else startNew = curWide || curSpaces;
+        if (startNew) {
+            units.push_back(std::move(cur));
+            cur.clear();
+            curSpaces = false;
+        }
+        if (cur.empty()) curWide = wide;
+        if (space) curSpaces = true;
+        cur += bytes;
+    }
+    if (!cur.empty()) units.push_back(std::move(cur));
+    return units;
+}
+
+std::string trimRight(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+} // namespace
+
+TextRenderer::TextRenderer() {
+    const FontChoice choice = findFont();
+    if (choice.file.empty()) {
+        problem_ = "no font found through fontconfig; texts are not drawn";
+        return;
+    }
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        problem_ = std::string("SDL_ttf does not start: ") + TTF_GetError();
+        return;
+    }
+    ttfStarted_ = true;
+    fontFile_ = choice.file;
+    fontIndex_ = choice.index;
+    if (!font(16)) {
+        problem_ = "cannot open font " + fontFile_ + ": " + TTF_GetError();
+        fontFile_.clear();
+        return;
+    }
+    if (!choice.chinese) problem_ = "no font with Chinese glyphs found; using " + fontFile_;
+}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    if (ttfStarted_) TTF_Quit();
+}
+
+TTF_Font* TextRenderer::font(int pixelSize) {
+    if (fontFile_.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(fontFile_.c_str(), pixelSize, fontIndex_);
+    if (f) fonts_.emplace(pixelSize, f);
+    return f;
+}
+
+int TextRenderer::width(std::string_view utf8, int pixelSize) {
+    TTF_Font* f = font(pixelSize);
+    if (!f) {
+        // Without a font, estimate: half an em for narrow characters, a whole one for wide ones.
+        int w = 0;
+        for (std::size_t at = 0; at < utf8.size();) w += isWideScript(nextCodePoint(utf8, at)) ? pixelSize : pixelSize / 2;
+        return w;
+    }
+    int w = 0, h = 0;
+    if (utf8.empty() || TTF_SizeUTF8(f, std::string(utf8).c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int TextRenderer::lineHeight(int pixelSize) {
+    TTF_Font* f = font(pixelSize);
+    return f ? TTF_FontLineSkip(f) : pixelSize + pixelSize / 5;
+}
+
+std::vector<TextRenderer::Line> TextRenderer::wrap(std::string_view utf8, int pixelSize, int maxWidth) {
+    std::vector<Line> lines;
+    auto finish = [&](std::string text) {
+        text = trimRight(std::move(text));
+        const int w = width(text, pixelSize);
+        lines.push_back({std::move(text), w});
+    };
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t nl = utf8.find('\n', from);
+        const std::string_view paragraph = utf8.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+        if (maxWidth <= 0) {
+            finish(std::string(paragraph));
+        } else {
+            std::string line;
+            for (std::string& unit : breakUnits(paragraph)) {
+                std::string candidate = line + unit;
+                if (line.empty() || width(trimRight(candidate), pixelSize) <= maxWidth) {
+                    line = std::move(candidate);
+                } else {
+                    finish(std::move(line));
+                    line = std::move(unit);
+                }
+                // A single piece wider than the line is cut between characters.
+                while (width(trimRight(line), pixelSize) > maxWidth && codePointCount(trimRight(line)) > 1) {
+                    std::size_t keep = 1;
+                    const std::size_t count = codePointCount(line);
+                    while (keep + 1 < count && width(line.substr(0, prefixBytes(line, keep + 1)), pixelSize) <= maxWidth)
+                        ++keep;
+                    const std::size_t cut = prefixBytes(line, keep);
+                    finish(line.substr(0, cut));
+                    line.erase(0, cut);
+                }
+            }
+            finish(std::move(line));
+        }
+        if (nl == std::string_view::npos) break;
+        from = nl + 1;
+    }
+    return lines;
+}
+
+const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelSize, int maxWidth, int hAlign) {
+    auto key = std::make_tuple(std::string(utf8), pixelSize, maxWidth, hAlign);
+    if (auto it = blocks_.find(key); it != blocks_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.block;
+    }
+    Block b;
+    b.lines = wrap(utf8, pixelSize, maxWidth);
+    const int skip = lineHeight(pixelSize);
+    for (const Line& l : b.lines) b.width = std::max(b.width, l.width);
+    b.height = skip * static_cast<int>(b.lines.size());
+    TTF_Font* f = font(pixelSize);
+    if (f && b.width > 0 && b.height > 0) {
+        auto picture = std::make_shared<UiBitmap>();
+        picture->width = b.width;
+        picture->height = b.height;
+        picture->rgba.assign(static_cast<std::size_t>(b.width * b.height * 4), 0);
+        for (std::size_t i = 0; i < b.lines.size(); ++i) {
+            const Line& line = b.lines[i];
+            if (line.text.empty()) continue;
+            SDL_Surface* raw = TTF_RenderUTF8_Blended(f, line.text.c_str(), SDL_Color{255, 255, 255, 255});
+            if (!raw) continue;
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+            if (!rgba) continue;
+            const int x0 = hAlign == 0 ? 0 : hAlign == 1 ? (b.width - line.width) / 2 : b.width - line.width;
+            const int y0 = static_cast<int>(i) * skip;
+            SDL_LockSurface(rgba);
+            for (int y = 0; y < rgba->h && y0 + y < b.height; ++y) {
+                const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+                const int cols = std::min(rgba->w, b.width - x0);
+                if (cols <= 0) break;
+                std::memcpy(&picture->rgba[static_cast<std::size_t>(((y0 + y) * b.width + x0) * 4)], src,
+                            static_cast<std::size_t>(cols * 4));
+            }
+            SDL_UnlockSurface(rgba);
+            SDL_FreeSurface(rgba);
+        }
+        b.picture = std::move(picture);
+    }
+    auto& slot = blocks_[std::move(key)];
+    slot.block = std::move(b);
+    slot.lastUsed = frame_;
+    return slot.block;
+}
+
+void TextRenderer::endFrame() {
+    ++frame_;
+    std::erase_if(blocks_, [this](const auto& e) { return frame_ - e.second.lastUsed > kKeepFrames; });
+}
+
+} // namespace fw

@@ -1,0 +1,70 @@
+#pragma once
+// Text drawn with one font that has Chinese glyphs, found through fontconfig and rendered by
+// SDL2_ttf into white pictures (the element's colour tints them when drawn).
+//
+// Lines break at newlines and, to fit a width, after spaces or between Chinese characters
+// (never before closing punctuation); a word wider than the line is cut between characters.
+// Rendered blocks are cached by (text, pixel size, wrap width, alignment) and forgotten when
+// unused for a while, so a counter that changes every frame does not pile up pictures.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/ui/UiPainter.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace fw {
+
+class TextRenderer {
+public:
+    /// Finds and opens the font; without one, measuring estimates and nothing is drawn.
+    TextRenderer();
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    bool available() const { return !fontFile_.empty(); }
+    const std::string& fontFile() const { return fontFile_; }
+    /// What went wrong finding the font, or that it lacks Chinese glyphs; empty when all is well.
+    const std::string& problem() const { return problem_; }
+
+    struct Line {
+        std::string text;
+        int width = 0;   // pixels
+    };
+    /// Breaks text into lines no wider than maxWidth pixels (0 or less: only at newlines).
+    std::vector<Line> wrap(std::string_view utf8, int pixelSize, int maxWidth);
+    int width(std::string_view utf8, int pixelSize);          // pixels of one line
+    int lineHeight(int pixelSize);                            // pixels from line to line
+
+    struct Block {
+        std::vector<Line> lines;
+        int width = 0, height = 0;                            // pixels
+        std::shared_ptr<const UiBitmap> picture;              // null when nothing to draw
+    };
+    /// The text laid out and drawn; hAlign 0 left, 1 centre, 2 right within the widest line.
+    const Block& block(std::string_view utf8, int pixelSize, int maxWidth, int hAlign);
+    /// Forgets blocks unused for a while; call once a frame.
+    void endFrame();
+
+private:
+    TTF_Font* font(int pixelSize);
+
+    std::string fontFile_;
+    long fontIndex_ = 0;
+    std::string problem_;
+    bool ttfStarted_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    struct Cached {
+        Block block;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<std::tuple<std::string, int, int, int>, Cached, std::less<>> blocks_;
+    std::uint64_t frame_ = 0;
+};
+
+} // namespace fw

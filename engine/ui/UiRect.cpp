@@ -1,0 +1,129 @@
+#include "engine/ui/UiRect.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/reflect/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Canvas.h"
+
+namespace fw {
+
+bool ScreenRect::contains(Vec2 p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+}
+
+ScreenRect UiLayout::screenRect() const {
+    const Vec2 a = toScreen({0, 0});
+    const Vec2 b = toScreen({1, 1});
+    const Vec2 lo = glm::min(a, b);
+    const Vec2 hi = glm::max(a, b);
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+Vec2 UiLayout::toScreen(Vec2 fraction) const { return pivotPixel + scale * ((fraction - pivot) * size); }
+
+UiLayout UiRect::canvasLayout(Canvas& canvas) {
+    const Screen& s = canvas.runtime().screen();
+    canvas.placeOnScreen();
+    UiLayout l;
+    l.pivotPixel = Vec2(static_cast<float>(s.width), static_cast<float>(s.height)) * 0.5f;
+    const float k = canvas.scaleFactor();
+    l.scale = Vec2(k, k);
+    l.size = canvas.size();
+    l.pivot = Vec2(0.5f, 0.5f);
+    l.canvas = &canvas;
+    l.sortCanvas = &canvas;
+    return l;
+}
+
+UiLayout UiRect::childLayout(const UiLayout& parent, GameObject& child) {
+    UiLayout l;
+    l.canvas = parent.canvas;
+    l.sortCanvas = parent.sortCanvas;
+    if (auto* c = child.getComponent<Canvas>(); c && c->enabled()) l.sortCanvas = c;
+
+    const Vec2 parentMin = -parent.pivot * parent.size;       // relative to the parent's pivot
+    Vec2 pivotLocal;
+    if (auto* r = child.getComponent<UiRect>()) {
+        r->absorbTransformMove();
+        const Vec2 anchorLo = parentMin + r->anchorMin * parent.size;
+        const Vec2 anchorHi = parentMin + r->anchorMax * parent.size;
+        l.size = anchorHi - anchorLo + r->sizeDelta;
+        l.pivot = r->pivot;
+        pivotLocal = anchorLo + (anchorHi - anchorLo) * r->pivot + r->anchoredPosition;
+        r->mirrorToTransform(pivotLocal);
+    } else {
+        l.size = parent.size;
+        l.pivot = parent.pivot;
+        pivotLocal = Vec2(child.transform().localPosition());
+    }
+    const Vec3 s = child.transform().localScale();
+    l.scale = parent.scale * Vec2(s.x, s.y);
+    l.pivotPixel = parent.pivotPixel + parent.scale * pivotLocal;
+    return l;
+}
+
+std::optional<UiLayout> UiRect::layoutOf(GameObject& object) {
+    // The chain from the object up to its outermost canvas, then laid out downwards.
+    std::vector<GameObject*> chain;
+    std::size_t canvasAt = 0;
+    bool found = false;
+    for (GameObject* o = &object; o; o = o->parent()) {
+        chain.push_back(o);
+        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) {
+            canvasAt = chain.size() - 1;
+            found = true;
+        }
+    }
+    if (!found) return std::nullopt;
+    UiLayout l = canvasLayout(*chain[canvasAt]->getComponent<Canvas>());
+    for (std::size_t i = canvasAt; i-- > 0;) l = childLayout(l, *chain[i]);
+    return l;
+}
+
+ScreenRect UiRect::screenRect() {
+    auto l = layoutOf(gameObject());
+    return l ? l->screenRect() : ScreenRect{};
+}
+
+Vec2 UiRect::rectSize() {
+    auto l = layoutOf(gameObject());
+    return l ? l->size : Vec2(0, 0);
+}
+
+void UiRect::setAnchoredPosition(Vec2 position) {
+    anchoredPosition = position;
+    layoutOf(gameObject());
+}
+
+void UiRect::absorbTransformMove() {
+    const Transform& t = transform();
+    if (!mirrored_ || t.changeStamp() == mirroredStamp_) return;
+    const Vec3 now = t.localPosition();
+    anchoredPosition += Vec2(now - mirroredLocal_);
+    mirroredLocal_ = now;
+    mirroredStamp_ = t.changeStamp();
+}
+
+void UiRect::mirrorToTransform(Vec2 pivotLocal) {
+    Transform& t = transform();
+    const Vec3 now = t.localPosition();
+    if (!mirrored_ || std::abs(now.x - pivotLocal.x) > 1e-4f || std::abs(now.y - pivotLocal.y) > 1e-4f)
+        t.setLocalPosition(Vec3(pivotLocal, now.z));
+    mirrored_ = true;
+    mirroredLocal_ = t.localPosition();
+    mirroredStamp_ = t.changeStamp();
+}
+
+void UiRect::describe(FieldVisitor& f) {
+    Component::describe(f);
+    f.field("anchorMin", anchorMin);
+    f.field("anchorMax", anchorMax);
+    f.field("pivot", pivot);
+    f.field("anchoredPosition", anchoredPosition);
+    f.field("sizeDelta", sizeDelta);
+}
+
+} // namespace fw

@@ -1,0 +1,167 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiInputField.h"
+
+namespace fw {
+namespace {
+
+void collect(GameObject& o, const UiLayout* parent, int sort, float alpha, bool blocks, std::vector<UiElement>& out) {
+    if (!o.activeInHierarchy()) return;
+    std::optional<UiLayout> layout;
+    auto* canvas = o.getComponent<Canvas>();
+    const bool canvasOn = canvas && canvas->isRunning();
+    if (parent) layout = UiRect::childLayout(*parent, o);
+    else if (canvasOn) layout = UiRect::canvasLayout(*canvas);
+    if (layout) {
+        if (canvasOn) sort = canvas->sortOrder;
+        for (const auto& c : o.components())
+            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->isRunning()) {
+                alpha *= g->alpha;
+                blocks = blocks && g->blocksRaycasts;
+            }
+        const ScreenRect rect = layout->screenRect();
+        for (const auto& c : o.components())
+            if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->isRunning())
+                out.push_back({&o, g, *layout, rect, sort, alpha, blocks && g->raycastTarget});
+    }
+    for (Transform* child : o.transform().children())
+        collect(child->gameObject(), layout ? &*layout : nullptr, sort, alpha, blocks, out);
+}
+
+std::vector<std::weak_ptr<Component>> handlersOf(GameObject* o) {
+    std::vector<std::weak_ptr<Component>> out;
+    if (!o) return out;
+    for (const auto& c : o->components())
+        if (c->isRunning() && dynamic_cast<PointerHandler*>(c.get())) out.push_back(c);
+    return out;
+}
+
+// Handlers may deactivate or destroy anything, so each is checked right before its call.
+template <class Fn> void notify(GameObject* target, Fn&& fn) {
+    for (const auto& weak : handlersOf(target))
+        if (auto c = weak.lock(); c && c->isRunning()) fn(*dynamic_cast<PointerHandler*>(c.get()));
+}
+
+} // namespace
+
+UiSystem::UiSystem(std::filesystem::path spriteDir) : sprites_(std::move(spriteDir)) {}
+UiSystem::~UiSystem() = default;
+
+TextRenderer& UiSystem::text() {
+    if (!text_) text_ = std::make_unique<TextRenderer>();
+    return *text_;
+}
+
+std::vector<UiElement> UiSystem::elements(Runtime& rt) {
+    std::vector<UiElement> out;
+    rt.forEachObject([&](GameObject& o) {
+        if (!o.parent()) collect(o, nullptr, 0, 1, true, out);
+    });
+    std::stable_sort(out.begin(), out.end(), [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
+    return out;
+}
+
+GameObject* UiSystem::raycast(Runtime& rt, Vec2 pixel) {
+    const auto els = elements(rt);
+    for (auto it = els.rbegin(); it != els.rend(); ++it)
+        if (it->catchesTouches && it->rect.contains(pixel)) return it->object;
+    return nullptr;
+}
+
+GameObject* UiSystem::handlerTarget(GameObject* hit) {
+    for (GameObject* o = hit; o; o = o->parent())
+        if (!handlersOf(o).empty()) return o;
+    return hit;
+}
+
+UiInputField* UiSystem::focusedField() const {
+    return dynamic_cast<UiInputField*>(focused_.lock().get());
+}
+
+void UiSystem::focus(UiInputField* field) {
+    UiInputField* current = focusedField();
+    if (current == field) return;
+    if (current) current->setFocusedFlag(false, current->time().unscaledTime());
+    focused_.reset();
+    if (field) {
+        focused_ = field->shared_from_this();
+        field->setFocusedFlag(true, field->time().unscaledTime());
+    }
+}
+
+bool UiSystem::takeScriptedPress(const std::string& name, Vec2& pixel) {
+    auto it = scriptedPresses_.find(name);
+    if (it == scriptedPresses_.end()) return false;
+    pixel = it->second;
+    scriptedPresses_.erase(it);
+    return true;
+}
+
+void UiSystem::afterInput(Runtime& rt) {
+    Input& in = rt.input();
+    if (in.pointerUp()) release(rt, in.pointerPosition());
+    if (in.pointerDown()) press(rt, in.pointerPosition());
+    if (UiInputField* field = focusedField(); field && field->isRunning()) {
+        if (!in.typedText().empty()) field->insertText(in.typedText());
+        if (in.keyDown(Key::Backspace)) field->backspace();
+    }
+    if (in.submitPressed()) submit(rt);
+}
+
+void UiSystem::press(Runtime& rt, Vec2 pixel) {
+    GameObject* hit = raycast(rt, pixel);
+    GameObject* target = handlerTarget(hit);
+    pressed_ = target;
+    hitAtPress_ = hit;
+    selected_ = target;
+    if (UiInputField* field = focusedField(); field && (!target || &field->gameObject() != target)) focus(nullptr);
+    if (!target) return;
+    PointerEvent e{pixel, hit, target, std::max(1, rt.input().tapCount())};
+    notify(target, [&](PointerHandler& h) { h.onPointerDown(e); });
+}
+
+void UiSystem::release(Runtime& rt, Vec2 pixel) {
+    GameObject* target = pressed_.get();
+    pressed_.reset();
+    if (!target) return;
+    PointerEvent e{pixel, raycast(rt, pixel), target, std::max(1, rt.input().tapCount())};
+    notify(target, [&](PointerHandler& h) { h.onPointerUp(e); });
+}
+
+void UiSystem::submit(Runtime& rt) {
+    GameObject* target = selected_.get();
+    if (!target || !target->activeInHierarchy()) return;
+    std::string text;
+    if (auto* field = target->getComponent<UiInputField>(); field && field->isRunning()) {
+        text = field->text;
+        if (field->isFocused()) focus(nullptr);
+    }
+    notify(target, [&](PointerHandler& h) { h.onSubmit(text); });
+}
+
+void UiSystem::sceneSwitched(Runtime&) {
+    pressed_.reset();
+    hitAtPress_.reset();
+    selected_.reset();
+    focus(nullptr);
+}
+
+void UiSystem::draw(Runtime& rt, UiPainter& painter) {
+    TextRenderer& renderer = text();
+    if (!reportedFont_) {
+        reportedFont_ = true;
+        if (!renderer.problem().empty()) rt.log().write("UI: " + renderer.problem());
+    }
+    UiDrawContext context{painter, renderer, sprites_, rt.time().unscaledTime()};
+    for (const UiElement& e : elements(rt)) e.graphic->draw(context, e.layout, e.groupAlpha);
+    renderer.endFrame();
+}
+
+} // namespace fw

@@ -1,0 +1,92 @@
+#pragma once
+// The UI's part of the frame: routes the pointer and the keyboard to UI elements, and draws them.
+//
+// After input is read each frame:
+//   1. a release goes to the object that received the press, wherever the pointer now is;
+//   2. a press goes to the topmost element under the pointer that catches touches (images and
+//      input fields by default, texts when raycastTarget is on; not below a CanvasGroup that
+//      lets touches through). Its object's pointer handlers hear it, or, when it has none, those
+//      of its nearest ancestor that has some. That object becomes the selected one, and an input
+//      field there takes the keyboard focus (a press anywhere else takes it away);
+//   3. typed text and Backspace go to the focused input field;
+//   4. Enter submits to the selected object's handlers (with the field's text if it is one).
+// Topmost means a higher sort order of the nearest canvas, then later in hierarchy order;
+// elements are drawn in the reverse of that order. Only running components take part.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Handles.h"
+#include "engine/scene/System.h"
+#include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/TextRenderer.h"
+#include "engine/ui/UiRect.h"
+
+namespace fw {
+
+class Component;
+class UiGraphic;
+class UiInputField;
+class UiPainter;
+
+/// A drawn element as the UI sees it this frame.
+struct UiElement {
+    GameObject* object = nullptr;
+    UiGraphic* graphic = nullptr;
+    UiLayout layout;
+    ScreenRect rect;
+    int sortOrder = 0;          // of the nearest canvas
+    float groupAlpha = 1;       // the canvas groups above, multiplied
+    bool catchesTouches = false;
+};
+
+class UiSystem : public System {
+public:
+    /// spriteDir: the folder with NAME.png sprites.
+    explicit UiSystem(std::filesystem::path spriteDir = {});
+    ~UiSystem() override;
+
+    void afterInput(Runtime& rt) override;
+    void sceneSwitched(Runtime& rt) override;
+
+    /// Every running element below a running canvas, back to front.
+    std::vector<UiElement> elements(Runtime& rt);
+    /// The topmost element under the pixel that catches touches; nullptr when none.
+    GameObject* raycast(Runtime& rt, Vec2 pixel);
+    /// The object whose handlers hear of a press on hit: hit or its nearest ancestor with a handler.
+    static GameObject* handlerTarget(GameObject* hit);
+
+    GameObject* pressed() const { return pressed_.get(); }     // holds the current press
+    GameObject* selected() const { return selected_.get(); }
+    UiInputField* focusedField() const;
+    /// Gives the keyboard focus to field (nullptr: to nobody).
+    void focus(UiInputField* field);
+
+    /// Draws every element, back to front.
+    void draw(Runtime& rt, UiPainter& painter);
+
+    TextRenderer& text();                                      // opened on first use
+    SpriteLibrary& sprites() { return sprites_; }
+
+    /// Scripted presses: where the press of a named element went, so that its release lands there.
+    void rememberScriptedPress(const std::string& name, Vec2 pixel) { scriptedPresses_[name] = pixel; }
+    bool takeScriptedPress(const std::string& name, Vec2& pixel);
+
+private:
+    void release(Runtime& rt, Vec2 pixel);
+    void press(Runtime& rt, Vec2 pixel);
+    void submit(Runtime& rt);
+
+    SpriteLibrary sprites_;
+    std::unique_ptr<TextRenderer> text_;
+    ObjectRef pressed_;
+    ObjectRef hitAtPress_;
+    ObjectRef selected_;
+    std::weak_ptr<Component> focused_;
+    std::map<std::string, Vec2> scriptedPresses_;
+    bool reportedFont_ = false;
+};
+
+} // namespace fw
