@@ -3,4 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh default
-exec build/freewheel --assets "$PWD/assets" "$@"
+# The verification and home scenes are not built yet, so the game starts with the ride.
+exec build/freewheel --assets "$PWD/assets" --scene GamePlay "$@"

@@ -116,7 +116,7 @@ Wave waveNamed(const std::string& s, const Where& w) {
 // "C4 - E4 . x@0.5 | G4+B4": one token per step; '-' holds the previous note, '.' rests,
 // 'x' is the layer's own pitch, '@' sets the velocity, '|' is only for the eye.
 void readPattern(const std::string& pattern, double step, double offset, double clipLength,
-                 const std::vector<float>& ownPitch, float transpose, float gate, const Where& w,
+                 const std::vector<float>& ownPitch, bool tonal, float transpose, float gate, const Where& w,
                  std::vector<NoteEvent>& out) {
     std::vector<std::string> tokens;
     std::istringstream in(pattern);
@@ -152,8 +152,8 @@ void readPattern(const std::string& pattern, double step, double offset, double 
                 if (!(n.velocity >= 0 && n.velocity <= 2)) w.fail("pattern", "velocity out of [0, 2] in '" + t + "'");
             }
             if (note == "x") {
-                if (ownPitch.empty()) w.fail("pattern", "'x' needs the layer's 'pitch'");
-                n.frequencies = ownPitch;
+                if (ownPitch.empty() && tonal) w.fail("pattern", "'x' needs the layer's 'pitch'");
+                n.frequencies = ownPitch.empty() ? std::vector<float>{440.0f} : ownPitch;
             } else {
                 n.frequencies = pitches(json(note), transpose, "pattern", w);
             }
@@ -238,7 +238,7 @@ LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Wher
         if (!pat->is_string()) w.fail("pattern", "expected a text of steps");
         const double step = number(j, "step", 0, w, 0, 64) * beat;
         if (step <= 0) w.fail("step", "a pattern needs a positive 'step'");
-        readPattern(pat->get<std::string>(), step, offset, clipLength, ownPitch, transpose, gate, w, l.notes);
+        readPattern(pat->get<std::string>(), step, offset, clipLength, ownPitch, tonal, transpose, gate, w, l.notes);
     } else {
         if (ownPitch.empty() && tonal) w.fail("pitch", "a tonal layer needs a 'pitch'");
         NoteEvent e;

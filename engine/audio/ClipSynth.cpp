@@ -191,9 +191,11 @@ AudioClip synthesize(const ClipRecipe& r) {
         Noise noise{r.seed * 2654435761u + std::uint32_t(li) * 40503u + 1u};
         if (noise.state == 0) noise.state = 1;
         buf.assign(frames + tail, 0.0f);
-        for (const auto& n : l.notes)
+        for (const auto& n : l.notes) {
+            if (r.loop && n.start >= r.length) continue;     // would only ring into the fold
             for (float f : n.frequencies)
                 renderVoice(l, n, f, sr, std::size_t(n.start * sr), frames + xfade, l.continuous && r.loop, buf, noise);
+        }
 
         if (r.loop && l.continuous) {
             // Equal-power crossfade of the run-on into the start: frame 0 continues frame L-1.

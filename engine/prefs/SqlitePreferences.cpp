@@ -186,12 +186,12 @@ Attempt attemptOpen(const std::string& path, Log& log) {
     // Closing the last connection folds the journal into the main file. Until the file has
     // proved to be ours, that would change a file that may yet be moved aside.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // The game holds the file for its whole run. Taking the lock once, rather than per statement,
-    // cuts the cost of a write several times over (no lock calls, no shared-memory index).
-    queryFirst(db, "PRAGMA locking_mode = EXCLUSIVE");
-    // The command line may touch the file while the game runs; wait for it briefly.
+    // Another process may be finishing with the file; wait for it briefly.
     sqlite3_busy_timeout(db, 2000);
     a.readOnly = sqlite3_db_readonly(db, "main") == 1;
+    // The game holds the file for its whole run. Taking the lock once, rather than per statement,
+    // cuts the cost of a write several times over (no lock calls, no shared-memory index).
+    if (!a.readOnly) queryFirst(db, "PRAGMA locking_mode = EXCLUSIVE");
 
     std::string check;
     if ((rc = queryFirst(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fromError(db, rc);

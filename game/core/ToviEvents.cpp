@@ -29,8 +29,7 @@ void ToviEvent::removeHandler(Handler h) {
     handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void ToviEvent::raise(const ToviSender& sender) const {
-    if (handlers_.empty()) return;
+void ToviEvent::raiseAll(const ToviSender& sender) const {
     const ToviEventArgs args;
     const std::size_t n = handlers_.size();
     if (n <= 4) {

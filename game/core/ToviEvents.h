@@ -28,7 +28,14 @@ public:
     template <auto Method, class T> void add(T* target) { addHandler({target, &thunk<Method, T>}); }
     template <auto Method, class T> void remove(T* target) { removeHandler({target, &thunk<Method, T>}); }
     /// Calls every handler present when the raise began, in list order.
-    void raise(const ToviSender& sender = {}) const;
+    void raise(const ToviSender& sender = {}) const {
+        if (handlers_.size() == 1) {
+            const Handler h = handlers_.front(); // the copy is the snapshot
+            h.thunk(h.target, sender, ToviEventArgs{});
+        } else if (!handlers_.empty()) {
+            raiseAll(sender);
+        }
+    }
     bool hasHandlers() const { return !handlers_.empty(); }
     std::size_t size() const { return handlers_.size(); }
     void clear() { handlers_.clear(); }
@@ -46,6 +53,7 @@ private:
     void addHandler(Handler h);
     void removeHandler(Handler h);
     void beforeChange();
+    void raiseAll(const ToviSender& sender) const;
 
     std::vector<Handler> handlers_;
     // A raise walks the buffer it began with. A change during a raise moves that buffer here

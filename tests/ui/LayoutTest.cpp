@@ -1,0 +1,136 @@
+// Canvas scaling, anchors and pivots, nesting, and the transform that mirrors the layout.
+#include <gmock/gmock.h>
+
+#include "UiFixture.h"
+
+using namespace uitest;
+using fw::ScreenRect;
+using fw::Vec2;
+
+namespace {
+
+void expectRect(const ScreenRect& got, const ScreenRect& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f);
+    EXPECT_NEAR(got.y, want.y, 1e-3f);
+    EXPECT_NEAR(got.width, want.width, 1e-3f);
+    EXPECT_NEAR(got.height, want.height, 1e-3f);
+}
+
+TEST(CanvasScale, FollowsWidthHeightOrALogarithmicBlend) {
+    struct Case {
+        Vec2 screen;
+        float match;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 0, 1},       {{1280, 720}, 1, 1},      {{2560, 1440}, 0.5f, 2},
+        {{1920, 720}, 0, 1.5f},    {{1920, 720}, 1, 1},      {{1920, 720}, 0.5f, std::sqrt(1.5f)},
+        {{640, 720}, 0, 0.5f},     {{640, 720}, 1, 1},       {{640, 720}, 0.5f, std::sqrt(0.5f)},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(fw::Canvas::scaleFor({1280, 720}, c.match, c.screen), c.scale, 1e-5f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
+}
+
+// The same element on a 1280×720 screen and on a wider 1920×720 one (canvas matching height,
+// so one unit stays one pixel and only the anchors move things).
+TEST_F(UiTest, AnchorsAndPivotsPlaceRectanglesOnTwoScreens) {
+    struct Case {
+        const char* what;
+        Vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
+        ScreenRect narrow, wide;
+    };
+    const Case cases[] = {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50},
+         {590, 335, 100, 50}, {910, 335, 100, 50}},
+        {"bottom left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}, {10, 20, 100, 50}},
+        {"top right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}, {1070, 610, 200, 100}, {1710, 610, 200, 100}},
+        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40},
+         {10, 20, 1260, 680}, {10, 20, 1900, 680}},
+        {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 80}, {0, 5, 1280, 80}, {0, 5, 1920, 80}},
+        {"pivot at a corner", {0.25f, 0.5f}, {0.25f, 0.5f}, {1, 0}, {0, 0}, {100, 40},
+         {220, 360, 100, 40}, {380, 360, 100, 40}},
+    };
+    auto& c = canvas();
+    c.matchWidthOrHeight = 1;
+    for (const Case& k : cases) {
+        auto& o = element(k.what, c.gameObject(), k.position, k.sizeDelta);
+        auto* r = o.getComponent<fw::UiRect>();
+        r->anchorMin = k.anchorMin;
+        r->anchorMax = k.anchorMax;
+        r->pivot = k.pivot;
+        rt.screen() = {1280, 720};
+        SCOPED_TRACE(k.what);
+        expectRect(r->screenRect(), k.narrow);
+        rt.screen() = {1920, 720};
+        expectRect(r->screenRect(), k.wide);
+    }
+}
+
+TEST_F(UiTest, NestedRectanglesScaleWithTheScreen) {
+    auto& c = canvas();
+    auto& panel = element("Panel", c.gameObject(), {100, 0}, {400, 200});
+    auto& child = element("Half", panel, {0, 0}, {-20, 0});
+    auto* r = child.getComponent<fw::UiRect>();
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 0.5f};
+
+    expectRect(r->screenRect(), {550, 260, 380, 100});
+    EXPECT_NEAR(r->rectSize().x, 380, 1e-4f);
+    rt.screen() = {2560, 1440};
+    expectRect(r->screenRect(), {1100, 520, 760, 200});
+    EXPECT_NEAR(r->rectSize().x, 380, 1e-4f) << "sizes stay in canvas units";
+}
+
+TEST_F(UiTest, TransformMirrorsTheLayoutInScreenPixels) {
+    rt.screen() = {2560, 1440};   // two pixels a unit
+    auto& c = canvas();
+    auto& panel = element("Panel", c.gameObject(), {100, 50}, {400, 200});
+    auto* r = panel.getComponent<fw::UiRect>();
+    frame();
+    // The world position of an element is its pivot on screen.
+    EXPECT_NEAR(panel.transform().position().x, 1280 + 200, 1e-3f);
+    EXPECT_NEAR(panel.transform().position().y, 720 + 100, 1e-3f);
+
+    // Moving the transform (as a tween does) moves the anchored position, in canvas units.
+    panel.transform().setPosition(panel.transform().position() + fw::Vec3(50, -20, 0));
+    expectRect(r->screenRect(), {1130, 600, 800, 400});
+    EXPECT_NEAR(r->anchoredPosition.x, 125, 1e-3f);
+    EXPECT_NEAR(r->anchoredPosition.y, 40, 1e-3f);
+
+    // Writing the anchored position moves the transform at once.
+    r->setAnchoredPosition({-100, 0});
+    EXPECT_NEAR(panel.transform().position().x, 1280 - 200, 1e-3f);
+    // ... and a plain write of the field shows at the next layout.
+    r->anchoredPosition = {0, 0};
+    expectRect(r->screenRect(), {1280 - 400, 720 - 200, 800, 400});
+    EXPECT_NEAR(panel.transform().position().x, 1280, 1e-3f);
+}
+
+TEST_F(UiTest, LocalScaleScalesAboutThePivotAndCarriesToChildren) {
+    auto& c = canvas();
+    auto& panel = element("Panel", c.gameObject(), {0, 0}, {100, 100});
+    panel.getComponent<fw::UiRect>()->pivot = {0, 0};
+    auto& child = element("Child", panel, {0, 0}, {10, 10});
+    panel.transform().setLocalScale({2, 0.5f, 1});
+    expectRect(panel.getComponent<fw::UiRect>()->screenRect(), {640, 360, 200, 50});
+    // The child sits at the panel's centre, 50 units right and up of its pivot.
+    expectRect(child.getComponent<fw::UiRect>()->screenRect(), {640 + 100 - 10, 360 + 25 - 2.5f, 20, 5});
+}
+
+TEST_F(UiTest, ObjectWithoutRectCoversItsParentAndOutsideACanvasHasNone) {
+    auto& c = canvas();
+    auto& panel = element("Panel", c.gameObject(), {0, 0}, {300, 100});
+    auto& group = rt.createObject("Group", &panel.transform());
+    auto& inner = element("Inner", group, {0, 0}, {10, 10});
+    inner.getComponent<fw::UiRect>()->anchorMin = {0, 0};
+    inner.getComponent<fw::UiRect>()->anchorMax = {1, 1};
+    expectRect(inner.getComponent<fw::UiRect>()->screenRect(), {485, 305, 310, 110});
+
+    auto& loose = rt.createObject("Loose");
+    auto* r = loose.addComponent<fw::UiRect>();
+    EXPECT_FALSE(fw::UiRect::layoutOf(loose).has_value());
+    EXPECT_EQ(r->screenRect(), ScreenRect{});
+}
+
+} // namespace
