@@ -43,23 +43,28 @@ struct FileStore {
     std::unique_ptr<fw::Preferences> store;
 };
 
+// The play timer's keys, written as it does every frame. allChange: every value differs from
+// the stored one (the worst case); otherwise only "times" and, once a second, "second" change,
+// as in play.
 void PlayTimerFrameWrites(benchmark::State& state) {
+    const bool allChange = state.range(0) != 0;
     FileStore f;
     fw::Preferences& p = *f.store;
     float times = 0;
-    int second = 0;
+    int frame = 0;
     double slowest = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        ++frame;
         times += 1.0f / 60;
-        second = (second + 1) % 60;
+        const int step = allChange ? frame : 0;
         p.setFloat("times", times);
-        p.setInt("year", 2024);
-        p.setInt("month", 3);
-        p.setInt("day", 5);
-        p.setInt("hour", 10);
-        p.setInt("minute", 42);
-        p.setInt("second", second);
+        p.setInt("year", 2024 + step);
+        p.setInt("month", 3 + step);
+        p.setInt("day", 5 + step);
+        p.setInt("hour", 10 + step);
+        p.setInt("minute", 42 + step);
+        p.setInt("second", allChange ? frame : frame / 60 % 60);
         slowest = std::max(slowest, std::chrono::duration<double, std::micro>(
                                         std::chrono::steady_clock::now() - start).count());
     }
@@ -67,7 +72,12 @@ void PlayTimerFrameWrites(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 7);
     if (!f.log.lines().empty()) state.SkipWithError(f.log.lines().front().c_str());
 }
-BENCHMARK(PlayTimerFrameWrites)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(PlayTimerFrameWrites)
+    ->ArgName("allChange")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0);
 
 void GetInt(benchmark::State& state) {
     FileStore f;

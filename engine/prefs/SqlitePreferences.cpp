@@ -214,6 +214,9 @@ Attempt attemptOpen(const std::string& path, Log& log) {
         return a;
     }
 
+    // Small pages keep the journal small: the play timer changes a key every frame, and each
+    // change appends a page. (The size can only be chosen before the first table exists.)
+    if (fresh) queryFirst(db, "PRAGMA page_size = 1024");
     // WAL with synchronous=NORMAL: a commit is in the file (the OS's cache) when the call
     // returns, and a power cut can only lose whole transactions at the end.
     std::string mode;
@@ -221,6 +224,11 @@ Attempt attemptOpen(const std::string& path, Log& log) {
         return fromError(db, rc);
     if (lower(mode) == "wal") {
         queryFirst(db, "PRAGMA synchronous = NORMAL");
+        // A checkpoint waits for the disk twice, inside whichever write triggers it. Frequent
+        // small checkpoints cost a game frame under a millisecond; the default of 1000 pages
+        // stalled one for over 10 ms.
+        queryFirst(db, "PRAGMA wal_autocheckpoint = 200");
+        queryFirst(db, "PRAGMA journal_size_limit = 1048576");
     } else {
         // Without WAL only a full sync per commit keeps the file whole across a power cut.
         log.write("Preferences: " + path + " cannot use the WAL journal (" + mode +

@@ -1,5 +1,6 @@
 #include "game/core/Tovi.h"
 
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 
@@ -9,16 +10,8 @@ fw::Transform& Tovi::thisTrans() {
 }
 
 fw::RigidBody* Tovi::rigidBody() {
-    auto cached = rigidBody_P.lock();
-    if (!cached) {
-        for (const auto& c : gameObject().components())
-            if (c->className() == "RigidBody") {
-                rigidBody_P = c;
-                cached = c;
-                break;
-            }
-    }
-    return reinterpret_cast<fw::RigidBody*>(cached.get());
+    if (!rigidBody_P) rigidBody_P = gameObject().getComponent<fw::RigidBody>();
+    return rigidBody_P.get();
 }
 
 void Tovi::onActivate() { ToviButtonEvents::buttonDown.add<&Tovi::buttonDownHandler>(this); }

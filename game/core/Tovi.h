@@ -5,13 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handles.h"
 #include "game/core/ToviEvents.h"
 
-namespace fw {
-class RigidBody;
-}
 
 class Tovi : public fw::Component {
 public:
@@ -67,5 +65,5 @@ private:
     void buttonDownHandler(const ToviSender& sender, const ToviEventArgs& args) { OnButtonClick(sender, args); }
 
     fw::ObjectRef thisTrans_P;
-    std::weak_ptr<fw::Component> rigidBody_P;
+    fw::ComponentRef<fw::RigidBody> rigidBody_P;
 };

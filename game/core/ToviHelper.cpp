@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/app/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/GameObject.h"
 
 namespace ToviHelper {
 
@@ -17,6 +19,16 @@ void randomizeList(std::vector<fw::ObjectRef>& AllObjects, fw::Random& random) {
         int r = random.range(i, n);
         std::swap(AllObjects[static_cast<std::size_t>(i)], AllObjects[static_cast<std::size_t>(r)]);
     }
+}
+
+fw::Vec3 GetRandomPointInBoxCollider(const fw::BoxCollider& box, fw::Random& random) {
+    const fw::Transform& t = box.gameObject().transform();
+    const fw::Vec3 scale = t.lossyScale();
+    const fw::Vec3 centre = t.position() + box.center * scale;
+    const fw::Vec3 size = box.size * scale;
+    return {random.range(centre.x - size.x / 2, centre.x + size.x / 2),
+            random.range(centre.y - size.y / 2, centre.y + size.y / 2),
+            random.range(centre.z - size.z / 2, centre.z + size.z / 2)};
 }
 
 template <class T> static T pick(const std::vector<T>& v, fw::Random& random) {

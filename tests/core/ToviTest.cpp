@@ -169,3 +169,35 @@ TEST(ToviHelperTest, WaitThenCallbackCountsUnpausedTimeAndDiesWithItsObject) {
 }
 
 } // namespace
+
+#include "engine/physics/BoxCollider.h"
+
+namespace {
+
+TEST(ToviHelperTest, RandomPointInBoxUsesWorldPositionAndScaleButNotRotation) {
+    fw::Runtime rt;
+    rt.log().setEcho(false);
+    auto& o = rt.createObject("Box");
+    o.transform().setPosition({10, 0, 0});
+    o.transform().setLocalScale({2, 1, 4});
+    o.transform().setEulerAngles({0, 45, 0});
+    auto* box = o.addComponent<fw::BoxCollider>();
+    box->center = {1, 0, 0};
+    box->size = {1, 2, 1};
+    fw::Random random(5);
+    fw::Vec3 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 2000; ++i) {
+        fw::Vec3 p = ToviHelper::GetRandomPointInBoxCollider(*box, random);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    // centre (12, 0, 0), size (2, 2, 4)
+    EXPECT_NEAR(lo.x, 11, 0.05);
+    EXPECT_NEAR(hi.x, 13, 0.05);
+    EXPECT_NEAR(lo.y, -1, 0.05);
+    EXPECT_NEAR(hi.y, 1, 0.05);
+    EXPECT_NEAR(lo.z, -2, 0.05);
+    EXPECT_NEAR(hi.z, 2, 0.05);
+}
+
+} // namespace
