@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/Log.h"
 #include "engine/prefs/SqlitePreferences.h"
@@ -17,8 +18,7 @@ namespace {
 // A store in a fresh temporary folder, holding keys like a player's, removed afterwards.
 struct FileStore {
     FileStore() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "freewheel-bench-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "freewheel-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         dir = pattern;
         log.setEcho(false);
@@ -30,7 +30,8 @@ struct FileStore {
         store->setFloat("x", 3.73f);
         store->setString("PlayerIdCard", "110101199003077777");
         store->setString("LastDateTime", "2024/3/5");
-        for (int i = 0; i < 8; ++i) store->setInt("Level_" + std::to_string(i), 3);
+        for (int i = 0; i < 8; ++i)
+            store->setInt("Level_" + std::to_string(i), 3);
     }
     ~FileStore() {
         store.reset();
@@ -52,7 +53,8 @@ void PlayTimerFrameWrites(benchmark::State& state) {
     fw::Preferences& p = *f.store;
     float times = 0;
     int frame = 0;
-    double slowest = 0;
+    std::vector<double> frameMicros;
+    frameMicros.reserve(1 << 20);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         ++frame;
@@ -65,10 +67,17 @@ void PlayTimerFrameWrites(benchmark::State& state) {
         p.setInt("hour", 10 + step);
         p.setInt("minute", 42 + step);
         p.setInt("second", allChange ? frame : frame / 60 % 60);
-        slowest = std::max(slowest, std::chrono::duration<double, std::micro>(
-                                        std::chrono::steady_clock::now() - start).count());
+        frameMicros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["slowest_frame_us"] = slowest;
+    // A checkpoint makes the odd frame slow; the mean alone would hide it.
+    std::sort(frameMicros.begin(), frameMicros.end());
+    auto quantile = [&](double q) {
+        return frameMicros[static_cast<std::size_t>(q * static_cast<double>(frameMicros.size() - 1))];
+    };
+    state.counters["p99_us"] = quantile(0.99);
+    state.counters["p999_us"] = quantile(0.999);
+    state.counters["max_us"] = frameMicros.back();
     state.SetItemsProcessed(state.iterations() * 7);
     if (!f.log.lines().empty()) state.SkipWithError(f.log.lines().front().c_str());
 }
@@ -81,7 +90,8 @@ BENCHMARK(PlayTimerFrameWrites)
 
 void GetInt(benchmark::State& state) {
     FileStore f;
-    for (auto _ : state) benchmark::DoNotOptimize(f.store->getInt("TotalCurrency"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.store->getInt("TotalCurrency"));
 }
 BENCHMARK(GetInt)->Unit(benchmark::kNanosecond);
 

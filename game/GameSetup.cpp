@@ -2,14 +2,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Host.h"
 #include "engine/reflect/ClassRegistry.h"
+#include "game/audio/AudioComponents.h"
 #include "game/core/Tovi.h"
+#include "game/host/HostComponents.h"
+#include "game/ride/RideComponents.h"
+#include "game/uikit/UikitComponents.h"
 
-void registerGameComponents(fw::ClassRegistry& classes) {}
+void registerGameComponents(fw::ClassRegistry& classes) {
+    registerAudioGameComponents(classes);
+    registerUikitComponents(classes);
+    registerHostComponents(classes);
+    registerRideComponents(classes);
+}
 
 fw::GameHooks gameHooks() {
     fw::GameHooks hooks;
     hooks.registerComponents = registerGameComponents;
+    hooks.makeHost = makeDesktopHost;
+    hooks.hostCallsGame = [](fw::Runtime& rt, const std::string& object, const std::string& method,
+                             const std::string& arg) { callGameEntryPoint(rt, object, method, arg); };
     hooks.stats = [](fw::Runtime&) {
         return nlohmann::json{{"coinCount", Tovi::coinCount}, {"distance", Tovi::distance}, {"jumpCount", Tovi::JumpCount}};
     };

@@ -22,10 +22,12 @@ namespace fw {
 
 /// Windowed runs: reads the window's events into input, resizes, fullscreen, close.
 void pumpPlatformEvents(Runtime& rt);
-/// Presses (down) or releases the UI element of the named object, through the pointer path.
-void pressUiElement(Runtime& rt, const std::string& objectName, bool down);
-/// Types text into the input field of the named object, through the text-input path.
-void typeIntoUiField(Runtime& rt, const std::string& objectName, const std::string& text);
+/// Scripted `button NAME`: presses (down) or releases the named object's UI element, through
+/// the pointer path a touch takes.
+void scriptButton(Runtime& rt, const std::string& objectName, bool down);
+/// Scripted `text NAME STRING`: types into the named object's input field, through the
+/// text-input path.
+void scriptText(Runtime& rt, const std::string& objectName, const std::string& text);
 /// Renders the current frame offscreen (or in the window) and writes it as PNG; false on failure.
 bool savePlatformScreenshot(Runtime& rt, const std::string& path);
 

@@ -210,9 +210,9 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         if (script) script->update(r.time().unscaledTime(), r.input());
     };
     if (script) {
-        script->onButtonDown = [&](const std::string& name) { pressUiElement(rt, name, true); };
-        script->onButtonUp = [&](const std::string& name) { pressUiElement(rt, name, false); };
-        script->onText = [&](const std::string& name, const std::string& text) { typeIntoUiField(rt, name, text); };
+        script->onButtonDown = [&](const std::string& name) { scriptButton(rt, name, true); };
+        script->onButtonUp = [&](const std::string& name) { scriptButton(rt, name, false); };
+        script->onText = [&](const std::string& name, const std::string& text) { scriptText(rt, name, text); };
         script->onHost = [&](const std::string& object, const std::string& method, const std::optional<std::string>& arg) {
             if (game.hostCallsGame) {
                 game.hostCallsGame(rt, object, method, arg.value_or(""));

@@ -33,24 +33,45 @@ float polyBlep(float t, float dt) {
     return 0.0f;
 }
 
-float wrap(float p) { return p - std::floor(p); }
+// The fractional part, for phases (std::floor is a library call on baseline x86-64).
+float wrap(float p) {
+    int i = int(p);
+    if (p < float(i)) --i;
+    return p - float(i);
+}
+
+// sin(2π·phase) from a table: the synthesiser spends most of its time here.
+struct SineTable {
+    static constexpr int kSize = 4096;
+    float v[kSize + 1];
+    SineTable() {
+        for (int i = 0; i <= kSize; ++i) v[i] = float(std::sin(2.0 * std::numbers::pi * i / kSize));
+    }
+};
+const SineTable kSine;
+
+[[gnu::always_inline]] inline float sine(float phase) {
+    const float x = wrap(phase) * SineTable::kSize;
+    const int i = std::min(int(x), SineTable::kSize - 1);
+    return kSine.v[i] + (kSine.v[i + 1] - kSine.v[i]) * (x - float(i));
+}
 
 struct Oscillator {
     float phase = 0;
     float fmPhase = 0;
     float brown = 0;
 
-    float next(const LayerRecipe& l, float freq, float sampleRate, float fmIndex, Noise& noise) {
+    [[gnu::always_inline]] float next(const LayerRecipe& l, float freq, float sampleRate, float fmIndex, Noise& noise) {
         const float dt = std::min(freq / sampleRate, 0.5f);
         float s = 0;
         switch (l.wave) {
         case Wave::Sine: {
             float mod = 0;
             if (fmIndex > 0) {
-                mod = fmIndex * std::sin(kTwoPi * fmPhase);
+                mod = fmIndex / kTwoPi * sine(fmPhase);
                 fmPhase = wrap(fmPhase + dt * l.fmRatio);
             }
-            s = std::sin(kTwoPi * phase + mod);
+            s = sine(phase + mod);
             break;
         }
         case Wave::Triangle: s = 1.0f - 4.0f * std::abs(wrap(phase + 0.25f) - 0.5f); break;
@@ -142,7 +163,7 @@ void renderVoice(const LayerRecipe& l, const NoteEvent& n, float f0, float sr, s
         float f = f0;
         if (bent) {
             float semis = l.glide * std::min(1.0f, float(i) / glideFrames);
-            if (l.vibratoDepth != 0) semis += l.vibratoDepth * std::sin(kTwoPi * l.vibratoRate * float(i) / sr);
+            if (l.vibratoDepth != 0) semis += l.vibratoDepth * sine(l.vibratoRate * float(i) / sr);
             f *= std::exp2(semis / 12.0f);
         }
         float s = osc.next(l, f, sr, fmIndex, noise);
@@ -156,7 +177,7 @@ void renderVoice(const LayerRecipe& l, const NoteEvent& n, float f0, float sr, s
         }
         float a = amp * level;
         if (l.tremoloDepth > 0)
-            a *= 1.0f - l.tremoloDepth * (0.5f - 0.5f * std::cos(kTwoPi * l.tremoloRate * float(i) / sr));
+            a *= 1.0f - l.tremoloDepth * (0.5f - 0.5f * sine(l.tremoloRate * float(i) / sr + 0.25f));
         buf[first + i] += s * a;
     }
 }

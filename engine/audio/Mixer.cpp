@@ -15,7 +15,7 @@ float softLimit(float x) {
     const float a = std::abs(x);
     if (a <= knee) return x;
     const float over = (a - knee) / (1.0f - knee);
-    return std::copysign(knee + (1.0f - knee) * std::tanh(over), x);
+    return std::copysign(knee + (1.0f - knee) * over / (1.0f + over), x);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 namespace fw {
 
 MemoryPreferences::MemoryPreferences(const std::vector<PrefEntry>& initial) {
-    for (const auto& e : initial) values_.insert_or_assign(e.key, e);
+    for (const auto& e : initial)
+        values_.insert_or_assign(e.key, e);
 }
 
 const PrefEntry* MemoryPreferences::find(std::string_view key, PrefEntry::Kind kind) const {
@@ -38,18 +39,23 @@ void MemoryPreferences::setString(std::string_view key, std::string_view value) 
     e.s = value;
 }
 
-bool MemoryPreferences::hasKey(std::string_view key) { return values_.find(key) != values_.end(); }
+bool MemoryPreferences::hasKey(std::string_view key) {
+    return values_.find(key) != values_.end();
+}
 
 void MemoryPreferences::deleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
 }
 
-void MemoryPreferences::deleteAll() { values_.clear(); }
+void MemoryPreferences::deleteAll() {
+    values_.clear();
+}
 
 std::vector<PrefEntry> MemoryPreferences::entries() const {
     std::vector<PrefEntry> out;
     out.reserve(values_.size());
-    for (const auto& [key, e] : values_) out.push_back(e);
+    for (const auto& [key, e] : values_)
+        out.push_back(e);
     return out;
 }
 

@@ -8,7 +8,7 @@
 namespace fw {
 
 class MemoryPreferences : public Preferences {
-public:
+  public:
     MemoryPreferences() = default;
     explicit MemoryPreferences(const std::vector<PrefEntry>& initial); // starts with these keys
 
@@ -20,13 +20,13 @@ public:
     void deleteAll() override;
     std::vector<PrefEntry> entries() const override;
 
-private:
+  private:
     std::optional<int> readInt(std::string_view key) override;
     std::optional<float> readFloat(std::string_view key) override;
     std::optional<std::string> readString(std::string_view key) override;
 
     const PrefEntry* find(std::string_view key, PrefEntry::Kind kind) const;
-    PrefEntry& slot(std::string_view key);                 // the key's entry, created if missing
+    PrefEntry& slot(std::string_view key); // the key's entry, created if missing
 
     std::map<std::string, PrefEntry, std::less<>> values_;
 };

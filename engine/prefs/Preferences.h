@@ -15,11 +15,11 @@ struct PrefEntry {
 
     std::string key;
     Kind kind = Kind::Int;
-    int i = 0;                                             // set when kind is Int
-    float f = 0;                                           // set when kind is Float
-    std::string s;                                         // set when kind is String
+    int i = 0;     // set when kind is Int
+    float f = 0;   // set when kind is Float
+    std::string s; // set when kind is String
 
-    std::string valueText() const;                         // the value as text; floats round-trip
+    std::string valueText() const; // the value as text; floats round-trip
     bool operator==(const PrefEntry&) const = default;
 };
 
@@ -27,7 +27,7 @@ struct PrefEntry {
 std::string_view kindName(PrefEntry::Kind kind);
 
 class Preferences {
-public:
+  public:
     virtual ~Preferences() = default;
 
     /// The value of key, or def when the key is missing or holds another kind.
@@ -40,12 +40,12 @@ public:
     virtual void setFloat(std::string_view key, float value) = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
 
-    virtual bool hasKey(std::string_view key) = 0;         // holds a value of any kind
-    virtual void deleteKey(std::string_view key) = 0;      // no error when missing
-    virtual void deleteAll() = 0;                          // every key reads as its default
-    virtual std::vector<PrefEntry> entries() const = 0;    // every key, sorted by key (bytewise)
+    virtual bool hasKey(std::string_view key) = 0;      // holds a value of any kind
+    virtual void deleteKey(std::string_view key) = 0;   // no error when missing
+    virtual void deleteAll() = 0;                       // every key reads as its default
+    virtual std::vector<PrefEntry> entries() const = 0; // every key, sorted by key (bytewise)
 
-private:
+  private:
     // A missing key and a key of another kind both read as nullopt.
     virtual std::optional<int> readInt(std::string_view key) = 0;
     virtual std::optional<float> readFloat(std::string_view key) = 0;

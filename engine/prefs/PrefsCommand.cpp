@@ -12,11 +12,10 @@ namespace fw {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: freewheel prefs list [--prefs FILE]\n"
-    "       freewheel prefs get KEY [--prefs FILE]\n"
-    "       freewheel prefs set KEY int|float|string VALUE [--prefs FILE]\n"
-    "       freewheel prefs clear [--prefs FILE]\n";
+constexpr std::string_view kUsage = "usage: freewheel prefs list [--prefs FILE]\n"
+                                    "       freewheel prefs get KEY [--prefs FILE]\n"
+                                    "       freewheel prefs set KEY int|float|string VALUE [--prefs FILE]\n"
+                                    "       freewheel prefs clear [--prefs FILE]\n";
 
 bool validUtf8(std::string_view s) {
     std::size_t i = 0;
@@ -24,11 +23,21 @@ bool validUtf8(std::string_view s) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t extra;
         char32_t cp;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xe0) == 0xc0) { extra = 1; cp = c & 0x1f; }
-        else if ((c & 0xf0) == 0xe0) { extra = 2; cp = c & 0x0f; }
-        else if ((c & 0xf8) == 0xf0) { extra = 3; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xe0) == 0xc0) {
+            extra = 1;
+            cp = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2;
+            cp = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else
+            return false;
         if (i + extra >= s.size()) return false;
         for (std::size_t k = 1; k <= extra; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
@@ -49,11 +58,20 @@ std::string escaped(std::string_view s) {
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -154,7 +172,8 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     auto store = SqlitePreferences::tryOpen(file, log);
     std::size_t reported = 0;
     auto printLog = [&] {
-        for (; reported < log.lines().size(); ++reported) err << log.lines()[reported] << "\n";
+        for (; reported < log.lines().size(); ++reported)
+            err << log.lines()[reported] << "\n";
     };
     printLog();
     if (!store) {
@@ -165,8 +184,7 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     int status = 0;
     if (command == "list") {
         for (const PrefEntry& e : store->entries())
-            out << escaped(e.key) << '\t' << kindName(e.kind) << '\t' << escaped(e.valueText())
-                << '\n';
+            out << escaped(e.key) << '\t' << kindName(e.kind) << '\t' << escaped(e.valueText()) << '\n';
     } else if (command == "get") {
         status = 1;
         for (const PrefEntry& e : store->entries()) {
@@ -181,9 +199,15 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     } else {
         const std::string key(words[1]);
         switch (value.entry.kind) {
-        case PrefEntry::Kind::Int: store->setInt(key, value.entry.i); break;
-        case PrefEntry::Kind::Float: store->setFloat(key, value.entry.f); break;
-        case PrefEntry::Kind::String: store->setString(key, value.entry.s); break;
+        case PrefEntry::Kind::Int:
+            store->setInt(key, value.entry.i);
+            break;
+        case PrefEntry::Kind::Float:
+            store->setFloat(key, value.entry.f);
+            break;
+        case PrefEntry::Kind::String:
+            store->setString(key, value.entry.s);
+            break;
         }
     }
     // The store reports a failed read or write in the log.

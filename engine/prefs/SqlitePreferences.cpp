@@ -50,8 +50,7 @@ struct ScopedReset {
 
 void bindText(sqlite3_stmt* s, int index, std::string_view text) {
     // A null pointer would bind SQL NULL rather than an empty text.
-    sqlite3_bind_text64(s, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
-                        SQLITE_UTF8);
+    sqlite3_bind_text64(s, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 std::string columnText(sqlite3_stmt* s, int column) {
@@ -76,8 +75,7 @@ std::optional<PrefEntry> decodeRow(sqlite3_stmt* s, int kindColumn, int valueCol
         e.i = static_cast<int>(number);
         return e;
     case kFloatCode:
-        if (valueType != SQLITE_INTEGER || number < 0 ||
-            number > std::numeric_limits<std::uint32_t>::max())
+        if (valueType != SQLITE_INTEGER || number < 0 || number > std::numeric_limits<std::uint32_t>::max())
             return std::nullopt;
         e.kind = PrefEntry::Kind::Float;
         e.f = std::bit_cast<float>(static_cast<std::uint32_t>(number));
@@ -87,7 +85,8 @@ std::optional<PrefEntry> decodeRow(sqlite3_stmt* s, int kindColumn, int valueCol
         e.kind = PrefEntry::Kind::String;
         e.s = columnText(s, valueColumn);
         return e;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -104,15 +103,15 @@ int queryFirst(sqlite3* db, const char* sql, std::string* firstValue = nullptr) 
 }
 
 std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 // True when the prefs table has exactly the columns that kCreateSchema gives it.
 bool hasOurTable(sqlite3* db) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &raw, nullptr) != SQLITE_OK)
-        return false;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &raw, nullptr) != SQLITE_OK) return false;
     SqlitePreferences::StmtHandle statement(raw);
     struct Column {
         const char* name;
@@ -140,7 +139,7 @@ enum class Verdict {
 struct Attempt {
     Verdict verdict = Verdict::Failed;
     SqlitePreferences::DbHandle db;
-    std::string why;                                       // for Bad and Failed
+    std::string why; // for Bad and Failed
     bool readOnly = false;
 };
 
@@ -156,10 +155,14 @@ Attempt fromError(sqlite3* db, int rc) {
     const std::string message = sqlite3_errmsg(db);
     switch (rc & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return failed(Verdict::Failed, "in use by another process (" + message + ")");
-    case SQLITE_NOTADB: return failed(Verdict::Bad, "not an SQLite database (" + message + ")");
-    case SQLITE_CORRUPT: return failed(Verdict::Bad, "corrupt (" + message + ")");
-    default: return failed(Verdict::Failed, message);
+    case SQLITE_LOCKED:
+        return failed(Verdict::Failed, "in use by another process (" + message + ")");
+    case SQLITE_NOTADB:
+        return failed(Verdict::Bad, "not an SQLite database (" + message + ")");
+    case SQLITE_CORRUPT:
+        return failed(Verdict::Bad, "corrupt (" + message + ")");
+    default:
+        return failed(Verdict::Failed, message);
     }
 }
 
@@ -171,10 +174,9 @@ Attempt attemptOpen(const std::string& path, Log& log) {
     if (existed && !fs::is_regular_file(status)) return failed(Verdict::Failed, "not a file");
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Attempt a;
-    a.db.reset(raw);                                       // a handle comes back even on failure
+    a.db.reset(raw); // a handle comes back even on failure
     if (rc != SQLITE_OK) {
         std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         if (existed && ::access(path.c_str(), R_OK) != 0)
@@ -220,8 +222,7 @@ Attempt attemptOpen(const std::string& path, Log& log) {
     // WAL with synchronous=NORMAL: a commit is in the file (the OS's cache) when the call
     // returns, and a power cut can only lose whole transactions at the end.
     std::string mode;
-    if ((rc = queryFirst(db, "PRAGMA journal_mode = WAL", &mode)) != SQLITE_OK)
-        return fromError(db, rc);
+    if ((rc = queryFirst(db, "PRAGMA journal_mode = WAL", &mode)) != SQLITE_OK) return fromError(db, rc);
     if (lower(mode) == "wal") {
         queryFirst(db, "PRAGMA synchronous = NORMAL");
         // A checkpoint waits for the disk twice, inside whichever write triggers it. Frequent
@@ -254,8 +255,8 @@ std::string timeStamp() {
 }
 
 struct MoveResult {
-    std::string target;                                    // where the file went, if it did
-    std::string error;                                     // empty on success
+    std::string target; // where the file went, if it did
+    std::string error;  // empty on success
 };
 
 // Renames the bad file, and the journal files that belong to it, out of the way. A journal
@@ -287,16 +288,22 @@ MoveResult moveAside(const std::string& path) {
 
 } // namespace
 
-void SqlitePreferences::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void SqlitePreferences::FinalizeStmt::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+void SqlitePreferences::CloseDb::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+void SqlitePreferences::FinalizeStmt::operator()(sqlite3_stmt* s) const {
+    sqlite3_finalize(s);
+}
 
 std::string defaultPrefsPath() {
     // Relative values of XDG_DATA_HOME are to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return std::string(xdg) + "/freewheel/prefs.db";
     std::string home;
-    if (const char* h = std::getenv("HOME"); h && h[0]) home = h;
-    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    if (const char* h = std::getenv("HOME"); h && h[0])
+        home = h;
+    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        home = pw->pw_dir;
     return home + "/.local/share/freewheel/prefs.db";
 }
 
@@ -315,14 +322,12 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::openFile(const std::string
 
     Attempt a = attemptOpen(path, log);
     if (a.verdict == Verdict::Bad) {
-        a.db.reset();                                      // let go of the file before moving it
+        a.db.reset(); // let go of the file before moving it
         const MoveResult moved = moveAside(path);
         if (!moved.error.empty()) {
             if (!moved.target.empty())
-                log.write("Preferences: " + path + " is " + a.why + "; moved it to " +
-                          moved.target);
-            return fail(path + " is " + a.why + ", and it could not be moved aside (" +
-                        moved.error + ")");
+                log.write("Preferences: " + path + " is " + a.why + "; moved it to " + moved.target);
+            return fail(path + " is " + a.why + ", and it could not be moved aside (" + moved.error + ")");
         }
         log.write("Preferences: " + path + " is " + a.why + "; moved it to " + moved.target +
                   " and started with defaults");
@@ -330,15 +335,13 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::openFile(const std::string
     }
     if (a.verdict != Verdict::Ok) return fail("cannot open " + path + " (" + a.why + ")");
 
-    std::unique_ptr<SqlitePreferences> store(
-        new SqlitePreferences(std::move(a.db), path, a.readOnly, log));
+    std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(std::move(a.db), path, a.readOnly, log));
     if (!store->prepareStatements())
         return fail("cannot use " + path + " (" + sqlite3_errmsg(store->db_.get()) + ")");
     return store;
 }
 
-std::unique_ptr<SqlitePreferences> SqlitePreferences::tryOpen(const std::string& path,
-                                                              Log& log) {
+std::unique_ptr<SqlitePreferences> SqlitePreferences::tryOpen(const std::string& path, Log& log) {
     std::string whyNot;
     auto store = openFile(path, log, whyNot);
     if (!store) log.write("Preferences: " + whyNot);
@@ -369,8 +372,7 @@ SqlitePreferences::~SqlitePreferences() = default;
 bool SqlitePreferences::prepareStatements() {
     auto prepare = [this](StmtHandle& out, const char* sql) {
         sqlite3_stmt* raw = nullptr;
-        const int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw,
-                                          nullptr);
+        const int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
         out.reset(raw);
         return rc == SQLITE_OK;
     };
@@ -390,13 +392,14 @@ void SqlitePreferences::reportFailure(std::string_view what) const {
     // One line per spell of failures: a full disk would otherwise fill the log every frame.
     if (failing_) return;
     failing_ = true;
-    log_.write("Preferences: " + std::string(what) + " in " + path_ + " (" +
-               sqlite3_errmsg(db_.get()) + ")");
+    log_.write("Preferences: " + std::string(what) + " in " + path_ + " (" + sqlite3_errmsg(db_.get()) + ")");
 }
 
 void SqlitePreferences::runWrite(sqlite3_stmt* statement, std::string_view what) {
-    if (sqlite3_step(statement) == SQLITE_DONE) failing_ = false;
-    else reportFailure(what);
+    if (sqlite3_step(statement) == SQLITE_DONE)
+        failing_ = false;
+    else
+        reportFailure(what);
 }
 
 void SqlitePreferences::setInt(std::string_view key, int value) {
@@ -426,7 +429,9 @@ void SqlitePreferences::setString(std::string_view key, std::string_view value) 
     runWrite(s, "could not save a value");
 }
 
-bool SqlitePreferences::hasKey(std::string_view key) { return readEntry(key).has_value(); }
+bool SqlitePreferences::hasKey(std::string_view key) {
+    return readEntry(key).has_value();
+}
 
 void SqlitePreferences::deleteKey(std::string_view key) {
     sqlite3_stmt* s = deleteOne_.get();

@@ -21,7 +21,7 @@ class Log;
 std::string defaultPrefsPath();
 
 class SqlitePreferences : public Preferences {
-public:
+  public:
     /// The store in the file at path; never null, never throws. A missing file is created (with
     /// its folders). An unreadable, foreign or corrupt file is moved aside to
     /// "<path>.corrupt-<YYYYMMDD-HHMMSS>" and a fresh store is created. When no file can be used,
@@ -32,8 +32,8 @@ public:
     static std::unique_ptr<SqlitePreferences> tryOpen(const std::string& path, Log& log);
 
     ~SqlitePreferences() override;
-    const std::string& path() const { return path_; }      // the database file
-    bool readOnly() const { return readOnly_; }            // the file could be opened for reading only
+    const std::string& path() const { return path_; } // the database file
+    bool readOnly() const { return readOnly_; }       // the file could be opened for reading only
 
     void setInt(std::string_view key, int value) override;
     void setFloat(std::string_view key, float value) override;
@@ -43,12 +43,16 @@ public:
     void deleteAll() override;
     std::vector<PrefEntry> entries() const override;
 
-    struct CloseDb { void operator()(sqlite3* db) const; };
-    struct FinalizeStmt { void operator()(sqlite3_stmt* s) const; };
+    struct CloseDb {
+        void operator()(sqlite3* db) const;
+    };
+    struct FinalizeStmt {
+        void operator()(sqlite3_stmt* s) const;
+    };
     using DbHandle = std::unique_ptr<sqlite3, CloseDb>;
     using StmtHandle = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
-private:
+  private:
     SqlitePreferences(DbHandle db, std::string path, bool readOnly, Log& log);
     static std::unique_ptr<SqlitePreferences> openFile(const std::string& path, Log& log,
                                                        std::string& whyNot);
@@ -69,7 +73,7 @@ private:
     std::string path_;
     bool readOnly_ = false;
     Log& log_;
-    mutable bool failing_ = false;                 // a failure was reported; cleared by a good write
+    mutable bool failing_ = false; // a failure was reported; cleared by a good write
 };
 
 } // namespace fw

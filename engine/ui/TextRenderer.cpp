@@ -101,7 +101,8 @@ TextRenderer::TextRenderer() {
         problem_ = "no font found through fontconfig; texts are not drawn";
         return;
     }
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    // SDL_ttf counts its starts, so each renderer starts and stops it once.
+    if (TTF_Init() != 0) {
         problem_ = std::string("SDL_ttf does not start: ") + TTF_GetError();
         return;
     }

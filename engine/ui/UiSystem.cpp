@@ -105,6 +105,8 @@ bool UiSystem::takeScriptedPress(const std::string& name, Vec2& pixel) {
 }
 
 void UiSystem::afterInput(Runtime& rt) {
+    // Laying everything out keeps the transforms of the elements in step with the screen.
+    elements(rt);
     Input& in = rt.input();
     if (in.pointerUp()) release(rt, in.pointerPosition());
     if (in.pointerDown()) press(rt, in.pointerPosition());

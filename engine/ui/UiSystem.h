@@ -1,7 +1,8 @@
 #pragma once
 // The UI's part of the frame: routes the pointer and the keyboard to UI elements, and draws them.
 //
-// After input is read each frame:
+// After input is read each frame, every element is laid out (so that transforms mirror the
+// layout for this frame's ticks), then:
 //   1. a release goes to the object that received the press, wherever the pointer now is;
 //   2. a press goes to the topmost element under the pointer that catches touches (images and
 //      input fields by default, texts when raycastTarget is on; not below a CanvasGroup that

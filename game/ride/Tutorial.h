@@ -2,11 +2,8 @@
 // The start screen of every ride: on the first entries an instruction panel whose progress bar
 // the player fills by tapping, afterwards (and after every restart) an immediate start.
 #include "engine/scene/Handles.h"
+#include "engine/ui/UiImage.h"
 #include "game/core/Tovi.h"
-
-namespace fw {
-class UiImage;
-}
 
 class Tutorial : public Tovi {
 public:

@@ -23,16 +23,13 @@ struct StoreMaker {
 };
 
 const StoreMaker kStores[] = {
-    {"Memory", [](const fwtest::TempDir&, fw::Log&) {
-         return std::make_unique<fw::MemoryPreferences>();
-     }},
-    {"Sqlite", [](const fwtest::TempDir& dir, fw::Log& log) {
-         return fw::SqlitePreferences::open(dir.file("prefs.db"), log);
-     }},
+    {"Memory", [](const fwtest::TempDir&, fw::Log&) { return std::make_unique<fw::MemoryPreferences>(); }},
+    {"Sqlite", [](const fwtest::TempDir& dir,
+                  fw::Log& log) { return fw::SqlitePreferences::open(dir.file("prefs.db"), log); }},
 };
 
 class PreferencesContract : public testing::TestWithParam<StoreMaker> {
-protected:
+  protected:
     void SetUp() override {
         log.setEcho(false);
         store = GetParam().make(dir, log);
@@ -44,7 +41,9 @@ protected:
     std::unique_ptr<fw::Preferences> store;
 };
 
-std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
 
 TEST_P(PreferencesContract, MissingKeysReadAsTheCallersDefault) {
     EXPECT_EQ(store->getInt("TotalCurrency"), 0);
@@ -65,8 +64,7 @@ TEST_P(PreferencesContract, ValuesOfEveryKindReadBackExactly) {
                             std::numeric_limits<float>::max(),
                             -std::numeric_limits<float>::infinity(),
                             std::bit_cast<float>(0x7fc01234u)}; // a NaN with a payload
-    const std::string strings[] = {"", "Level_2", "身份证 验证", std::string("a\0b", 3),
-                                   "tab\tand\nnewline"};
+    const std::string strings[] = {"", "Level_2", "身份证 验证", std::string("a\0b", 3), "tab\tand\nnewline"};
     for (int v : ints) {
         store->setInt("i", v);
         EXPECT_EQ(store->getInt("i", 42), v);

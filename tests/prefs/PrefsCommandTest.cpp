@@ -16,7 +16,7 @@ struct Result {
 };
 
 class PrefsCommand : public testing::Test {
-protected:
+  protected:
     PrefsCommand() : path(dir.file("prefs.db")) { log.setEcho(false); }
 
     Result run(std::vector<std::string> args) {
@@ -147,6 +147,15 @@ TEST_F(PrefsCommand, ABadFileIsReportedOnStderr) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("moved it to " + path + ".corrupt-"), std::string::npos) << r.err;
+}
+
+TEST_F(PrefsCommand, AStoreHeldByTheGameIsReportedAsInUse) {
+    auto game = open();
+    game->setInt("TotalCurrency", 10);
+    const Result r = run({"set", "TotalCurrency", "int", "20"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
+    EXPECT_EQ(game->getInt("TotalCurrency"), 10);
 }
 
 TEST_F(PrefsCommand, WritesFailWhenTheStoreCannotBeSaved) {

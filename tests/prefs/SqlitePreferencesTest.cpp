@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <regex>
+#include <string_view>
 
 #include "engine/app/Log.h"
 #include "engine/prefs/MemoryPreferences.h"
@@ -25,7 +25,7 @@ using fwtest::TempDir;
 using fwtest::writeBytes;
 
 class SqliteStore : public testing::Test {
-protected:
+  protected:
     SqliteStore() : path(dir.file("prefs.db")) { log.setEcho(false); }
 
     std::unique_ptr<fw::Preferences> open() { return fw::SqlitePreferences::open(path, log); }
@@ -34,11 +34,30 @@ protected:
     }
     // Files in the folder named "prefs.db.corrupt-YYYYMMDD-HHMMSS" (with an optional "-N").
     std::vector<std::string> asideFiles() const {
-        static const std::regex name(R"(prefs\.db\.corrupt-\d{8}-\d{6}(-\d+)?)");
         std::vector<std::string> out;
         for (const auto& n : dir.names())
-            if (std::regex_match(n, name)) out.push_back(dir.file(n));
+            if (isAsideName(n)) out.push_back(dir.file(n));
         return out;
+    }
+    static bool isAsideName(std::string_view n) {
+        const std::string_view prefix = "prefs.db.corrupt-";
+        if (!n.starts_with(prefix)) return false;
+        n.remove_prefix(prefix.size());
+        auto digits = [&n](std::size_t count) {
+            if (n.size() < count) return false;
+            for (std::size_t i = 0; i < count; ++i)
+                if (n[i] < '0' || n[i] > '9') return false;
+            n.remove_prefix(count);
+            return true;
+        };
+        if (!digits(8) || !n.starts_with('-')) return false;
+        n.remove_prefix(1);
+        if (!digits(6)) return false;
+        if (n.empty()) return true;
+        // A second bad file within the same second gets "-2", "-3", ...
+        if (!n.starts_with('-')) return false;
+        n.remove_prefix(1);
+        return !n.empty() && n.find_first_not_of("0123456789") == std::string_view::npos;
     }
     // Runs body in a child process that is killed with SIGKILL as soon as body returns.
     void inKilledChild(const std::function<void(fw::Preferences&)>& body) {
@@ -122,14 +141,13 @@ TEST_F(SqliteStore, AWriteSurvivesSigkillRightAfterItReturns) {
 struct BadFile {
     const char* name;
     std::function<void(const std::string& path)> make;
-    const char* reason;                                    // part of the log line
+    const char* reason; // part of the log line
 };
 
 void sql(const std::string& path, const char* statements) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
@@ -137,12 +155,12 @@ const BadFile kBadFiles[] = {
     {"Garbage",
      [](const std::string& path) {
          std::string bytes;
-         for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7919 + 13) % 256);
+         for (int i = 0; i < 5000; ++i)
+             bytes += static_cast<char>((i * 7919 + 13) % 256);
          writeBytes(path, bytes);
      },
      "not an SQLite database"},
-    {"ShortText", [](const std::string& path) { writeBytes(path, "hello\n"); },
-     "not an SQLite database"},
+    {"ShortText", [](const std::string& path) { writeBytes(path, "hello\n"); }, "not an SQLite database"},
     {"DamagedStore",
      [](const std::string& path) {
          {
@@ -155,7 +173,8 @@ const BadFile kBadFiles[] = {
          // Keep the header and the schema page, smash the table's pages.
          std::string bytes = readBytes(path);
          ASSERT_GT(bytes.size(), 3 * 4096u);
-         for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
+         for (std::size_t i = 4096; i < bytes.size(); ++i)
+             bytes[i] = static_cast<char>(i * 31);
          writeBytes(path, bytes);
      },
      "corrupt"},
@@ -207,10 +226,10 @@ TEST_F(SqliteStore, BadFilesInTheSameSecondAreAllKept) {
         open();
     }
     std::vector<std::string> kept;
-    for (const auto& f : asideFiles()) kept.push_back(readBytes(f));
+    for (const auto& f : asideFiles())
+        kept.push_back(readBytes(f));
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<std::string>{"first bad file", "second bad file",
-                                              "third bad file"}));
+    EXPECT_EQ(kept, (std::vector<std::string>{"first bad file", "second bad file", "third bad file"}));
 }
 
 TEST_F(SqliteStore, TheJournalOfABadFileGoesWithIt) {
@@ -231,6 +250,22 @@ TEST_F(SqliteStore, TheJournalOfABadFileGoesWithIt) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readBytes(aside[0]), garbage);
     EXPECT_EQ(readBytes(aside[0] + "-wal"), journal);
+}
+
+TEST_F(SqliteStore, AFileInUseIsNeitherMovedNorChanged) {
+    auto running = open();
+    running->setInt("TotalCurrency", 10);
+    auto second = open(); // waits for the lock, then gives up
+    EXPECT_FALSE(persistent(*second));
+    EXPECT_TRUE(log.contains("in use")) << (log.lines().empty() ? "" : log.lines().front());
+    EXPECT_TRUE(asideFiles().empty());
+    second->setInt("TotalCurrency", 99);
+
+    running->setInt("BestDistance", 7);
+    running.reset();
+    auto after = open();
+    EXPECT_EQ(after->getInt("TotalCurrency"), 10);
+    EXPECT_EQ(after->getInt("BestDistance"), 7);
 }
 
 TEST_F(SqliteStore, FallsBackToMemoryWhenNoFileCanBeMade) {
@@ -293,8 +328,10 @@ TEST(DefaultPrefsPath, FollowsTheXdgDataDirectory) {
     EXPECT_EQ(fw::defaultPrefsPath(), "/home/rider/.local/share/freewheel/prefs.db");
 
     if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
-    else unsetenv("HOME");
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 } // namespace

@@ -13,10 +13,9 @@
 namespace fwtest {
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "freewheel-prefs-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "freewheel-prefs-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -39,7 +38,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

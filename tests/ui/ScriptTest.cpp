@@ -63,3 +63,25 @@ TEST_F(ScriptTest, CoveredElementLetsTheCoverHaveThePressAndSaysSo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptTest, DemoSceneAnswersScriptedInput) {
+    rt.scenes().switchNow("UiDemo");
+    auto* title = rt.find("Title")->getComponent<fw::UiText>();
+    EXPECT_EQ(title->text, "你好，骑手");
+    auto* id = rt.find("IdField")->getComponent<fw::UiInputField>();
+    recorder(*rt.find("IdField"));
+    recorder(*rt.find("Play"));
+    play("0.10 text IdField 11010519491231002X-extra\n"
+         "0.30 key Enter\n"
+         "0.50 button PlayLabel\n");
+    rt.runFor(1);
+    EXPECT_EQ(id->text, "11010519491231002X") << "18 characters, letters and digits only";
+    EXPECT_THAT(journal, ElementsAre("IdField.down", "IdField.up", "IdField.submit:11010519491231002X", "Play.down",
+                                     "Play.up"));
+    // The label catches no touches, so its button takes the press, and the script says so.
+    EXPECT_TRUE(rt.log().contains("UI: button PlayLabel: covered by Canvas/Play, which gets the press"));
+}
+
+} // namespace

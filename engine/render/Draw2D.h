@@ -1,0 +1,110 @@
+#pragma once
+// Screen-space drawing for the UI pass: tinted, optionally textured quads and triangles in
+// window pixels, origin at the bottom left, blended over the finished 3D picture.
+//
+// The renderer runs the UI pass (Renderer::setUiPass) once per drawn frame, after the scene and
+// its image effects, at the window's full size (not the lowered rendering resolution). Calls are
+// drawn in order (painter's order). Consecutive calls with the same texture and clip are
+// batched into one draw; a texture or clip change starts a new batch.
+//
+// Textures: straight alpha, rows top to bottom (see Texture2D.h). A texture coordinate (u, v)
+// has u to the right and v upwards, so (0, 0) is the bottom-left texel. Colours multiply the
+// texel (a null texture draws the plain colour). Colours are straight alpha too.
+//
+// Fill modes (as for a progress bar or a round timer), fillAmount in [0, 1]:
+//   Simple      the whole rectangle
+//   Horizontal  the part from the origin edge: fillOrigin 0 = left, 1 = right
+//   Vertical    the part from the origin edge: fillOrigin 0 = bottom, 1 = top
+//   Radial360   a pie slice from the centre, starting at the origin direction
+//               (0 = bottom, 1 = right, 2 = top, 3 = left), sweeping fillAmount * 360 degrees,
+//               clockwise or counter-clockwise as seen on screen
+// Texture coordinates follow the filled part, so the picture is cut, not squeezed.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/Texture2D.h"
+
+namespace fw {
+
+/// A rectangle in pixels (or texture coordinates): lower-left corner x, y and size w, h.
+struct Rect2D {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+enum class FillMode { Simple, Horizontal, Vertical, Radial360 };
+
+/// A corner of a triangle: a window pixel and a texture coordinate.
+struct Vertex2D {
+    Vec2 position{0, 0};
+    Vec2 uv{0, 0};
+};
+
+class Draw2D {
+public:
+    /// One draw call's worth of triangles (exposed so that geometry can be checked without GL).
+    struct Batch {
+        const Texture2D* texture = nullptr;
+        bool clipped = false;
+        Rect2D clip;
+        std::size_t firstVertex = 0;
+        std::size_t vertexCount = 0;
+    };
+    /// A vertex as sent to the card: position, texture coordinate, straight-alpha colour.
+    struct GpuVertex {
+        float x, y, u, v, r, g, b, a;
+    };
+
+    Draw2D();
+    ~Draw2D();
+    Draw2D(const Draw2D&) = delete;
+    Draw2D& operator=(const Draw2D&) = delete;
+
+    int width() const { return width_; }                     // the target in pixels
+    int height() const { return height_; }
+
+    /// A texture from rgba (w * h * 4 bytes, rows top to bottom, straight alpha); nullptr when
+    /// the renderer has no graphics context (headless without pictures) or the size is bad.
+    std::shared_ptr<Texture2D> createTexture(const std::uint8_t* rgba, int w, int h, bool smooth = true);
+
+    /// The rectangle r, tinted c, showing the whole of tex (nullptr: plain colour), filled as mode says.
+    void drawImage(const Rect2D& r, const Color& c, const Texture2D* tex, FillMode mode = FillMode::Simple,
+                   float fillAmount = 1, int fillOrigin = 0, bool clockwise = true);
+    /// The rectangle r showing the part uv of tex (texture coordinates), tinted c.
+    void drawQuad(const Rect2D& r, const Rect2D& uv, const Color& c, const Texture2D* tex);
+    /// Triangles (three vertices each) of tex, every texel multiplied by tint.
+    void triangles(const Texture2D* tex, std::span<const Vertex2D> vertices, const Color& tint);
+    /// Limits the following drawing to a window rectangle; nullptr lifts the limit.
+    void setClip(const Rect2D* clip);
+
+    /// Sends everything drawn so far to the card (the renderer calls it after the UI pass).
+    void flush();
+
+    // Renderer internals below.
+    /// Starts a pass on a target of w x h pixels; gpu: whether GL calls may be made.
+    void begin(int w, int h, bool gpu);
+    void setContext(std::weak_ptr<const void> context) { context_ = std::move(context); }
+    void releaseGpu();                                       // before the context closes
+    const std::vector<Batch>& batches() const { return batches_; }
+    const std::vector<GpuVertex>& vertices() const { return vertices_; }
+
+private:
+    void push(const Texture2D* tex, const Vertex2D& v, const Color& c);
+    Batch& batchFor(const Texture2D* tex);
+    struct Gpu;                                              // program and buffers, made on first flush
+    void draw(Gpu& g);
+
+    int width_ = 0;
+    int height_ = 0;
+    bool gpu_ = false;
+    bool clipped_ = false;
+    Rect2D clip_;
+    std::vector<GpuVertex> vertices_;
+    std::vector<Batch> batches_;
+    std::weak_ptr<const void> context_;
+    std::unique_ptr<Gpu> gpuObjects_;
+};
+
+} // namespace fw

@@ -1,0 +1,184 @@
+#include "engine/render/MaterialLibrary.h"
+
+#include <fstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/SceneFile.h"
+
+namespace fw {
+namespace {
+
+using nlohmann::json;
+
+Color readColor(const json& j, const std::string& where) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        throw LoadError(where + ": expected a colour [r, g, b] or [r, g, b, a]");
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) throw LoadError(where + ": colour components must be numbers");
+        c[i] = j[i].get<float>();
+    }
+    return {c[0], c[1], c[2], c[3]};
+}
+
+template <class T> T readNumber(const json& entry, const char* key, T fallback, const std::string& where) {
+    if (!entry.contains(key)) return fallback;
+    const json& v = entry[key];
+    if (!v.is_number()) throw LoadError(where + "." + key + ": expected a number");
+    return v.get<T>();
+}
+
+bool readBool(const json& entry, const char* key, bool fallback, const std::string& where) {
+    if (!entry.contains(key)) return fallback;
+    if (!entry[key].is_boolean()) throw LoadError(where + "." + key + ": expected true or false");
+    return entry[key].get<bool>();
+}
+
+std::string readString(const json& v, const std::string& where) {
+    if (!v.is_string()) throw LoadError(where + ": expected a texture name");
+    return v.get<std::string>();
+}
+
+} // namespace
+
+void MaterialLibrary::load(const std::filesystem::path& materialsFile, const std::filesystem::path& textureDir) {
+    textureDir_ = textureDir;
+    std::error_code ec;
+    if (!std::filesystem::exists(materialsFile, ec)) return;
+    std::ifstream in(materialsFile);
+    if (!in) throw LoadError(materialsFile.string() + ": cannot be read");
+    json doc;
+    try {
+        doc = json::parse(in);
+    } catch (const json::parse_error& e) {
+        throw LoadError(materialsFile.string() + ": not valid JSON: " + e.what());
+    }
+    loadJson(doc, materialsFile.string());
+}
+
+void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
+    if (!doc.is_object()) throw LoadError(file + ": expected an object with \"materials\" and \"textures\"");
+    for (const auto& [key, value] : doc.items())
+        if (key != "materials" && key != "textures") throw LoadError(file + ": unknown section \"" + key + "\"");
+
+    if (doc.contains("textures")) {
+        const json& textures = doc["textures"];
+        if (!textures.is_object()) throw LoadError(file + ": \"textures\" must be an object");
+        for (const auto& [name, t] : textures.items()) {
+            const std::string where = file + ": texture " + name;
+            if (!t.is_object()) throw LoadError(where + ": expected an object");
+            Recipe r;
+            if (!t.contains("kind") || !t["kind"].is_string()) throw LoadError(where + ": needs a \"kind\"");
+            r.kind = t["kind"].get<std::string>();
+            if (r.kind != "solid" && r.kind != "checker" && r.kind != "noise" && r.kind != "stripes" && r.kind != "spot")
+                throw LoadError(where + ": unknown kind \"" + r.kind + "\" (solid, checker, noise, stripes, spot)");
+            r.size = readNumber<int>(t, "size", r.size, where);
+            if (r.size < 1 || r.size > 2048) throw LoadError(where + ".size: expected 1 to 2048");
+            r.count = readNumber<int>(t, r.kind == "checker" ? "cells" : "count", r.count, where);
+            r.scale = readNumber<float>(t, "scale", r.scale, where);
+            r.seed = readNumber<std::uint32_t>(t, "seed", r.seed, where);
+            if (t.contains("colors")) {
+                const json& c = t["colors"];
+                if (!c.is_array() || c.empty() || c.size() > 2) throw LoadError(where + ".colors: expected one or two colours");
+                r.a = readColor(c[0], where + ".colors[0]");
+                r.b = c.size() > 1 ? readColor(c[1], where + ".colors[1]") : r.a;
+            }
+            for (const auto& [k, v] : t.items())
+                if (k != "kind" && k != "size" && k != "cells" && k != "count" && k != "scale" && k != "seed" && k != "colors")
+                    throw LoadError(where + ": unknown field \"" + k + "\"");
+            recipes_[name] = r;
+            images_.erase(name);
+        }
+    }
+
+    if (doc.contains("materials")) {
+        const json& materials = doc["materials"];
+        if (!materials.is_object()) throw LoadError(file + ": \"materials\" must be an object");
+        for (const auto& [name, m] : materials.items()) {
+            const std::string where = file + ": material " + name;
+            if (!m.is_object()) throw LoadError(where + ": expected an object");
+            auto mat = std::make_shared<Material>(name);
+            for (const auto& [k, v] : m.items()) {
+                if (k == "color") mat->setColor("_Color", readColor(v, where + ".color"));
+                else if (k == "texture") mat->setTexture("_MainTex", readString(v, where + ".texture"));
+                else if (k == "emission") mat->setColor("_EmissionColor", readColor(v, where + ".emission"));
+                else if (k == "colors") {
+                    if (!v.is_object()) throw LoadError(where + ".colors: expected an object of colours");
+                    for (const auto& [p, c] : v.items()) mat->setColor(p, readColor(c, where + ".colors." + p));
+                } else if (k == "textures") {
+                    if (!v.is_object()) throw LoadError(where + ".textures: expected an object of texture names");
+                    for (const auto& [p, t] : v.items()) mat->setTexture(p, readString(t, where + ".textures." + p));
+                } else if (k == "floats") {
+                    if (!v.is_object()) throw LoadError(where + ".floats: expected an object of numbers");
+                    for (const auto& [p, f] : v.items()) {
+                        if (!f.is_number()) throw LoadError(where + ".floats." + p + ": expected a number");
+                        mat->setFloat(p, f.get<float>());
+                    }
+                } else if (k == "transparent") mat->transparent = readBool(m, "transparent", false, where);
+                else if (k == "flat") mat->flat = readBool(m, "flat", true, where);
+                else if (k == "castShadows") mat->castShadows = readBool(m, "castShadows", true, where);
+                else throw LoadError(where + ": unknown field \"" + k + "\"");
+            }
+            if (!mat->hasProperty("_Color")) mat->setColor("_Color", Color{});
+            materials_[name] = std::move(mat);
+        }
+    }
+    // Every texture a material names must exist, so that a typo shows when the file is read.
+    for (const auto& [name, mat] : materials_)
+        for (const auto& [property, texture] : mat->textures())
+            if (!texture.empty() && !hasTexture(texture))
+                throw LoadError(file + ": material " + name + "." + property + ": no texture named \"" + texture + "\"");
+}
+
+std::shared_ptr<Material> MaterialLibrary::find(std::string_view name) const {
+    auto it = materials_.find(name);
+    return it == materials_.end() ? nullptr : it->second;
+}
+
+void MaterialLibrary::add(std::shared_ptr<Material> m) {
+    if (m) materials_[m->name] = std::move(m);
+}
+
+std::vector<std::string> MaterialLibrary::materialNames() const {
+    std::vector<std::string> out;
+    for (const auto& [name, m] : materials_) out.push_back(name);
+    return out;
+}
+
+bool MaterialLibrary::hasTexture(std::string_view name) const {
+    if (name.empty()) return false;
+    if (recipes_.count(name) || images_.count(name)) return true;
+    std::error_code ec;
+    return !textureDir_.empty() && std::filesystem::exists(textureDir_ / (std::string(name) + ".png"), ec);
+}
+
+const Image* MaterialLibrary::image(std::string_view name) {
+    if (auto it = images_.find(name); it != images_.end()) return it->second.get();
+    Image img;
+    if (auto r = recipes_.find(name); r != recipes_.end()) {
+        const Recipe& rc = r->second;
+        if (rc.kind == "solid") img = makeSolidImage(rc.size, rc.size, rc.a);
+        else if (rc.kind == "checker") img = makeCheckerImage(rc.size, rc.count, rc.a, rc.b);
+        else if (rc.kind == "noise") img = makeNoiseImage(rc.size, rc.scale, rc.a, rc.b, rc.seed);
+        else if (rc.kind == "stripes") img = makeStripesImage(rc.size, rc.count, rc.a, rc.b);
+        else img = makeSpotImage(rc.size, rc.a, rc.b);
+    } else if (hasTexture(name)) {
+        std::string why;
+        img = readPng(textureDir_ / (std::string(name) + ".png"), &why);
+        if (img.empty()) problems_.push_back("texture " + std::string(name) + ": " + why);
+    }
+    auto& slot = images_[std::string(name)];
+    if (img.empty()) return nullptr;   // remembered as missing, so the problem is told once
+    slot = std::make_unique<Image>(std::move(img));
+    return slot.get();
+}
+
+void MaterialLibrary::addImage(std::string name, Image image) {
+    images_[std::move(name)] = std::make_unique<Image>(std::move(image));
+}
+
+std::vector<std::string> MaterialLibrary::takeProblems() { return std::exchange(problems_, {}); }
+
+} // namespace fw

@@ -1,0 +1,140 @@
+#include "engine/render/MeshLibrary.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/SceneFile.h"
+
+namespace fw {
+namespace {
+
+using nlohmann::json;
+
+Vec3 readVec3(const json& j, const std::string& where) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        throw LoadError(where + ": expected [x, y, z]");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+} // namespace
+
+MeshLibrary::MeshLibrary() = default;
+
+void MeshLibrary::load(const std::filesystem::path& meshesFile) {
+    std::error_code ec;
+    if (!std::filesystem::exists(meshesFile, ec)) return;
+    std::ifstream in(meshesFile);
+    if (!in) throw LoadError(meshesFile.string() + ": cannot be read");
+    json doc;
+    try {
+        doc = json::parse(in);
+    } catch (const json::parse_error& e) {
+        throw LoadError(meshesFile.string() + ": not valid JSON: " + e.what());
+    }
+    loadJson(doc, meshesFile.string());
+}
+
+void MeshLibrary::loadJson(const json& doc, const std::string& file) {
+    if (!doc.is_object() || !doc.contains("meshes") || !doc["meshes"].is_object())
+        throw LoadError(file + ": expected { \"meshes\": { NAME: { \"parts\": [...] } } }");
+    std::map<std::string, std::vector<Part>, std::less<>> read;
+    for (const auto& [name, m] : doc["meshes"].items()) {
+        const std::string where = file + ": mesh " + name;
+        if (std::find(builtinMeshNames().begin(), builtinMeshNames().end(), name) != builtinMeshNames().end())
+            throw LoadError(where + ": the name of a built-in shape");
+        if (!m.is_object() || !m.contains("parts") || !m["parts"].is_array() || m["parts"].empty())
+            throw LoadError(where + ": expected { \"parts\": [ ... ] } with at least one part");
+        std::vector<Part> parts;
+        for (std::size_t i = 0; i < m["parts"].size(); ++i) {
+            const json& p = m["parts"][i];
+            const std::string at = where + ".parts[" + std::to_string(i) + "]";
+            if (!p.is_object() || !p.contains("mesh") || !p["mesh"].is_string())
+                throw LoadError(at + ": needs \"mesh\" (a shape name)");
+            Part part;
+            for (const auto& [k, v] : p.items()) {
+                if (k == "mesh") part.mesh = v.get<std::string>();
+                else if (k == "position") part.position = readVec3(v, at + ".position");
+                else if (k == "rotation") part.rotation = readVec3(v, at + ".rotation");
+                else if (k == "scale") part.scale = readVec3(v, at + ".scale");
+                else if (k == "slot") {
+                    if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 15)
+                        throw LoadError(at + ".slot: expected a whole number from 0 to 15");
+                    part.slot = v.get<int>();
+                } else throw LoadError(at + ": unknown field \"" + k + "\"");
+            }
+            parts.push_back(part);
+        }
+        read[name] = std::move(parts);
+    }
+    // Every part must name something that exists, and no composite may contain itself.
+    for (const auto& [name, parts] : read)
+        for (const Part& p : parts)
+            if (!read.count(p.mesh) && !exists(p.mesh))
+                throw LoadError(file + ": mesh " + name + ": no mesh named \"" + p.mesh + "\"");
+    for (auto& [name, parts] : read) {
+        composites_[name] = parts;
+        meshes_.erase(name);
+    }
+    for (const auto& [name, parts] : read) {
+        std::vector<std::string> building;
+        if (!build(name, building)) throw LoadError(file + ": mesh " + name + ": contains itself");
+    }
+}
+
+bool MeshLibrary::exists(std::string_view name) const {
+    if (meshes_.count(name) || composites_.count(name)) return true;
+    const auto& b = builtinMeshNames();
+    return std::find(b.begin(), b.end(), name) != b.end();
+}
+
+const Mesh* MeshLibrary::find(std::string_view name) {
+    std::vector<std::string> building;
+    return build(std::string(name), building);
+}
+
+void MeshLibrary::add(Mesh mesh) {
+    std::string name = mesh.name;
+    composites_.erase(name);
+    meshes_[name] = std::make_unique<Mesh>(std::move(mesh));
+}
+
+const Mesh* MeshLibrary::build(const std::string& name, std::vector<std::string>& building) {
+    if (auto it = meshes_.find(name); it != meshes_.end()) return it->second.get();
+    auto composite = composites_.find(name);
+    if (composite == composites_.end()) {
+        Mesh m = makeBuiltinMesh(name);
+        if (m.vertices.empty()) return nullptr;
+        auto& slot = meshes_[name];
+        slot = std::make_unique<Mesh>(std::move(m));
+        return slot.get();
+    }
+    if (std::find(building.begin(), building.end(), name) != building.end()) return nullptr;
+    building.push_back(name);
+    Mesh out;
+    out.name = name;
+    for (const Part& p : composite->second) {
+        const Mesh* part = build(p.mesh, building);
+        if (!part) return nullptr;
+        const Mat4 t = trs(p.position, quatFromEuler(p.rotation), p.scale);
+        // A composite part keeps its own slots, shifted by the part's slot.
+        for (const SubMesh& s : part->subMeshes) {
+            Mesh piece;
+            std::map<std::uint32_t, std::uint32_t> remap;   // only the vertices this run uses
+            for (std::uint32_t k = s.firstIndex; k < s.firstIndex + s.indexCount; ++k) {
+                const std::uint32_t old = part->indices[k];
+                auto [it, fresh] = remap.emplace(old, static_cast<std::uint32_t>(piece.vertices.size()));
+                if (fresh) piece.vertices.push_back(part->vertices[old]);
+                piece.indices.push_back(it->second);
+            }
+            out.append(piece, t, p.slot + s.slot);
+        }
+    }
+    building.pop_back();
+    auto& slot = meshes_[name];
+    slot = std::make_unique<Mesh>(std::move(out));
+    return slot.get();
+}
+
+} // namespace fw

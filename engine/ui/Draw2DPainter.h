@@ -1,0 +1,34 @@
+#pragma once
+// The UI's painter on the renderer's 2D drawing: uploads each picture once and keeps its
+// texture while the picture lives.
+#include <map>
+#include <memory>
+
+#include "engine/ui/UiPainter.h"
+
+namespace fw {
+
+class Draw2D;
+class Texture2D;
+
+class Draw2DPainter : public UiPainter {
+public:
+    /// Points the painter at this frame's 2D drawing (the renderer's, valid during the UI pass).
+    void begin(Draw2D& draw);
+    /// Drops the textures of pictures that no longer exist.
+    void end();
+
+    void triangles(const std::shared_ptr<const UiBitmap>& picture, std::span<const UiVertex> vertices,
+                   Color tint) override;
+    std::size_t textureCount() const { return textures_.size(); }
+
+private:
+    struct Uploaded {
+        std::weak_ptr<const UiBitmap> picture;
+        std::shared_ptr<Texture2D> texture;
+    };
+    Draw2D* draw_ = nullptr;
+    std::map<const UiBitmap*, Uploaded> textures_;
+};
+
+} // namespace fw

@@ -1,0 +1,9 @@
+#pragma once
+// The names of the looping sounds; each value is the constant's own name. The background music
+// tracks add "BG_Music1" to "BG_Music5" (see BgMusicHandler).
+struct LoopSounds {
+    static constexpr const char* gameplayBg = "gameplayBg";
+    static constexpr const char* MainMenuBg = "MainMenuBg";
+    static constexpr const char* cityAmbientSound = "cityAmbientSound";
+    static constexpr const char* CyclePedaling = "CyclePedaling";
+};

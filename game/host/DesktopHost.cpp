@@ -1,0 +1,78 @@
+#include "game/host/DesktopHost.h"
+
+#include <charconv>
+
+#include "engine/app/Device.h"
+#include "engine/scene/Runtime.h"
+#include "game/host/Vibration.h"
+#include "game/host/WindowShake.h"
+
+namespace {
+
+// Why the play timer ends play, by the number in "quitGameN".
+const char* quitReason(char n) {
+    switch (n) {
+    case '1': return "a minor's time for the day is used up";
+    case '2': return "a minor's holiday time is used up";
+    case '3': return "guest play is locked";
+    case '4': return "the guest trial hour is used up";
+    case '5': return "no play at night";
+    default: return nullptr;
+    }
+}
+
+// The coin entry points, the wallet's first: it also refreshes the balance on screen.
+constexpr const char* kCoinEntryPoints[] = {"TotalCurrency", "Sorvo"};
+constexpr const char* kCoinMethod = "AddCoinSV";
+
+} // namespace
+
+DesktopHost::DesktopHost(fw::Runtime& rt, WindowShake* shake) : rt_(rt), shake_(shake) {}
+
+DesktopHost::~DesktopHost() { Vibration::forgetHost(this); }
+
+std::string DesktopHost::answer(std::string_view method, const std::vector<std::string>& args) {
+    if (method == "getSystemService") return !args.empty() && args[0] == kVibrator ? kVibrator : "";
+    if (method == "vibrate") {
+        long long ms = 0;
+        if (!args.empty()) std::from_chars(args[0].data(), args[0].data() + args[0].size(), ms);
+        if (shake_) shake_->start(rt_, static_cast<double>(ms) / 1000.0);
+        return {};
+    }
+    if (method == "cancel") {
+        if (shake_) shake_->stop();
+        return {};
+    }
+    if (method.size() == 9 && method.starts_with("quitGame") && quitReason(method[8])) {
+        endPlay(method);
+        return {};
+    }
+    if (method == "JniCoin") grantVideoReward();
+    return {};
+}
+
+void DesktopHost::endPlay(std::string_view method) {
+    rt_.log().write("Host: " + std::string(method) + ": play ends, " + quitReason(method.back()));
+    rt_.device().quit();
+}
+
+void DesktopHost::grantVideoReward() {
+    for (const char* cls : kCoinEntryPoints) {
+        fw::Component* found = nullptr;
+        rt_.forEachObject([&](fw::GameObject& o) {
+            if (found || !o.activeInHierarchy()) return;
+            for (const auto& c : o.components())
+                if (c->isRunning() && c->className() == cls) {
+                    found = c.get();
+                    return;
+                }
+        });
+        if (found) {
+            rt_.log().write("Host: JniCoin: the reward goes through " + std::string(cls) + "." + kCoinMethod + " on " +
+                            found->gameObject().path());
+            found->callMethod(kCoinMethod);
+            return;
+        }
+    }
+    rt_.log().write("Host: JniCoin: no coin entry point in this scene; the reward is lost");
+}

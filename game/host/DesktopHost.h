@@ -1,0 +1,35 @@
+#pragma once
+// The desktop's stand-in for the phone's host activity. It records every call, hands out a
+// vibrator that jiggles the window, ends play on the quit calls, grants the video reward of
+// "JniCoin" through the game's coin entry point, and answers nothing else.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/app/Host.h"
+
+namespace fw {
+class Runtime;
+}
+class WindowShake;
+
+class DesktopHost : public fw::RecordingHost {
+public:
+    static constexpr const char* kVibrator = "vibrator";
+
+    /// shake may be nullptr (no visible vibration).
+    DesktopHost(fw::Runtime& rt, WindowShake* shake);
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+protected:
+    std::string answer(std::string_view method, const std::vector<std::string>& args) override;
+
+private:
+    void endPlay(std::string_view method);
+    void grantVideoReward();
+
+    fw::Runtime& rt_;
+    WindowShake* shake_;
+};

@@ -1,0 +1,239 @@
+#include "game/ride/PlayerController.h"
+
+#include <cmath>
+
+#include "engine/app/Noise.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/prefs/Preferences.h"
+#include "game/ride/RenderStandIn.h" // TEMPREMOVE
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/time/Time.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/ToviHelper.h"
+#include "game/host/Sorvo.h"
+#include "game/ride/CameraControler.h"
+#include "game/ride/InputController.h"
+#include "game/ride/RideHooks.h"
+
+float PlayerController::jumpSpeedFor(float jumpHeight, float pitchDegrees) {
+    float p = pitchDegrees;
+    if (p > 180.0f) p -= 360.0f;
+    return jumpHeight / (std::fabs(p) / 30.0f * 0.5f + 1.0f);
+}
+
+void PlayerController::onCreate() {
+    InputControlScript = runtime().findObjectOfType<InputController>();
+    if (RagdollBody) RagdollBody->setActive(false);
+    jumpStartTime = std::numeric_limits<float>::infinity();
+
+    const int index = prefs().getInt(PrefKeys::PlayerIndex, 0);
+    if (CycleRenderer && index >= 0 && index < static_cast<int>(CycleMaterials.size()))
+        CycleRenderer->setMaterial(CycleMaterials[static_cast<std::size_t>(index)]);
+
+    // 3.73 is what a button press stores: no saved position, keep the scene's start.
+    const float x = prefs().getFloat(PrefKeys::X, 0);
+    if (x != PrefKeys::kNoSavedPosition) transform().setPosition({x, 5, 0});
+}
+
+void PlayerController::onStart() {
+    SetStuntPlayTime(0);
+    bikeRigidBody = gameObject().getComponent<fw::RigidBody>();
+    camScript = runtime().findObjectOfType<CameraControler>();
+    if (camScript) camScript->target = &gameObject();
+}
+
+void PlayerController::onActivate() {
+    Tovi::onActivate();
+    ToviEvents::OnGameEnd.add<&PlayerController::OnGameEnd>(this);
+    ToviEvents::OnGameStart.add<&PlayerController::OnGameStart>(this);
+    StopLoopSpound("cityAmbientSound");
+}
+
+void PlayerController::onDeactivate() {
+    Tovi::onDeactivate();
+    ToviEvents::OnGameEnd.remove<&PlayerController::OnGameEnd>(this);
+    ToviEvents::OnGameStart.remove<&PlayerController::OnGameStart>(this);
+}
+
+void PlayerController::OnGameStart(const ToviSender&, const ToviEventArgs&) {
+    currentPlayerState = playerStates::waitForTap;
+}
+
+void PlayerController::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
+    if (Sorvo::_instance) Sorvo::_instance->chongwan();
+    maxSpeed = 0;
+    startRoutine(reviveCountdown());
+}
+
+fw::Routine PlayerController::reviveCountdown() {
+    // Without a save point there is nowhere to go back to: the ride can only be left.
+    if (!sevePoint) co_return;
+    transform().setPosition(sevePoint->transform().position());
+    co_await fw::WaitSeconds{kReviveDelay};
+    RideHooks::hideGameEndMenu(runtime());
+    maxSpeed = kRevivedMaxSpeed;
+    log().write("两秒复活");
+}
+
+void PlayerController::setTrigger(std::string_view name) {
+    if (PlayerAnim) PlayerAnim->setTrigger(name);
+}
+
+void PlayerController::frameTick() {
+    fw::Input& in = input();
+    switch (currentPlayerState) {
+    case playerStates::idle:
+    case playerStates::dead:
+        return;
+    case playerStates::waitForTap:
+        if (in.anyKey()) {
+            currentPlayerState = playerStates::alive;
+            PlayLoopSpound("gameplayBg");
+            PlayLoopSpound("CyclePedaling");
+            setTrigger("Pedal");
+        }
+        return;
+    case playerStates::alive:
+        break;
+    }
+
+    if (Sorvo::_instance) Sorvo::_instance->isbool2 = true;
+
+    if (transform().position().y < static_cast<float>(deathHeight)) waitTimeForGameEndUI = 0;
+
+    InputController* ic = InputControlScript.get();
+    if (in.keyDown(fw::Key::Space) || in.keyDown(fw::Key::W) || in.keyDown(fw::Key::Up) || (ic && ic->swipeUp)) {
+        SetJumpCount(jumpCount() + 1);
+        canJump = true;
+        if (ic) ic->swipeUp = false;
+    }
+    if (in.keyDown(fw::Key::S) || in.keyDown(fw::Key::Down) || (ic && ic->swipeDown)) {
+        if (ic) ic->swipeDown = false;
+        PlayerSwipeDown();
+    }
+
+    if (bikeMeshTrans) {
+        const float t = static_cast<float>(time().timeSinceLevelLoad());
+        const float a = (2.0f * fw::perlinNoise(0, t) - 1.0f) * rotationNoise;
+        bikeMeshTrans->transform().setLocalEulerAngles({a, 0, 0});
+    }
+
+    // A fixed step per frame: the wheels turn at the frame rate, paused or not.
+    for (fw::ObjectRef& w : wheels)
+        if (w) w->transform().rotate(fw::Vec3(0, 0, 1), 10.0f, fw::Space::Self);
+}
+
+void PlayerController::PlayerSwipeDown() {
+    setTrigger("Duck");
+    if (CharacterCollider) CharacterCollider->setActive(false);
+    if (InputControlScript) InputControlScript->swipeDown = false;
+    startRoutine(ToviHelper::waitThenCallback(kDuckTime, [this] {
+        if (CharacterCollider) CharacterCollider->setActive(true);
+    }));
+    PlayerSingleShotSound("Down");
+}
+
+void PlayerController::setWorldGravity(float y) {
+    if (fw::PhysicsWorld* world = fw::physicsOf(runtime())) world->setGravity({0, y, 0});
+}
+
+void PlayerController::physicsTick() {
+    if (currentPlayerState != playerStates::alive) return;
+    fw::RigidBody* rb = bikeRigidBody.get();
+    if (!rb) return;
+    const float t = static_cast<float>(time().timeSinceLevelLoad());
+
+    const fw::Vec3 v = rb->velocity();
+    currentVelocity = v;
+    RigidbodyVelocityMag = glm::length(v);
+
+    if (RigidbodyVelocityMag < static_cast<float>(maxSpeed)) {
+        if (backWheel) backWheel->motorTorque = MovingSpeed * 1000.0f;
+    } else if (std::fabs(v.y) > 1.0f) {
+        rb->setVelocity({JumpMovingSpeed, v.y, 0});
+    } else {
+        rb->setVelocity({static_cast<float>(maxSpeed), v.y, 0});
+    }
+
+    if (currentVelocity.y < -0.1f) {
+        setWorldGravity(kFallingGravity);
+        isBikeOnHeavyGravity = true;
+    } else {
+        setWorldGravity(kNormalGravity);
+        isBikeOnHeavyGravity = false;
+    }
+
+    const bool backGrounded = backWheel && backWheel->isGrounded();
+    const bool frontGrounded = frontWheel && frontWheel->isGrounded();
+
+    if (t - jumpStartTime > 0.3f && backGrounded) {
+        jumpStartTime = std::numeric_limits<float>::infinity();
+        PlayerSingleShotSound("OnLanding");
+    }
+
+    if (canJump && backGrounded) {
+        const float vy = jumpSpeedFor(jumpHeight, transform().localEulerAngles().x);
+        MoveVector = {JumpMovingSpeed, vy, MoveVector.z};
+        rb->setVelocity(MoveVector);
+        // Equal and opposite pushes at the two wheels: no lift, only the nose comes up.
+        if (frontWheel) rb->addForceAtPosition({0, kJumpForce, 0}, frontWheel->transform().position());
+        rb->addForceAtPosition({0, -kJumpForce, 0}, backWheel->transform().position());
+        PlayerSingleShotSound("Jump");
+        jumpStartTime = t;
+    }
+    canJump = false;
+
+    if (backGrounded || frontGrounded) {
+        rb->angularDrag = 0.01f;
+        rotationNoise = 20;
+    } else {
+        rb->angularDrag = onAirAngularDrag;
+        rb->moveRotationTowards(fw::quatFromEuler({0, 90, 0}), time().fixedDeltaTime() * onAirRestRotationSpeed);
+        rotationNoise = 5;
+    }
+
+    if (camScript) camScript->FollowStep();
+
+    SetDistanceCount(transform().position().x / 10.0f);
+}
+
+void PlayerController::describe(fw::FieldVisitor& f) {
+    Tovi::describe(f);
+    fw::enumField(f, "currentPlayerState", currentPlayerState, {"idle", "waitForTap", "alive", "dead"});
+    f.field("backWheel", backWheel);
+    f.field("frontWheel", frontWheel);
+    f.field("maxSpeed", maxSpeed);
+    f.field("deathHeight", deathHeight);
+    f.field("MovingSpeed", MovingSpeed);
+    f.field("JumpMovingSpeed", JumpMovingSpeed);
+    f.field("jumpHeight", jumpHeight);
+    f.field("MoveVector", MoveVector);
+    f.field("onAirAngularDrag", onAirAngularDrag);
+    f.field("bikeRigidBody", bikeRigidBody);
+    f.field("camScript", camScript);
+    f.field("onAirRestRotationSpeed", onAirRestRotationSpeed);
+    f.field("RigidbodyVelocityMag", RigidbodyVelocityMag);
+    f.field("currentVelocity", currentVelocity);
+    f.field("rotationNoise", rotationNoise);
+    f.field("PlayerAnim", PlayerAnim);
+    f.field("InputControlScript", InputControlScript);
+    f.field("CharacterCollider", CharacterCollider);
+    f.field("RagdollBody", RagdollBody);
+    f.field("isBikeOnHeavyGravity", isBikeOnHeavyGravity);
+    f.field("CycleMaterials", fw::AssetKind::Material, CycleMaterials);
+    f.field("CycleRenderer", CycleRenderer);
+    f.field("wheels", wheels);
+    f.field("bikeMeshTrans", bikeMeshTrans);
+    f.field("sevePoint", sevePoint);
+    f.field("go", go);
+    f.field("isbool", isbool);
+    f.field("JumpingValue", JumpingValue);
+    f.field("PlayerBody", PlayerBody);
+    f.field("tra", tra);
+    f.method("PlayerSwipeDown", [this](std::string_view) { PlayerSwipeDown(); });
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Drives the rider on the bicycle: waits for the first touch, pedals the back wheel up to the
+// speed cap, jumps and ducks on request, falls faster than it rises, steadies the bike in the
+// air, feeds the run statistics, and after a crash brings the rider back to the last save point.
+#include <limits>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/reflect/Fields.h"
+#include "engine/scene/Handles.h"
+#include "game/core/Tovi.h"
+#include "game/ride/CameraControler.h"
+#include "game/ride/InputController.h"
+#include "game/ride/RenderStandIn.h" // TEMPREMOVE
+
+enum class playerStates { idle = 0, waitForTap = 1, alive = 2, dead = 3 };
+
+class PlayerController : public Tovi {
+public:
+    static constexpr float kNormalGravity = -9.81f;
+    static constexpr float kFallingGravity = -29.81f;
+    static constexpr float kJumpForce = 31000.0f;
+    static constexpr int kRevivedMaxSpeed = 15;
+    static constexpr float kReviveDelay = 5.0f;
+    static constexpr float kDuckTime = 0.9f;
+
+    playerStates currentPlayerState = playerStates::idle;
+    fw::ComponentRef<fw::WheelCollider> backWheel;
+    fw::ComponentRef<fw::WheelCollider> frontWheel;
+    int maxSpeed = 15;
+    int deathHeight = -3;
+    float MovingSpeed = 5;
+    float JumpMovingSpeed = 4;
+    float jumpHeight = 1;
+    fw::Vec3 MoveVector{0, 0, 0};
+    float onAirAngularDrag = 10;
+    fw::ComponentRef<fw::RigidBody> bikeRigidBody;
+    fw::ComponentRef<CameraControler> camScript;
+    float onAirRestRotationSpeed = 6;
+    float RigidbodyVelocityMag = 0;
+    fw::Vec3 currentVelocity{0, 0, 0};
+    float rotationNoise = 20;
+    fw::ComponentRef<fw::Animator> PlayerAnim;
+    fw::ComponentRef<InputController> InputControlScript;
+    fw::ObjectRef CharacterCollider;
+    fw::ObjectRef RagdollBody;
+    static inline bool canJump = false;      // a jump request waiting for the next physics tick
+    bool isBikeOnHeavyGravity = false;
+    std::vector<fw::AssetRef> CycleMaterials;
+    fw::ComponentRef<fw::MeshRenderer> CycleRenderer;
+    std::vector<fw::ObjectRef> wheels;
+    fw::ObjectRef bikeMeshTrans;
+    fw::ObjectRef sevePoint;
+    float jumpStartTime = std::numeric_limits<float>::infinity();
+    fw::ObjectRef go;
+    bool isbool = false;
+    float JumpingValue = 0;
+    fw::ObjectRef PlayerBody;
+    fw::ObjectRef tra;
+
+    void onCreate() override;
+    void onStart() override;
+    void onActivate() override;
+    void onDeactivate() override;
+    void frameTick() override;
+    void physicsTick() override;
+
+    void OnGameStart(const ToviSender& sender, const ToviEventArgs& args);
+    void OnGameEnd(const ToviSender& sender, const ToviEventArgs& args);
+    /// The duck: the body collider is off for a moment so that overhead bars pass.
+    void PlayerSwipeDown();
+
+    /// The vertical speed of a jump for a bike pitched by `pitchDegrees` (any sign, [0, 360) too).
+    static float jumpSpeedFor(float jumpHeight, float pitchDegrees);
+
+    void describe(fw::FieldVisitor& f) override;
+
+private:
+    fw::Routine reviveCountdown();
+    void setWorldGravity(float y);
+    void setTrigger(std::string_view name);
+};

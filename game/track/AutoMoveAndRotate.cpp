@@ -1,0 +1,24 @@
+#include "game/track/AutoMoveAndRotate.h"
+
+#include "engine/reflect/Fields.h"
+#include "engine/time/Time.h"
+
+void AutoMoveAndRotate::describe(fw::FieldVisitor& f) {
+    moveUnitsPerSecond.describe(f, "moveUnitsPerSecond");
+    rotateDegreesPerSecond.describe(f, "rotateDegreesPerSecond");
+    f.field("ignoreTimescale", ignoreTimescale);
+    f.field("m_LastRealTime", m_LastRealTime);
+}
+
+void AutoMoveAndRotate::onStart() { m_LastRealTime = static_cast<float>(time().unscaledTime()); }
+
+void AutoMoveAndRotate::frameTick() {
+    float d = time().deltaTime();
+    if (ignoreTimescale) {
+        const float now = static_cast<float>(time().unscaledTime());
+        d = now - m_LastRealTime;
+        m_LastRealTime = now;
+    }
+    transform().translate(moveUnitsPerSecond.value * d, moveUnitsPerSecond.space);
+    transform().rotate(rotateDegreesPerSecond.value * d, rotateDegreesPerSecond.space);
+}

@@ -1,0 +1,11 @@
+#include "game/track/ObjectRotate.h"
+
+#include "engine/reflect/Fields.h"
+#include "engine/time/Time.h"
+
+void ObjectRotate::describe(fw::FieldVisitor& f) {
+    f.field("speedVector", speedVector);
+    fw::enumField(f, "space", space, {"Self", "World"});
+}
+
+void ObjectRotate::frameTick() { transform().rotate(speedVector * time().deltaTime(), space); }

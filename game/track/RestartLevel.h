@@ -1,0 +1,9 @@
+#pragma once
+// Developer key: R on a hardware keyboard reloads the active scene.
+#include "engine/scene/Component.h"
+
+class RestartLevel : public fw::Component {
+public:
+    void describe(fw::FieldVisitor& f) override {}
+    void frameTick() override;
+};

@@ -1,0 +1,23 @@
+#include "game/track/TrignometricRotation.h"
+
+#include <cmath>
+
+#include "engine/reflect/Fields.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+
+void TrignometricRotation::describe(fw::FieldVisitor& f) {
+    Tovi::describe(f);
+    f.field("Rotation", Rotation);
+    f.field("Speed", Speed);
+    f.field("Frequency", Frequency);
+    f.field("startingRotation", startingRotation);
+}
+
+void TrignometricRotation::onStart() { startingRotation = thisTrans().eulerAngles(); }
+
+void TrignometricRotation::frameTick() {
+    const float t = static_cast<float>(time().timeSinceLevelLoad());
+    for (int i = 0; i < 3; ++i) Rotation[i] = Speed[i] * std::sin(t * Frequency[i]) + startingRotation[i];
+    thisTrans().rotate(Rotation, fw::Space::Self);
+}

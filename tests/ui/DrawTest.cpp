@@ -1,0 +1,96 @@
+// What the UI pass hands to the painter: order, tint, geometry.
+#include <gmock/gmock.h>
+
+#include "UiFixture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiInputField.h"
+#include "engine/ui/UiPainter.h"
+
+using namespace uitest;
+
+namespace {
+
+class RecordingPainter : public fw::UiPainter {
+public:
+    struct Call {
+        std::shared_ptr<const fw::UiBitmap> picture;
+        std::vector<fw::UiVertex> vertices;
+        fw::Color tint;
+    };
+    void triangles(const std::shared_ptr<const fw::UiBitmap>& picture, std::span<const fw::UiVertex> v,
+                   fw::Color tint) override {
+        calls.push_back({picture, {v.begin(), v.end()}, tint});
+    }
+    std::vector<Call> calls;
+};
+
+TEST_F(UiTest, ElementsDrawBackToFrontWithGroupAndDisplayAlpha) {
+    auto& top = canvas("Top", 2);
+    image("OnTop", top.gameObject(), {0, 0}, {10, 10}).color = {0, 0, 1, 1};
+    auto& main = canvas("Main");
+    auto& panel = element("Panel", main.gameObject(), {0, 0}, {400, 400});
+    panel.addComponent<fw::CanvasGroup>()->alpha = 0.5f;
+    auto& back = image("Back", panel, {0, 0}, {400, 400});
+    back.color = {1, 0, 0, 0.8f};
+    back.setDisplayAlpha(0.5f);
+    auto& hidden = image("Hidden", panel, {0, 0}, {10, 10});
+    hidden.gameObject().setActive(false);
+    frame();
+
+    RecordingPainter painter;
+    ui().draw(rt, painter);
+    ASSERT_EQ(painter.calls.size(), 2u);
+    EXPECT_FLOAT_EQ(painter.calls[0].tint.r, 1);
+    EXPECT_FLOAT_EQ(painter.calls[0].tint.a, 0.8f * 0.5f * 0.5f);
+    EXPECT_FLOAT_EQ(painter.calls[1].tint.b, 1) << "the higher canvas draws last";
+}
+
+TEST_F(UiTest, RadialHalfFillDrawsTheLeftHalfOfTheSprite) {
+    auto& c = canvas();
+    auto& img = image("Timer", c.gameObject(), {0, 0}, {200, 200});
+    img.sprite.name = "Circle";
+    img.fillMethod = fw::FillMethod::Radial360;
+    img.fillAmount = 0.5f;
+    frame();
+    RecordingPainter painter;
+    ui().draw(rt, painter);
+    ASSERT_EQ(painter.calls.size(), 1u);
+    const auto& call = painter.calls[0];
+    EXPECT_EQ(call.picture, ui().sprites().find("Circle")->picture);
+    for (const auto& v : call.vertices) {
+        EXPECT_LE(v.position.x, 640 + 1e-3f);
+        EXPECT_NEAR(v.position.x, 540 + 200 * v.uv.x, 1e-3f);
+        EXPECT_NEAR(v.position.y, 260 + 200 * v.uv.y, 1e-3f);
+    }
+}
+
+TEST_F(UiTest, SlicedSpriteKeepsItsCornersAtAnySize) {
+    auto& c = canvas();
+    auto& img = image("Button", c.gameObject(), {0, 0}, {300, 100});
+    img.sprite.name = "RoundedRect";
+    frame();
+    RecordingPainter painter;
+    ui().draw(rt, painter);
+    ASSERT_EQ(painter.calls.size(), 1u);
+    const auto& v = painter.calls[0].vertices;
+    ASSERT_EQ(v.size(), 9u * 6);
+    // The bottom-left corner quad is the sprite's 20-pixel border, unstretched.
+    EXPECT_NEAR(v[2].position.x - v[0].position.x, 20, 1e-3f);
+    EXPECT_NEAR(v[2].uv.x, 20.0f / 64, 1e-5f);
+}
+
+TEST_F(UiTest, FocusedEmptyFieldShowsPlaceholderAndCaret) {
+    auto& c = canvas();
+    auto& o = element("Name", c.gameObject(), {0, 0}, {400, 60});
+    auto* field = o.addComponent<fw::UiInputField>();
+    field->placeholder = "请输入姓名";
+    frame();
+    field->focus();
+    RecordingPainter painter;
+    ui().draw(rt, painter);
+    ASSERT_EQ(painter.calls.size(), ui().text().available() ? 2u : 1u);
+    EXPECT_FLOAT_EQ(painter.calls.front().tint.r, field->placeholderColor.r);
+    EXPECT_EQ(painter.calls.back().picture, ui().sprites().white().picture) << "the caret";
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// Line breaking, best fit, and the font found through fontconfig.
+#include <gmock/gmock.h>
+
+#include "UiFixture.h"
+#include "engine/ui/TextRenderer.h"
+
+using namespace uitest;
+
+namespace {
+
+class TextTest : public UiTest {
+protected:
+    fw::TextRenderer& text() { return ui().text(); }
+    std::vector<std::string> lines(const std::string& s, int size, int width) {
+        std::vector<std::string> out;
+        for (const auto& l : text().wrap(s, size, width)) {
+            EXPECT_LE(l.width, width) << l.text;
+            out.push_back(l.text);
+        }
+        return out;
+    }
+};
+
+TEST_F(TextTest, FontWithChineseGlyphsIsFound) {
+    ASSERT_TRUE(text().available()) << text().problem();
+    EXPECT_EQ(text().problem(), "");
+    const auto& block = text().block("你好，骑手", 32, 0, 0);
+    ASSERT_TRUE(block.picture);
+    EXPECT_GT(block.width, 4 * 28);
+    int inked = 0;
+    for (std::size_t i = 3; i < block.picture->rgba.size(); i += 4) inked += block.picture->rgba[i] > 128;
+    EXPECT_GT(inked, 100);
+}
+
+TEST_F(TextTest, LinesBreakBetweenWordsAndChineseCharacters) {
+    if (!text().available()) GTEST_SKIP() << text().problem();
+    const int size = 32;
+    const int twoWide = text().width("骑手", size);
+    EXPECT_THAT(lines("你好，骑手们", size, twoWide + 1),
+                ::testing::ElementsAre("你", "好，", "骑手", "们"))
+        << "closing punctuation stays with the character before it";
+    const int words = text().width("Hello world", size);
+    EXPECT_THAT(lines("Hello world again", size, words + 2), ::testing::ElementsAre("Hello world", "again"));
+    EXPECT_THAT(lines("Ride 骑手", size, text().width("Ride 骑", size) + 1), ::testing::ElementsAre("Ride 骑", "手"));
+    EXPECT_THAT(lines("one\ntwo", size, 1000), ::testing::ElementsAre("one", "two"));
+    // A word longer than the line is cut between its characters.
+    const auto cut = lines("Freewheeling", size, text().width("Free", size) + 1);
+    EXPECT_EQ(cut.front(), "Free");
+    std::string joined;
+    for (const auto& l : cut) joined += l;
+    EXPECT_EQ(joined, "Freewheeling");
+}
+
+TEST_F(TextTest, BestFitShrinksLongTextsToTheirRectangle) {
+    if (!text().available()) GTEST_SKIP() << text().problem();
+    auto& c = canvas();
+    auto& o = element("Label", c.gameObject(), {0, 0}, {200, 60});
+    auto* t = o.addComponent<fw::UiText>();
+    t->bestFit = true;
+    t->minFontSize = 8;
+    t->maxFontSize = 40;
+    const auto layout = *fw::UiRect::layoutOf(o);
+
+    t->text = "OK";
+    EXPECT_EQ(t->shownFontSize(text(), layout), 40);
+    t->text = "您是未成年人，按照有关规定，您每天只能在线90分钟游戏";
+    const int shown = t->shownFontSize(text(), layout);
+    EXPECT_LT(shown, 40);
+    EXPECT_GE(shown, 8);
+    auto fits = [&](int size) {
+        const auto ls = text().wrap(t->text, size, 200);
+        return static_cast<int>(ls.size()) * text().lineHeight(size) <= 60;
+    };
+    EXPECT_TRUE(fits(shown));
+    EXPECT_FALSE(fits(shown + 1));
+    t->bestFit = false;
+    EXPECT_EQ(t->shownFontSize(text(), layout), t->fontSize);
+    EXPECT_EQ(*t->displayedText(), t->text);
+}
+
+} // namespace
