@@ -7,6 +7,7 @@
 #include "game/audio/AudioComponents.h"
 #include "game/core/Tovi.h"
 #include "game/host/HostComponents.h"
+#include "game/hud/HudComponents.h"
 #include "game/ride/RideComponents.h"
 #include "game/uikit/UikitComponents.h"
 
@@ -15,6 +16,7 @@ void registerGameComponents(fw::ClassRegistry& classes) {
     registerUikitComponents(classes);
     registerHostComponents(classes);
     registerRideComponents(classes);
+    registerHudComponents(classes);
 }
 
 fw::GameHooks gameHooks() {

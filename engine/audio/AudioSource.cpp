@@ -32,7 +32,7 @@ void AudioSource::onActivate() {
 void AudioSource::onDeactivate() { stop(); }
 
 void AudioSource::lateTick() {
-
+    if (id_ != 0) sync();
 }
 
 void AudioSource::setVolume(float volume) {

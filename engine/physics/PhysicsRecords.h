@@ -76,6 +76,9 @@ struct BodyRecord {
     std::uint64_t stamp = 0;                  // the object's world stamp last written or seen
     Vec3 comOffset{0, 0, 0};                  // centre of mass from the object's origin, object axes, scaled
     btVector3 stepStart{0, 0, 0};             // centre of mass before the step (position locks)
+    btVector3 startVelocity{0, 0, 0};         // before the step: the speeds contacts began with
+    btVector3 startAngularVelocity{0, 0, 0};
+    int wheelsOnGround = 0;                   // this step
     std::vector<ColliderRecord*> children;    // by compound child index
     std::vector<ColliderRecord*> triggers;
     std::unique_ptr<btCompoundShape> compound;

@@ -7,6 +7,7 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsGroups.h"
 #include "engine/physics/PhysicsRecords.h"
+#include "engine/physics/RayCast.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/WheelSolver.h"
@@ -35,22 +36,11 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
-// The closest hit of a query ray; remembers the compound child it met.
-struct QueryRay final : btCollisionWorld::ClosestRayResultCallback {
-    QueryRay(const btVector3& from, const btVector3& to, bool triggers)
-        : ClosestRayResultCallback(from, to), triggers_(triggers) {
-        m_collisionFilterGroup = kRayGroup;
-        m_collisionFilterMask = kSolidGroups | (triggers ? kTriggerGroups : 0);
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        return triggers_ || static_cast<const btCollisionObject*>(proxy->m_clientObject)->hasContactResponse();
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-    int child = -1;
+// Query rays meet solid things, and triggers when asked.
+class QueryFilter final : public RayFilter {
+public:
+    explicit QueryFilter(bool triggers) : triggers_(triggers) {}
+    bool accepts(const btCollisionObject& o) const override { return triggers_ || o.hasContactResponse(); }
 
 private:
     bool triggers_;
@@ -111,13 +101,13 @@ WheelMount mountOf(const WheelCollider& w) {
     return {toBt(t.transformPoint(w.center)), toBt(t.up()), toBt(t.forward())};
 }
 
-btVector3 velocityAt(const btCollisionObject* o, const btVector3& point) {
-    const btRigidBody* rb = btRigidBody::upcast(o);
-    if (!rb) {
-        auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
-        if (tag && tag->body) rb = tag->body->rb.get();
-    }
-    return rb ? rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+// The speed of a point of an object as the step began (for a contact's approach speed).
+btVector3 startVelocityAt(const btCollisionObject* o, const btVector3& point) {
+    auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+    if (!tag || !tag->body) return {0, 0, 0};
+    const BodyRecord& b = *tag->body;
+    if (b.settings.isKinematic) return b.rb->getVelocityInLocalPoint(point - b.rb->getCenterOfMassPosition());
+    return b.startVelocity + b.startAngularVelocity.cross(point - b.stepStart);
 }
 
 } // namespace
@@ -138,6 +128,14 @@ struct PhysicsWorld::Impl {
     std::vector<WheelCollider*> wheels;
     ContactTracker contacts;
     std::vector<ContactPair> found;           // reused every step
+    struct WheelContact {
+        WheelCollider* wheel;
+        BodyRecord* owner;
+        WheelMount mount;
+        WheelGround ground;
+        float load;
+    };
+    std::vector<WheelContact> wheelContacts;      // reused every step
     bool ownersDirty = false;                 // some colliders look for their body
     bool allOwnersDirty = false;              // a body came: every collider looks again
 
@@ -431,6 +429,9 @@ struct PhysicsWorld::Impl {
             if (b.torque_ != Vec3(0)) rb.applyTorqueImpulse(toBt(b.torque_ * dt));
             b.force_ = b.torque_ = Vec3(0);
         }
+        // Wheels: find the ground, weigh every suspension, then push.
+        for (auto& rp : bodies) rp->wheelsOnGround = 0;
+        wheelContacts.clear();
         for (WheelCollider* w : wheels) {
             BodyRecord* owner = findOwner(w->gameObject());
             w->body_ = owner ? owner->body : nullptr;
@@ -438,11 +439,20 @@ struct PhysicsWorld::Impl {
                 w->grounded_ = false;
                 continue;
             }
-            const WheelMount mount = mountOf(*w);
-            const WheelGround g = castWheel(world, *owner->rb, mount, w->radius, w->suspensionDistance);
-            btVector3 forward = mount.forward, side(0, 0, 0);
-            const float load = owner->settings.isKinematic ? 0 : pushWheel(*owner->rb, *w, mount, g, forward, side, dt);
-            storeGround(*w, g, load, forward, side);
+            WheelContact c{w, owner, mountOf(*w), {}, 0};
+            c.ground = castWheel(world, *owner->rb, c.mount, w->radius, w->suspensionDistance);
+            owner->wheelsOnGround += c.ground.grounded;
+            wheelContacts.push_back(c);
+        }
+        for (WheelContact& c : wheelContacts)
+            if (!c.owner->settings.isKinematic)
+                c.load = suspensionLoad(*c.owner->rb, *c.wheel, c.mount, c.ground, c.owner->wheelsOnGround, dt);
+        for (WheelContact& c : wheelContacts) {
+            btVector3 forward = c.mount.forward, side(0, 0, 0);
+            const float load = c.owner->settings.isKinematic
+                                   ? 0
+                                   : pushWheel(*c.owner->rb, *c.wheel, c.mount, c.ground, c.load, forward, side, dt);
+            storeGround(*c.wheel, c.ground, load, forward, side);
         }
         const btVector3 g = toBt(gravity);
         for (auto& rp : bodies) {
@@ -457,6 +467,8 @@ struct PhysicsWorld::Impl {
             rb.setAngularVelocity(w);
             rb.setGravity(b.useGravity ? g : btVector3(0, 0, 0));
             r.stepStart = rb.getCenterOfMassPosition();
+            r.startVelocity = v;
+            r.startAngularVelocity = w;
         }
     }
 
@@ -518,7 +530,7 @@ struct PhysicsWorld::Impl {
             const btVector3 at = p.getPositionWorldOnB();
             c.point = toVec(at);
             c.normal = toVec(p.m_normalWorldOnB);
-            c.relativeVelocity = toVec(velocityAt(m->getBody1(), at) - velocityAt(m->getBody0(), at));
+            c.relativeVelocity = toVec(startVelocityAt(m->getBody1(), at) - startVelocityAt(m->getBody0(), at));
             found.push_back(c);
         }
     }
@@ -558,13 +570,13 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     if (glm::length(direction) <= 0 || maxDistance <= 0) return false;
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + glm::normalize(direction) * maxDistance);
-    QueryRay ray(from, to, hitTriggers);
-    impl_->world.rayTest(from, to, ray);
-    if (!ray.hasHit()) return false;
-    hit.point = toVec(ray.m_hitPointWorld);
-    hit.normal = toVec(ray.m_hitNormalWorld.normalized());
-    hit.distance = ray.m_closestHitFraction * maxDistance;
-    hit.collider = impl_->colliderOf(ray.m_collisionObject, ray.child);
+    RayHit ray;
+    if (!castRay(impl_->world, from, to, kSolidGroups | (hitTriggers ? kTriggerGroups : 0), QueryFilter(hitTriggers), ray))
+        return false;
+    hit.point = toVec(from.lerp(to, ray.fraction));
+    hit.normal = toVec(ray.normal);
+    hit.distance = ray.fraction * maxDistance;
+    hit.collider = impl_->colliderOf(ray.object, ray.child);
     return true;
 }
 

@@ -4,28 +4,17 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsGroups.h"
+#include "engine/physics/RayCast.h"
 #include "engine/physics/WheelCollider.h"
 
 namespace fw::physics_detail {
 namespace {
 
-// The closest solid hit, skipping the wheel's own body; remembers the compound child hit.
-struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
-    WheelRay(const btVector3& from, const btVector3& to, const btCollisionObject& self)
-        : ClosestRayResultCallback(from, to), self_(self) {
-        m_collisionFilterGroup = kRayGroup;
-        m_collisionFilterMask = kSolidGroups;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != &self_ && o->hasContactResponse();
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-    int child = -1;
+// Solid things other than the wheel's own body.
+class GroundOnly final : public RayFilter {
+public:
+    explicit GroundOnly(const btCollisionObject& self) : self_(self) {}
+    bool accepts(const btCollisionObject& o) const override { return &o != &self_ && o.hasContactResponse(); }
 
 private:
     const btCollisionObject& self_;
@@ -58,16 +47,16 @@ WheelGround castWheel(const btCollisionWorld& world, const btCollisionObject& bo
     // landing) still finds the ground it sank into.
     const btVector3 from = mount.point + mount.up * radius;
     const float length = travel + 2 * radius;
-    WheelRay ray(from, from - mount.up * length, body);
-    world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    const btVector3 to = from - mount.up * length;
     WheelGround g;
-    if (!ray.hasHit()) return g;
+    RayHit hit;
+    if (!castRay(world, from, to, kSolidGroups, GroundOnly(body), hit)) return g;
     g.grounded = true;
-    g.point = ray.m_hitPointWorld;
-    g.normal = ray.m_hitNormalWorld.normalized();
-    g.compression = length - ray.m_closestHitFraction * length;
-    g.ground = ray.m_collisionObject;
-    g.groundChild = ray.child;
+    g.point = from.lerp(to, hit.fraction);
+    g.normal = hit.normal;
+    g.compression = length - hit.fraction * length;
+    g.ground = hit.object;
+    g.groundChild = hit.child;
     return g;
 }
 
@@ -76,10 +65,27 @@ WheelGround castWheel(const btCollisionWorld& world, const btCollisionObject& bo
 // forwardFriction × load; across it the tyre removes the sideways sliding of the contact point,
 // with at most sidewaysFriction × load. The two limits are separate (no friction circle). The
 // load is the suspension's push: spring × compression + damper × compression speed, never
-// pulling, the damper never reversing the compression speed within one step; past its travel
-// the wheel stops the body like a rigid contact.
+// pulling; all wheels of a body take their speeds before any of them pushes, and together they
+// never damp more than the compression speed away within one step. Past its travel the wheel
+// stops the body like a rigid contact.
+float suspensionLoad(const btRigidBody& body, const WheelCollider& wheel, const WheelMount& mount,
+                     const WheelGround& ground, int wheelsOnGround, float step) {
+    if (!ground.grounded || body.getInvMass() <= 0) return 0;
+    const btVector3 com = body.getCenterOfMassPosition();
+    const float travel = std::max(wheel.suspensionDistance, 0.0f);
+    const float compressionSpeed =
+        -(body.getVelocityInLocalPoint(mount.point - com) - groundVelocity(ground, mount.point)).dot(mount.up);
+    float damping = wheel.damper * compressionSpeed;
+    const btScalar k = inverseMassAlong(body, mount.point - com, mount.up);
+    if (k > SIMD_EPSILON) {
+        const float most = std::abs(compressionSpeed) / k / step / static_cast<float>(std::max(wheelsOnGround, 1));
+        damping = std::clamp(damping, -most, most);
+    }
+    return std::max(0.0f, wheel.spring * std::min(ground.compression, travel) + damping);
+}
+
 float pushWheel(btRigidBody& body, const WheelCollider& wheel, const WheelMount& mount, const WheelGround& ground,
-                btVector3& forwardDir, btVector3& sidewaysDir, float step) {
+                float load, btVector3& forwardDir, btVector3& sidewaysDir, float step) {
     if (!ground.grounded || body.getInvMass() <= 0) return 0;
     const btVector3 com = body.getCenterOfMassPosition();
     const btVector3& n = ground.normal;
@@ -88,18 +94,8 @@ float pushWheel(btRigidBody& body, const WheelCollider& wheel, const WheelMount&
     const btVector3 r = at - com;
     auto slip = [&](const btVector3& p) { return body.getVelocityInLocalPoint(p - com) - groundVelocity(ground, p); };
 
-    // Suspension.
-    const float compressionSpeed = -slip(mount.point).dot(mount.up);
-    const btScalar kUp = inverseMassAlong(body, mount.point - com, mount.up);
-    float damping = wheel.damper * compressionSpeed;
-    if (kUp > SIMD_EPSILON) {
-        const float most = std::abs(compressionSpeed) / kUp / step;
-        damping = std::clamp(damping, -most, most);
-    }
-    float load = std::max(0.0f, wheel.spring * std::min(ground.compression, travel) + damping);
     btVector3 total = n * (load * step);
     body.applyImpulse(total, r);
-
     if (ground.compression > travel) {
         const btVector3 contact = ground.point - com;
         const btScalar kn = inverseMassAlong(body, contact, n);

@@ -29,8 +29,14 @@ struct WheelMount {
 WheelGround castWheel(const btCollisionWorld& world, const btCollisionObject& body, const WheelMount& mount,
                       float radius, float travel);
 
-/// Applies one step of suspension and tyre impulses; returns the wheel's load in newtons.
+/// The suspension's push for this step in newtons, from the compression and its speed before any
+/// wheel pushes; `wheelsOnGround` of the body share the damping.
+float suspensionLoad(const btRigidBody& body, const WheelCollider& wheel, const WheelMount& mount,
+                     const WheelGround& ground, int wheelsOnGround, float step);
+
+/// Applies the suspension's load, the stop at the end of the travel and the tyre's impulses;
+/// returns the wheel's load in newtons.
 float pushWheel(btRigidBody& body, const WheelCollider& wheel, const WheelMount& mount, const WheelGround& ground,
-                btVector3& forwardDir, btVector3& sidewaysDir, float step);
+                float load, btVector3& forwardDir, btVector3& sidewaysDir, float step);
 
 } // namespace fw::physics_detail

@@ -6,7 +6,10 @@
 
 namespace fw {
 
-void Draw2DPainter::begin(Draw2D& draw) { draw_ = &draw; }
+void Draw2DPainter::begin(Draw2D& draw, Vec2 scale) {
+    draw_ = &draw;
+    scale_ = scale;
+}
 
 void Draw2DPainter::end() {
     std::erase_if(textures_, [](const auto& e) { return e.second.picture.expired(); });
@@ -29,7 +32,7 @@ void Draw2DPainter::triangles(const std::shared_ptr<const UiBitmap>& picture, st
     if (!it->second.texture) return;   // no graphics context: nothing to draw into
     std::vector<Vertex2D> out;
     out.reserve(vertices.size());
-    for (const UiVertex& v : vertices) out.push_back({v.position, v.uv});
+    for (const UiVertex& v : vertices) out.push_back({v.position * scale_, v.uv});
     draw_->triangles(it->second.texture.get(), out, tint);
 }
 

@@ -13,8 +13,9 @@ class Texture2D;
 
 class Draw2DPainter : public UiPainter {
 public:
-    /// Points the painter at this frame's 2D drawing (the renderer's, valid during the UI pass).
-    void begin(Draw2D& draw);
+    /// Points the painter at this frame's 2D drawing (the renderer's, valid during the UI pass);
+    /// scale maps the UI's screen pixels to the drawing's pixels.
+    void begin(Draw2D& draw, Vec2 scale = {1, 1});
     /// Drops the textures of pictures that no longer exist.
     void end();
 
@@ -28,6 +29,7 @@ private:
         std::shared_ptr<Texture2D> texture;
     };
     Draw2D* draw_ = nullptr;
+    Vec2 scale_{1, 1};
     std::map<const UiBitmap*, Uploaded> textures_;
 };
 

@@ -59,6 +59,7 @@ void installUi(Runtime& rt) {
     UiSystem* ui = owned.get();
     rt.addSystem(std::move(owned));
     rt.assets().setAssetCheck(AssetKind::Sprite, [ui](std::string_view name) { return ui->sprites().exists(name); });
+    ui->connectRenderer(rt);
 }
 
 void pressUiElement(Runtime& rt, const std::string& objectName) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/render/Draw2D.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Draw2DPainter.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiInputField.h"
@@ -105,6 +108,7 @@ bool UiSystem::takeScriptedPress(const std::string& name, Vec2& pixel) {
 }
 
 void UiSystem::afterInput(Runtime& rt) {
+    if (!painter_) connectRenderer(rt);
     // Laying everything out keeps the transforms of the elements in step with the screen.
     elements(rt);
     Input& in = rt.input();
@@ -153,6 +157,19 @@ void UiSystem::sceneSwitched(Runtime&) {
     hitAtPress_.reset();
     selected_.reset();
     focus(nullptr);
+}
+
+void UiSystem::connectRenderer(Runtime& rt) {
+    Renderer* renderer = rt.system<Renderer>();
+    if (!renderer || painter_) return;
+    painter_ = std::make_unique<Draw2DPainter>();
+    renderer->setUiPass([this, &rt](Draw2D& draw) {
+        const Screen& s = rt.screen();
+        painter_->begin(draw, Vec2(static_cast<float>(draw.width()) / static_cast<float>(std::max(1, s.width)),
+                                   static_cast<float>(draw.height()) / static_cast<float>(std::max(1, s.height))));
+        this->draw(rt, *painter_);
+        painter_->end();
+    });
 }
 
 void UiSystem::draw(Runtime& rt, UiPainter& painter) {

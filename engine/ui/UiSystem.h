@@ -30,6 +30,7 @@ namespace fw {
 class Component;
 class UiGraphic;
 class UiInputField;
+class Draw2DPainter;
 class UiPainter;
 
 /// A drawn element as the UI sees it this frame.
@@ -67,6 +68,8 @@ public:
 
     /// Draws every element, back to front.
     void draw(Runtime& rt, UiPainter& painter);
+    /// Hands the UI pass to the runtime's renderer, once there is one (also tried every frame).
+    void connectRenderer(Runtime& rt);
 
     TextRenderer& text();                                      // opened on first use
     SpriteLibrary& sprites() { return sprites_; }
@@ -87,6 +90,7 @@ private:
     ObjectRef selected_;
     std::weak_ptr<Component> focused_;
     std::map<std::string, Vec2> scriptedPresses_;
+    std::unique_ptr<Draw2DPainter> painter_;
     bool reportedFont_ = false;
 };
 

@@ -3,9 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/Host.h"
+
 namespace fw {
 class ClassRegistry;
-class Host;
 class Runtime;
 } // namespace fw
 

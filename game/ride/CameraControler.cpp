@@ -1,7 +1,7 @@
 #include "game/ride/CameraControler.h"
 
 #include "engine/reflect/Fields.h"
-#include "game/ride/RenderStandIn.h" // TEMPREMOVE
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
@@ -19,9 +19,7 @@ void CameraControler::FollowStep() {
     if (t.y < -4.0f) return;
     followY = fw::lerp(followY, t.y + offset.y, 2.0f * time().deltaTime());
     transform().setPosition({t.x + offset.x, followY, offset.z});
-#ifdef RIDE_RENDER
     if (fw::Camera* cam = fw::Camera::main(runtime())) cam->fieldOfView = (t.y / 15.0f) * 15.0f + 55.0f;
-#endif
 }
 
 void CameraControler::describe(fw::FieldVisitor& f) {

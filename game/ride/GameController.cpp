@@ -4,7 +4,7 @@
 
 #include "engine/prefs/Preferences.h"
 #include "engine/reflect/Fields.h"
-#include "game/ride/RenderStandIn.h" // TEMPREMOVE
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"

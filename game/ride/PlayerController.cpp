@@ -9,7 +9,6 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/prefs/Preferences.h"
-#include "game/ride/RenderStandIn.h" // TEMPREMOVE
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
@@ -33,7 +32,7 @@ void PlayerController::onCreate() {
 
     const int index = prefs().getInt(PrefKeys::PlayerIndex, 0);
     if (CycleRenderer && index >= 0 && index < static_cast<int>(CycleMaterials.size()))
-        CycleRenderer->setMaterial(CycleMaterials[static_cast<std::size_t>(index)]);
+        CycleRenderer->setMaterial(CycleMaterials[static_cast<std::size_t>(index)].name);
 
     // 3.73 is what a button press stores: no saved position, keep the scene's start.
     const float x = prefs().getFloat(PrefKeys::X, 0);

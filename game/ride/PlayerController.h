@@ -9,11 +9,12 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/reflect/Fields.h"
+#include "engine/render/Animator.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Handles.h"
 #include "game/core/Tovi.h"
 #include "game/ride/CameraControler.h"
 #include "game/ride/InputController.h"
-#include "game/ride/RenderStandIn.h" // TEMPREMOVE
 
 enum class playerStates { idle = 0, waitForTap = 1, alive = 2, dead = 3 };
 

@@ -2,10 +2,13 @@
 
 #include "engine/reflect/ClassRegistry.h"
 #include "game/track/AutoMoveAndRotate.h"
+#include "game/track/MaterialRandomChanger.h"
+#include "game/track/MeterialcolorChange.h"
 #include "game/track/ObjectCreatorOnScene.h"
 #include "game/track/ObjectRotate.h"
 #include "game/track/PoolManager.h"
 #include "game/track/RestartLevel.h"
+#include "game/track/SetRandomTextureToMaterial.h"
 #include "game/track/TripleTransformRepeater.h"
 #include "game/track/TrignometricMovement.h"
 #include "game/track/TrignometricRotation.h"
@@ -25,4 +28,7 @@ void registerTrackComponents(fw::ClassRegistry& classes) {
     classes.add<ObjectRotate>("ObjectRotate");
     classes.add<AutoMoveAndRotate>("AutoMoveAndRotate");
     classes.add<smoothRandomNoise>("smoothRandomNoise");
+    classes.add<MaterialRandomChanger>("MaterialRandomChanger");
+    classes.add<MeterialcolorChange>("MeterialcolorChange");
+    classes.add<SetRandomTextureToMaterial>("SetRandomTextureToMaterial");
 }

@@ -1,14 +1,19 @@
 // Audio sources on scene objects, the listener volume, scene files and the sound device.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioModule.h"
@@ -329,22 +334,28 @@ TEST(AudioSceneFile, LoadsSourcesAndRejectsClipsThatDoNotExist) {
 
 // ---- the sound device -------------------------------------------------------------------------
 
-// Sets SDL_AUDIODRIVER for one test and puts the old value back.
-class AudioDriver {
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
 public:
-    explicit AudioDriver(const char* driver) {
-        if (const char* old = std::getenv("SDL_AUDIODRIVER")) old_ = old;
-        ::setenv("SDL_AUDIODRIVER", driver, 1);
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
     }
-    ~AudioDriver() {
+    ~ScopedEnv() {
         if (old_)
-            ::setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+            ::setenv(name_, old_->c_str(), 1);
         else
-            ::unsetenv("SDL_AUDIODRIVER");
+            ::unsetenv(name_);
     }
 
 private:
+    const char* name_;
     std::optional<std::string> old_;
+};
+
+class AudioDriver : public ScopedEnv {
+public:
+    explicit AudioDriver(const char* driver) : ScopedEnv("SDL_AUDIODRIVER", driver) {}
 };
 
 // Whether each of a few sources plays, frame by frame, through a short scripted session.
@@ -400,6 +411,37 @@ TEST(AudioDevice, OpensOnTheFirstSoundAndLeavesPlayStateToTheFrameClock) {
     Rig again(false);                                         // and free again once closed
     again.speaker("Coin").play();
     EXPECT_TRUE(again.audio->deviceOpen());
+}
+
+TEST(AudioDevice, PlaysTheMixThatTheModelDescribes) {
+    // SDL's disk driver writes what the device is given to a file, in real time.
+    bool haveDisk = false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) haveDisk |= std::string(SDL_GetAudioDriver(i)) == "disk";
+    if (!haveDisk) GTEST_SKIP() << "this SDL has no disk audio driver";
+    TempAssets out;
+    const auto raw = out.dir / "heard.raw";
+    AudioDriver driver("disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", raw.string());
+    float expectedPeak = 0;
+    {
+        Rig rig(false);
+        AudioSource& s = rig.speaker("Coin");
+        s.setVolume(0.5f);
+        s.play();
+        ASSERT_TRUE(rig.audio->deviceOpen());
+        expectedPeak = rig.audio->clip("Coin")->peak() * 0.5f;
+        const auto wanted = std::uintmax_t((rig.length("Coin") + 0.1) * Mixer::kSampleRate * 2 * sizeof(float));
+        for (int i = 0; i < 200; ++i) {                       // at most about 5 s on a busy machine
+            std::error_code ec;
+            if (std::filesystem::file_size(raw, ec) >= wanted) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<float> heard;
+    for (float v; in.read(reinterpret_cast<char*>(&v), sizeof v);) heard.push_back(v);
+    ASSERT_GT(heard.size(), 2u * 17000);
+    EXPECT_NEAR(peakOf(heard), expectedPeak, 0.01f);
 }
 
 } // namespace

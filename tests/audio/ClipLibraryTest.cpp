@@ -213,10 +213,11 @@ TEST(ClipSynth, LoopsFoldTheirRingingTailOntoTheirStart) {
 }
 
 TEST(ClipSynth, ContinuousLayersCrossfadeIntoTheirOwnStart) {
-    // 123.4 Hz does not fit 2 s a whole number of times, and the rumble wanders: cut plainly,
-    // either would jump at the seam by far more than between any two neighbouring samples.
+    // 123.3 Hz fits neither the 2 s loop nor the loop and its crossfade a whole number of times,
+    // and the rumble wanders: cut or overlapped plainly, either would jump somewhere by far more
+    // than between neighbouring samples.
     const ClipRecipe r = recipeOf(R"({"loop": true, "length": 2, "sampleRate": 22050, "crossfade": 0.2, "layers": [
-        {"wave": "sine", "pitch": 123.4, "continuous": true},
+        {"wave": "sine", "pitch": 123.3, "continuous": true},
         {"wave": "brown", "continuous": true, "filter": {"type": "lowpass", "cutoff": 200}}]})");
     const AudioClip c = synthesize(r);
     ASSERT_EQ(c.frames(), 44100u);

@@ -20,11 +20,11 @@ std::shared_ptr<const AudioClip> constant(float value, std::size_t frames, int r
     return c;
 }
 
-// 0, 1, 2, ... so that the position played can be read off the output.
+// 1/2n, 2/2n, ... 1/2 so that the position played can be read off the output.
 std::shared_ptr<const AudioClip> ramp(std::size_t frames) {
     auto c = std::make_shared<AudioClip>();
     c->samples.resize(frames);
-    for (std::size_t i = 0; i < frames; ++i) c->samples[i] = float(i) / float(frames);
+    for (std::size_t i = 0; i < frames; ++i) c->samples[i] = 0.5f * float(i + 1) / float(frames);
     return c;
 }
 
@@ -98,9 +98,9 @@ TEST(Mixer, LoopsInterpolateAcrossTheSeam) {
     const auto r = ramp(4);
     m.start(1, {1, r, 1, 1, 0.5f, true});
     const auto out = mixBlock(m, 9);
-    EXPECT_FLOAT_EQ(out[2 * 6], 0.75f);
-    EXPECT_FLOAT_EQ(out[2 * 7], 0.375f);                      // between 0.75 and the wrap to 0
-    EXPECT_FLOAT_EQ(out[2 * 8], 0.0f);
+    EXPECT_FLOAT_EQ(out[2 * 6], 0.5f);
+    EXPECT_FLOAT_EQ(out[2 * 7], 0.3125f);                     // between the last 0.5 and the first 0.125
+    EXPECT_FLOAT_EQ(out[2 * 8], 0.125f);
 }
 
 TEST(Mixer, StereoClipsKeepTheirSides) {

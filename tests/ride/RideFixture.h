@@ -147,23 +147,23 @@ protected:
         r.body->freezePositionZ = true;
         r.body->freezeRotationX = true;
         r.body->freezeRotationY = true;
-        r.body->centerOfMass = {0, 0.55f, 0};
+        r.body->centerOfMass = {0, 0.5f, 0};
 
         auto& frame = rt.createObject("CycleCollider", &root.transform());
         auto* fb = frame.addComponent<fw::BoxCollider>();
         fb->size = {0.3f, 0.5f, 1.5f};
-        fb->center = {0, 0.75f, 0};
+        fb->center = {0, 0.6f, 0};
 
         auto& character = rt.createObject("CharacterCollider", &root.transform());
         auto* cap = character.addComponent<fw::CapsuleCollider>();
         cap->radius = 0.25f;
         cap->height = 1.0f;
-        cap->center = {0, 1.5f, -0.1f};
+        cap->center = {0, 1.35f, -0.1f};
         r.character = &character;
 
         auto wheel = [&](const char* name, float z) {
             auto& w = rt.createObject(name, &root.transform());
-            w.transform().setLocalPosition({0, 0.7f, z});
+            w.transform().setLocalPosition({0, 0.52f, z});
             auto* wc = w.addComponent<fw::WheelCollider>();
             wc->radius = 0.35f;
             wc->suspensionDistance = 0.2f;

@@ -1,0 +1,40 @@
+#pragma once
+// The picture settings of the project and the device: quality level, frame rate, rendering
+// resolution and high dynamic range.
+#include <string>
+#include <vector>
+
+namespace fw {
+
+/// What one quality level turns on.
+struct QualityLevel {
+    std::string name;
+    int msaaSamples = 0;           // multisampled edges (0 or 1: none)
+    int shadowMapSize = 1024;      // 0: no shadows
+    int shadowTaps = 1;            // filtered samples per pixel (1 or 4)
+    bool fxaa = false;             // edge smoothing in the last pass when there is no MSAA
+};
+
+struct Quality {
+    /// Index into levels; setQualityLevel clamps it.
+    int level = 1;
+    std::vector<QualityLevel> levels{
+        {"Simple", 0, 1024, 1, true},
+        {"Good", 4, 2048, 4, false},
+    };
+    /// Frames per second the window is paced to; 0 or less: as fast as it goes.
+    int targetFrameRate = 60;
+    /// The rendering resolution; 0 x 0 draws at the window's size. The picture is scaled up
+    /// to the window, so a smaller size draws faster and looks softer.
+    int renderWidth = 0;
+    int renderHeight = 0;
+    /// The project allows high dynamic range (the camera's allowHDR must also be on).
+    bool hdr = true;
+
+    const QualityLevel& current() const { return levels.at(static_cast<std::size_t>(level)); }
+};
+
+/// How the screen is held; the desktop window derives it from its shape unless told otherwise.
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+} // namespace fw

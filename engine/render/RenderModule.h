@@ -1,0 +1,23 @@
+#pragma once
+// The render module: its component classes and its system.
+#include "engine/render/Renderer.h"
+
+namespace fw {
+
+class ClassRegistry;
+class Runtime;
+
+/// Registers MeshRenderer, Camera, DirectionalLight, Bloom, VignetteGrading and Animator.
+void registerRenderComponents(ClassRegistry& classes);
+/// Adds the Renderer (once) with the asset folder's materials and meshes, and makes scene files
+/// check material, mesh and texture names against them. A bad materials or meshes file is
+/// logged and leaves that library empty. Returns the renderer.
+Renderer& installRenderer(Runtime& rt, const RenderOptions& options);
+/// The runtime's renderer, or nullptr when none is installed.
+Renderer* rendererOf(Runtime& rt);
+
+/// Fills the current scene with the benchmark's 3D part: a main camera with bloom and grading,
+/// a sun, a ground and `meshes` lit meshes of mixed shapes and materials in view.
+void buildRenderBenchmarkScene(Runtime& rt, int meshes = 500);
+
+} // namespace fw

@@ -1,0 +1,311 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/app/Device.h"
+#include "engine/render/Bloom.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PostChain.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/render/VignetteGrading.h"
+#include "engine/scene/Runtime.h"
+
+namespace fw {
+namespace {
+
+double cpuMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+double wallSeconds() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+struct Renderer::Gpu {
+    GlContext context;
+    SceneDrawer scene;
+    PostChain post;
+    Draw2D draw2d;
+    int maxSamples = 0;
+};
+
+Renderer::Renderer(Runtime& rt, RenderOptions options)
+    : rt_(rt), options_(std::move(options)), materials_(std::make_unique<MaterialLibrary>()),
+      meshes_(std::make_unique<MeshLibrary>()) {
+    if (!options_.headless || (options_.pictures && options_.everyFrame)) openContext();
+}
+
+Renderer::~Renderer() { closeContext(); }
+
+// ---- window and context --------------------------------------------------------------------
+
+bool Renderer::openContext() {
+    if (gpu_) return true;
+    if (contextFailed_) return false;
+    auto gpu = std::make_unique<Gpu>();
+    const Screen& screen = rt_.screen();
+    if (!gpu->context.open(options_.headless, std::max(16, screen.width), std::max(16, screen.height), options_.title)) {
+        contextFailed_ = true;
+        rt_.log().write("Render: " + gpu->context.error() + "; nothing will be drawn");
+        return false;
+    }
+    std::string error;
+    if (!gpu->scene.init(gpu->context.aliveToken(), error) || !gpu->post.init(error)) {
+        gpu->scene.release();
+        gpu->post.release();
+        contextFailed_ = true;
+        rt_.log().write("Render: " + error);
+        return false;
+    }
+    glGetIntegerv(GL_MAX_SAMPLES, &gpu->maxSamples);
+    gpu->draw2d.setContext(gpu->context.aliveToken());
+    if (!options_.headless && rt_.screen().fullscreen) gpu->context.setFullscreen(true);
+    gpu_ = std::move(gpu);
+    return true;
+}
+
+bool Renderer::hasContext() const { return gpu_ != nullptr; }
+
+void Renderer::closeContext() {
+    if (!gpu_) return;
+    // Every GL object goes while the context still exists.
+    gpu_->draw2d.releaseGpu();
+    gpu_->scene.release();
+    gpu_->post.release();
+    gpu_->context.close();
+    gpu_.reset();
+}
+
+bool Renderer::handleWindowEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        rt_.device().quit();
+        return true;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+            rt_.screen().width = std::max(1, e.window.data1);
+            rt_.screen().height = std::max(1, e.window.data2);
+            return true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            rt_.device().quit();
+            return true;
+        }
+        return false;
+    case SDL_KEYDOWN: {
+        const bool altEnter = (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                              (e.key.keysym.mod & KMOD_ALT);
+        if (e.key.keysym.sym == SDLK_F11 || altEnter) {
+            if (!e.key.repeat) setFullscreen(!fullscreen());
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void Renderer::setFullscreen(bool on) {
+    rt_.screen().fullscreen = on;
+    if (gpu_ && !options_.headless) gpu_->context.setFullscreen(on);
+}
+
+bool Renderer::fullscreen() const { return rt_.screen().fullscreen; }
+
+// ---- settings ------------------------------------------------------------------------------
+
+void Renderer::setQualityLevel(int level) {
+    quality_.level = std::clamp(level, 0, static_cast<int>(quality_.levels.size()) - 1);
+}
+
+void Renderer::setResolution(int width, int height, bool fullscreen) {
+    quality_.renderWidth = std::max(0, width);
+    quality_.renderHeight = std::max(0, height);
+    if (!options_.headless && fullscreen != this->fullscreen()) setFullscreen(fullscreen);
+}
+
+int Renderer::renderWidth() const {
+    const int w = std::max(1, rt_.screen().width);
+    return quality_.renderWidth > 0 && quality_.renderHeight > 0 ? std::min(quality_.renderWidth, w) : w;
+}
+
+int Renderer::renderHeight() const {
+    const int h = std::max(1, rt_.screen().height);
+    return quality_.renderWidth > 0 && quality_.renderHeight > 0 ? std::min(quality_.renderHeight, h) : h;
+}
+
+ScreenOrientation Renderer::orientation() const {
+    if (orientationSet_) return orientation_;
+    return rt_.screen().height > rt_.screen().width ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
+}
+
+void Renderer::setOrientation(ScreenOrientation o) {
+    orientation_ = o;
+    orientationSet_ = true;
+}
+
+std::shared_ptr<Material> Renderer::material(std::string_view name) const { return materials_->find(name); }
+
+void Renderer::addRenderer(MeshRenderer* r) {
+    if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) renderers_.push_back(r);
+}
+
+void Renderer::removeRenderer(MeshRenderer* r) { std::erase(renderers_, r); }
+
+void Renderer::logOnce(const std::string& message) {
+    if (std::find(told_.begin(), told_.end(), message) != told_.end()) return;
+    told_.push_back(message);
+    rt_.log().write(message);
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void Renderer::render(Runtime& rt) {
+    if (!gpu_) return;
+    if (options_.headless && !options_.everyFrame) return;
+    drawFrame();
+    if (options_.finishEachFrame) glFinish();
+    present();
+    if (!options_.headless) pace();
+}
+
+void Renderer::drawFrame() {
+    Gpu& g = *gpu_;
+    const int ww = std::max(1, rt_.screen().width), wh = std::max(1, rt_.screen().height);
+    if (options_.headless) {
+        int dw = 0, dh = 0;
+        g.context.drawableSize(dw, dh);
+        if (dw != ww || dh != wh) g.context.resize(ww, wh);
+    }
+    const int rw = renderWidth(), rh = renderHeight();
+    Camera* camera = Camera::main(rt_);
+    DirectionalLight* light = DirectionalLight::main(rt_);
+    // The projection keeps the window's shape; a smaller rendering resolution is stretched back.
+    const FrameView view = makeFrameView(camera, light, static_cast<float>(ww) / static_cast<float>(wh));
+    const QualityLevel& level = quality_.current();
+    const bool hdr = quality_.hdr && camera && camera->allowHDR;
+
+    stats_ = {};
+    for (const std::string& p : materials_->takeProblems()) logOnce("Render: " + p);
+    g.scene.prepareShadowMap(view.shadows ? level.shadowMapSize : 0);
+    g.scene.collect(renderers_, *meshes_, *materials_, view, stats_);
+    g.scene.drawShadows(stats_);
+    const int samples = std::min(level.msaaSamples, g.maxSamples);
+    g.post.beginScene(rw, rh, hdr, samples > 1 ? samples : 0, view.sky ? view.skyHorizon : view.background);
+    g.scene.drawScene(view, level, stats_);
+
+    PostSettings post;
+    post.hdr = hdr;
+    post.fxaa = level.fxaa && samples <= 1;
+    if (camera) {
+        if (auto* b = camera->gameObject().getComponent<Bloom>(); b && b->isRunning()) {
+            post.bloom = true;
+            post.bloomThreshold = b->threshold;
+            post.bloomKnee = b->softKnee;
+            post.bloomIntensity = b->intensity;
+            post.bloomRadius = b->radius;
+        }
+        if (auto* v = camera->gameObject().getComponent<VignetteGrading>(); v && v->isRunning()) {
+            post.grading = true;
+            post.exposure = v->exposure;
+            post.contrast = v->contrast;
+            post.saturation = v->saturation;
+            post.tint = v->tint;
+            post.vignette = v->vignette;
+            post.vignetteSmoothness = v->vignetteSmoothness;
+        }
+    }
+    g.post.finish(post, 0, ww, wh);
+
+    g.draw2d.begin(ww, wh, true);
+    if (uiPass_) uiPass_(g.draw2d);
+    g.draw2d.flush();
+}
+
+void Renderer::present() {
+    if (gpu_ && !options_.headless) gpu_->context.swap();
+}
+
+void Renderer::pace() {
+    const int fps = quality_.targetFrameRate;
+    if (fps <= 0) return;
+    const double period = 1.0 / fps;
+    const double now = wallSeconds();
+    if (nextFrameAt_ <= 0 || now - nextFrameAt_ > period) nextFrameAt_ = now;   // fell behind: start afresh
+    nextFrameAt_ += period;
+    const double wait = nextFrameAt_ - now;
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+bool Renderer::capture(Image& out) {
+    if (!openContext()) return false;
+    drawFrame();
+    const int w = std::max(1, rt_.screen().width), h = std::max(1, rt_.screen().height);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (glGetError() != GL_NO_ERROR) {
+        rt_.log().write("Render: the picture could not be read back");
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(pixels.size());
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)   // GL's rows start at the bottom
+        std::memcpy(out.rgba.data() + row * static_cast<std::size_t>(y),
+                    pixels.data() + row * static_cast<std::size_t>(h - 1 - y), row);
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return true;
+}
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    Image img;
+    if (!capture(img)) {
+        rt_.log().write("Render: no screenshot written to " + path + ": there is no graphics context");
+        return false;
+    }
+    std::string why;
+    if (!writePng(path, img, &why)) {
+        rt_.log().write("Render: no screenshot: " + why);
+        return false;
+    }
+    return true;
+}
+
+FrameTiming Renderer::timedFrame() {
+    FrameTiming t;
+    if (!openContext()) return t;
+    const double c0 = cpuMilliseconds(), w0 = wallSeconds();
+    drawFrame();
+    glFinish();
+    t.cpuMs = cpuMilliseconds() - c0;
+    t.wallMs = (wallSeconds() - w0) * 1e3;
+    return t;
+}
+
+} // namespace fw

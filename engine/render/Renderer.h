@@ -1,0 +1,139 @@
+#pragma once
+// The rendering system: the window (or an offscreen context), the 3D scene, the image effects,
+// the UI pass, presenting and screenshots.
+//
+// Each drawn frame: shadow map of the main light; the scene at the rendering resolution
+// (opaque meshes, the sky, transparent meshes) with the main camera; the camera's running image
+// effects and tone mapping, scaled up to the window; the UI pass at the window's size; present.
+//
+// No GL context exists in headless runs until a picture is asked for (saveScreenshot,
+// timedFrame, or RenderOptions::pictures with everyFrame); without one, every setting below
+// still works and nothing is drawn.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <SDL2/SDL_events.h>
+
+#include "engine/render/Quality.h"
+#include "engine/scene/System.h"
+
+namespace fw {
+
+class Draw2D;
+class Material;
+class MaterialLibrary;
+class MeshLibrary;
+class MeshRenderer;
+class Runtime;
+struct Image;
+
+struct RenderOptions {
+    bool headless = true;          // no window; an offscreen context when pictures are needed
+    bool pictures = false;         // pictures will be asked for (screenshot, benchmark)
+    bool everyFrame = false;       // headless: draw every frame (the benchmark), not only on request
+    bool finishEachFrame = false;  // wait for the card at the end of each frame (honest timing)
+    std::string title = "Freewheel";
+};
+
+/// What the last drawn frame cost.
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;             // mesh parts drawn (after culling)
+    int culled = 0;                // mesh parts outside the view
+    long long triangles = 0;
+};
+
+/// The time one rendered frame took.
+struct FrameTiming {
+    double cpuMs = 0;              // this process's CPU time (all threads, the rasteriser's too)
+    double wallMs = 0;
+};
+
+class Renderer : public System {
+public:
+    Renderer(Runtime& rt, RenderOptions options);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void render(Runtime& rt) override;                        // draw, present, pace
+
+    // ---- window and context ------------------------------------------------------------
+    /// Opens the window or the offscreen context if not yet open; false (logged) on failure.
+    bool openContext();
+    bool hasContext() const;
+    /// Resize, close, F11 and Alt+Enter; true when the event was the window's business.
+    bool handleWindowEvent(const SDL_Event& event);
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+
+    // ---- pictures ------------------------------------------------------------------------
+    /// Renders the current scene and writes the window-sized picture as PNG; false (logged)
+    /// when there is no context or the file cannot be written.
+    bool saveScreenshot(const std::string& path);
+    /// Renders the current scene and reads the window-sized picture back (rows from the top).
+    bool capture(Image& out);
+    /// Renders one frame (waiting for the card) and says how long it took.
+    FrameTiming timedFrame();
+    const RenderStats& stats() const { return stats_; }
+
+    // ---- settings --------------------------------------------------------------------------
+    Quality& quality() { return quality_; }
+    const Quality& quality() const { return quality_; }
+    void setQualityLevel(int level);                          // clamped to the levels there are
+    int qualityLevel() const { return quality_.level; }
+    void setTargetFrameRate(int fps) { quality_.targetFrameRate = fps; }
+    int targetFrameRate() const { return quality_.targetFrameRate; }
+    /// The rendering resolution (clamped to the window's size when drawing); fullscreen also
+    /// asks for the window to fill the screen (ignored headless).
+    void setResolution(int width, int height, bool fullscreen);
+    int renderWidth() const;                                  // the size drawn at now
+    int renderHeight() const;
+    ScreenOrientation orientation() const;
+    /// Fixes the reported orientation (tests, a rotated device); clearOrientation() derives it again.
+    void setOrientation(ScreenOrientation o);
+    void clearOrientation() { orientationSet_ = false; }
+
+    // ---- content -------------------------------------------------------------------------
+    MaterialLibrary& materials() { return *materials_; }
+    MeshLibrary& meshes() { return *meshes_; }
+    /// The library's shared material of that name, or nullptr.
+    std::shared_ptr<Material> material(std::string_view name) const;
+
+    /// The UI's drawing, run after the scene and its effects in every drawn frame.
+    void setUiPass(std::function<void(Draw2D&)> pass) { uiPass_ = std::move(pass); }
+
+    // ---- engine internals ------------------------------------------------------------------
+    void addRenderer(MeshRenderer* r);
+    void removeRenderer(MeshRenderer* r);
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    const RenderOptions& options() const { return options_; }
+
+private:
+    struct Gpu;
+    void drawFrame();
+    void present();
+    void pace();
+    void closeContext();
+    void logOnce(const std::string& message);
+
+    Runtime& rt_;
+    RenderOptions options_;
+    Quality quality_;
+    std::unique_ptr<MaterialLibrary> materials_;
+    std::unique_ptr<MeshLibrary> meshes_;
+    std::unique_ptr<Gpu> gpu_;
+    std::function<void(Draw2D&)> uiPass_;
+    std::vector<MeshRenderer*> renderers_;
+    RenderStats stats_;
+    ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
+    bool orientationSet_ = false;
+    bool contextFailed_ = false;
+    double nextFrameAt_ = 0;
+    std::vector<std::string> told_;
+};
+
+} // namespace fw

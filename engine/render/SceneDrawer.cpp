@@ -1,0 +1,646 @@
+#include "engine/render/SceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <tuple>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/GameObject.h"
+
+namespace fw {
+namespace {
+
+// ---- shaders -----------------------------------------------------------------------------
+
+const char* kInstanceInputs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iTint;
+layout(location = 12) in vec4 iEmission;
+)";
+
+const char* kLitVertexBody = R"(
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+flat out vec4 vColor;
+flat out vec4 vTint;
+flat out vec4 vEmission;
+void main() {
+    vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(iN0, iN1, iN2) * aNormal;
+    vUv = aUv;
+    vColor = iColor;
+    vTint = iTint;
+    vEmission = iEmission;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+flat in vec4 vColor;
+flat in vec4 vTint;
+flat in vec4 vEmission;
+uniform vec3 uCameraPos;
+uniform bool uLight;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform bool uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform bool uShadows;
+uniform float uShadowStrength;
+uniform mat4 uLightViewProj;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform float uNormalBias;
+uniform int uShadowTaps;
+uniform bool uHasMainTex;
+uniform bool uHasMask;
+uniform bool uFlat;
+uniform sampler2D uMainTex;
+uniform sampler2D uMask;
+out vec4 outColor;
+
+float visibility(vec3 n) {
+    vec4 p = uLightViewProj * vec4(vWorld + n * uNormalBias, 1.0);
+    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    if (uShadowTaps <= 1) return texture(uShadowMap, c);
+    float o = uShadowTexel;
+    return 0.25 * (texture(uShadowMap, c + vec3(-o, -o, 0.0)) + texture(uShadowMap, c + vec3(o, -o, 0.0)) +
+                   texture(uShadowMap, c + vec3(-o, o, 0.0)) + texture(uShadowMap, c + vec3(o, o, 0.0)));
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (uFlat) {
+        // One normal per triangle, turned to the side the mesh's own normal faces.
+        vec3 f = cross(dFdx(vWorld), dFdy(vWorld));
+        float l = length(f);
+        if (l > 1e-12) {
+            f /= l;
+            n = dot(f, n) < 0.0 ? -f : f;
+        }
+    }
+    vec4 base = vColor;
+    if (uHasMainTex) base *= texture(uMainTex, vUv);
+    float mask = uHasMask ? texture(uMask, vUv).r : 1.0;
+    base.rgb *= mix(vec3(1.0), vTint.rgb, mask);
+
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    if (uLight) {
+        float ndl = max(dot(n, -uLightDir), 0.0);
+        float lit = 1.0;
+        if (uShadows && vEmission.w > 0.5 && ndl > 0.0) lit = mix(1.0, visibility(n), uShadowStrength);
+        light += uLightColor * ndl * lit;
+    }
+    vec3 c = base.rgb * light + vEmission.rgb;
+    if (uFog) {
+        float d = length(vWorld - uCameraPos);
+        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+        c = mix(c, uFogColor, f * (2.0 - f));
+    }
+    outColor = vec4(c, base.a);
+}
+)";
+
+const char* kDepthVertexBody = R"(
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform bool uSun;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 outColor;
+void main() {
+    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uCameraPos);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.6));
+    if (uSun) {
+        float s = max(dot(dir, uSunDir), 0.0);
+        c += uSunColor * (pow(s, 900.0) * 2.5 + pow(s, 14.0) * 0.16);
+    }
+    outColor = vec4(c, 1.0);
+}
+)";
+
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+struct Planes {
+    Vec4 p[6];
+};
+
+Planes frustumPlanes(const Mat4& m) {
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    Planes out;
+    out.p[0] = row(3) + row(0);
+    out.p[1] = row(3) - row(0);
+    out.p[2] = row(3) + row(1);
+    out.p[3] = row(3) - row(1);
+    out.p[4] = row(3) + row(2);
+    out.p[5] = row(3) - row(2);
+    for (auto& p : out.p) p /= glm::length(Vec3(p));
+    return out;
+}
+
+bool sphereInside(const Planes& planes, const Vec3& c, float r) {
+    for (const auto& p : planes.p)
+        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+}
+
+} // namespace
+
+// ---- data ----------------------------------------------------------------------------------
+
+struct SceneDrawer::GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    Vec3 centre{0, 0, 0};
+    float radius = 0;
+    std::vector<SubMesh> subMeshes;
+};
+
+struct SceneDrawer::Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float tint[4];
+    float emission[4];   // w: 1 when the part receives shadows
+};
+
+struct SceneDrawer::Item {
+    GpuMesh* mesh = nullptr;
+    std::uint32_t first = 0, count = 0;
+    const Texture2D* mainTex = nullptr;
+    const Texture2D* mask = nullptr;
+    bool flat = true;
+    bool mirrored = false;
+    float depth = 0;
+    Instance instance;
+
+    auto key() const { return std::tie(mesh, first, mainTex, mask, flat, mirrored); }
+    bool sameRun(const Item& o) const { return key() == o.key(); }
+};
+
+FrameView makeFrameView(const Camera* camera, const DirectionalLight* light, float aspect) {
+    FrameView v;
+    v.aspect = aspect;
+    if (camera) {
+        v.view = camera->viewMatrix();
+        v.projection = camera->projectionMatrix(aspect);
+        const Transform& t = camera->transform();
+        v.cameraPosition = t.position();
+        v.cameraForward = t.forward();
+        v.nearClip = std::max(camera->nearClip, 1e-3f);
+        v.farClip = std::max(camera->farClip, v.nearClip * 1.001f);
+        v.fieldOfView = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
+        v.sky = camera->clearMode == ClearMode::Sky;
+        v.background = camera->backgroundColor;
+        v.skyTop = camera->skyTopColor;
+        v.skyHorizon = camera->skyHorizonColor;
+        v.ground = camera->groundColor;
+        v.fog = camera->fog && camera->fogEnd > camera->fogStart;
+        v.fogColor = camera->fogColor;
+        v.fogStart = camera->fogStart;
+        v.fogEnd = camera->fogEnd;
+    } else {
+        // No camera: a plain dark picture, as an engine without a camera shows.
+        v.projection = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
+        v.sky = false;
+    }
+    v.viewProjection = v.projection * v.view;
+    if (light) {
+        v.light = true;
+        v.lightDirection = light->direction();
+        v.lightColor = rgb(light->color) * light->intensity;
+        v.ambientSky = rgb(light->ambientSky);
+        v.ambientGround = rgb(light->ambientGround);
+        v.shadows = light->shadows && light->shadowStrength > 0;
+        v.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+        v.shadowDistance = std::max(light->shadowDistance, 1.0f);
+    }
+    return v;
+}
+
+SceneDrawer::SceneDrawer() = default;
+
+SceneDrawer::~SceneDrawer() = default;
+
+bool SceneDrawer::init(std::weak_ptr<const void> context, std::string& error) {
+    context_ = std::move(context);
+    const std::string litVertex = std::string(kInstanceInputs) + kLitVertexBody;
+    const std::string depthVertex = std::string(kInstanceInputs) + kDepthVertexBody;
+    if (!lit_.build("lit", litVertex, kLitFragment)) {
+        error = lit_.error();
+        return false;
+    }
+    if (!depth_.build("shadow", depthVertex, kDepthFragment)) {
+        error = depth_.error();
+        return false;
+    }
+    if (!sky_.build("sky", kSkyVertex, kSkyFragment)) {
+        error = sky_.error();
+        return false;
+    }
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceVbo_);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_ = std::make_shared<Texture2D>(white, 1, 1, false, context_);
+    return true;
+}
+
+void SceneDrawer::release() {
+    for (auto& [mesh, g] : meshes_) {
+        glDeleteVertexArrays(1, &g->vao);
+        glDeleteBuffers(1, &g->vbo);
+        glDeleteBuffers(1, &g->ibo);
+    }
+    meshes_.clear();
+    textures_.clear();
+    white_.reset();
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    skyVao_ = instanceVbo_ = shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = 0;
+    instanceCapacity_ = 0;
+    lit_.release();
+    depth_.release();
+    sky_.release();
+}
+
+SceneDrawer::GpuMesh* SceneDrawer::gpuMesh(const Mesh* mesh) {
+    auto it = meshes_.find(mesh);
+    if (it != meshes_.end()) return it->second.get();
+    auto g = std::make_unique<GpuMesh>();
+    glGenVertexArrays(1, &g->vao);
+    glGenBuffers(1, &g->vbo);
+    glGenBuffers(1, &g->ibo);
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+                 mesh->vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (GLuint a = 3; a <= 12; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g->centre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
+    g->radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
+    g->subMeshes = mesh->subMeshes;
+    GpuMesh* raw = g.get();
+    meshes_.emplace(mesh, std::move(g));
+    return raw;
+}
+
+const Texture2D* SceneDrawer::texture(MaterialLibrary& materials, const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto it = textures_.find(name);
+    if (it == textures_.end()) {
+        std::shared_ptr<Texture2D> t;
+        if (const Image* img = materials.image(name))
+            t = std::make_shared<Texture2D>(img->rgba.data(), img->width, img->height, true, context_);
+        it = textures_.emplace(name, std::move(t)).first;   // unknown names are remembered as none
+    }
+    return it->second.get();
+}
+
+void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibrary& meshes, MaterialLibrary& materials,
+                          const FrameView& view, RenderStats& stats) {
+    opaque_.clear();
+    transparent_.clear();
+    casters_.clear();
+    const Planes camera = frustumPlanes(view.viewProjection);
+
+    // The shadow map covers the part of the view up to shadowDistance: the sphere around that
+    // slice of the frustum, in steps of whole texels so that shadows do not crawl as the
+    // camera moves.
+    shadowsReady_ = false;
+    Planes lightPlanes{};
+    if (view.light && view.shadows && shadowFbo_) {
+        const float farZ = std::min(view.shadowDistance, view.farClip);
+        const float ty = std::tan(glm::radians(view.fieldOfView) * 0.5f), tx = ty * view.aspect;
+        const Mat4 camToWorld = glm::inverse(view.view);
+        Vec3 corners[8];
+        int k = 0;
+        for (float z : {view.nearClip, farZ})
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f}) corners[k++] = Vec3(camToWorld * Vec4(sx * tx * z, sy * ty * z, z, 1));
+        Vec3 centre(0);
+        for (const auto& c : corners) centre += c / 8.0f;
+        float radius = 0;
+        for (const auto& c : corners) radius = std::max(radius, glm::length(c - centre));
+        radius = std::ceil(radius);
+        const Vec3 dir = view.lightDirection;
+        const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        const Mat4 lightView = glm::lookAtLH(Vec3(0), dir, up);
+        Vec3 c = Vec3(lightView * Vec4(centre, 1));
+        const float texel = 2 * radius / static_cast<float>(shadowSize_);
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        const float behind = 80;   // casters between the light and the slice still cast
+        const Mat4 ortho = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - behind,
+                                           c.z + radius);
+        lightViewProjection_ = ortho * lightView;
+        shadowTexelWorld_ = texel;
+        lightPlanes = frustumPlanes(lightViewProjection_);
+        shadowsReady_ = true;
+    }
+
+    for (MeshRenderer* r : renderers) {
+        if (!r->isRunning()) continue;
+        const Mesh* mesh = r->meshData();
+        if (!mesh || mesh->indices.empty()) continue;
+        GpuMesh* g = gpuMesh(mesh);
+        const Mat4 model = r->transform().localToWorld();
+        const glm::mat3 m3(model);
+        const float scale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
+        const Vec3 centre = Vec3(model * Vec4(g->centre, 1));
+        const float radius = g->radius * scale;
+        const bool visible = sphereInside(camera, centre, radius);
+        const bool caster = shadowsReady_ && r->castShadows && sphereInside(lightPlanes, centre, radius);
+        if (!visible && !caster) {
+            stats.culled += static_cast<int>(g->subMeshes.size());
+            continue;
+        }
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(m3));
+        const bool mirrored = glm::determinant(m3) < 0;
+        const float depth = glm::dot(centre - view.cameraPosition, view.cameraForward);
+        for (const SubMesh& s : g->subMeshes) {
+            const Material& mat = r->drawnMaterial(s.slot);
+            Item it;
+            it.mesh = g;
+            it.first = s.firstIndex;
+            it.count = s.indexCount;
+            it.mainTex = texture(materials, mat.mainTexture());
+            it.mask = texture(materials, mat.getTexture("_mask3"));
+            it.flat = mat.flat;
+            it.mirrored = mirrored;
+            it.depth = depth;
+            std::memcpy(it.instance.model, glm::value_ptr(model), sizeof(it.instance.model));
+            std::memcpy(it.instance.normal, glm::value_ptr(normalMatrix), sizeof(it.instance.normal));
+            const Color c = mat.color(), t = mat.getColor("_TintColor");
+            const Color e = mat.hasProperty("_EmissionColor") ? mat.getColor("_EmissionColor") : Color{0, 0, 0, 0};
+            const float color[4] = {c.r, c.g, c.b, c.a}, tint[4] = {t.r, t.g, t.b, t.a};
+            const float emission[4] = {e.r, e.g, e.b, r->receiveShadows ? 1.0f : 0.0f};
+            std::memcpy(it.instance.color, color, sizeof(color));
+            std::memcpy(it.instance.tint, tint, sizeof(tint));
+            std::memcpy(it.instance.emission, emission, sizeof(emission));
+            if (visible) (mat.transparent ? transparent_ : opaque_).push_back(it);
+            else stats.culled++;
+            if (caster && mat.castShadows && !mat.transparent) casters_.push_back(it);
+        }
+    }
+    // Opaque parts by run, near ones first inside a run (the depth test then saves shading);
+    // transparent ones far to near.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        if (a.key() != b.key()) return a.key() < b.key();
+        return a.depth < b.depth;
+    });
+    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) { return a.key() < b.key(); });
+    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+}
+
+void SceneDrawer::uploadInstances(const std::vector<Item>& items) {
+    instances_.clear();
+    instances_.reserve(items.size());
+    for (const Item& it : items) instances_.push_back(it.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    // Orphaning the buffer lets the driver keep the previous pass's data while it draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+}
+
+void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, RenderStats& stats, int program) {
+    if (items.empty()) return;
+    uploadInstances(items);
+    const GLint hasMain = shadowPass ? -1 : glGetUniformLocation(static_cast<GLuint>(program), "uHasMainTex");
+    const GLint hasMask = shadowPass ? -1 : glGetUniformLocation(static_cast<GLuint>(program), "uHasMask");
+    const GLint flat = shadowPass ? -1 : glGetUniformLocation(static_cast<GLuint>(program), "uFlat");
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    std::size_t start = 0;
+    while (start < items.size()) {
+        std::size_t end = start + 1;
+        while (end < items.size() && items[end].sameRun(items[start])) ++end;
+        const Item& it = items[start];
+        glBindVertexArray(it.mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const std::size_t base = start * sizeof(Instance);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + sizeof(float) * 4 * static_cast<std::size_t>(c)));
+        for (int c = 0; c < 3; ++c)
+            glVertexAttribPointer(static_cast<GLuint>(7 + c), 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(Instance, normal) + sizeof(float) * 3 * static_cast<std::size_t>(c)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+        glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+        // Meshes wind outward-clockwise as seen in the left-handed view; a mirroring scale flips that.
+        glFrontFace(it.mirrored ? GL_CCW : GL_CW);
+        if (!shadowPass) {
+            glUniform1i(hasMain, it.mainTex ? 1 : 0);
+            glUniform1i(hasMask, it.mask ? 1 : 0);
+            glUniform1i(flat, it.flat ? 1 : 0);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, it.mainTex ? it.mainTex->glName() : white_->glName());
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, it.mask ? it.mask->glName() : white_->glName());
+        }
+        const auto count = static_cast<GLsizei>(end - start);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::size_t>(it.first) * sizeof(std::uint32_t)), count);
+        stats.drawCalls++;
+        if (!shadowPass) {
+            stats.instances += count;
+            stats.triangles += static_cast<long long>(it.count / 3) * count;
+        }
+        start = end;
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+}
+
+void SceneDrawer::prepareShadowMap(int size) {
+    if (size == shadowSize_) return;
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = size;
+    shadowsReady_ = false;
+    if (size <= 0) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void SceneDrawer::drawShadows(RenderStats& stats) {
+    const int size = shadowSize_;
+    if (!shadowsReady_ || !shadowFbo_) return;
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    depth_.use();
+    glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    drawRuns(casters_, true, stats, static_cast<int>(depth_.id()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, RenderStats& stats) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    lit_.use();
+    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(lit_.uniform("uCameraPos"), 1, glm::value_ptr(view.cameraPosition));
+    glUniform1i(lit_.uniform("uLight"), view.light ? 1 : 0);
+    glUniform3fv(lit_.uniform("uLightDir"), 1, glm::value_ptr(view.lightDirection));
+    glUniform3fv(lit_.uniform("uLightColor"), 1, glm::value_ptr(view.lightColor));
+    // Without a light the scene still reads: ambient light of mid strength from everywhere.
+    const Vec3 ambientSky = view.light ? view.ambientSky : Vec3(0.8f), ambientGround = view.light ? view.ambientGround : Vec3(0.6f);
+    glUniform3fv(lit_.uniform("uAmbientSky"), 1, glm::value_ptr(ambientSky));
+    glUniform3fv(lit_.uniform("uAmbientGround"), 1, glm::value_ptr(ambientGround));
+    glUniform1i(lit_.uniform("uFog"), view.fog ? 1 : 0);
+    glUniform3f(lit_.uniform("uFogColor"), view.fogColor.r, view.fogColor.g, view.fogColor.b);
+    glUniform2f(lit_.uniform("uFogRange"), view.fogStart, view.fogEnd);
+    const bool shadows = shadowsReady_ && shadowFbo_;
+    glUniform1i(lit_.uniform("uShadows"), shadows ? 1 : 0);
+    glUniform1f(lit_.uniform("uShadowStrength"), view.shadowStrength);
+    glUniformMatrix4fv(lit_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    const float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0;
+    glUniform1f(lit_.uniform("uShadowTexel"), texel);
+    glUniform1f(lit_.uniform("uNormalBias"), shadows ? shadowTexelWorld_ * 1.5f : 0);
+    glUniform1i(lit_.uniform("uShadowTaps"), level.shadowTaps);
+    glUniform1i(lit_.uniform("uShadowMap"), 0);
+    glUniform1i(lit_.uniform("uMainTex"), 1);
+    glUniform1i(lit_.uniform("uMask"), 2);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    drawRuns(opaque_, false, stats, static_cast<int>(lit_.id()));
+
+    if (view.sky) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        sky_.use();
+        const Mat4 inv = glm::inverse(view.viewProjection);
+        glUniformMatrix4fv(sky_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(sky_.uniform("uCameraPos"), 1, glm::value_ptr(view.cameraPosition));
+        glUniform3f(sky_.uniform("uTop"), view.skyTop.r, view.skyTop.g, view.skyTop.b);
+        glUniform3f(sky_.uniform("uHorizon"), view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b);
+        glUniform3f(sky_.uniform("uGround"), view.ground.r, view.ground.g, view.ground.b);
+        glUniform1i(sky_.uniform("uSun"), view.light ? 1 : 0);
+        const Vec3 sunDir = -view.lightDirection;
+        glUniform3fv(sky_.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
+        glUniform3fv(sky_.uniform("uSunColor"), 1, glm::value_ptr(view.lightColor));
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        stats.drawCalls++;
+    }
+
+    if (!transparent_.empty()) {
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        lit_.use();
+        drawRuns(transparent_, false, stats, static_cast<int>(lit_.id()));
+        glDisable(GL_BLEND);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+}
+
+} // namespace fw

@@ -1,0 +1,93 @@
+#pragma once
+// The 3D part of a frame: the main light's shadow map, then the lit meshes and the sky into
+// the bound framebuffer. Meshes that share a mesh part and textures are drawn in one
+// instanced call each; parts outside the view are skipped.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/Quality.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace fw {
+
+class Camera;
+class DirectionalLight;
+class MaterialLibrary;
+class MeshLibrary;
+class MeshRenderer;
+class Texture2D;
+struct Mesh;
+struct RenderStats;
+
+/// What a frame is seen with: the main camera and the main light, resolved.
+struct FrameView {
+    Mat4 view{1}, projection{1}, viewProjection{1};
+    Vec3 cameraPosition{0, 0, 0};
+    Vec3 cameraForward{0, 0, 1};
+    float nearClip = 0.3f, farClip = 1000, fieldOfView = 60, aspect = 16.0f / 9.0f;
+    bool sky = true;
+    Color background{0, 0, 0, 1}, skyTop{}, skyHorizon{}, ground{};
+    bool fog = false;
+    Color fogColor{};
+    float fogStart = 0, fogEnd = 1;
+
+    bool light = false;
+    Vec3 lightDirection{0, -1, 0};
+    Vec3 lightColor{1, 1, 1};                                 // colour × intensity
+    Vec3 ambientSky{0.4f, 0.4f, 0.4f}, ambientGround{0.3f, 0.3f, 0.3f};
+    bool shadows = false;
+    float shadowStrength = 0.75f, shadowDistance = 60;
+};
+
+/// A view from the main camera and light of a runtime (defaults when there is none).
+FrameView makeFrameView(const Camera* camera, const DirectionalLight* light, float aspect);
+
+class SceneDrawer {
+public:
+    SceneDrawer();
+    ~SceneDrawer();
+
+    /// Builds the shaders; false with error set.
+    bool init(std::weak_ptr<const void> context, std::string& error);
+    /// Frees every GL object (call while the context is current).
+    void release();
+
+    /// Gathers this frame's instances from the running renderers.
+    void collect(const std::vector<MeshRenderer*>& renderers, MeshLibrary& meshes, MaterialLibrary& materials,
+                 const FrameView& view, RenderStats& stats);
+    /// Makes the shadow map of that size (0: no shadows) before collect.
+    void prepareShadowMap(int size);
+    /// Renders the shadow map of the instances collect found (when shadows are on).
+    void drawShadows(RenderStats& stats);
+    /// Draws opaque meshes, the sky and transparent meshes into the bound framebuffer.
+    void drawScene(const FrameView& view, const QualityLevel& level, RenderStats& stats);
+
+private:
+    struct GpuMesh;
+    struct Item;
+    struct Instance;
+    GpuMesh* gpuMesh(const Mesh* mesh);
+    const Texture2D* texture(MaterialLibrary& materials, const std::string& name);
+    void drawRuns(const std::vector<Item>& items, bool shadowPass, RenderStats& stats, int program);
+    void uploadInstances(const std::vector<Item>& items);
+
+    std::weak_ptr<const void> context_;
+    ShaderProgram lit_, depth_, sky_;
+    unsigned skyVao_ = 0, instanceVbo_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    bool shadowsReady_ = false;
+    Mat4 lightViewProjection_{1};
+    float shadowTexelWorld_ = 0;
+    std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures_;
+    std::shared_ptr<Texture2D> white_;
+    std::vector<Item> opaque_, transparent_, casters_;
+    std::vector<Instance> instances_;
+};
+
+} // namespace fw

@@ -1,0 +1,132 @@
+#include "game/hud/GameEnd.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/app/Random.h"
+#include "engine/math/Math.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/reflect/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "game/audio/SingleShotSounds.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/ToviHelper.h"
+
+namespace {
+
+// The shortest text that reads back as the same float: 3 shows as "3", 2.5 as "2.5".
+std::string shortNumber(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, end);
+}
+
+void setText(fw::ComponentRef<fw::UiText>& t, std::string text) {
+    if (t) t->text = std::move(text);
+}
+
+void setActive(fw::ObjectRef& o, bool active) {
+    if (o) o->setActive(active);
+}
+
+} // namespace
+
+void GameEnd::onActivate() {
+    Tovi::onActivate();
+    PlayerSingleShotSound(SingleShotSounds::SlideUI);
+}
+
+void GameEnd::PrepareCard() {
+    setActive(buttonGroup, false);
+    setActive(newSticker, false);
+
+    const float ridden = DistanceCount();
+    if (ridden > static_cast<float>(prefs().getInt(PrefKeys::BestDistance, 0))) {
+        isAchivedNewBest = true;
+        prefs().setInt(PrefKeys::BestDistance, fw::roundToEven(ridden));
+    }
+
+    // Every jump of the ride so far is drawn again, on top of what earlier settlements added.
+    if (jumpCount() > 0) {
+        int additions = 0;
+        do {
+            TotalJumptime += random().range(kAirTimeMin, kAirTimeMax);
+            ++additions;
+        } while (jumpCount() > static_cast<float>(additions));
+    }
+
+    presentstate = scorecardstates::show_score;
+
+    valueForCurrency = ridden * static_cast<float>(CoinCount()) + 10.0f * (jumpCount() + TotalJumptime);
+    prefs().setInt(PrefKeys::TotalCurrency,
+                   prefs().getInt(PrefKeys::TotalCurrency, 0) + fw::roundToEven(valueForCurrency));
+}
+
+void GameEnd::frameTick() {
+    switch (presentstate) {
+    case scorecardstates::show_score:
+        setText(Distancetext, std::to_string(fw::roundToEven(DistanceCount())));
+        presentstate = scorecardstates::show_bestScore;
+        break;
+    case scorecardstates::show_bestScore:
+        setText(BestDistanceText, std::to_string(prefs().getInt(PrefKeys::BestDistance, 0)));
+        presentstate = scorecardstates::show_Stats;
+        break;
+    case scorecardstates::show_Stats:
+        setText(TotalJumps, shortNumber(jumpCount()));
+        setText(TotalAirTime, fw::formatF2(TotalJumptime));
+        setText(CollectedCoins, std::to_string(CoinCount()));
+        setText(StuntPlayTimeText, fw::formatF2(DistanceCount()));
+        startRoutine(ToviHelper::waitThenCallback(kSlideDelay, [this] {
+            for (auto& o : SlidingObject) setActive(o, true);
+        }));
+        startRoutine(ToviHelper::waitThenCallback(kCurrencyDelay, [this] { presentstate = scorecardstates::show_currency; }));
+        presentstate = scorecardstates::None;
+        break;
+    case scorecardstates::show_currency:
+        setText(EarnedCoins, std::to_string(fw::roundToEven(valueForCurrency)));
+        startRoutine(ToviHelper::waitThenCallback(kButtonsDelay, [this] { presentstate = scorecardstates::show_buttons; }));
+        presentstate = scorecardstates::None;
+        break;
+    case scorecardstates::show_buttons:
+        if (isAchivedNewBest) setActive(newSticker, true);
+        setActive(buttonGroup, true);
+        if (ToviEvents::showAdd.hasHandlers()) ToviEvents::showAdd.raise();
+        presentstate = scorecardstates::None;
+        break;
+    case scorecardstates::None: break;
+    }
+}
+
+void GameEnd::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
+    if (!senderIsText(sender)) return;
+    const std::string_view id = senderText(sender);
+    if (id == "PlayAgain") {
+        runtime().scenes().loadScene("GamePlay");
+        gameObject().setActive(false);
+    } else if (id == "MainMenu") {
+        runtime().scenes().loadScene("MainMenu");
+    }
+    // "FB" is recognised and has no action.
+}
+
+void GameEnd::describe(fw::FieldVisitor& f) {
+    Tovi::describe(f);
+    fw::enumField(f, "presentstate", presentstate,
+                  {"show_score", "show_bestScore", "show_buttons", "show_currency", "show_Stats", "None"});
+    f.field("Distancetext", Distancetext);
+    f.field("BestDistanceText", BestDistanceText);
+    f.field("TotalJumps", TotalJumps);
+    f.field("TotalAirTime", TotalAirTime);
+    f.field("CollectedCoins", CollectedCoins);
+    f.field("StuntPlayTimeText", StuntPlayTimeText);
+    f.field("EarnedCoins", EarnedCoins);
+    f.field("isAchivedNewBest", isAchivedNewBest);
+    f.field("newSticker", newSticker);
+    f.field("buttonGroup", buttonGroup);
+    f.field("SlidingObject", SlidingObject);
+    f.field("valueForCurrency", valueForCurrency);
+    f.field("TotalJumptime", TotalJumptime);
+    f.method("PrepareCard", [this](std::string_view) { PrepareCard(); });
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The screens of the gameplay scene around the ride: the tutorial before the start, the HUD while
+// riding, the pause menu and the result card. Lives on the object named "Ingame_UI".
+#include "engine/scene/Handles.h"
+#include "engine/ui/UiText.h"
+#include "game/core/Tovi.h"
+
+class ToviTimer;
+
+class INGameUI : public Tovi {
+public:
+    static constexpr float kMagnetSeconds = 20.0f;
+
+    fw::ObjectRef HUD;                               // the ride's heads-up display
+    fw::ObjectRef TutorialMenu;                      // shown before the ride starts
+    fw::ObjectRef ResumeMenu;                        // the pause menu
+    fw::ObjectRef GameEndMenu;                       // the result card, with its GameEnd
+    fw::ObjectRef GratificationMenu;                 // set in the scene; the HUD leaves it alone
+    fw::ComponentRef<ToviTimer> MagnetTimer;
+    fw::ComponentRef<fw::UiText> CoinCountText;
+    fw::ComponentRef<fw::UiText> DistanceCountText;
+    fw::ObjectRef SpeakerOn;                         // turns sound on; visible while muted
+    fw::ObjectRef SpeakerOff;                        // turns sound off; visible while sound is on
+    bool isMuted = false;                            // the last sound choice made here
+
+    void onActivate() override;    // only the tutorial shows; counts zeroed; normal speed
+    void onDeactivate() override;
+    void physicsTick() override;   // the coin and distance texts
+
+    void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
+    void OnGameStart(const ToviSender& sender, const ToviEventArgs& args);
+    void OnGameEnd(const ToviSender& sender, const ToviEventArgs& args);
+
+    /// The end of a ride: the card settles now and shows on a later frame.
+    void GameEnd();
+    /// Runs the magnet timer for 20 seconds.
+    void magnetTimerExample();
+    /// Shows the result card.
+    void lateGameEnd();
+
+    void describe(fw::FieldVisitor& f) override;
+};

@@ -1,0 +1,159 @@
+// Wheel colliders: the suspension carries the bike, the back wheel's motor drives it on flat
+// ground and up a ramp, and the ground test follows it into the air and back.
+#include "PhysicsFixture.h"
+
+using namespace phystest;
+using fw::Vec3;
+
+namespace {
+
+class WheelTest : public PhysicsTest {
+protected:
+    Driver& drive(Bike& b, float torque, float maxSpeed) {
+        auto* d = b.root->addComponent<Driver>();
+        d->wheel = b.back;
+        d->body = b.body;
+        d->torque = torque;
+        d->maxSpeed = maxSpeed;
+        return *d;
+    }
+    float pitchDegrees(const Bike& b) const {
+        const Vec3 f = b.root->transform().forward();
+        return std::atan2(f.y, f.x) * fw::kRadToDeg;
+    }
+};
+
+struct DropCase {
+    const char* name;
+    float gravity;
+    float dropHeight;
+};
+
+class SuspensionTest : public WheelTest, public ::testing::WithParamInterface<DropCase> {};
+
+// Dropped onto flat ground, the bike lands on its wheels, never on its frame, and settles where
+// the two springs hold its weight.
+TEST_P(SuspensionTest, LandsOnTheWheelsAndSettlesWhereTheSpringsHoldItsWeight) {
+    world->setGravity({0, GetParam().gravity, 0});
+    ground();
+    Bike b = bike({0, kWheelRadius + kTravel + GetParam().dropHeight, 0});
+    auto* log = b.root->addComponent<ContactLog>();
+    steps(2);
+    EXPECT_FALSE(b.back->isGrounded());
+    EXPECT_FALSE(b.front->isGrounded());
+    steps(200);
+    EXPECT_TRUE(b.back->isGrounded());
+    EXPECT_TRUE(b.front->isGrounded());
+    EXPECT_TRUE(log->events.empty()) << log->events.front();
+    const float sag = kBikeMass * -GetParam().gravity / (2 * kSpring);
+    EXPECT_NEAR(b.root->transform().position().y, kWheelRadius + kTravel - sag, 0.005);
+    EXPECT_NEAR(glm::length(b.body->velocity()), 0, 0.01);
+
+    fw::WheelHit hit;
+    ASSERT_TRUE(b.back->getGroundHit(hit));
+    EXPECT_EQ(&hit.collider->gameObject(), rt.find("Ground"));
+    EXPECT_NEAR(hit.point.y, 0, 1e-4);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-4);
+    EXPECT_NEAR(hit.force, kBikeMass * -GetParam().gravity / 2, 0.05 * kBikeMass * -GetParam().gravity);
+    EXPECT_NEAR(glm::dot(hit.forwardDir, Vec3(1, 0, 0)), 1, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gravity, SuspensionTest,
+                         ::testing::Values(DropCase{"Normal", -9.81f, 0.5f}, DropCase{"Heavy", -29.81f, 1.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TorqueCase {
+    const char* name;
+    float torque;
+    float minSpeed, maxSpeed; // along x after two seconds
+};
+
+class MotorTest : public WheelTest, public ::testing::WithParamInterface<TorqueCase> {};
+
+// The drive reaches the ground only through grip: 5000 N·m on a 0.35 m wheel would be 14 kN,
+// but the back wheel's load caps it near the bike's weight, some 8 m/s² at most.
+TEST_P(MotorTest, BackWheelTorqueDrivesTheBikeAlongFlatGround) {
+    ground(-200, 200);
+    Bike b = bike({0, 0.55f, 0});
+    steps(50);
+    drive(b, GetParam().torque, 1000);
+    steps(100);
+    const float vx = b.body->velocity().x;
+    EXPECT_GE(vx, GetParam().minSpeed);
+    EXPECT_LE(vx, GetParam().maxSpeed);
+    EXPECT_EQ(b.root->transform().position().z, 0);
+    EXPECT_TRUE(b.back->isGrounded());
+    EXPECT_TRUE(b.front->isGrounded());
+    EXPECT_LT(std::abs(pitchDegrees(b)), 10);
+    EXPECT_EQ(b.back->motorTorque, GetParam().torque); // kept as set
+}
+
+INSTANTIATE_TEST_SUITE_P(Torques, MotorTest,
+                         ::testing::Values(TorqueCase{"None", 0, -0.05f, 0.05f}, TorqueCase{"Forward", 5000, 7, 18},
+                                           TorqueCase{"Backward", -5000, -18, -7}, TorqueCase{"Gentle", 100, 0.4f, 1.2f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The ride in small: flat ground, a 15° ramp, a jump off its top, a landing and riding on.
+TEST_F(WheelTest, BikeClimbsARampFliesOffItAndLandsRiding) {
+    ground(-20, 200);
+    auto& rampObject = ramp(10, 15);
+    Bike b = bike({0, 0.55f, 0});
+    auto* log = b.root->addComponent<ContactLog>();
+    auto& d = drive(b, 5000, 8);
+    float highest = 0;
+    bool onRamp = false, airborne = false, landed = false;
+    d.eachTick = [&] {
+        fw::WheelHit hit;
+        if (b.back->getGroundHit(hit) && hit.collider && &hit.collider->gameObject() == &rampObject) onRamp = true;
+        highest = std::max(highest, b.root->transform().position().y);
+        const float x = b.root->transform().position().x;
+        if (x > 21 && !b.back->isGrounded() && !b.front->isGrounded()) airborne = true;
+        if (airborne && b.back->isGrounded() && b.front->isGrounded()) landed = true;
+    };
+    steps(400);
+    EXPECT_TRUE(onRamp);
+    EXPECT_GT(highest, 10 * std::sin(15 * fw::kDegToRad) + 0.3f);
+    EXPECT_TRUE(airborne);
+    EXPECT_TRUE(landed);
+    EXPECT_GT(b.root->transform().position().x, 45);
+    EXPECT_NEAR(b.body->velocity().x, 8, 0.5);
+    EXPECT_TRUE(b.back->isGrounded());
+    EXPECT_LT(std::abs(pitchDegrees(b)), 5);
+    EXPECT_TRUE(log->events.empty()) << log->events.front(); // carried by the wheels throughout
+}
+
+TEST_F(WheelTest, GroundTestTurnsFalseOffAnEdgeAndTheWheelHangsOut) {
+    ground(-20, 5);
+    Bike b = bike({0, 0.55f, 0});
+    drive(b, 5000, 5);
+    int steppedOff = -1;
+    for (int i = 0; i < 200 && steppedOff < 0; ++i) {
+        steps(1);
+        if (!b.back->isGrounded()) steppedOff = i;
+    }
+    ASSERT_GE(steppedOff, 0);
+    EXPECT_FALSE(b.front->isGrounded());
+    EXPECT_GT(b.back->transform().position().x, 5 - kWheelRadius);
+    fw::WheelHit hit;
+    EXPECT_FALSE(b.back->getGroundHit(hit));
+    Vec3 centre;
+    fw::Quat turn;
+    b.back->worldPose(centre, turn);
+    EXPECT_NEAR(glm::distance(centre, b.back->transform().position()), kTravel, 1e-4);
+}
+
+TEST_F(WheelTest, TeleportedBikeRidesOnFromItsNewPlace) {
+    ground(-20, 200);
+    Bike b = bike({0, 0.55f, 0});
+    drive(b, 5000, 6);
+    steps(150);
+    b.root->transform().setPosition({100, 3, 0});
+    steps(2);
+    EXPECT_FALSE(b.back->isGrounded());
+    steps(150);
+    EXPECT_TRUE(b.back->isGrounded());
+    EXPECT_GT(b.root->transform().position().x, 105);
+    EXPECT_NEAR(b.root->transform().position().y, 0.53f, 0.05);
+}
+
+} // namespace
