@@ -9,6 +9,7 @@
 #include "game/host/HostComponents.h"
 #include "game/hud/HudComponents.h"
 #include "game/ride/RideComponents.h"
+#include "game/track/TrackComponents.h"
 #include "game/uikit/UikitComponents.h"
 
 void registerGameComponents(fw::ClassRegistry& classes) {
@@ -17,6 +18,7 @@ void registerGameComponents(fw::ClassRegistry& classes) {
     registerHostComponents(classes);
     registerRideComponents(classes);
     registerHudComponents(classes);
+    registerTrackComponents(classes);
 }
 
 fw::GameHooks gameHooks() {

@@ -1,23 +1,48 @@
 #include "engine/app/Platform.h"
 
+#include <SDL2/SDL.h>
+
+#include "engine/app/Device.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/input/SdlInput.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/reflect/ClassRegistry.h"
+#include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
 
 namespace fw {
 
 void registerPlatformComponents(ClassRegistry& classes) {
-    registerAudioComponents(classes);
+    registerPhysicsComponents(classes);
+    registerRenderComponents(classes);
     registerUiComponents(classes);
+    registerAudioComponents(classes);
 }
 
 void installPlatform(Runtime& rt, const PlatformOptions& options) {
-    installAudio(rt);
+    installPhysics(rt);
+    RenderOptions render;
+    render.headless = options.headless;
+    render.pictures = options.pictures;
+    installRenderer(rt, render);
     installUi(rt);
+    // Audio after rendering, so that the sound device closes before the video side shuts SDL down.
+    installAudio(rt);
 }
 
-void pumpPlatformEvents(Runtime& rt) {}
+void pumpPlatformEvents(Runtime& rt) {
+    Renderer* renderer = rendererOf(rt);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            rt.device().quit();
+            continue;
+        }
+        if (renderer && renderer->handleWindowEvent(e)) continue;
+        applySdlEvent(e, rt.input(), rt.screen().width, rt.screen().height);
+    }
+}
 
 void scriptButton(Runtime& rt, const std::string& objectName, bool down) {
     if (down)
@@ -30,6 +55,9 @@ void scriptText(Runtime& rt, const std::string& objectName, const std::string& t
     typeIntoField(rt, objectName, text);
 }
 
-bool savePlatformScreenshot(Runtime& rt, const std::string& path) { return false; }
+bool savePlatformScreenshot(Runtime& rt, const std::string& path) {
+    Renderer* renderer = rendererOf(rt);
+    return renderer && renderer->saveScreenshot(path);
+}
 
 } // namespace fw

@@ -5,7 +5,7 @@
 namespace fw {
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 size{1, 1, 1};
 
     ColliderShape shape() const override;

@@ -6,10 +6,10 @@
 namespace fw {
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 2;
-    int direction = 1;        // 0 x, 1 y, 2 z; written "X", "Y", "Z" in files
+    int direction = 1; // 0 x, 1 y, 2 z; written "X", "Y", "Z" in files
 
     ColliderShape shape() const override;
     void describe(FieldVisitor& f) override;

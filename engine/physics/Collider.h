@@ -21,19 +21,19 @@ struct ColliderRecord;
 struct ColliderShape {
     enum class Kind { Box, Sphere, Capsule };
     Kind kind = Kind::Box;
-    Vec3 size{1, 1, 1};       // box: full edge lengths
-    float radius = 0.5f;      // sphere, capsule
-    float height = 2;         // capsule: end to end, caps included
-    int direction = 1;        // capsule axis: 0 x, 1 y, 2 z
+    Vec3 size{1, 1, 1};  // box: full edge lengths
+    float radius = 0.5f; // sphere, capsule
+    float height = 2;    // capsule: end to end, caps included
+    int direction = 1;   // capsule axis: 0 x, 1 y, 2 z
     bool operator==(const ColliderShape&) const = default;
 };
 
 class Collider : public Component {
-public:
-    bool isTrigger = false;   // reports enter and leave, never pushes
-    Vec3 center{0, 0, 0};     // in the object's local space
-    float friction = 0.5f;    // multiplied with the other side's
-    float bounciness = 0;     // 0 no bounce, 1 elastic
+  public:
+    bool isTrigger = false; // reports enter and leave, never pushes
+    Vec3 center{0, 0, 0};   // in the object's local space
+    float friction = 0.5f;  // multiplied with the other side's
+    float bounciness = 0;   // 0 no bounce, 1 elastic
 
     /// The geometry of this collider.
     virtual ColliderShape shape() const = 0;
@@ -44,7 +44,7 @@ public:
     void onActivate() override;
     void onDeactivate() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     physics_detail::ColliderRecord* record_ = nullptr;

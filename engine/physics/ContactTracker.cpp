@@ -45,7 +45,8 @@ void ContactTracker::update(std::vector<ContactPair>& found) {
             p.relativeVelocity = -p.relativeVelocity;
         }
     std::sort(found.begin(), found.end(), [](const ContactPair& x, const ContactPair& y) {
-        if (key(x.a, x.b, x.trigger) != key(y.a, y.b, y.trigger)) return key(x.a, x.b, x.trigger) < key(y.a, y.b, y.trigger);
+        if (key(x.a, x.b, x.trigger) != key(y.a, y.b, y.trigger))
+            return key(x.a, x.b, x.trigger) < key(y.a, y.b, y.trigger);
         return x.close > y.close; // the close report of a pair first
     });
     // One entry per pair.
@@ -58,18 +59,20 @@ void ContactTracker::update(std::vector<ContactPair>& found) {
     // Merge the sorted lists: tracked only ends, found only begins, both stay.
     std::size_t i = 0, j = 0, kept = 0;
     while (i < touching_.size() || j < n) {
-        const bool takeOld = j == n || (i < touching_.size() && key(touching_[i].a, touching_[i].b, touching_[i].trigger) <
-                                                                  key(found[j].a, found[j].b, found[j].trigger));
-        const bool takeNew = !takeOld && (i == touching_.size() || key(found[j].a, found[j].b, found[j].trigger) <
-                                                                       key(touching_[i].a, touching_[i].b, touching_[i].trigger));
+        const bool takeOld =
+            j == n || (i < touching_.size() && key(touching_[i].a, touching_[i].b, touching_[i].trigger) <
+                                                   key(found[j].a, found[j].b, found[j].trigger));
+        const bool takeNew = !takeOld && (i == touching_.size() ||
+                                          key(found[j].a, found[j].b, found[j].trigger) <
+                                              key(touching_[i].a, touching_[i].b, touching_[i].trigger));
         if (takeOld) {
             queue_.push_back(Event{touching_[i], false});
             ++i;
         } else if (takeNew) {
             const ContactPair& p = found[j];
             if (p.close)
-                queue_.push_back(Event{Tracked{p.a, p.b, p.trigger, bodyObjectOf(*p.a), bodyObjectOf(*p.b)}, true,
-                                       p.point, p.normal, p.relativeVelocity});
+                queue_.push_back(Event{Tracked{p.a, p.b, p.trigger, bodyObjectOf(*p.a), bodyObjectOf(*p.b)},
+                                       true, p.point, p.normal, p.relativeVelocity});
             ++j;
         } else {
             if (kept != i) touching_[kept] = std::move(touching_[i]);
@@ -99,8 +102,9 @@ bool ContactTracker::touching(const Collider& a, const Collider& b) const {
     const Collider* lo = std::min(&a, &b, std::less<const Collider*>());
     const Collider* hi = lo == &a ? &b : &a;
     for (bool trigger : {false, true}) {
-        auto it = std::lower_bound(touching_.begin(), touching_.end(), key(lo, hi, trigger),
-                                   [](const Tracked& t, const auto& k) { return key(t.a, t.b, t.trigger) < k; });
+        auto it =
+            std::lower_bound(touching_.begin(), touching_.end(), key(lo, hi, trigger),
+                             [](const Tracked& t, const auto& k) { return key(t.a, t.b, t.trigger) < k; });
         if (it != touching_.end() && it->a == lo && it->b == hi && it->trigger == trigger) return true;
     }
     return false;
@@ -117,9 +121,10 @@ void ContactTracker::dispatch() {
         Event e = queue_[k]; // a copy: handlers may grow the queue
         if (e.begin) {
             if (gone(e.pair.a) || gone(e.pair.b)) continue;
-            auto at = std::lower_bound(touching_.begin(), touching_.end(), e.pair, [](const Tracked& x, const Tracked& y) {
-                return key(x.a, x.b, x.trigger) < key(y.a, y.b, y.trigger);
-            });
+            auto at = std::lower_bound(touching_.begin(), touching_.end(), e.pair,
+                                       [](const Tracked& x, const Tracked& y) {
+                                           return key(x.a, x.b, x.trigger) < key(y.a, y.b, y.trigger);
+                                       });
             touching_.insert(at, e.pair);
         }
         deliver(e);

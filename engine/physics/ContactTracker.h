@@ -22,14 +22,14 @@ struct ContactPair {
     Collider* a = nullptr;
     Collider* b = nullptr;
     bool trigger = false;
-    bool close = false;                       // near enough to begin; a tracked pair stays regardless
+    bool close = false; // near enough to begin; a tracked pair stays regardless
     Vec3 point{0, 0, 0};
-    Vec3 normal{0, 1, 0};                     // pointing towards a
-    Vec3 relativeVelocity{0, 0, 0};           // b's velocity minus a's at the point
+    Vec3 normal{0, 1, 0};           // pointing towards a
+    Vec3 relativeVelocity{0, 0, 0}; // b's velocity minus a's at the point
 };
 
 class ContactTracker {
-public:
+  public:
     /// The pairs touching after a step (any order, duplicates allowed; the list is reordered).
     void update(std::vector<ContactPair>& touching);
     /// Ends every pair of a collider that leaves the world.
@@ -39,12 +39,12 @@ public:
     /// True when the two colliders touch now (as a collision or a trigger overlap).
     bool touching(const Collider& a, const Collider& b) const;
 
-private:
+  private:
     struct Tracked {
         Collider* a = nullptr;
         Collider* b = nullptr;
         bool trigger = false;
-        ObjectRef bodyA, bodyB;               // the bodies' objects told along (other than a's, b's)
+        ObjectRef bodyA, bodyB; // the bodies' objects told along (other than a's, b's)
     };
     struct Event {
         Tracked pair;
@@ -56,9 +56,9 @@ private:
     void deliver(const Event& e);
     bool gone(const Collider* c) const;
 
-    std::vector<Tracked> touching_;           // sorted by (a, b, trigger)
+    std::vector<Tracked> touching_; // sorted by (a, b, trigger)
     std::vector<Event> queue_;
-    std::vector<const Collider*> gone_;       // left the world during this dispatch
+    std::vector<const Collider*> gone_; // left the world during this dispatch
     bool dispatching_ = false;
 };
 

@@ -9,7 +9,8 @@ constexpr int kKinematicGroup = 4;
 constexpr int kStaticTriggerGroup = 8;
 constexpr int kBodyTriggerGroup = 16;
 
-constexpr int kAllGroups = kDynamicGroup | kStaticGroup | kKinematicGroup | kStaticTriggerGroup | kBodyTriggerGroup;
+constexpr int kAllGroups =
+    kDynamicGroup | kStaticGroup | kKinematicGroup | kStaticTriggerGroup | kBodyTriggerGroup;
 constexpr int kSolidGroups = kDynamicGroup | kStaticGroup | kKinematicGroup;
 constexpr int kTriggerGroups = kStaticTriggerGroup | kBodyTriggerGroup;
 /// Rays and queries pose as a dynamic body, so that every group's mask lets them through.
@@ -18,12 +19,18 @@ constexpr int kRayGroup = kDynamicGroup;
 /// The groups an object of `group` meets (the table is symmetric).
 constexpr int maskOf(int group) {
     switch (group) {
-    case kDynamicGroup: return kAllGroups;
-    case kStaticGroup: return kDynamicGroup | kBodyTriggerGroup;
-    case kKinematicGroup: return kDynamicGroup | kTriggerGroups;
-    case kStaticTriggerGroup: return kDynamicGroup | kKinematicGroup | kBodyTriggerGroup;
-    case kBodyTriggerGroup: return kAllGroups;
-    default: return 0;
+    case kDynamicGroup:
+        return kAllGroups;
+    case kStaticGroup:
+        return kDynamicGroup | kBodyTriggerGroup;
+    case kKinematicGroup:
+        return kDynamicGroup | kTriggerGroups;
+    case kStaticTriggerGroup:
+        return kDynamicGroup | kKinematicGroup | kBodyTriggerGroup;
+    case kBodyTriggerGroup:
+        return kAllGroups;
+    default:
+        return 0;
     }
 }
 

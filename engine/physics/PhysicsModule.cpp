@@ -23,6 +23,8 @@ void installPhysics(Runtime& rt) {
     if (!physicsOf(rt)) rt.addSystem(std::make_unique<PhysicsWorld>());
 }
 
-PhysicsWorld* physicsOf(Runtime& rt) { return rt.system<PhysicsWorld>(); }
+PhysicsWorld* physicsOf(Runtime& rt) {
+    return rt.system<PhysicsWorld>();
+}
 
 } // namespace fw

@@ -21,16 +21,16 @@ struct ColliderRecord;
 
 /// What a Bullet collision object stands for; its user pointer.
 struct ObjectTag {
-    BodyRecord* body = nullptr;               // the body it moves with (compound or body trigger)
-    ColliderRecord* collider = nullptr;       // set for one-collider objects (static, trigger)
+    BodyRecord* body = nullptr;         // the body it moves with (compound or body trigger)
+    ColliderRecord* collider = nullptr; // set for one-collider objects (static, trigger)
 };
 
 /// Where a collider lives in Bullet.
 enum class Placement {
-    None,          // waiting for its owner to be found
-    Static,        // its own static object
-    BodyChild,     // a child of its body's compound shape
-    BodyTrigger,   // its own contact-free object that follows its body
+    None,        // waiting for its owner to be found
+    Static,      // its own static object
+    BodyChild,   // a child of its body's compound shape
+    BodyTrigger, // its own contact-free object that follows its body
 };
 
 /// What was last given to Bullet, to notice edits of the fields.
@@ -45,17 +45,17 @@ struct ColliderSettings {
 
 struct ColliderRecord {
     Collider* collider = nullptr;
-    std::size_t index = 0;                    // slot in the world's list
-    BodyRecord* owner = nullptr;              // nullptr: static
+    std::size_t index = 0;       // slot in the world's list
+    BodyRecord* owner = nullptr; // nullptr: static
     Placement placement = Placement::None;
     bool needsOwner = true;
     ColliderSettings settings;
-    Vec3 scale{1, 1, 1};                      // the object's world scale baked into the shape
-    std::uint64_t stamp = 0;                  // world stamp (static) or stamp below the body
+    Vec3 scale{1, 1, 1};     // the object's world scale baked into the shape
+    std::uint64_t stamp = 0; // world stamp (static) or stamp below the body
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object; // Static and BodyTrigger only
+    std::unique_ptr<btCollisionObject> object;      // Static and BodyTrigger only
     btTransform local = btTransform::getIdentity(); // pose in the body's centre-of-mass frame
-    int childIndex = -1;                      // in the body's compound (BodyChild)
+    int childIndex = -1;                            // in the body's compound (BodyChild)
     ObjectTag tag;
 };
 
@@ -72,14 +72,14 @@ struct BodyRecord {
     RigidBody* body = nullptr;
     std::size_t index = 0;
     BodySettings settings;
-    bool shapeDirty = true;                   // children changed: rebuild the compound
-    std::uint64_t stamp = 0;                  // the object's world stamp last written or seen
-    Vec3 comOffset{0, 0, 0};                  // centre of mass from the object's origin, object axes, scaled
-    btVector3 stepStart{0, 0, 0};             // centre of mass before the step (position locks)
-    btVector3 startVelocity{0, 0, 0};         // before the step: the speeds contacts began with
+    bool shapeDirty = true;           // children changed: rebuild the compound
+    std::uint64_t stamp = 0;          // the object's world stamp last written or seen
+    Vec3 comOffset{0, 0, 0};          // centre of mass from the object's origin, object axes, scaled
+    btVector3 stepStart{0, 0, 0};     // centre of mass before the step (position locks)
+    btVector3 startVelocity{0, 0, 0}; // before the step: the speeds contacts began with
     btVector3 startAngularVelocity{0, 0, 0};
-    int wheelsOnGround = 0;                   // this step
-    std::vector<ColliderRecord*> children;    // by compound child index
+    int wheelsOnGround = 0;                // this step
+    std::vector<ColliderRecord*> children; // by compound child index
     std::vector<ColliderRecord*> triggers;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
@@ -87,9 +87,17 @@ struct BodyRecord {
     ObjectTag tag;
 };
 
-inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 toBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 toVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 } // namespace fw::physics_detail

@@ -30,19 +30,21 @@ struct PairFilter final : btOverlapFilterCallback {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
             !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
             return false;
-        auto* t0 = static_cast<const ObjectTag*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* t1 = static_cast<const ObjectTag*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        auto* t0 = static_cast<const ObjectTag*>(
+            static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* t1 = static_cast<const ObjectTag*>(
+            static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
         return !(t0 && t1 && t0->body && t0->body == t1->body);
     }
 };
 
 // Query rays meet solid things, and triggers when asked.
 class QueryFilter final : public RayFilter {
-public:
+  public:
     explicit QueryFilter(bool triggers) : triggers_(triggers) {}
     bool accepts(const btCollisionObject& o) const override { return triggers_ || o.hasContactResponse(); }
 
-private:
+  private:
     bool triggers_;
 };
 
@@ -56,7 +58,9 @@ btTransform poseOf(const Transform& t, const Vec3& center) {
 }
 
 // A body's centre-of-mass frame: its object's rotation, at the centre of mass.
-btTransform massFrameOf(const RigidBody& b) { return poseOf(b.transform(), b.centerOfMass); }
+btTransform massFrameOf(const RigidBody& b) {
+    return poseOf(b.transform(), b.centerOfMass);
+}
 
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, const Vec3& worldScale) {
     const Vec3 k = glm::abs(worldScale);
@@ -69,10 +73,13 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s, const Vec3& 
         return box;
     }
     case ColliderShape::Kind::Sphere:
-        return std::make_unique<btSphereShape>(std::max(std::abs(s.radius) * std::max({k.x, k.y, k.z}), 1e-4f));
+        return std::make_unique<btSphereShape>(
+            std::max(std::abs(s.radius) * std::max({k.x, k.y, k.z}), 1e-4f));
     case ColliderShape::Kind::Capsule: {
         const int axis = std::clamp(s.direction, 0, 2);
-        const float across = axis == 0 ? std::max(k.y, k.z) : axis == 1 ? std::max(k.x, k.z) : std::max(k.x, k.y);
+        const float across = axis == 0   ? std::max(k.y, k.z)
+                             : axis == 1 ? std::max(k.x, k.z)
+                                         : std::max(k.x, k.y);
         const float r = std::max(std::abs(s.radius) * across, 1e-4f);
         const float cylinder = std::max(std::abs(s.height) * k[axis] - 2 * r, 0.0f);
         if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
@@ -94,6 +101,11 @@ bool stampBelow(const Transform& t, const Transform& top, std::uint64_t& stamp) 
         s = std::max(s, p->changeStamp());
     }
     return false;
+}
+
+void limitSpin(btRigidBody& rb, float most) {
+    const btScalar w = rb.getAngularVelocity().length();
+    if (most >= 0 && w > most) rb.setAngularVelocity(rb.getAngularVelocity() * (most / w));
 }
 
 WheelMount mountOf(const WheelCollider& w) {
@@ -127,21 +139,16 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<WheelCollider*> wheels;
     ContactTracker contacts;
-    std::vector<ContactPair> found;           // reused every step
-    struct WheelContact {
-        WheelCollider* wheel;
-        BodyRecord* owner;
-        WheelMount mount;
-        WheelGround ground;
-        float load;
-    };
-    std::vector<WheelContact> wheelContacts;      // reused every step
-    bool ownersDirty = false;                 // some colliders look for their body
-    bool allOwnersDirty = false;              // a body came: every collider looks again
+    std::vector<ContactPair> found; // reused every step
+    std::vector<WheelStep> wheelSteps;       // reused every step
+    bool ownersDirty = false;                // some colliders look for their body
+    bool allOwnersDirty = false;             // a body came: every collider looks again
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        world.setGravity(toBt(gravity));
+        world.setGravity(btVector3(0, 0, 0)); // applied per body, with the wheels
+        // Static things keep their bounds until they are moved (they are marked asleep for Bullet).
+        world.setForceUpdateAllAabbs(false);
     }
 
     BodyRecord* findOwner(const GameObject& o) const {
@@ -170,7 +177,8 @@ struct PhysicsWorld::Impl {
     void makeObject(ColliderRecord& r, int flags, int group, const btTransform& pose) {
         r.object = std::make_unique<btCollisionObject>();
         r.object->setCollisionShape(r.shape.get());
-        r.object->setCollisionFlags(flags | (r.settings.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        r.object->setCollisionFlags(flags |
+                                    (r.settings.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         r.object->setWorldTransform(pose);
         r.object->setFriction(r.settings.friction);
         r.object->setRestitution(r.settings.bounciness);
@@ -188,8 +196,10 @@ struct PhysicsWorld::Impl {
         r.childIndex = -1;
         if (!r.owner) {
             r.placement = Placement::Static;
-            makeObject(r, btCollisionObject::CF_STATIC_OBJECT, r.settings.isTrigger ? kStaticTriggerGroup : kStaticGroup,
+            makeObject(r, btCollisionObject::CF_STATIC_OBJECT,
+                       r.settings.isTrigger ? kStaticTriggerGroup : kStaticGroup,
                        poseOf(t, r.settings.center));
+            r.object->setActivationState(ISLAND_SLEEPING);
             r.stamp = t.worldChangeStamp();
             return;
         }
@@ -211,7 +221,8 @@ struct PhysicsWorld::Impl {
 
     void unplace(ColliderRecord& r) {
         switch (r.placement) {
-        case Placement::None: break;
+        case Placement::None:
+            break;
         case Placement::Static:
         case Placement::BodyTrigger:
             world.removeCollisionObject(r.object.get());
@@ -293,7 +304,8 @@ struct PhysicsWorld::Impl {
         btRigidBody& rb = *r.rb;
         if (rb.isInWorld()) world.removeRigidBody(&rb);
         const bool kinematic = r.body->isKinematic;
-        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+        int flags = rb.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (kinematic) {
             rb.setMassProps(0, btVector3(0, 0, 0));
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -322,10 +334,12 @@ struct PhysicsWorld::Impl {
         const btTransform pose = massFrameOf(*r.body);
         btRigidBody& rb = *r.rb;
         rb.setWorldTransform(pose);
-        if (!r.settings.isKinematic) rb.setInterpolationWorldTransform(pose); // kinematic: Bullet derives its speed
+        if (!r.settings.isKinematic)
+            rb.setInterpolationWorldTransform(pose); // kinematic: Bullet derives its speed
         if (drop) {
             dropContacts(rb);
-            for (ColliderRecord* t : r.triggers) dropContacts(*t->object);
+            for (ColliderRecord* t : r.triggers)
+                dropContacts(*t->object);
             for (WheelCollider* w : wheels)
                 if (w->body_ == r.body) w->grounded_ = false;
         }
@@ -369,7 +383,8 @@ struct PhysicsWorld::Impl {
         }
         if (!r.settings.isKinematic) {
             const float mass = std::max(b.mass, 1e-4f);
-            btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass); // a ball of radius 0.5 without colliders
+            btVector3 inertia(0.1f * mass, 0.1f * mass,
+                              0.1f * mass); // a ball of radius 0.5 without colliders
             if (!r.children.empty()) r.compound->calculateLocalInertia(mass, inertia);
             inertia.setMax(btVector3(1e-6f, 1e-6f, 1e-6f));
             rb.setMassProps(mass, inertia);
@@ -391,7 +406,8 @@ struct PhysicsWorld::Impl {
         if (t.worldChangeStamp() != r.stamp) {
             if (t.lossyScale() != r.settings.scale) {
                 r.shapeDirty = true;
-                for (ColliderRecord* c : std::vector<ColliderRecord*>(r.triggers)) replaceLater(*c);
+                for (ColliderRecord* c : std::vector<ColliderRecord*>(r.triggers))
+                    replaceLater(*c);
             }
             moveToObject(r, !r.settings.isKinematic);
         }
@@ -401,7 +417,8 @@ struct PhysicsWorld::Impl {
 
     // ---- the step --------------------------------------------------------------------------
 
-    void storeGround(WheelCollider& w, const WheelGround& g, float load, const btVector3& forward, const btVector3& side) {
+    void storeGround(WheelCollider& w, const WheelGround& g, float load, const btVector3& forward,
+                     const btVector3& side) {
         const float travel = std::max(w.suspensionDistance, 0.0f);
         w.grounded_ = g.grounded;
         w.extension_ = g.grounded ? std::clamp(travel - g.compression, 0.0f, travel) : travel;
@@ -423,15 +440,20 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             btRigidBody& rb = *r.rb;
-            rb.setLinearFactor(btVector3(b.freezePositionX ? 0 : 1, b.freezePositionY ? 0 : 1, b.freezePositionZ ? 0 : 1));
-            rb.setAngularFactor(btVector3(b.freezeRotationX ? 0 : 1, b.freezeRotationY ? 0 : 1, b.freezeRotationZ ? 0 : 1));
+            rb.setLinearFactor(
+                btVector3(b.freezePositionX ? 0 : 1, b.freezePositionY ? 0 : 1, b.freezePositionZ ? 0 : 1));
+            rb.setAngularFactor(
+                btVector3(b.freezeRotationX ? 0 : 1, b.freezeRotationY ? 0 : 1, b.freezeRotationZ ? 0 : 1));
             if (b.force_ != Vec3(0)) rb.applyCentralImpulse(toBt(b.force_ * dt));
             if (b.torque_ != Vec3(0)) rb.applyTorqueImpulse(toBt(b.torque_ * dt));
             b.force_ = b.torque_ = Vec3(0);
+            // Gravity goes in before the wheels, so that their dampers see the step's whole motion.
+            if (b.useGravity) rb.applyCentralImpulse(toBt(gravity) * (dt / rb.getInvMass()));
+            // The wheels must not push against a spin that the limit is about to take away.
+            limitSpin(rb, b.maxAngularVelocity);
         }
-        // Wheels: find the ground, weigh every suspension, then push.
-        for (auto& rp : bodies) rp->wheelsOnGround = 0;
-        wheelContacts.clear();
+        // Wheels: find the ground, then push together.
+        wheelSteps.clear();
         for (WheelCollider* w : wheels) {
             BodyRecord* owner = findOwner(w->gameObject());
             w->body_ = owner ? owner->body : nullptr;
@@ -439,33 +461,30 @@ struct PhysicsWorld::Impl {
                 w->grounded_ = false;
                 continue;
             }
-            WheelContact c{w, owner, mountOf(*w), {}, 0};
-            c.ground = castWheel(world, *owner->rb, c.mount, w->radius, w->suspensionDistance);
-            owner->wheelsOnGround += c.ground.grounded;
-            wheelContacts.push_back(c);
+            WheelStep s;
+            s.wheel = w;
+            s.body = owner->rb.get();
+            s.mount = mountOf(*w);
+            s.forwardDir = s.mount.forward;
+            s.ground = castWheel(world, *owner->rb, s.mount, w->radius, w->suspensionDistance);
+            wheelSteps.push_back(s);
         }
-        for (WheelContact& c : wheelContacts)
-            if (!c.owner->settings.isKinematic)
-                c.load = suspensionLoad(*c.owner->rb, *c.wheel, c.mount, c.ground, c.owner->wheelsOnGround, dt);
-        for (WheelContact& c : wheelContacts) {
-            btVector3 forward = c.mount.forward, side(0, 0, 0);
-            const float load = c.owner->settings.isKinematic
-                                   ? 0
-                                   : pushWheel(*c.owner->rb, *c.wheel, c.mount, c.ground, c.load, forward, side, dt);
-            storeGround(*c.wheel, c.ground, load, forward, side);
-        }
-        const btVector3 g = toBt(gravity);
+        pushWheels(wheelSteps, dt);
+        for (const WheelStep& s : wheelSteps)
+            storeGround(*const_cast<WheelCollider*>(s.wheel), s.ground, s.load, s.forwardDir, s.sidewaysDir);
+
         for (auto& rp : bodies) {
             BodyRecord& r = *rp;
             if (r.settings.isKinematic) continue;
             RigidBody& b = *r.body;
             btRigidBody& rb = *r.rb;
             btVector3 v = rb.getLinearVelocity() * rb.getLinearFactor() / (1 + dt * std::max(b.drag, 0.0f));
-            btVector3 w = rb.getAngularVelocity() * rb.getAngularFactor() / (1 + dt * std::max(b.angularDrag, 0.0f));
-            if (b.maxAngularVelocity >= 0 && w.length() > b.maxAngularVelocity) w *= b.maxAngularVelocity / w.length();
+            btVector3 w =
+                rb.getAngularVelocity() * rb.getAngularFactor() / (1 + dt * std::max(b.angularDrag, 0.0f));
+            if (b.maxAngularVelocity >= 0 && w.length() > b.maxAngularVelocity)
+                w *= b.maxAngularVelocity / w.length();
             rb.setLinearVelocity(v);
             rb.setAngularVelocity(w);
-            rb.setGravity(b.useGravity ? g : btVector3(0, 0, 0));
             r.stepStart = rb.getCenterOfMassPosition();
             r.startVelocity = v;
             r.startAngularVelocity = w;
@@ -491,7 +510,8 @@ struct PhysicsWorld::Impl {
             }
             rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
             btVector3 w = rb.getAngularVelocity() * rb.getAngularFactor();
-            if (b.maxAngularVelocity >= 0 && w.length() > b.maxAngularVelocity) w *= b.maxAngularVelocity / w.length();
+            if (b.maxAngularVelocity >= 0 && w.length() > b.maxAngularVelocity)
+                w *= b.maxAngularVelocity / w.length();
             rb.setAngularVelocity(w);
 
             const Quat rotation = toQuat(pose.getRotation());
@@ -504,7 +524,8 @@ struct PhysicsWorld::Impl {
             if (!owner) continue;
             const WheelMount mount = mountOf(*w);
             const WheelGround g = castWheel(world, *owner->rb, mount, w->radius, w->suspensionDistance);
-            storeGround(*w, g, g.grounded ? w->hit_.force : 0, toBt(w->hit_.forwardDir), toBt(w->hit_.sidewaysDir));
+            storeGround(*w, g, g.grounded ? w->hit_.force : 0, toBt(w->hit_.forwardDir),
+                        toBt(w->hit_.sidewaysDir));
         }
     }
 
@@ -530,7 +551,8 @@ struct PhysicsWorld::Impl {
             const btVector3 at = p.getPositionWorldOnB();
             c.point = toVec(at);
             c.normal = toVec(p.m_normalWorldOnB);
-            c.relativeVelocity = toVec(startVelocityAt(m->getBody1(), at) - startVelocityAt(m->getBody0(), at));
+            c.relativeVelocity =
+                toVec(startVelocityAt(m->getBody1(), at) - startVelocityAt(m->getBody0(), at));
             found.push_back(c);
         }
     }
@@ -558,12 +580,11 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
-
-void PhysicsWorld::setGravity(const Vec3& g) {
-    impl_->gravity = g;
-    impl_->world.setGravity(toBt(g));
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
 }
+
+void PhysicsWorld::setGravity(const Vec3& g) { impl_->gravity = g; }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                            bool hitTriggers) const {
@@ -571,7 +592,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + glm::normalize(direction) * maxDistance);
     RayHit ray;
-    if (!castRay(impl_->world, from, to, kSolidGroups | (hitTriggers ? kTriggerGroups : 0), QueryFilter(hitTriggers), ray))
+    if (!castRay(impl_->world, from, to, kSolidGroups | (hitTriggers ? kTriggerGroups : 0),
+                 QueryFilter(hitTriggers), ray))
         return false;
     hit.point = toVec(from.lerp(to, ray.fraction));
     hit.normal = toVec(ray.normal);
@@ -580,15 +602,20 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     return true;
 }
 
-bool PhysicsWorld::touching(const Collider& a, const Collider& b) const { return impl_->contacts.touching(a, b); }
+bool PhysicsWorld::touching(const Collider& a, const Collider& b) const {
+    return impl_->contacts.touching(a, b);
+}
 
-std::size_t PhysicsWorld::touchingPairCount() const { return impl_->contacts.size(); }
+std::size_t PhysicsWorld::touchingPairCount() const {
+    return impl_->contacts.size();
+}
 
 void PhysicsWorld::physicsStep(Runtime&, float step) {
     Impl& m = *impl_;
     m.syncColliders();
     m.resolveOwners();
-    for (auto& b : m.bodies) m.syncBody(*b);
+    for (auto& b : m.bodies)
+        m.syncBody(*b);
     m.resolveOwners(); // colliders that a body's new scale sent back
     m.drive(step);
     m.world.stepSimulation(step, 0, step);
@@ -609,9 +636,9 @@ void PhysicsWorld::add(RigidBody& body) {
     r->rb = std::make_unique<btRigidBody>(info);
     btRigidBody& rb = *r->rb;
     rb.setUserPointer(&r->tag);
-    rb.setDamping(0, 0);                      // drag is ours, in the engine's own form
+    rb.setDamping(0, 0); // drag is ours, in the engine's own form
     rb.setSleepingThresholds(0, 0);
-    rb.setFlags(0);                           // no gyroscopic terms: the locks stay exact
+    rb.setFlags(0);                              // no gyroscopic terms: the locks stay exact
     r->settings.isKinematic = !body.isKinematic; // so that configureKind sets it up
     m.configureKind(*r);
     r->settings.scale = body.transform().lossyScale();

@@ -31,14 +31,14 @@ struct RaycastHit {
 };
 
 class PhysicsWorld : public System {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    Vec3 gravity() const;                                     // (0, -9.81, 0) at first
-    void setGravity(const Vec3& g);                           // for every body, from the next step
+    Vec3 gravity() const;           // (0, -9.81, 0) at first
+    void setGravity(const Vec3& g); // for every body, from the next step
     /// The closest collider along a ray (solid ones only, unless hitTriggers); false if none.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers = false) const;
@@ -59,7 +59,7 @@ public:
     /// dropContacts also forgets Bullet's contact points of the old place.
     void syncBody(RigidBody& body, bool dropContacts);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

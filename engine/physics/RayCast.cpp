@@ -60,7 +60,8 @@ bool hitSphere(const LocalRay& r, const btVector3& centre, btScalar radius, btSc
     return true;
 }
 
-bool hitCapsule(const LocalRay& r, int axis, btScalar halfHeight, btScalar radius, btScalar& t, btVector3& n) {
+bool hitCapsule(const LocalRay& r, int axis, btScalar halfHeight, btScalar radius, btScalar& t,
+                btVector3& n) {
     bool any = false;
     btScalar best = 2;
     btVector3 bestN;
@@ -107,8 +108,8 @@ bool hitCapsule(const LocalRay& r, int axis, btScalar halfHeight, btScalar radiu
 }
 
 // The exact test for the simple shapes; -1 for a shape it does not know.
-int hitShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& from, const btVector3& to,
-             btScalar& t, btVector3& n) {
+int hitShape(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+             const btVector3& to, btScalar& t, btVector3& n) {
     const btTransform inv = pose.inverse();
     const LocalRay r{inv(from), inv.getBasis() * (to - from)};
     bool hit = false;
@@ -118,14 +119,16 @@ int hitShape(const btCollisionShape& shape, const btTransform& pose, const btVec
         hit = hitBox(r, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), t, local);
         break;
     case SPHERE_SHAPE_PROXYTYPE:
-        hit = hitSphere(r, btVector3(0, 0, 0), static_cast<const btSphereShape&>(shape).getRadius(), t, local);
+        hit =
+            hitSphere(r, btVector3(0, 0, 0), static_cast<const btSphereShape&>(shape).getRadius(), t, local);
         break;
     case CAPSULE_SHAPE_PROXYTYPE: {
         const auto& capsule = static_cast<const btCapsuleShape&>(shape);
         hit = hitCapsule(r, capsule.getUpAxis(), capsule.getHalfHeight(), capsule.getRadius(), t, local);
         break;
     }
-    default: return -1;
+    default:
+        return -1;
     }
     if (hit) n = (pose.getBasis() * local).normalized();
     return hit ? 1 : 0;
@@ -143,21 +146,23 @@ struct Cast final : btBroadphaseRayCallback {
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (!(proxy->m_collisionFilterGroup & mask_) || !(kRayGroup & proxy->m_collisionFilterMask)) return true;
+        if (!(proxy->m_collisionFilterGroup & mask_) || !(kRayGroup & proxy->m_collisionFilterMask))
+            return true;
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!filter_.accepts(*o)) return true;
         const btCollisionShape& shape = *o->getCollisionShape();
         if (shape.isCompound()) {
             const auto& compound = static_cast<const btCompoundShape&>(shape);
             for (int i = 0; i < compound.getNumChildShapes(); ++i)
-                test(*o, *compound.getChildShape(i), o->getWorldTransform() * compound.getChildTransform(i), i);
+                test(*o, *compound.getChildShape(i), o->getWorldTransform() * compound.getChildTransform(i),
+                     i);
         } else {
             test(*o, shape, o->getWorldTransform(), -1);
         }
         return true;
     }
 
-private:
+  private:
     void test(const btCollisionObject& o, const btCollisionShape& shape, const btTransform& pose, int child) {
         btScalar t;
         btVector3 n;
@@ -165,8 +170,8 @@ private:
         if (exact < 0) { // something else: Bullet's general test
             btCollisionWorld::ClosestRayResultCallback general(from_, to_);
             btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
-                                            btTransform(btQuaternion::getIdentity(), to_), const_cast<btCollisionObject*>(&o),
-                                            &shape, pose, general);
+                                            btTransform(btQuaternion::getIdentity(), to_),
+                                            const_cast<btCollisionObject*>(&o), &shape, pose, general);
             if (!general.hasHit()) return;
             t = general.m_closestHitFraction;
             n = general.m_hitNormalWorld.normalized();

@@ -8,16 +8,16 @@ namespace fw::physics_detail {
 
 /// Which objects a ray may meet, beyond the collision groups.
 class RayFilter {
-public:
+  public:
     virtual ~RayFilter() = default;
     virtual bool accepts(const btCollisionObject& o) const = 0;
 };
 
 struct RayHit {
-    btScalar fraction = 1;                    // along the ray, 0 at its start
-    btVector3 normal{0, 1, 0};                // world surface normal
+    btScalar fraction = 1;     // along the ray, 0 at its start
+    btVector3 normal{0, 1, 0}; // world surface normal
     const btCollisionObject* object = nullptr;
-    int child = -1;                           // compound child, or -1
+    int child = -1; // compound child, or -1
 };
 
 /// The first surface between from and to among objects of the groups in `mask` that the filter

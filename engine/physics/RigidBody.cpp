@@ -36,7 +36,9 @@ void RigidBody::onDeactivate() {
     if (world_) world_->remove(*this);
 }
 
-Vec3 RigidBody::velocity() const { return record_ ? toVec(record_->rb->getLinearVelocity()) : velocity_; }
+Vec3 RigidBody::velocity() const {
+    return record_ ? toVec(record_->rb->getLinearVelocity()) : velocity_;
+}
 
 void RigidBody::setVelocity(const Vec3& v) {
     const Vec3 free(freezePositionX ? 0 : 1, freezePositionY ? 0 : 1, freezePositionZ ? 0 : 1);
@@ -58,14 +60,18 @@ void RigidBody::setAngularVelocity(const Vec3& w) {
         angularVelocity_ = w * free;
 }
 
-Vec3 RigidBody::position() const { return transform().position(); }
+Vec3 RigidBody::position() const {
+    return transform().position();
+}
 
 void RigidBody::setPosition(const Vec3& p) {
     transform().setPosition(p);
     if (world_) world_->syncBody(*this, true);
 }
 
-Quat RigidBody::rotation() const { return transform().rotation(); }
+Quat RigidBody::rotation() const {
+    return transform().rotation();
+}
 
 void RigidBody::setRotation(const Quat& q) {
     transform().setRotation(q);
@@ -76,7 +82,9 @@ void RigidBody::moveRotationTowards(const Quat& target, float fraction) {
     setRotation(slerp(rotation(), target, fraction));
 }
 
-Vec3 RigidBody::worldCenterOfMass() const { return transform().transformPoint(centerOfMass); }
+Vec3 RigidBody::worldCenterOfMass() const {
+    return transform().transformPoint(centerOfMass);
+}
 
 void RigidBody::addForce(const Vec3& force, ForceMode mode) {
     if (mode == ForceMode::Force) {

@@ -19,30 +19,30 @@ struct BodyRecord;
 }
 
 enum class ForceMode {
-    Force,     // newtons, spread over the next physics step
-    Impulse,   // newton-seconds, at once
+    Force,   // newtons, spread over the next physics step
+    Impulse, // newton-seconds, at once
 };
 
 class RigidBody : public Component {
-public:
-    float mass = 1;                     // kilograms
-    float drag = 0;                     // linear: velocity *= 1 / (1 + step × drag) per step
-    float angularDrag = 0.05f;          // the same for the angular velocity
-    float maxAngularVelocity = 7;       // radians per second
+  public:
+    float mass = 1;               // kilograms
+    float drag = 0;               // linear: velocity *= 1 / (1 + step × drag) per step
+    float angularDrag = 0.05f;    // the same for the angular velocity
+    float maxAngularVelocity = 7; // radians per second
     bool useGravity = true;
     bool isKinematic = false;
     bool freezePositionX = false, freezePositionY = false, freezePositionZ = false;
     bool freezeRotationX = false, freezeRotationY = false, freezeRotationZ = false;
-    Vec3 centerOfMass{0, 0, 0};         // in the object's local space
+    Vec3 centerOfMass{0, 0, 0}; // in the object's local space
 
-    Vec3 velocity() const;                                    // metres per second, world
+    Vec3 velocity() const; // metres per second, world
     void setVelocity(const Vec3& v);
-    Vec3 angularVelocity() const;                             // radians per second, world axes
+    Vec3 angularVelocity() const; // radians per second, world axes
     void setAngularVelocity(const Vec3& w);
-    Vec3 position() const;                                    // the object's world position
-    void setPosition(const Vec3& p);                          // moves body and object now
-    Quat rotation() const;                                    // the object's world rotation
-    void setRotation(const Quat& q);                          // turns body and object now
+    Vec3 position() const;           // the object's world position
+    void setPosition(const Vec3& p); // moves body and object now
+    Quat rotation() const;           // the object's world rotation
+    void setRotation(const Quat& q); // turns body and object now
     /// Turns towards `target` by spherical interpolation with `fraction` (clamped to [0, 1]).
     void moveRotationTowards(const Quat& target, float fraction);
     Vec3 worldCenterOfMass() const;
@@ -61,13 +61,13 @@ public:
     void onActivate() override;
     void onDeactivate() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     physics_detail::BodyRecord* record_ = nullptr;
-    Vec3 velocity_{0, 0, 0};            // kept while out of the world
+    Vec3 velocity_{0, 0, 0}; // kept while out of the world
     Vec3 angularVelocity_{0, 0, 0};
-    Vec3 force_{0, 0, 0};               // gathered for the next step, about the centre of mass
+    Vec3 force_{0, 0, 0}; // gathered for the next step, about the centre of mass
     Vec3 torque_{0, 0, 0};
 };
 

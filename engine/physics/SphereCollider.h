@@ -5,7 +5,7 @@
 namespace fw {
 
 class SphereCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
 
     ColliderShape shape() const override;

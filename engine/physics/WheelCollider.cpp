@@ -19,7 +19,9 @@ void WheelCollider::worldPose(Vec3& position, Quat& rotation) const {
     rotation = t.rotation();
 }
 
-RigidBody* WheelCollider::attachedRigidBody() const { return body_; }
+RigidBody* WheelCollider::attachedRigidBody() const {
+    return body_;
+}
 
 void WheelCollider::describe(FieldVisitor& f) {
     Component::describe(f);

@@ -12,11 +12,11 @@ namespace {
 
 // Solid things other than the wheel's own body.
 class GroundOnly final : public RayFilter {
-public:
+  public:
     explicit GroundOnly(const btCollisionObject& self) : self_(self) {}
     bool accepts(const btCollisionObject& o) const override { return &o != &self_ && o.hasContactResponse(); }
 
-private:
+  private:
     const btCollisionObject& self_;
 };
 
@@ -60,80 +60,98 @@ WheelGround castWheel(const btCollisionWorld& world, const btCollisionObject& bo
     return g;
 }
 
-// The tyre model. The wheel has no spin of its own: it rolls freely unless the motor drives it.
-// Along the rolling direction the motor's force (torque / radius) reaches the ground up to
-// forwardFriction × load; across it the tyre removes the sideways sliding of the contact point,
-// with at most sidewaysFriction × load. The two limits are separate (no friction circle). The
-// load is the suspension's push: spring × compression + damper × compression speed, never
-// pulling; all wheels of a body take their speeds before any of them pushes, and together they
-// never damp more than the compression speed away within one step. Past its travel the wheel
-// stops the body like a rigid contact.
-float suspensionLoad(const btRigidBody& body, const WheelCollider& wheel, const WheelMount& mount,
-                     const WheelGround& ground, int wheelsOnGround, float step) {
-    if (!ground.grounded || body.getInvMass() <= 0) return 0;
-    const btVector3 com = body.getCenterOfMassPosition();
-    const float travel = std::max(wheel.suspensionDistance, 0.0f);
-    const float compressionSpeed =
-        -(body.getVelocityInLocalPoint(mount.point - com) - groundVelocity(ground, mount.point)).dot(mount.up);
-    float damping = wheel.damper * compressionSpeed;
-    const btScalar k = inverseMassAlong(body, mount.point - com, mount.up);
-    if (k > SIMD_EPSILON) {
-        const float most = std::abs(compressionSpeed) / k / step / static_cast<float>(std::max(wheelsOnGround, 1));
-        damping = std::clamp(damping, -most, most);
+// The wheel model.
+//
+// Suspension: each grounded wheel pushes along the ground normal, never pulling. The spring's push
+// is spring × compression (explicit); the damper is implicit: the wheels of a body settle their
+// damping impulses together (a few Gauss-Seidel passes), each wheel's impulse being damper × step
+// × the compression speed left after all of them, so that no damper, however stiff, throws the
+// body back. Past its travel the wheel stops the body like a rigid contact.
+//
+// Tyre: the wheel has no spin of its own; it rolls freely unless the motor drives it. Along the
+// rolling direction the motor's force (torque / radius) reaches the ground up to forwardFriction
+// × load; across it the tyre removes the sideways sliding of the contact point, with at most
+// sidewaysFriction × load. The two limits are separate (no friction circle). Tyre forces act
+// forceAppPointDistance above the contact point.
+void pushWheels(std::vector<WheelStep>& wheels, float step) {
+    constexpr int kPasses = 6;
+    auto slip = [](const WheelStep& w, const btVector3& p) {
+        return w.body->getVelocityInLocalPoint(p - w.body->getCenterOfMassPosition()) - groundVelocity(w.ground, p);
+    };
+    auto active = [](const WheelStep& w) { return w.ground.grounded && w.body->getInvMass() > 0; };
+
+    for (WheelStep& w : wheels) {
+        if (!active(w)) continue;
+        const btVector3 at = w.ground.point + w.mount.up * w.wheel->forceAppPointDistance;
+        w.arm = at - w.body->getCenterOfMassPosition();
+        w.reach = inverseMassAlong(*w.body, w.arm, w.ground.normal);
+        const float travel = std::max(w.wheel->suspensionDistance, 0.0f);
+        w.springImpulse = w.wheel->spring * std::min(w.ground.compression, travel) * step;
+        w.dampingImpulse = 0;
+        w.body->applyImpulse(w.ground.normal * w.springImpulse, w.arm);
     }
-    return std::max(0.0f, wheel.spring * std::min(ground.compression, travel) + damping);
-}
+    for (int pass = 0; pass < kPasses; ++pass)
+        for (WheelStep& w : wheels) {
+            if (!active(w) || w.wheel->damper <= 0) continue;
+            const btVector3& normal = w.ground.normal;
+            const float cdt = w.wheel->damper * step;
+            const float compressionSpeed = -slip(w, w.body->getCenterOfMassPosition() + w.arm).dot(normal);
+            float target = cdt * (compressionSpeed + w.reach * w.dampingImpulse) / (1 + cdt * w.reach);
+            target = std::max(target, -w.springImpulse); // the wheel pushes, it never pulls
+            w.body->applyImpulse(normal * (target - w.dampingImpulse), w.arm);
+            w.dampingImpulse = target;
+        }
 
-float pushWheel(btRigidBody& body, const WheelCollider& wheel, const WheelMount& mount, const WheelGround& ground,
-                float load, btVector3& forwardDir, btVector3& sidewaysDir, float step) {
-    if (!ground.grounded || body.getInvMass() <= 0) return 0;
-    const btVector3 com = body.getCenterOfMassPosition();
-    const btVector3& n = ground.normal;
-    const float travel = std::max(wheel.suspensionDistance, 0.0f);
-    const btVector3 at = ground.point + mount.up * wheel.forceAppPointDistance;
-    const btVector3 r = at - com;
-    auto slip = [&](const btVector3& p) { return body.getVelocityInLocalPoint(p - com) - groundVelocity(ground, p); };
+    for (WheelStep& w : wheels) {
+        if (!active(w)) {
+            w.load = 0;
+            continue;
+        }
+        btRigidBody& body = *w.body;
+        const btVector3& normal = w.ground.normal;
+        const btVector3 com = body.getCenterOfMassPosition();
+        const float travel = std::max(w.wheel->suspensionDistance, 0.0f);
+        btVector3 total = normal * (w.springImpulse + w.dampingImpulse);
+        float load = (w.springImpulse + w.dampingImpulse) / step;
 
-    btVector3 total = n * (load * step);
-    body.applyImpulse(total, r);
-    if (ground.compression > travel) {
-        const btVector3 contact = ground.point - com;
-        const btScalar kn = inverseMassAlong(body, contact, n);
-        const float bias = std::min(0.2f * (ground.compression - travel) / step, 2.0f);
-        if (kn > SIMD_EPSILON) {
-            const float j = (bias - slip(ground.point).dot(n)) / kn;
-            if (j > 0) {
-                body.applyImpulse(n * j, contact);
-                total += n * j;
-                load += j / step;
+        if (w.ground.compression > travel) {
+            const btVector3 contact = w.ground.point - com;
+            const btScalar kn = inverseMassAlong(body, contact, normal);
+            const float bias = std::min(0.1f * (w.ground.compression - travel) / step, 0.5f);
+            if (kn > SIMD_EPSILON) {
+                const float j = (bias - slip(w, w.ground.point).dot(normal)) / kn;
+                if (j > 0) {
+                    body.applyImpulse(normal * j, contact);
+                    total += normal * j;
+                    load += j / step;
+                }
             }
         }
-    }
 
-    // Tyre.
-    btVector3 forward = mount.forward - n * mount.forward.dot(n);
-    if (forward.length2() > 1e-8f) {
-        forward.normalize();
-        const btVector3 side = n.cross(forward).normalized();
-        forwardDir = forward;
-        sidewaysDir = side;
+        btVector3 forward = w.mount.forward - normal * w.mount.forward.dot(normal);
+        if (forward.length2() > 1e-8f) {
+            forward.normalize();
+            const btVector3 side = normal.cross(forward).normalized();
+            w.forwardDir = forward;
+            w.sidewaysDir = side;
 
-        const float grip = wheel.forwardFriction * load;
-        const float drive = std::clamp(wheel.motorTorque / std::max(wheel.radius, 1e-3f), -grip, grip);
-        const btVector3 driveImpulse = forward * (drive * step);
-        body.applyImpulse(driveImpulse, r);
-        total += driveImpulse;
+            const float grip = w.wheel->forwardFriction * load;
+            const float drive = std::clamp(w.wheel->motorTorque / std::max(w.wheel->radius, 1e-3f), -grip, grip);
+            const btVector3 driveImpulse = forward * (drive * step);
+            body.applyImpulse(driveImpulse, w.arm);
+            total += driveImpulse;
 
-        const btScalar ks = inverseMassAlong(body, r, side);
-        if (ks > SIMD_EPSILON) {
-            const float most = wheel.sidewaysFriction * load * step;
-            const float j = std::clamp(-slip(at).dot(side) / ks, -most, most);
-            body.applyImpulse(side * j, r);
-            total += side * j;
+            const btScalar ks = inverseMassAlong(body, w.arm, side);
+            if (ks > SIMD_EPSILON) {
+                const float most = w.wheel->sidewaysFriction * load * step;
+                const float j = std::clamp(-slip(w, com + w.arm).dot(side) / ks, -most, most);
+                body.applyImpulse(side * j, w.arm);
+                total += side * j;
+            }
         }
+        pushGround(w.ground, total, w.ground.point);
+        w.load = load;
     }
-    pushGround(ground, total, ground.point);
-    return load;
 }
 
 } // namespace fw::physics_detail

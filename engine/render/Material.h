@@ -25,6 +25,7 @@ public:
     bool transparent = false;   // blended by "_Color"'s alpha, drawn after the opaque ones
     bool flat = true;           // faceted shading (one normal per triangle), the low-poly look
     bool castShadows = true;
+    Vec2 tiling{1, 1};          // texture repeats across the mesh's texture coordinates
 
     Material() = default;
     explicit Material(std::string n) : name(std::move(n)) {}

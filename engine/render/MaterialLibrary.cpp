@@ -119,6 +119,11 @@ void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
                 } else if (k == "transparent") mat->transparent = readBool(m, "transparent", false, where);
                 else if (k == "flat") mat->flat = readBool(m, "flat", true, where);
                 else if (k == "castShadows") mat->castShadows = readBool(m, "castShadows", true, where);
+                else if (k == "tiling") {
+                    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+                        throw LoadError(where + ".tiling: expected [x, y]");
+                    mat->tiling = {v[0].get<float>(), v[1].get<float>()};
+                }
                 else throw LoadError(where + ": unknown field \"" + k + "\"");
             }
             if (!mat->hasProperty("_Color")) mat->setColor("_Color", Color{});

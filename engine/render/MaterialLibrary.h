@@ -7,7 +7,8 @@
 //     "materials": { "Grass": { "color": [0.4, 0.7, 0.3, 1], "texture": "Checker",
 //                               "colors": { "_TintColor": [1, 1, 1, 1] },
 //                               "textures": { "_mask3": "Stripes" }, "floats": { "_Gloss": 0.2 },
-//                               "transparent": false, "flat": true, "castShadows": true } } }
+//                               "tiling": [4, 4], "transparent": false, "flat": true,
+//                               "castShadows": true } } }
 // Texture kinds: "solid", "checker" (cells), "noise" (scale, seed), "stripes" (count), "spot".
 // A texture name without a recipe is the PNG file assets/textures/NAME.png, if there is one.
 #include <filesystem>

@@ -51,14 +51,16 @@ struct Mesh {
 };
 
 Mesh makeBoxMesh();
-Mesh makeCylinderMesh(int segments = 16);
-Mesh makeSphereMesh(int segments = 16, int rings = 10);
-Mesh makeCapsuleMesh(int segments = 16, int rings = 8);
+// Segment counts are low on purpose: faceted shapes are the look, and fewer triangles keep a
+// software rasteriser fast.
+Mesh makeCylinderMesh(int segments = 12);
+Mesh makeSphereMesh(int segments = 12, int rings = 8);
+Mesh makeCapsuleMesh(int segments = 12, int rings = 6);
 Mesh makePlaneMesh(int cells = 10);
 Mesh makeQuadMesh();
-Mesh makeConeMesh(int segments = 16);
+Mesh makeConeMesh(int segments = 12);
 Mesh makeWedgeMesh();
-Mesh makeTorusMesh(int segments = 24, int sides = 8, float tube = 0.06f);
+Mesh makeTorusMesh(int segments = 20, int sides = 6, float tube = 0.06f);
 
 /// The built-in shape of that name ("Box", "Sphere", ...); an empty mesh when there is none.
 Mesh makeBuiltinMesh(const std::string& name);

@@ -1,6 +1,10 @@
 #include "engine/render/PostChain.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 
 #include <epoxy/gl.h>
 
@@ -63,17 +67,14 @@ void main() {
 }
 )";
 
+// Variants by #define: BLOOM, TONEMAP, GRADE, FXAA.
 const char* kComposite = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uBloomA;
 uniform sampler2D uBloomB;
 uniform vec2 uSceneTexel;
-uniform bool uFxaa;
-uniform bool uBloom;
 uniform float uBloomIntensity;
-uniform bool uToneMap;
-uniform bool uGrade;
 uniform float uExposure;
 uniform float uContrast;
 uniform float uSaturation;
@@ -83,6 +84,7 @@ uniform float uVignetteSmooth;
 uniform vec2 uTargetSize;
 out vec4 outColor;
 
+#ifdef FXAA
 float luma(vec3 c) { return dot(min(c, vec3(1.0)), vec3(0.299, 0.587, 0.114)); }
 
 vec3 fxaa(vec2 uv) {
@@ -94,7 +96,6 @@ vec3 fxaa(vec2 uv) {
     float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(m);
     float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
-    if (lmax - lmin < max(0.0312, lmax * 0.125)) return m;
     vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
     float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
     float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
@@ -104,6 +105,7 @@ vec3 fxaa(vec2 uv) {
     float lb = luma(b);
     return (lb < lmin || lb > lmax) ? a : b;
 }
+#endif
 
 // Leaves colours below the shoulder as they are and rolls brighter ones off towards white.
 vec3 shoulder(vec3 c) {
@@ -113,22 +115,33 @@ vec3 shoulder(vec3 c) {
 }
 
 void main() {
-    vec3 c = uFxaa ? fxaa(vUv) : texture(uScene, vUv).rgb;
-    if (uBloom) c += (texture(uBloomA, vUv).rgb + texture(uBloomB, vUv).rgb) * uBloomIntensity;
+#ifdef FXAA
+    vec3 c = fxaa(vUv);
+#else
+    vec3 c = texture(uScene, vUv).rgb;
+#endif
+#ifdef BLOOM
+    c += (texture(uBloomA, vUv).rgb + texture(uBloomB, vUv).rgb) * uBloomIntensity;
+#endif
+#ifdef GRADE
     c *= uExposure;
-    c = uToneMap ? shoulder(c) : clamp(c, 0.0, 1.0);
-    if (uGrade) {
-        c = (c - 0.5) * uContrast + 0.5;
-        float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
-        c = mix(vec3(l), c, uSaturation) * uTint;
-        vec2 d = (vUv - 0.5) * vec2(uTargetSize.x / uTargetSize.y, 1.0);
-        float r = length(d) / length(vec2(uTargetSize.x / uTargetSize.y, 1.0) * 0.5);
-        c *= 1.0 - uVignette * smoothstep(1.0 - uVignetteSmooth, 1.0, r);
-    }
+#endif
+#ifdef TONEMAP
+    c = shoulder(c);
+#else
+    c = clamp(c, 0.0, 1.0);
+#endif
+#ifdef GRADE
+    c = (c - 0.5) * uContrast + 0.5;
+    float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = mix(vec3(l), c, uSaturation) * uTint;
+    vec2 d = (vUv - 0.5) * vec2(uTargetSize.x / uTargetSize.y, 1.0);
+    float r = length(d) / length(vec2(uTargetSize.x / uTargetSize.y, 1.0) * 0.5);
+    c *= 1.0 - uVignette * smoothstep(1.0 - uVignetteSmooth, 1.0, r);
+#endif
     // A little noise keeps the sky's soft gradient from banding in 8 bits.
-    float n = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
-    c += (n - 0.5) / 255.0;
-    outColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+    float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    outColor = vec4(clamp(c + (n - 0.5) / 255.0, 0.0, 1.0), 1.0);
 }
 )";
 
@@ -160,13 +173,43 @@ bool PostChain::init(std::string& error) {
         const char* fragment;
     };
     for (const Build& b : {Build{prefilter_, "bloom prefilter", kPrefilter}, Build{blur_, "blur", kBlur},
-                           Build{downsample_, "downsample", kDownsample}, Build{composite_, "composite", kComposite}})
+                           Build{downsample_, "downsample", kDownsample}})
         if (!b.program.build(b.name, kFullscreenVertex, b.fragment)) {
             error = b.program.error();
             return false;
         }
+    if (!composite(0)) {
+        error = compositeError_;
+        return false;
+    }
     glGenVertexArrays(1, &vao_);
     return true;
+}
+
+ShaderProgram* PostChain::composite(unsigned bits) {
+    auto it = composites_.find(bits);
+    if (it != composites_.end()) return it->second.get();
+    std::string defines;
+    if (bits & kBloom) defines += "#define BLOOM\n";
+    if (bits & kToneMap) defines += "#define TONEMAP\n";
+    if (bits & kGrade) defines += "#define GRADE\n";
+    if (bits & kFxaa) defines += "#define FXAA\n";
+    auto p = std::make_unique<ShaderProgram>();
+    if (!p->build("composite", kFullscreenVertex, kComposite, defines)) {
+        compositeError_ = p->error();
+        return nullptr;
+    }
+    ShaderProgram* raw = p.get();
+    composites_.emplace(bits, std::move(p));
+    return raw;
+}
+
+unsigned PostChain::presentTarget(int width, int height) {
+    if (!present_ || present_->width != width || present_->height != height) {
+        present_.reset();
+        present_ = makeTarget(width, height, GL_RGBA8, false, 0);
+    }
+    return present_ ? present_->fbo : 0;
 }
 
 void PostChain::release() {
@@ -182,7 +225,9 @@ void PostChain::release() {
     prefilter_.release();
     blur_.release();
     downsample_.release();
-    composite_.release();
+    for (auto& [bits, p] : composites_) p->release();
+    composites_.clear();
+    present_.reset();
 }
 
 std::unique_ptr<PostChain::Target> PostChain::makeTarget(int w, int h, unsigned format, bool depth, int samples) {
@@ -263,13 +308,24 @@ void PostChain::blur(Target& src, Target& tmp, float radius) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+static void pmark(const char* what) {
+    static auto last = std::chrono::steady_clock::now();
+    if (!std::getenv("FW_PROF")) return;
+    glFinish();
+    auto now = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "  post %s %.2f ms\n", what, std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+}
+
 void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, int targetHeight) {
     if (!scene_) return;
+    pmark("begin");
     if (msaa_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_->fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_->fbo);
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    pmark("resolve");
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -288,9 +344,11 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
         glViewport(0, 0, bloomA_->width, bloomA_->height);
         glBindTexture(GL_TEXTURE_2D, scene_->color);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        pmark("prefilter");
         // The blur's reach scales with the picture so that a smaller rendering resolution looks alike.
         const float radius = std::max(0.1f, s.bloomRadius) * static_cast<float>(bloomA_->height) / 180.0f;
         blur(*bloomA_, *bloomTmpA_, radius);
+        pmark("blurA");
         downsample_.use();
         glUniform1i(downsample_.uniform("uSource"), 0);
         glUniform2f(downsample_.uniform("uTexel"), 1.0f / static_cast<float>(bloomA_->width),
@@ -300,27 +358,28 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
         glBindTexture(GL_TEXTURE_2D, bloomA_->color);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         blur(*bloomB_, *bloomTmpB_, radius);
+        pmark("blurB");
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, targetWidth, targetHeight);
-    composite_.use();
-    glUniform1i(composite_.uniform("uScene"), 0);
-    glUniform1i(composite_.uniform("uBloomA"), 1);
-    glUniform1i(composite_.uniform("uBloomB"), 2);
-    glUniform2f(composite_.uniform("uSceneTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
-    glUniform1i(composite_.uniform("uFxaa"), s.fxaa ? 1 : 0);
-    glUniform1i(composite_.uniform("uBloom"), bloom ? 1 : 0);
-    glUniform1f(composite_.uniform("uBloomIntensity"), s.bloomIntensity);
-    glUniform1i(composite_.uniform("uToneMap"), s.hdr ? 1 : 0);
-    glUniform1i(composite_.uniform("uGrade"), s.grading ? 1 : 0);
-    glUniform1f(composite_.uniform("uExposure"), s.grading ? s.exposure : 1.0f);
-    glUniform1f(composite_.uniform("uContrast"), s.contrast);
-    glUniform1f(composite_.uniform("uSaturation"), s.saturation);
-    glUniform3f(composite_.uniform("uTint"), s.tint.r, s.tint.g, s.tint.b);
-    glUniform1f(composite_.uniform("uVignette"), std::clamp(s.vignette, 0.0f, 1.0f));
-    glUniform1f(composite_.uniform("uVignetteSmooth"), std::clamp(s.vignetteSmoothness, 0.01f, 1.0f));
-    glUniform2f(composite_.uniform("uTargetSize"), static_cast<float>(targetWidth), static_cast<float>(targetHeight));
+    const unsigned bits = (bloom ? kBloom : 0u) | (s.hdr ? kToneMap : 0u) | (s.grading ? kGrade : 0u) | (s.fxaa ? kFxaa : 0u);
+    ShaderProgram* c = composite(bits);
+    if (!c) c = composite(0);
+    if (!c) return;
+    c->use();
+    glUniform1i(c->uniform("uScene"), 0);
+    glUniform1i(c->uniform("uBloomA"), 1);
+    glUniform1i(c->uniform("uBloomB"), 2);
+    glUniform2f(c->uniform("uSceneTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+    glUniform1f(c->uniform("uBloomIntensity"), s.bloomIntensity);
+    glUniform1f(c->uniform("uExposure"), s.exposure);
+    glUniform1f(c->uniform("uContrast"), s.contrast);
+    glUniform1f(c->uniform("uSaturation"), s.saturation);
+    glUniform3f(c->uniform("uTint"), s.tint.r, s.tint.g, s.tint.b);
+    glUniform1f(c->uniform("uVignette"), std::clamp(s.vignette, 0.0f, 1.0f));
+    glUniform1f(c->uniform("uVignetteSmooth"), std::clamp(s.vignetteSmoothness, 0.01f, 1.0f));
+    glUniform2f(c->uniform("uTargetSize"), static_cast<float>(targetWidth), static_cast<float>(targetHeight));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloom ? bloomA_->color : 0);
     glActiveTexture(GL_TEXTURE2);
@@ -328,6 +387,7 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene_->color);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    pmark("composite");
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }

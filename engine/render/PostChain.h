@@ -1,6 +1,7 @@
 #pragma once
 // The scene's render target and the screen-space passes after it: multisample resolve,
 // bloom, tone mapping, colour grading, vignette and edge smoothing, scaled to the window.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     /// Resolves the scene and draws it through the effects into framebuffer `target` of the
     /// given size.
     void finish(const PostSettings& settings, unsigned target, int targetWidth, int targetHeight);
+    /// An 8-bit framebuffer of that size to finish into when there is no window to show
+    /// (drawing into an offscreen surface's own framebuffer is several times slower).
+    unsigned presentTarget(int width, int height);
 
 private:
     struct Target;
@@ -41,9 +45,14 @@ private:
     void makeTargets(int width, int height, bool hdr, int samples);
     void blur(Target& src, Target& tmp, float radius);
 
-    ShaderProgram prefilter_, blur_, downsample_, composite_;
+    enum : unsigned { kBloom = 1, kToneMap = 2, kGrade = 4, kFxaa = 8 };
+    ShaderProgram* composite(unsigned bits);                  // built on first use
+
+    ShaderProgram prefilter_, blur_, downsample_;
+    std::map<unsigned, std::unique_ptr<ShaderProgram>> composites_;
+    std::string compositeError_;
     unsigned vao_ = 0;
-    std::unique_ptr<Target> msaa_, scene_, bloomA_, bloomTmpA_, bloomB_, bloomTmpB_;
+    std::unique_ptr<Target> msaa_, scene_, bloomA_, bloomTmpA_, bloomB_, bloomTmpB_, present_;
     int width_ = 0, height_ = 0, samples_ = 0;
     bool hdr_ = false;
 };

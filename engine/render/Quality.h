@@ -19,8 +19,9 @@ struct Quality {
     /// Index into levels; setQualityLevel clamps it.
     int level = 1;
     std::vector<QualityLevel> levels{
-        {"Simple", 0, 1024, 1, true},
-        {"Good", 4, 2048, 4, false},
+        {"Simple", 0, 1024, 1, false},
+        {"Good", 0, 1024, 4, true},
+        {"Best", 4, 2048, 4, false},
     };
     /// Frames per second the window is paced to; 0 or less: as fast as it goes.
     int targetFrameRate = 60;

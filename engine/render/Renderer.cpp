@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include <SDL2/SDL.h>
@@ -203,16 +205,31 @@ void Renderer::drawFrame() {
     // The projection keeps the window's shape; a smaller rendering resolution is stretched back.
     const FrameView view = makeFrameView(camera, light, static_cast<float>(ww) / static_cast<float>(wh));
     const QualityLevel& level = quality_.current();
-    const bool hdr = quality_.hdr && camera && camera->allowHDR;
+    bool hdr = quality_.hdr && camera && camera->allowHDR;
+    if (std::getenv("FW_HDR")) hdr = std::atoi(std::getenv("FW_HDR"));
 
     stats_ = {};
     for (const std::string& p : materials_->takeProblems()) logOnce("Render: " + p);
     g.scene.prepareShadowMap(view.shadows ? level.shadowMapSize : 0);
     g.scene.collect(renderers_, *meshes_, *materials_, view, stats_);
+    const bool prof = std::getenv("FW_PROF") != nullptr;
+    auto mark = [&](const char* what) {
+        static double last = 0;
+        if (!prof) return;
+        glFinish();
+        double now = wallSeconds();
+        std::fprintf(stderr, "%s %.2f ms\n", what, (now - last) * 1e3);
+        last = now;
+    };
+    mark("start");
     g.scene.drawShadows(stats_);
-    const int samples = std::min(level.msaaSamples, g.maxSamples);
+    mark("shadows");
+    int samples = std::min(level.msaaSamples, g.maxSamples);
+    if (std::getenv("FW_MSAA")) samples = std::atoi(std::getenv("FW_MSAA"));
     g.post.beginScene(rw, rh, hdr, samples > 1 ? samples : 0, view.sky ? view.skyHorizon : view.background);
+    mark("clear");
     g.scene.drawScene(view, level, stats_);
+    mark("scene");
 
     PostSettings post;
     post.hdr = hdr;
@@ -235,11 +252,15 @@ void Renderer::drawFrame() {
             post.vignetteSmoothness = v->vignetteSmoothness;
         }
     }
-    g.post.finish(post, 0, ww, wh);
+    // Headless pictures stay in a framebuffer of our own; a window shows its default one.
+    const unsigned target = options_.headless ? g.post.presentTarget(ww, wh) : 0;
+    g.post.finish(post, target, ww, wh);
+    mark("post");
 
     g.draw2d.begin(ww, wh, true);
     if (uiPass_) uiPass_(g.draw2d);
     g.draw2d.flush();
+    mark("ui");
 }
 
 void Renderer::present() {
@@ -264,8 +285,13 @@ bool Renderer::capture(Image& out) {
     drawFrame();
     const int w = std::max(1, rt_.screen().width), h = std::max(1, rt_.screen().height);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
+    if (options_.headless) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->post.presentTarget(w, h));
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) {

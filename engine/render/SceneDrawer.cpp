@@ -39,97 +39,120 @@ layout(location = 9) in vec3 iN2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iTint;
 layout(location = 12) in vec4 iEmission;
+layout(location = 13) in vec2 iTiling;
 )";
 
 const char* kLitVertexBody = R"(
 uniform mat4 uViewProj;
 out vec3 vWorld;
+#ifndef FLAT
 out vec3 vNormal;
+#endif
+#if defined(MAIN_TEX) || defined(MASK)
 out vec2 vUv;
+#endif
 flat out vec4 vColor;
-flat out vec4 vTint;
+#ifdef MASK
+flat out vec3 vTint;
+#endif
 flat out vec4 vEmission;
 void main() {
     vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
+#ifndef FLAT
     vNormal = mat3(iN0, iN1, iN2) * aNormal;
-    vUv = aUv;
+#endif
+#if defined(MAIN_TEX) || defined(MASK)
+    vUv = aUv * iTiling;
+#endif
+#ifdef MASK
     vColor = iColor;
-    vTint = iTint;
+    vTint = iTint.rgb;
+#else
+    vColor = vec4(iColor.rgb * iTint.rgb, iColor.a);   // the tint applies everywhere
+#endif
     vEmission = iEmission;
     gl_Position = uViewProj * w;
 }
 )";
 
+// Variants by #define (the software rasteriser runs both sides of a branch, so features that
+// are off must not be in the code at all): MAIN_TEX, MASK, FLAT, LIGHT, SHADOWS, PCF4, FOG.
 const char* kLitFragment = R"(
 in vec3 vWorld;
+#ifndef FLAT
 in vec3 vNormal;
+#endif
+#if defined(MAIN_TEX) || defined(MASK)
 in vec2 vUv;
+#endif
 flat in vec4 vColor;
-flat in vec4 vTint;
+#ifdef MASK
+flat in vec3 vTint;
+#endif
 flat in vec4 vEmission;
 uniform vec3 uCameraPos;
-uniform bool uLight;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform bool uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform bool uShadows;
 uniform float uShadowStrength;
 uniform mat4 uLightViewProj;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uNormalBias;
-uniform int uShadowTaps;
-uniform bool uHasMainTex;
-uniform bool uHasMask;
-uniform bool uFlat;
 uniform sampler2D uMainTex;
 uniform sampler2D uMask;
 out vec4 outColor;
 
+#ifdef SHADOWS
 float visibility(vec3 n) {
     vec4 p = uLightViewProj * vec4(vWorld + n * uNormalBias, 1.0);
     vec3 c = p.xyz / p.w * 0.5 + 0.5;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    if (uShadowTaps <= 1) return texture(uShadowMap, c);
+    // Outside the map (x, y clamp to the border; beyond the far side) counts as lit.
+    if (c.z >= 1.0) return 1.0;
+#ifdef PCF4
     float o = uShadowTexel;
     return 0.25 * (texture(uShadowMap, c + vec3(-o, -o, 0.0)) + texture(uShadowMap, c + vec3(o, -o, 0.0)) +
                    texture(uShadowMap, c + vec3(-o, o, 0.0)) + texture(uShadowMap, c + vec3(o, o, 0.0)));
+#else
+    return texture(uShadowMap, c);
+#endif
 }
+#endif
 
 void main() {
+#ifdef FLAT
+    // One normal per triangle. Only faces turned to the camera are drawn, and screen right x
+    // screen up points away from the camera in the left-handed world, so the face normal is
+    // the negated cross product of the position's screen derivatives.
+    vec3 n = -normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+#else
     vec3 n = normalize(vNormal);
-    if (uFlat) {
-        // One normal per triangle, turned to the side the mesh's own normal faces.
-        vec3 f = cross(dFdx(vWorld), dFdy(vWorld));
-        float l = length(f);
-        if (l > 1e-12) {
-            f /= l;
-            n = dot(f, n) < 0.0 ? -f : f;
-        }
-    }
+#endif
     vec4 base = vColor;
-    if (uHasMainTex) base *= texture(uMainTex, vUv);
-    float mask = uHasMask ? texture(uMask, vUv).r : 1.0;
-    base.rgb *= mix(vec3(1.0), vTint.rgb, mask);
-
+#ifdef MAIN_TEX
+    base *= texture(uMainTex, vUv);
+#endif
+#ifdef MASK
+    base.rgb *= mix(vec3(1.0), vTint, texture(uMask, vUv).r);
+#endif
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    if (uLight) {
-        float ndl = max(dot(n, -uLightDir), 0.0);
-        float lit = 1.0;
-        if (uShadows && vEmission.w > 0.5 && ndl > 0.0) lit = mix(1.0, visibility(n), uShadowStrength);
-        light += uLightColor * ndl * lit;
-    }
+#ifdef LIGHT
+    float ndl = max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    if (vEmission.w > 0.5 && ndl > 0.0) ndl *= mix(1.0, visibility(n), uShadowStrength);
+#endif
+    light += uLightColor * ndl;
+#endif
     vec3 c = base.rgb * light + vEmission.rgb;
-    if (uFog) {
-        float d = length(vWorld - uCameraPos);
-        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-        c = mix(c, uFogColor, f * (2.0 - f));
-    }
+#ifdef FOG
+    float d = length(vWorld - uCameraPos);
+    float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    c = mix(c, uFogColor, fog * (2.0 - fog));
+#endif
     outColor = vec4(c, base.a);
 }
 )";
@@ -218,6 +241,7 @@ struct SceneDrawer::Instance {
     float color[4];
     float tint[4];
     float emission[4];   // w: 1 when the part receives shadows
+    float tiling[2];
 };
 
 struct SceneDrawer::Item {
@@ -280,10 +304,10 @@ SceneDrawer::~SceneDrawer() = default;
 
 bool SceneDrawer::init(std::weak_ptr<const void> context, std::string& error) {
     context_ = std::move(context);
-    const std::string litVertex = std::string(kInstanceInputs) + kLitVertexBody;
     const std::string depthVertex = std::string(kInstanceInputs) + kDepthVertexBody;
-    if (!lit_.build("lit", litVertex, kLitFragment)) {
-        error = lit_.error();
+    // The lit variants are built when first needed; this one proves the source compiles.
+    if (!litVariant(kLight | kFog | kFlat)) {
+        error = litError_;
         return false;
     }
     if (!depth_.build("shadow", depthVertex, kDepthFragment)) {
@@ -317,7 +341,8 @@ void SceneDrawer::release() {
     skyVao_ = instanceVbo_ = shadowFbo_ = shadowTex_ = 0;
     shadowSize_ = 0;
     instanceCapacity_ = 0;
-    lit_.release();
+    for (auto& [bits, v] : lit_) v->program.release();
+    lit_.clear();
     depth_.release();
     sky_.release();
 }
@@ -343,7 +368,7 @@ SceneDrawer::GpuMesh* SceneDrawer::gpuMesh(const Mesh* mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    for (GLuint a = 3; a <= 12; ++a) {
+    for (GLuint a = 3; a <= 13; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -449,6 +474,8 @@ void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibra
             std::memcpy(it.instance.color, color, sizeof(color));
             std::memcpy(it.instance.tint, tint, sizeof(tint));
             std::memcpy(it.instance.emission, emission, sizeof(emission));
+            it.instance.tiling[0] = mat.tiling.x;
+            it.instance.tiling[1] = mat.tiling.y;
             if (visible) (mat.transparent ? transparent_ : opaque_).push_back(it);
             else stats.culled++;
             if (caster && mat.castShadows && !mat.transparent) casters_.push_back(it);
@@ -476,18 +503,78 @@ void SceneDrawer::uploadInstances(const std::vector<Item>& items) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 }
 
-void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, RenderStats& stats, int program) {
+SceneDrawer::LitVariant* SceneDrawer::litVariant(unsigned bits) {
+    auto it = lit_.find(bits);
+    if (it != lit_.end()) return it->second.get();
+    static const std::pair<unsigned, const char*> kNames[] = {{kMainTex, "MAIN_TEX"}, {kMask, "MASK"}, {kFlat, "FLAT"},
+                                                               {kLight, "LIGHT"}, {kShadows, "SHADOWS"}, {kPcf4, "PCF4"},
+                                                               {kFog, "FOG"}};
+    std::string defines;
+    for (const auto& [bit, name] : kNames)
+        if (bits & bit) defines += std::string("#define ") + name + "\n";
+    auto v = std::make_unique<LitVariant>();
+    if (!v->program.build("lit", std::string(kInstanceInputs) + kLitVertexBody, kLitFragment, defines)) {
+        litError_ = v->program.error();
+        return nullptr;
+    }
+    LitVariant* raw = v.get();
+    lit_.emplace(bits, std::move(v));
+    return raw;
+}
+
+bool SceneDrawer::useLit(unsigned runBits) {
+    LitVariant* v = litVariant(frameBits_ | runBits);
+    if (!v) return false;
+    const ShaderProgram& p = v->program;
+    p.use();
+    if (v->frame == frame_) return true;
+    // Once per frame and variant: the view, the light, the fog and the shadow map.
+    v->frame = frame_;
+    const FrameView& view = *view_;
+    glUniformMatrix4fv(p.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(p.uniform("uCameraPos"), 1, glm::value_ptr(view.cameraPosition));
+    glUniform3fv(p.uniform("uLightDir"), 1, glm::value_ptr(view.lightDirection));
+    glUniform3fv(p.uniform("uLightColor"), 1, glm::value_ptr(view.lightColor));
+    // Without a light the scene still reads: ambient light of mid strength from everywhere.
+    const Vec3 ambientSky = view.light ? view.ambientSky : Vec3(0.8f), ambientGround = view.light ? view.ambientGround : Vec3(0.6f);
+    glUniform3fv(p.uniform("uAmbientSky"), 1, glm::value_ptr(ambientSky));
+    glUniform3fv(p.uniform("uAmbientGround"), 1, glm::value_ptr(ambientGround));
+    glUniform3f(p.uniform("uFogColor"), view.fogColor.r, view.fogColor.g, view.fogColor.b);
+    glUniform2f(p.uniform("uFogRange"), view.fogStart, view.fogEnd);
+    glUniform1f(p.uniform("uShadowStrength"), view.shadowStrength);
+    glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    glUniform1f(p.uniform("uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0);
+    glUniform1f(p.uniform("uNormalBias"), shadowTexelWorld_ * 1.5f);
+    glUniform1i(p.uniform("uShadowMap"), 0);
+    glUniform1i(p.uniform("uMainTex"), 1);
+    glUniform1i(p.uniform("uMask"), 2);
+    return true;
+}
+
+void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, RenderStats& stats) {
     if (items.empty()) return;
     uploadInstances(items);
-    const GLint hasMain = shadowPass ? -1 : glGetUniformLocation(static_cast<GLuint>(program), "uHasMainTex");
-    const GLint hasMask = shadowPass ? -1 : glGetUniformLocation(static_cast<GLuint>(program), "uHasMask");
-    const GLint flat = shadowPass ? -1 : glGetUniformLocation(static_cast<GLuint>(program), "uFlat");
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    unsigned bound = ~0u;
     std::size_t start = 0;
     while (start < items.size()) {
         std::size_t end = start + 1;
         while (end < items.size() && items[end].sameRun(items[start])) ++end;
         const Item& it = items[start];
+        if (!shadowPass) {
+            const unsigned bits = (it.mainTex ? kMainTex : 0u) | (it.mask ? kMask : 0u) | (it.flat ? kFlat : 0u);
+            if (bits != bound) {
+                if (!useLit(bits)) {
+                    start = end;
+                    continue;
+                }
+                bound = bits;
+            }
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, it.mainTex ? it.mainTex->glName() : white_->glName());
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, it.mask ? it.mask->glName() : white_->glName());
+        }
         glBindVertexArray(it.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const std::size_t base = start * sizeof(Instance);
@@ -500,17 +587,9 @@ void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, Rend
         glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
         glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
         glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+        glVertexAttribPointer(13, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tiling)));
         // Meshes wind outward-clockwise as seen in the left-handed view; a mirroring scale flips that.
         glFrontFace(it.mirrored ? GL_CCW : GL_CW);
-        if (!shadowPass) {
-            glUniform1i(hasMain, it.mainTex ? 1 : 0);
-            glUniform1i(hasMask, it.mask ? 1 : 0);
-            glUniform1i(flat, it.flat ? 1 : 0);
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, it.mainTex ? it.mainTex->glName() : white_->glName());
-            glActiveTexture(GL_TEXTURE2);
-            glBindTexture(GL_TEXTURE_2D, it.mask ? it.mask->glName() : white_->glName());
-        }
         const auto count = static_cast<GLsizei>(end - start);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
                                 reinterpret_cast<void*>(static_cast<std::size_t>(it.first) * sizeof(std::uint32_t)), count);
@@ -540,8 +619,11 @@ void SceneDrawer::prepareShadowMap(int size) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Beyond the map's edge the depth is "far", so nothing there is in shadow.
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
@@ -569,7 +651,7 @@ void SceneDrawer::drawShadows(RenderStats& stats) {
     glPolygonOffset(1.5f, 2.0f);
     depth_.use();
     glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
-    drawRuns(casters_, true, stats, static_cast<int>(depth_.id()));
+    drawRuns(casters_, true, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
@@ -582,33 +664,14 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, Re
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
-    lit_.use();
-    glUniformMatrix4fv(lit_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(lit_.uniform("uCameraPos"), 1, glm::value_ptr(view.cameraPosition));
-    glUniform1i(lit_.uniform("uLight"), view.light ? 1 : 0);
-    glUniform3fv(lit_.uniform("uLightDir"), 1, glm::value_ptr(view.lightDirection));
-    glUniform3fv(lit_.uniform("uLightColor"), 1, glm::value_ptr(view.lightColor));
-    // Without a light the scene still reads: ambient light of mid strength from everywhere.
-    const Vec3 ambientSky = view.light ? view.ambientSky : Vec3(0.8f), ambientGround = view.light ? view.ambientGround : Vec3(0.6f);
-    glUniform3fv(lit_.uniform("uAmbientSky"), 1, glm::value_ptr(ambientSky));
-    glUniform3fv(lit_.uniform("uAmbientGround"), 1, glm::value_ptr(ambientGround));
-    glUniform1i(lit_.uniform("uFog"), view.fog ? 1 : 0);
-    glUniform3f(lit_.uniform("uFogColor"), view.fogColor.r, view.fogColor.g, view.fogColor.b);
-    glUniform2f(lit_.uniform("uFogRange"), view.fogStart, view.fogEnd);
+    ++frame_;
+    view_ = &view;
     const bool shadows = shadowsReady_ && shadowFbo_;
-    glUniform1i(lit_.uniform("uShadows"), shadows ? 1 : 0);
-    glUniform1f(lit_.uniform("uShadowStrength"), view.shadowStrength);
-    glUniformMatrix4fv(lit_.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
-    const float texel = shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0;
-    glUniform1f(lit_.uniform("uShadowTexel"), texel);
-    glUniform1f(lit_.uniform("uNormalBias"), shadows ? shadowTexelWorld_ * 1.5f : 0);
-    glUniform1i(lit_.uniform("uShadowTaps"), level.shadowTaps);
-    glUniform1i(lit_.uniform("uShadowMap"), 0);
-    glUniform1i(lit_.uniform("uMainTex"), 1);
-    glUniform1i(lit_.uniform("uMask"), 2);
+    frameBits_ = (view.light ? kLight : 0u) | (view.fog ? kFog : 0u) |
+                 (view.light && shadows ? kShadows | (level.shadowTaps > 1 ? kPcf4 : 0u) : 0u);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    drawRuns(opaque_, false, stats, static_cast<int>(lit_.id()));
+    drawRuns(opaque_, false, stats);
 
     if (view.sky) {
         glDepthMask(GL_FALSE);
@@ -635,12 +698,12 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, Re
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDepthMask(GL_FALSE);
-        lit_.use();
-        drawRuns(transparent_, false, stats, static_cast<int>(lit_.id()));
+        drawRuns(transparent_, false, stats);
         glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+    view_ = nullptr;
 }
 
 } // namespace fw

@@ -71,11 +71,23 @@ private:
     struct Instance;
     GpuMesh* gpuMesh(const Mesh* mesh);
     const Texture2D* texture(MaterialLibrary& materials, const std::string& name);
-    void drawRuns(const std::vector<Item>& items, bool shadowPass, RenderStats& stats, int program);
+    struct LitVariant {
+        ShaderProgram program;
+        std::uint64_t frame = 0;                              // the frame its uniforms were set for
+    };
+    enum : unsigned { kMainTex = 1, kMask = 2, kFlat = 4, kLight = 8, kShadows = 16, kPcf4 = 32, kFog = 64 };
+    LitVariant* litVariant(unsigned bits);
+    bool useLit(unsigned runBits);
+    void drawRuns(const std::vector<Item>& items, bool shadowPass, RenderStats& stats);
     void uploadInstances(const std::vector<Item>& items);
 
     std::weak_ptr<const void> context_;
-    ShaderProgram lit_, depth_, sky_;
+    std::map<unsigned, std::unique_ptr<LitVariant>> lit_;
+    std::string litError_;
+    ShaderProgram depth_, sky_;
+    std::uint64_t frame_ = 0;
+    unsigned frameBits_ = 0;
+    const FrameView* view_ = nullptr;
     unsigned skyVao_ = 0, instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // References to scene objects and components that notice when their target is destroyed.
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 
 namespace fw {
@@ -46,7 +47,12 @@ public:
     T* get() const { return static_cast<T*>(getBase()); }
     T* operator->() const { return get(); }
     explicit operator bool() const { return getBase() != nullptr; }
-    bool accepts(const Component& c) const override { return dynamic_cast<const T*>(&c) != nullptr; }
+    bool accepts(const Component& c) const override {
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>)
+            return true;
+        else
+            return dynamic_cast<const T*>(&c) != nullptr;
+    }
     const std::type_info& type() const override { return typeid(T); }
 };
 

@@ -18,7 +18,7 @@ class GameObject;
 /// One pointer notification.
 struct PointerEvent {
     Vec2 position{0, 0};            // pixels, origin bottom left
-    GameObject* hit = nullptr;      // the topmost touch-catching element under the pointer at the press
+    GameObject* hit = nullptr;      // the topmost touch-catching element under the pointer (or none)
     GameObject* target = nullptr;   // the object whose handlers are called
     int tapCount = 1;               // taps in a row
 };

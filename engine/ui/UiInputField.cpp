@@ -33,6 +33,7 @@ void UiInputField::setFocusedFlag(bool focused, double now) {
     if (focused == focused_) return;
     focused_ = focused;
     focusTime_ = now;
+    selected_ = focused && selectAllOnFocus && !text.empty();
     // On a phone this raises the on-screen keyboard; on the desktop it turns on text events.
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         if (focused) SDL_StartTextInput();
@@ -52,6 +53,8 @@ bool UiInputField::accepts(char32_t c) const {
 }
 
 void UiInputField::insertText(std::string_view utf8) {
+    if (selected_ && !utf8.empty()) text.clear();
+    selected_ = false;
     std::size_t count = codePointCount(text);
     for (std::size_t at = 0; at < utf8.size();) {
         const std::size_t start = at;
@@ -64,13 +67,20 @@ void UiInputField::insertText(std::string_view utf8) {
     }
 }
 
-void UiInputField::backspace() { popCodePoint(text); }
+void UiInputField::backspace() {
+    if (selected_) text.clear();
+    else popCodePoint(text);
+    selected_ = false;
+}
 
 void UiInputField::addSubmitListener(std::function<void(std::string_view)> fn) {
     submitListeners_.push_back(std::move(fn));
 }
 
-void UiInputField::onPointerDown(const PointerEvent&) { focus(); }
+void UiInputField::onPointerDown(const PointerEvent&) {
+    if (focused_) selected_ = false;
+    else focus();
+}
 
 void UiInputField::onSubmit(std::string_view submitted) {
     // Copied: a listener may add listeners.
@@ -111,6 +121,13 @@ void UiInputField::draw(UiDrawContext& context, const UiLayout& layout, float gr
             }
             const float right = lo.x + size.x * (1 - u0);
             std::vector<UiVertex> quad;
+            if (focused_ && selected_) {
+                Color mark = selectionColor;
+                mark.a *= displayAlpha() * groupAlpha;
+                appendQuad(quad, lo, {right, lo.y + size.y}, {0, 0}, {1, 1});
+                context.painter.triangles(context.sprites.white().picture, quad, mark);
+                quad.clear();
+            }
             appendQuad(quad, lo, {right, lo.y + size.y}, {u0, 0}, {1, 1});
             context.painter.triangles(block.picture, quad, tint);
             if (!showPlaceholder) caretX = right;
@@ -138,6 +155,8 @@ void UiInputField::describe(FieldVisitor& f) {
     enumField(f, "contentType", contentType, {"Standard", "IntegerNumber", "Alphanumeric"});
     f.field("caretBlinkRate", caretBlinkRate);
     f.field("padding", padding);
+    f.field("selectAllOnFocus", selectAllOnFocus);
+    f.field("selectionColor", selectionColor);
 }
 
 } // namespace fw

@@ -1,7 +1,9 @@
 #pragma once
 // A one-line text entry: a press on it gives it the keyboard focus, typed text (UTF-8, from
 // SDL's text input or a script) goes in at the end, Backspace removes the last character, and
-// Enter submits: every pointer handler on its object hears onSubmit with the text, and so do the
+// Enter submits. Taking the focus selects the whole text (with selectAllOnFocus), so what is
+// typed first replaces it and Backspace clears it; a press on the focused field keeps the text
+// and only lifts the selection. On Enter, every pointer handler on its object hears onSubmit with the text, and so do the
 // field's own submit listeners; the field then stops editing.
 //
 // The field draws its text (or, while empty, the placeholder) inside its rectangle, inset by
@@ -27,10 +29,13 @@ public:
     ContentType contentType = ContentType::Standard;
     float caretBlinkRate = 0.85f;   // blinks per second
     float padding = 10;             // canvas units between the rectangle's sides and the text
+    bool selectAllOnFocus = true;
+    Color selectionColor{0.66f, 0.81f, 1.0f, 0.75f};
 
     UiInputField();
 
     bool isFocused() const { return focused_; }
+    bool allSelected() const { return selected_; }
     /// Takes the keyboard focus (only one field has it at a time).
     void focus();
     /// Gives up the keyboard focus.
@@ -55,6 +60,7 @@ private:
     bool accepts(char32_t c) const;
 
     bool focused_ = false;
+    bool selected_ = false;
     double focusTime_ = 0;
     std::vector<std::function<void(std::string_view)>> submitListeners_;
 };

@@ -6,8 +6,9 @@
 // element's rectangle is found, and a press (and later a release) is put into the runtime's
 // input at its centre, so the topmost touch-catching element there receives it. If something
 // else covers the centre, the press goes there, as a finger's would, and a warning says so.
-// `text` presses the field (to focus it) and types STRING; it does not submit: a script that
-// wants the field submitted follows it with `key Enter`.
+// `text` presses the field (to focus it) and types STRING; as the focus selects the field's old
+// text, the field then holds STRING. It does not submit: a script that wants the field
+// submitted follows it with `key Enter`.
 #include <string>
 
 namespace fw {

@@ -125,7 +125,6 @@ void UiSystem::press(Runtime& rt, Vec2 pixel) {
     GameObject* hit = raycast(rt, pixel);
     GameObject* target = handlerTarget(hit);
     pressed_ = target;
-    hitAtPress_ = hit;
     selected_ = target;
     if (UiInputField* field = focusedField(); field && (!target || &field->gameObject() != target)) focus(nullptr);
     if (!target) return;
@@ -154,7 +153,6 @@ void UiSystem::submit(Runtime& rt) {
 
 void UiSystem::sceneSwitched(Runtime&) {
     pressed_.reset();
-    hitAtPress_.reset();
     selected_.reset();
     focus(nullptr);
 }

@@ -86,7 +86,6 @@ private:
     SpriteLibrary sprites_;
     std::unique_ptr<TextRenderer> text_;
     ObjectRef pressed_;
-    ObjectRef hitAtPress_;
     ObjectRef selected_;
     std::weak_ptr<Component> focused_;
     std::map<std::string, Vec2> scriptedPresses_;

@@ -15,9 +15,10 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/ToviHelper.h"
 #include "game/host/Sorvo.h"
+#include "game/hud/INGameUI.h"
+#include "game/hud/ToviTimer.h"  // INGameUI.h only declares it
 #include "game/ride/CameraControler.h"
 #include "game/ride/InputController.h"
-#include "game/ride/RideHooks.h"
 
 float PlayerController::jumpSpeedFor(float jumpHeight, float pitchDegrees) {
     float p = pitchDegrees;
@@ -66,15 +67,15 @@ void PlayerController::OnGameStart(const ToviSender&, const ToviEventArgs&) {
 void PlayerController::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
     if (Sorvo::_instance) Sorvo::_instance->chongwan();
     maxSpeed = 0;
-    startRoutine(reviveCountdown());
+    // Without a save point there is nowhere to go back to: the ride can only be left.
+    if (sevePoint) startRoutine(reviveCountdown());
 }
 
 fw::Routine PlayerController::reviveCountdown() {
-    // Without a save point there is nowhere to go back to: the ride can only be left.
-    if (!sevePoint) co_return;
     transform().setPosition(sevePoint->transform().position());
     co_await fw::WaitSeconds{kReviveDelay};
-    RideHooks::hideGameEndMenu(runtime());
+    if (fw::GameObject* ui = runtime().find("Ingame_UI"))
+        if (auto* hud = ui->getComponent<INGameUI>(); hud && hud->GameEndMenu) hud->GameEndMenu->setActive(false);
     maxSpeed = kRevivedMaxSpeed;
     log().write("两秒复活");
 }

@@ -11,6 +11,7 @@
 #include "game/ride/PlayerController.h"
 #include "game/ride/PlayerData.h"
 #include "game/ride/RagDollDataCopier.h"
+#include "game/ride/RiderPose.h"
 #include "game/ride/SmoothFollow.h"
 #include "game/ride/Tutorial.h"
 
@@ -27,4 +28,5 @@ void registerRideComponents(fw::ClassRegistry& classes) {
     classes.add<FreezeRigidBodies>("FreezeRigidBodies");
     classes.add<PlayerData>("PlayerData");
     classes.add<Tutorial>("Tutorial");
+    classes.add<RiderPose>("RiderPose");
 }

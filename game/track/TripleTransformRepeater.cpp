@@ -1,15 +1,9 @@
 #include "game/track/TripleTransformRepeater.h"
 
 #include "engine/reflect/Fields.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
-
-namespace {
-
-/// The scene's main camera: the active object tagged "MainCamera".
-fw::GameObject* mainCameraObject(fw::Runtime& rt) { return rt.findWithTag("MainCamera"); }
-
-} // namespace
 
 void TripleTransformRepeater::describe(fw::FieldVisitor& f) {
     f.field("ChangeTrackingDistance", ChangeTrackingDistance);
@@ -20,7 +14,10 @@ void TripleTransformRepeater::describe(fw::FieldVisitor& f) {
     f.field("CurrentTransID", CurrentTransID);
 }
 
-void TripleTransformRepeater::onStart() { TrackingTrans = mainCameraObject(runtime()); }
+void TripleTransformRepeater::onStart() {
+    fw::Camera* camera = fw::Camera::main(runtime());
+    TrackingTrans = camera ? &camera->gameObject() : nullptr;
+}
 
 void TripleTransformRepeater::lateTick() {
     if (!TrackingTrans || transforms.empty()) return;

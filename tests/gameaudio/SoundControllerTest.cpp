@@ -17,6 +17,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "game/audio/AudioComponents.h"
+#include "game/audio/LoopSounds.h"
+#include "game/audio/SingleShotSounds.h"
 #include "game/audio/SoundController.h"
 
 using ::testing::ElementsAre;
@@ -147,7 +149,8 @@ TEST_F(SoundControllerTest, ANamePlaysEveryEntryThatContainsIt) {
         auto& sc = ready({{"Jump", {"Jump"}, 0.5f}, {"JumpHigh", {"JumpHigh"}, 0.5f}, {"Click", {"Click"}, 0.5f}});
         shot(c.name);
         EXPECT_EQ(audio->voiceCount(), static_cast<std::size_t>(c.voices)) << "'" << c.name << "'";
-        EXPECT_EQ(std::count(poolPlaying().begin(), poolPlaying().end(), true), c.voices) << "one source each";
+        const std::vector<bool> playing = poolPlaying();
+        EXPECT_EQ(std::count(playing.begin(), playing.end(), true), c.voices) << "one source each";
         rt.destroy(sc.gameObject());
         frames(1);
     }
@@ -259,6 +262,46 @@ TEST_F(SoundControllerTest, SetUpDataRenamesAndMakesEveryChildSourceALoop) {
     EXPECT_EQ(controller->loopSounds[1].get(), &b);
     EXPECT_TRUE(b.loop());
     for (auto& s : controller->audioSources) EXPECT_TRUE(s->loop()) << "the controller's own sources too";
+}
+
+} // namespace
+
+namespace {
+
+TEST(SoundControllerTemplate, CarriesEverySoundNameOfTheGame) {
+    fw::Runtime rt;
+    rt.setHeadless(true);
+    rt.log().setEcho(false);
+    fw::registerAudioComponents(rt.classes());
+    registerAudioGameComponents(rt.classes());
+    fw::AudioSystem& audio = fw::installAudio(rt);
+    auto& o = rt.instantiate(rt.loadTemplate("audio/SoundController"));
+    auto* sc = o.getComponent<SoundController>();
+    ASSERT_NE(sc, nullptr);
+
+    std::vector<std::string> shots;
+    for (const auto& e : sc->SingleShotSounds) {
+        shots.push_back(e.name);
+        EXPECT_EQ(e.clip.name, e.name);
+    }
+    EXPECT_THAT(shots, ::testing::UnorderedElementsAre(SingleShotSounds::Click, SingleShotSounds::Death,
+                                                       SingleShotSounds::SlideUI, SingleShotSounds::Coin,
+                                                       SingleShotSounds::Jump, SingleShotSounds::Down,
+                                                       SingleShotSounds::OnLanding));
+    std::vector<std::string> loops;
+    for (auto& l : sc->loopSounds) {
+        loops.push_back(l->gameObject().name());
+        EXPECT_TRUE(audio.clip(l->clip().name)->loopable) << l->clip().name;
+    }
+    EXPECT_THAT(loops, ::testing::UnorderedElementsAre(LoopSounds::gameplayBg, LoopSounds::MainMenuBg,
+                                                       LoopSounds::cityAmbientSound, LoopSounds::CyclePedaling,
+                                                       "BG_Music1", "BG_Music2", "BG_Music3", "BG_Music4", "BG_Music5"));
+
+    ToviEvents::PlayLoopSound.raise(std::string("BG_Music3"));
+    ToviEvents::PlaySingleShotSound.raise(std::string(SingleShotSounds::Coin));
+    rt.runFrame(kFrame);
+    EXPECT_EQ(audio.voiceCount(), 2u);
+    EXPECT_FALSE(rt.log().contains("Audio clip was not attached"));
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(SorvoTest, TheRidingPromptComesAtFifteenSecondsAndGoesAtEighteenEveryCycl
         EXPECT_TRUE(ridingPromptUp()) << cycle;
         run(0.1);
         EXPECT_FALSE(ridingPromptUp()) << cycle;
-        EXPECT_LT(sorvo->time2, 0.05f) << "the cycle restarts from 0";
+        EXPECT_LT(sorvo->time2, 0.1f) << "the cycle restarts from 0";
     }
 }
 

@@ -37,10 +37,11 @@ TEST_P(FallTest, FollowsTheStepwiseClosedForm) {
     EXPECT_EQ(rb.gameObject().transform().position().z, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gravity, FallTest,
-                         ::testing::Values(FallCase{"Normal", {{-9.81f, 50}}}, FallCase{"Heavy", {{-29.81f, 50}}},
-                                           FallCase{"SwitchedMidFall", {{-9.81f, 10}, {-29.81f, 15}, {-9.81f, 5}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Gravity, FallTest,
+    ::testing::Values(FallCase{"Normal", {{-9.81f, 50}}}, FallCase{"Heavy", {{-29.81f, 50}}},
+                      FallCase{"SwitchedMidFall", {{-9.81f, 10}, {-29.81f, 15}, {-9.81f, 5}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BodyTest, GravityCanBeSwitchedOffPerBody) {
     auto& rb = crate("Crate", {0, 10, 0});
@@ -170,7 +171,8 @@ TEST_F(BodyTest, NothingMovesWhileTimeStands) {
     const Vec3 p = rb.position();
     const Vec3 v = rb.velocity();
     rt.time().setTimeScale(0);
-    for (int i = 0; i < 60; ++i) rt.runFrame(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        rt.runFrame(1.0f / 60);
     EXPECT_EQ(rb.position(), p);
     EXPECT_EQ(rb.velocity(), v);
     rt.time().setTimeScale(1);

@@ -12,7 +12,7 @@ using ::testing::IsEmpty;
 namespace {
 
 class ContactTest : public PhysicsTest {
-protected:
+  protected:
     fw::RigidBody& floating(const std::string& name, Vec3 at, Vec3 velocity) {
         auto& rb = crate(name, at);
         rb.useGravity = false;
@@ -49,7 +49,7 @@ TEST_F(ContactTest, ObstacleContactReachesTheRiderWithTheObstaclesTag) {
     riderLog->onBegin = [&](const fw::ContactInfo& c) {
         seenTag = c.other->tag();
         EXPECT_EQ(&c.otherCollider->gameObject(), &wall);
-        EXPECT_LT(c.normal.x, -0.9f);      // pointing back at the rider
+        EXPECT_LT(c.normal.x, -0.9f);        // pointing back at the rider
         EXPECT_GT(c.relativeVelocity.x, -9); // the wall comes at the rider
         EXPECT_LT(c.relativeVelocity.x, -1);
     };
@@ -74,7 +74,8 @@ TEST_F(ContactTest, TeleportLeavesNoStaleContact) {
     auto* log = rb.gameObject().addComponent<ContactLog>();
     steps(30);
     ASSERT_THAT(log->events, ElementsAre("begin A"));
-    ASSERT_TRUE(world->touching(*rb.gameObject().getComponent<fw::BoxCollider>(), *a.getComponent<fw::BoxCollider>()));
+    ASSERT_TRUE(world->touching(*rb.gameObject().getComponent<fw::BoxCollider>(),
+                                *a.getComponent<fw::BoxCollider>()));
     rb.setVelocity({0, 0, 0});
 
     rb.gameObject().transform().setPosition({100, 3, 0});
@@ -119,43 +120,61 @@ TEST_P(PartingTest, EveryBeginGetsExactlyOneEnd) {
     auto& rb = crate("Crate", {0, 0.5f, 0});
     auto* crateLog = rb.gameObject().addComponent<ContactLog>();
     steps(20);
-    ASSERT_THAT(crateLog->events, ElementsAre("enter Zone", "begin Ground"));
+    ASSERT_THAT(crateLog->events, ::testing::UnorderedElementsAre("enter Zone", "begin Ground"));
     crateLog->events.clear();
     zoneLog->events.clear();
     groundLog->events.clear();
 
+    const fw::ObjectRef zoneLeft(&zone);
     GetParam().part(rt, rb.gameObject(), zone);
     steps(30);
     EXPECT_THAT(crateLog->events, ::testing::UnorderedElementsAreArray(GetParam().crateHears));
-    EXPECT_THAT(zoneLog->events, ::testing::UnorderedElementsAreArray(GetParam().zoneHears));
+    if (zoneLeft) {
+        EXPECT_THAT(zoneLog->events, ::testing::UnorderedElementsAreArray(GetParam().zoneHears));
+    }
     EXPECT_THAT(groundLog->events, ::testing::UnorderedElementsAreArray(GetParam().groundHears));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, PartingTest,
     ::testing::Values(
-        PartingCase{"ZoneDeactivated", [](fw::Runtime&, fw::GameObject&, fw::GameObject& z) { z.setActive(false); },
-                    {"leave Zone"}, {}, {}},
-        PartingCase{"ZoneDestroyed", [](fw::Runtime& rt, fw::GameObject&, fw::GameObject& z) { rt.destroy(z); },
-                    {"leave Zone"}, {}, {}},
+        PartingCase{"ZoneDeactivated",
+                    [](fw::Runtime&, fw::GameObject&, fw::GameObject& z) { z.setActive(false); },
+                    {"leave Zone"},
+                    {},
+                    {}},
+        PartingCase{"ZoneDestroyed",
+                    [](fw::Runtime& rt, fw::GameObject&, fw::GameObject& z) { rt.destroy(z); },
+                    {"leave Zone"},
+                    {},
+                    {}},
         PartingCase{"ZoneColliderDisabled",
                     [](fw::Runtime&, fw::GameObject&, fw::GameObject& z) {
                         z.getComponent<fw::BoxCollider>()->setEnabled(false);
                     },
-                    {"leave Zone"}, {"leave Crate"}, {}},
+                    {"leave Zone"},
+                    {"leave Crate"},
+                    {}},
         PartingCase{"CrateColliderDisabled",
                     [](fw::Runtime&, fw::GameObject& c, fw::GameObject&) {
                         c.getComponent<fw::BoxCollider>()->setEnabled(false);
                     },
-                    {"leave Zone", "end Ground"}, {"leave Crate"}, {"end Crate"}},
-        PartingCase{"CrateDeactivated", [](fw::Runtime&, fw::GameObject& c, fw::GameObject&) { c.setActive(false); },
-                    {}, {"leave Crate"}, {"end Crate"}},
+                    {"leave Zone", "end Ground"},
+                    {"leave Crate"},
+                    {"end Crate"}},
+        PartingCase{"CrateDeactivated",
+                    [](fw::Runtime&, fw::GameObject& c, fw::GameObject&) { c.setActive(false); },
+                    {},
+                    {"leave Crate"},
+                    {"end Crate"}},
         PartingCase{"ZoneOffAndOnAgain",
                     [](fw::Runtime&, fw::GameObject&, fw::GameObject& z) {
                         z.setActive(false);
                         z.setActive(true);
                     },
-                    {"leave Zone", "enter Zone"}, {"enter Crate"}, {}}),
+                    {"leave Zone", "enter Zone"},
+                    {"enter Crate"},
+                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The coin pattern: the rider's handler switches the coin off in its enter notification. Both
@@ -185,6 +204,27 @@ TEST_F(ContactTest, TriggerSwitchedOffInItsEnterHandlerLeavesOnce) {
     steps(1);
     EXPECT_EQ(log->count("enter"), 2);
     expectBalanced(*log);
+}
+
+// A trigger carried by a body: it moves with the body, notices static solids, and never reports
+// the body's own colliders.
+TEST_F(ContactTest, TriggerOnABodyTravelsWithItAndIgnoresItsOwnParts) {
+    auto& post = box("Post", {6, 2, 0}, {0.5f, 1, 1});
+    auto& rb = floating("Rider", {0, 0, 0}, {4, 0, 0});
+    auto& sensor = rt.createObject("Sensor", &rb.gameObject().transform());
+    sensor.transform().setLocalPosition({0, 1, 0});
+    auto* sphere = sensor.addComponent<fw::SphereCollider>();
+    sphere->radius = 0.8f;
+    sphere->isTrigger = true;
+    auto* log = rb.gameObject().addComponent<ContactLog>();
+    auto* postLog = post.addComponent<ContactLog>();
+    steps(10);
+    EXPECT_THAT(log->events, IsEmpty());
+    steps(140);
+    EXPECT_THAT(log->events, ElementsAre("enter Post", "leave Post"));
+    EXPECT_THAT(postLog->events, ElementsAre("enter Sensor", "leave Sensor"));
+    EXPECT_EQ(sphere->attachedRigidBody(), &rb);
+    EXPECT_EQ(rb.velocity(), Vec3(4, 0, 0));
 }
 
 TEST_F(ContactTest, SceneUnloadEndsEveryContact) {

@@ -22,9 +22,9 @@ namespace phystest {
 
 /// Writes down the contact notifications of its object: "begin Ground", "enter Coin", ...
 class ContactLog : public fw::Component {
-public:
+  public:
     std::vector<std::string> events;
-    std::vector<std::string> tags;            // the other collider's object's tag, per event
+    std::vector<std::string> tags;                       // the other collider's object's tag, per event
     std::function<void(const fw::ContactInfo&)> onEnter; // extra reaction to a trigger enter
     std::function<void(const fw::ContactInfo&)> onBegin; // extra reaction to a collision begin
 
@@ -41,11 +41,12 @@ public:
 
     int count(const std::string& prefix) const {
         int n = 0;
-        for (const auto& e : events) n += e.rfind(prefix, 0) == 0;
+        for (const auto& e : events)
+            n += e.rfind(prefix, 0) == 0;
         return n;
     }
 
-private:
+  private:
     void note(const std::string& kind, const fw::ContactInfo& c) {
         events.push_back(kind + " " + c.other->name());
         tags.push_back(c.other->tag());
@@ -54,7 +55,7 @@ private:
 
 /// Drives a wheel like the rider does: a motor torque and a cap on the speed along x.
 class Driver : public fw::Component {
-public:
+  public:
     fw::WheelCollider* wheel = nullptr;
     fw::RigidBody* body = nullptr;
     float torque = 5000;
@@ -86,7 +87,7 @@ constexpr float kSpring = 20000;
 constexpr float kBikeMass = 90;
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     PhysicsTest() {
         rt.log().setEcho(false);
         fw::registerPhysicsComponents(rt.classes());
@@ -114,7 +115,8 @@ protected:
     /// A 10 m ramp of `degrees` whose surface starts at (x0, 0), rising along +x.
     fw::GameObject& ramp(float x0, float degrees) {
         const float a = degrees * fw::kDegToRad;
-        return box("Ramp", {x0 + 5 * std::cos(a) + 0.5f * std::sin(a), 5 * std::sin(a) - 0.5f * std::cos(a), 0},
+        return box("Ramp",
+                   {x0 + 5 * std::cos(a) + 0.5f * std::sin(a), 5 * std::sin(a) - 0.5f * std::cos(a), 0},
                    {10, 1, 4}, degrees);
     }
 
@@ -151,6 +153,7 @@ protected:
             w->suspensionDistance = kTravel;
             w->spring = kSpring;
             w->damper = 2000;
+            w->forceAppPointDistance = kWheelRadius; // drive at the axle: no wheelies
             return w;
         };
         b.back = wheel("BackWheel", -0.6f);
@@ -159,7 +162,8 @@ protected:
     }
 
     void steps(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(fw::Time::kFixedStep);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(fw::Time::kFixedStep);
     }
 
     fw::Runtime rt;

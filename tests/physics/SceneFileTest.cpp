@@ -10,7 +10,7 @@ using namespace phystest;
 namespace {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         char name[] = "/tmp/freewheel-physics-XXXXXX";
         dir_ = mkdtemp(name);
@@ -18,10 +18,12 @@ public:
         std::filesystem::create_directories(dir_ + "/scenes");
     }
     ~TempDir() { std::filesystem::remove_all(dir_); }
-    void write(const std::string& relative, const std::string& text) const { std::ofstream(dir_ + "/" + relative) << text; }
+    void write(const std::string& relative, const std::string& text) const {
+        std::ofstream(dir_ + "/" + relative) << text;
+    }
     const std::string& dir() const { return dir_; }
 
-private:
+  private:
     std::string dir_;
 };
 
@@ -67,7 +69,8 @@ TEST(PhysicsFileTest, TemplateFieldsLoadAndTheRiderStandsOnItsWheels) {
     EXPECT_FLOAT_EQ(back->forwardFriction, 1.2f);
     EXPECT_TRUE(rider.findChild("Coin")->getComponent<fw::SphereCollider>()->isTrigger);
 
-    for (int i = 0; i < 100; ++i) rt.runFrame(fw::Time::kFixedStep);
+    for (int i = 0; i < 100; ++i)
+        rt.runFrame(fw::Time::kFixedStep);
     EXPECT_TRUE(back->isGrounded());
     EXPECT_EQ(back->attachedRigidBody(), rb);
     EXPECT_EQ(body->attachedRigidBody(), rb);

@@ -10,7 +10,7 @@ namespace {
 struct RestCase {
     const char* name;
     std::function<void(fw::GameObject& root, fw::Runtime& rt)> build; // colliders for the body
-    float restingY;                                                    // of the body's object
+    float restingY;                                                   // of the body's object
 };
 
 class RestingHeightTest : public PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
@@ -29,41 +29,50 @@ TEST_P(RestingHeightTest, BodyRestsOnTheGroundAtItsShapesHeight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RestingHeightTest,
-    ::testing::Values(
-        RestCase{"Box", [](fw::GameObject& o, fw::Runtime&) { o.addComponent<fw::BoxCollider>()->size = {1, 2, 1}; }, 1},
-        RestCase{"BoxWithCentre",
-                 [](fw::GameObject& o, fw::Runtime&) { o.addComponent<fw::BoxCollider>()->center = {0, 1, 0}; }, -0.5f},
-        RestCase{"ScaledBox",
-                 [](fw::GameObject& o, fw::Runtime&) {
-                     o.transform().setLocalScale({2, 3, 2});
-                     o.addComponent<fw::BoxCollider>();
-                 },
-                 1.5f},
-        RestCase{"Sphere", [](fw::GameObject& o, fw::Runtime&) { o.addComponent<fw::SphereCollider>()->radius = 0.7f; },
-                 0.7f},
-        RestCase{"CapsuleStanding",
-                 [](fw::GameObject& o, fw::Runtime&) {
-                     auto* c = o.addComponent<fw::CapsuleCollider>();
-                     c->radius = 0.4f;
-                     c->height = 3;
-                 },
-                 1.5f},
-        RestCase{"CapsuleLying",
-                 [](fw::GameObject& o, fw::Runtime&) {
-                     auto* c = o.addComponent<fw::CapsuleCollider>();
-                     c->radius = 0.4f;
-                     c->direction = 2;
-                 },
-                 0.4f},
-        RestCase{"ChildColliders",
-                 [](fw::GameObject& o, fw::Runtime& rt) {
-                     for (float x : {-1.0f, 1.0f}) {
-                         auto& child = rt.createObject("Foot", &o.transform());
-                         child.transform().setLocalPosition({x, -0.5f, 0});
-                         child.addComponent<fw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
-                     }
-                 },
-                 0.75f}),
+    ::testing::Values(RestCase{"Box",
+                               [](fw::GameObject& o, fw::Runtime&) {
+                                   o.addComponent<fw::BoxCollider>()->size = {1, 2, 1};
+                               },
+                               1},
+                      RestCase{"BoxWithCentre",
+                               [](fw::GameObject& o, fw::Runtime&) {
+                                   o.addComponent<fw::BoxCollider>()->center = {0, 1, 0};
+                               },
+                               -0.5f},
+                      RestCase{"ScaledBox",
+                               [](fw::GameObject& o, fw::Runtime&) {
+                                   o.transform().setLocalScale({2, 3, 2});
+                                   o.addComponent<fw::BoxCollider>();
+                               },
+                               1.5f},
+                      RestCase{"Sphere",
+                               [](fw::GameObject& o, fw::Runtime&) {
+                                   o.addComponent<fw::SphereCollider>()->radius = 0.7f;
+                               },
+                               0.7f},
+                      RestCase{"CapsuleStanding",
+                               [](fw::GameObject& o, fw::Runtime&) {
+                                   auto* c = o.addComponent<fw::CapsuleCollider>();
+                                   c->radius = 0.4f;
+                                   c->height = 3;
+                               },
+                               1.5f},
+                      RestCase{"CapsuleLying",
+                               [](fw::GameObject& o, fw::Runtime&) {
+                                   auto* c = o.addComponent<fw::CapsuleCollider>();
+                                   c->radius = 0.4f;
+                                   c->direction = 2;
+                               },
+                               0.4f},
+                      RestCase{"ChildColliders",
+                               [](fw::GameObject& o, fw::Runtime& rt) {
+                                   for (float x : {-1.0f, 1.0f}) {
+                                       auto& child = rt.createObject("Foot", &o.transform());
+                                       child.transform().setLocalPosition({x, -0.5f, 0});
+                                       child.addComponent<fw::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+                                   }
+                               },
+                               0.75f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ChildCollidersMakeOneBodyThatTipsAsAWhole) {
@@ -95,8 +104,8 @@ TEST_F(PhysicsTest, EditedColliderFieldsTakeEffect) {
 
     auto* box = rb.gameObject().getComponent<fw::BoxCollider>();
     box->isTrigger = true; // no longer held up
-    steps(10);
-    EXPECT_LT(rb.position().y, 1.0f);
+    steps(30);
+    EXPECT_LT(rb.position().y, 0);
 }
 
 TEST_F(PhysicsTest, RaycastFindsTheNearestSolidAndOptionallyTriggers) {

@@ -8,7 +8,7 @@ using fw::Vec3;
 namespace {
 
 class WheelTest : public PhysicsTest {
-protected:
+  protected:
     Driver& drive(Bike& b, float torque, float maxSpeed) {
         auto* d = b.root->addComponent<Driver>();
         d->wheel = b.back;
@@ -59,7 +59,8 @@ TEST_P(SuspensionTest, LandsOnTheWheelsAndSettlesWhereTheSpringsHoldItsWeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gravity, SuspensionTest,
-                         ::testing::Values(DropCase{"Normal", -9.81f, 0.5f}, DropCase{"Heavy", -29.81f, 1.5f}),
+                         ::testing::Values(DropCase{"Normal", -9.81f, 0.5f},
+                                           DropCase{"Heavy", -29.81f, 1.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct TorqueCase {
@@ -71,7 +72,9 @@ struct TorqueCase {
 class MotorTest : public WheelTest, public ::testing::WithParamInterface<TorqueCase> {};
 
 // The drive reaches the ground only through grip: 5000 N·m on a 0.35 m wheel would be 14 kN,
-// but the back wheel's load caps it near the bike's weight, some 8 m/s² at most.
+// but the back wheel's load (about half the weight) caps it near 5 m/s² (less backwards, as the
+// load shifts to the front wheel). A gentle torque passes
+// whole: 100 N·m / 0.35 m / 90 kg = 3.2 m/s².
 TEST_P(MotorTest, BackWheelTorqueDrivesTheBikeAlongFlatGround) {
     ground(-200, 200);
     Bike b = bike({0, 0.55f, 0});
@@ -89,8 +92,10 @@ TEST_P(MotorTest, BackWheelTorqueDrivesTheBikeAlongFlatGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Torques, MotorTest,
-                         ::testing::Values(TorqueCase{"None", 0, -0.05f, 0.05f}, TorqueCase{"Forward", 5000, 7, 18},
-                                           TorqueCase{"Backward", -5000, -18, -7}, TorqueCase{"Gentle", 100, 0.4f, 1.2f}),
+                         ::testing::Values(TorqueCase{"None", 0, -0.05f, 0.05f},
+                                           TorqueCase{"Forward", 5000, 9, 13},
+                                           TorqueCase{"Backward", -5000, -12, -7},
+                                           TorqueCase{"Gentle", 100, 5.5f, 6.8f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The ride in small: flat ground, a 15° ramp, a jump off its top, a landing and riding on.
@@ -104,7 +109,8 @@ TEST_F(WheelTest, BikeClimbsARampFliesOffItAndLandsRiding) {
     bool onRamp = false, airborne = false, landed = false;
     d.eachTick = [&] {
         fw::WheelHit hit;
-        if (b.back->getGroundHit(hit) && hit.collider && &hit.collider->gameObject() == &rampObject) onRamp = true;
+        if (b.back->getGroundHit(hit) && hit.collider && &hit.collider->gameObject() == &rampObject)
+            onRamp = true;
         highest = std::max(highest, b.root->transform().position().y);
         const float x = b.root->transform().position().x;
         if (x > 21 && !b.back->isGrounded() && !b.front->isGrounded()) airborne = true;

@@ -89,11 +89,14 @@ TEST_F(PlayerCollisionsTest, TheLatestSavePointWins) {
     auto& a = box("Save A", "sevePoint", {12.5f, 1, 0}, {1, 3, 3}, true);
     auto& b = box("Save B", "sevePoint2", {30.25f, 1, 0}, {1, 3, 3}, true);
     auto& c = box("Not a save", "SavePoint", {40, 1, 0}, {1, 3, 3}, true);
-    rt.runFor(1.6);
+    auto rideTo = [&](float x) {
+        for (int i = 0; i < 600 && r.root->transform().position().x < x; ++i) frame();
+    };
+    rideTo(20);
     ASSERT_EQ(r.controller->sevePoint.get(), &a);
     EXPECT_FLOAT_EQ(rt.prefs().getFloat(PrefKeys::X), 12.5f);
     EXPECT_TRUE(rt.log().contains("保存点: 12.5"));
-    rt.runFor(3);
+    rideTo(45);
     EXPECT_EQ(r.controller->sevePoint.get(), &b);
     EXPECT_FLOAT_EQ(rt.prefs().getFloat(PrefKeys::X), 30.25f);
     EXPECT_TRUE(rt.log().contains("保存点: 30.25"));

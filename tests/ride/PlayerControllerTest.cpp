@@ -7,6 +7,8 @@
 #include "RideFixture.h"
 #include "engine/prefs/Preferences.h"
 #include "game/core/PrefKeys.h"
+#include "game/hud/INGameUI.h"
+#include "game/hud/ToviTimer.h"  // INGameUI.h only declares it
 
 using namespace ridetest;
 
@@ -117,7 +119,8 @@ TEST_F(PlayerControllerTest, RidingOnFlatGroundSettlesAtTheCap) {
     EXPECT_NEAR(v.x, 15, 0.5f);
     EXPECT_NEAR(v.y, 0, 0.3f);
     EXPECT_NEAR(r.root->transform().position().z, 0, 1e-4f);
-    EXPECT_NEAR(Tovi::distance, r.root->transform().position().x / 10, 1e-4f);
+    // Measured before the step moves the rider: one step behind.
+    EXPECT_NEAR(Tovi::distance, r.root->transform().position().x / 10, 15 * 0.02f / 10 + 1e-3f);
     EXPECT_TRUE(r.back->isGrounded());
     EXPECT_TRUE(r.front->isGrounded());
 }
@@ -290,6 +293,8 @@ TEST_F(PlayerControllerTest, ACrashRevivesAtTheSavePointFiveSecondsLater) {
     Rider r = ridingRider();
     auto& ui = rt.createObject("Ingame_UI");
     auto& card = rt.createObject("GameEndMenu", &ui.transform());
+    ui.addComponent<INGameUI>()->GameEndMenu = &card;
+    card.setActive(true);  // the card of this crash
     auto& save = box("SavePoint", "sevePoint", {20, 1, 0}, {1, 3, 3}, true);
     rt.runFor(2.5);
     ASSERT_EQ(r.controller->sevePoint.get(), &save);

@@ -163,12 +163,13 @@ protected:
 
         auto wheel = [&](const char* name, float z) {
             auto& w = rt.createObject(name, &root.transform());
-            w.transform().setLocalPosition({0, 0.52f, z});
+            w.transform().setLocalPosition({0, 0.68f, z});
             auto* wc = w.addComponent<fw::WheelCollider>();
             wc->radius = 0.35f;
-            wc->suspensionDistance = 0.2f;
-            wc->spring = 120000;
-            wc->damper = 12000;
+            wc->suspensionDistance = 0.4f;
+            wc->spring = 50000;
+            wc->damper = 15000;
+            wc->forceAppPointDistance = 0.5f;
             return wc;
         };
         r.back = wheel("BackWheel", -0.55f);

@@ -10,13 +10,14 @@ TEST_F(Probe, Trajectory) {
     for (auto* w : {r.back, r.front}) {
         w->spring = env("SPRING", w->spring);
         w->damper = env("DAMPER", w->damper);
-        w->forceAppPointDistance = env("FAPD", 0.3f);
+        w->forceAppPointDistance = env("FAPD", w->forceAppPointDistance);
         w->suspensionDistance = env("TRAVEL", w->suspensionDistance);
         auto lp = w->transform().localPosition(); lp.y = env("MOUNT", lp.y); w->transform().setLocalPosition(lp);
     }
     r.body->mass = env("MASS", r.body->mass);
     r.controller->jumpHeight = env("JUMP", 7.5f);
     int verbose = (int)env("VERBOSE", 0);
+    float flatPitch = 0, flatVy = 0;
     float worstBounce = 0, worstPitch = 0; int worstAir = 0;
     int touch = -1, jumpAt = -1;
     float bounce = 0, lp = 0; int air = 0;
@@ -27,6 +28,7 @@ TEST_F(Probe, Trajectory) {
         auto e = r.root->transform().eulerAngles();
         float pitch = e.x > 180 ? e.x - 360 : e.x;
         bool any = r.back->isGrounded() || r.front->isGrounded();
+        if (i > 150 && i < 300) { flatPitch = std::max(flatPitch, std::fabs(pitch)); flatVy = std::max(flatVy, std::fabs(r.body->velocity().y)); }
         if (jumpAt > 0 && i > jumpAt + 20 && touch < 0 && any) { touch = i; bounce = 0; lp = 0; air = 0; }
         if (touch > 0 && i > touch && i < touch + 50) {
             bounce = std::max(bounce, p.y); lp = std::max(lp, std::fabs(pitch));
@@ -35,5 +37,6 @@ TEST_F(Probe, Trajectory) {
                 if (verbose) std::printf("landing at %d: bounce %.2f pitch %.1f air %d\n", touch, bounce, lp, air); }
         }
     }
+    std::printf("flat pitch=%.2f vy=%.2f ", flatPitch, flatVy);
     std::printf("worst landing: bounce=%.2f pitch=%.1f air=%d x=%.1f jumps=%.0f\n", worstBounce, worstPitch, worstAir, r.root->transform().position().x, Tovi::JumpCount);
 }

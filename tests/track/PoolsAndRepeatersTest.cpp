@@ -3,6 +3,7 @@
 
 #include "TrackFixture.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "game/track/PoolManager.h"
 #include "game/track/RestartLevel.h"
 #include "game/track/TripleTransformRepeater.h"
@@ -14,8 +15,10 @@ namespace {
 class RepeaterTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        world.rt().createObject("Other Camera").addComponent<fw::Camera>(); // not the main one
         camera = &world.rt().createObject("Main Camera");
         camera->setTag("MainCamera");
+        camera->addComponent<fw::Camera>();
         fw::GameObject& holder = world.rt().createObject("Hills");
         holder.setActive(false);
         repeater = holder.addComponent<TripleTransformRepeater>();
@@ -69,6 +72,19 @@ TEST_F(RepeaterTest, AFarJumpCatchesUpOnePiecePerTick) {
     EXPECT_EQ(xs(), (std::vector<float>{300, 100, 200}));
     cameraTo(1100.5f);
     EXPECT_EQ(xs(), (std::vector<float>{300, 400, 200}));
+}
+
+TEST(RepeaterNoCameraTest, WithoutACameraNothingLeaps) {
+    TrackWorld world;
+    fw::GameObject& holder = world.rt().createObject("Hills");
+    auto* repeater = holder.addComponent<TripleTransformRepeater>();
+    fw::GameObject& piece = world.rt().createObject("Hill", &holder.transform());
+    repeater->transforms.emplace_back(&piece);
+    repeater->ChangeTrackingDistance = 1;
+    repeater->DistanceToChange = 10;
+    world.run(0.2);
+    EXPECT_FALSE(repeater->TrackingTrans);
+    EXPECT_EQ(piece.transform().position().x, 0);
 }
 
 TEST_F(RepeaterTest, BackwardMotionNeverLeaps) {

@@ -76,6 +76,29 @@ TEST_F(InputFieldTest, EnterSubmitsTheTextAndEndsEditing) {
     EXPECT_EQ(field->text, "张三 Zhang");
 }
 
+TEST_F(InputFieldTest, FocusSelectsTheTextSoThatTypingReplacesIt) {
+    field->text = "张三";
+    tapAt(kNameCentre);
+    EXPECT_TRUE(field->allSelected());
+    type("李四");
+    EXPECT_EQ(field->text, "李四");
+
+    // Pressing the field that has the focus keeps its text.
+    tapAt(kIdCentre);
+    tapAt(kNameCentre);
+    EXPECT_TRUE(field->allSelected());
+    tapAt(kNameCentre);
+    EXPECT_FALSE(field->allSelected());
+    key(fw::Key::Backspace);
+    EXPECT_EQ(field->text, "李");
+
+    // Backspace on a selected text clears it.
+    tapAt(kIdCentre);
+    tapAt(kNameCentre);
+    key(fw::Key::Backspace);
+    EXPECT_EQ(field->text, "");
+}
+
 TEST_F(InputFieldTest, HidingTheFocusedFieldDropsTheFocus) {
     tapAt(kNameCentre);
     field->gameObject().setActive(false);

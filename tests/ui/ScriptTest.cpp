@@ -39,12 +39,15 @@ TEST_F(ScriptTest, TextFocusesTheFieldTypesAndEnterSubmits) {
     auto* field = name.addComponent<fw::UiInputField>();
     recorder(name);
     play("0.10 text Name 你好，骑手 Rider\n"
-         "0.30 key Enter\n");
+         "0.30 key Enter\n"
+         "0.50 text Name 李四\n");
     rt.runFor(0.2);
     EXPECT_EQ(field->text, "你好，骑手 Rider");
     EXPECT_EQ(ui().focusedField(), field);
     rt.runFor(0.2);
     EXPECT_THAT(journal, ElementsAre("Name.down", "Name.up", "Name.submit:你好，骑手 Rider"));
+    rt.runFor(0.2);
+    EXPECT_EQ(field->text, "李四") << "a field taking the focus selects its text, so typing replaces it";
 }
 
 TEST_F(ScriptTest, CoveredElementLetsTheCoverHaveThePressAndSaysSo) {

@@ -356,9 +356,9 @@ TEST_F(ToviActionTest, TransformTasksUseWorldSpaceWhenIsLocalIsSetAndLocalSpaceW
     run(TaskType::SetPosition, true, {1, 2, 3});
     expectNear(t.position(), {1, 2, 3});
 
-    run(TaskType::SetRotation, false, {0, 30, 0});
+    run(TaskType::SetRotation, false, {}, {0, 30, 0});
     expectNear(t.localEulerAngles(), {0, 30, 0});
-    run(TaskType::SetRotation, true, {0, 30, 0});
+    run(TaskType::SetRotation, true, {}, {0, 30, 0});
     expectNear(t.eulerAngles(), {0, 30, 0});
 
     run(TaskType::SetScale, true, {0, 0, 0}, {0, 0, 0}, {2, 3, 4});
@@ -375,9 +375,9 @@ TEST_F(ToviActionTest, TransformTasksUseWorldSpaceWhenIsLocalIsSetAndLocalSpaceW
     run(TaskType::Translate, true, {0, 0, 1});
     expectNear(t.position(), {10, 0, 1});
 
-    run(TaskType::Rotate, false, {0, 30, 0});
+    run(TaskType::Rotate, false, {}, {0, 30, 0});
     expectNear(t.eulerAngles(), {0, 120, 0});
-    run(TaskType::Rotate, true, {30, 0, 0});
+    run(TaskType::Rotate, true, {}, {30, 0, 0});
     expectNear(t.rotation() * fw::Vec3(0, 0, 1), fw::quatFromEuler({30, 0, 0}) * fw::quatFromEuler({0, 90, 0}) * fw::Vec3(0, 0, 1));
 }
 

@@ -1,0 +1,214 @@
+// The in-game UI as the template builds it: which panel shows when, the buttons through the
+// pointer path, the counts it shows, the end of a ride and the rider's revive finding the card.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/prefs/Preferences.h"
+#include "game/core/PrefKeys.h"
+#include "game/hud/GameEnd.h"
+#include "game/hud/INGameUI.h"
+#include "game/hud/ToviTimer.h"
+#include "HudFixture.h"
+
+using hudtest::EventCounter;
+
+namespace {
+
+const std::string kUi = "Ingame_UI/";
+
+class InGameUi : public ::testing::Test {
+protected:
+    hudtest::AssetDir assets{{{"MainMenu", hudtest::kMainMenuScene}, {"GamePlay", hudtest::kGamePlayScene}}};
+    hudtest::HudRuntime h{assets.path()};
+    fw::Runtime& rt = h.rt;
+
+    /// Loads the gameplay scene; with the tutorial already seen the ride starts on the first frame.
+    void enter(bool tutorialSeen = true) {
+        if (tutorialSeen) rt.prefs().setInt(PrefKeys::AlreadyShownCount, 4);
+        rt.scenes().switchNow("GamePlay");
+        h.frames(1);
+    }
+    INGameUI& ui() { return *rt.find("Ingame_UI")->getComponent<INGameUI>(); }
+    void expectPanels(bool hud, bool pause, bool card) {
+        EXPECT_EQ(h.shown(kUi + "HUD"), hud);
+        EXPECT_EQ(h.shown(kUi + "ResumeMenu"), pause);
+        EXPECT_EQ(h.shown(kUi + "GameEndMenu"), card);
+    }
+};
+
+TEST_F(InGameUi, OnActivationOnlyTheTutorialShowsAndTheRideCountsAreZeroed) {
+    rt.time().setTimeScale(0);      // as a paused ride leaves it
+    Tovi::coinCount = 7;
+    Tovi::distance = 42;
+    rt.scenes().switchNow("GamePlay");
+    EXPECT_FLOAT_EQ(rt.time().timeScale(), 1.0f);
+    EXPECT_EQ(Tovi::coinCount, 0);
+    EXPECT_FLOAT_EQ(Tovi::distance, 0);
+    expectPanels(false, false, false);
+    EXPECT_TRUE(h.shown(kUi + "TutorialMenu"));
+
+    h.frames(1);   // a first entry: the tutorial panel waits for taps
+    EXPECT_TRUE(h.shown(kUi + "TutorialMenu/TutorialPanel"));
+    expectPanels(false, false, false);
+}
+
+TEST_F(InGameUi, TheRideStartShowsTheHudAndThePublishersStartPrompt) {
+    enter();
+    expectPanels(true, false, false);
+    EXPECT_FALSE(h.shown(kUi + "TutorialMenu"));
+    EXPECT_EQ(h.text("Sorvo/guliText"), Sorvo::kStartPrompt);
+}
+
+TEST_F(InGameUi, TheTutorialPanelFilledByFiveTapsStartsTheRide) {
+    enter(false);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(h.shown(kUi + "HUD")) << "after " << i << " taps";
+        h.press("TutorialPanel");
+    }
+    h.frames(1);
+    expectPanels(true, false, false);
+}
+
+TEST_F(InGameUi, PauseStopsTheWorldAndResumeRestoresIt) {
+    enter();
+    Tovi::distance = 12.5f;
+    h.frames(2);
+    ASSERT_EQ(h.text(kUi + "HUD/DistancePanel/DistanceCount"), "12米");
+
+    h.press("Pause");
+    EXPECT_EQ(rt.time().timeScale(), 0.0f);
+    expectPanels(false, true, false);
+    // No physics ticks while paused: the HUD keeps its last numbers.
+    Tovi::distance = 13.5f;
+    h.frames(10);
+    EXPECT_EQ(ui().DistanceCountText->text, "12米");
+
+    h.press("Resume");
+    EXPECT_EQ(rt.time().timeScale(), 1.0f);
+    expectPanels(true, false, false);
+    h.frames(2);
+    EXPECT_EQ(h.text(kUi + "HUD/DistancePanel/DistanceCount"), "14米");
+}
+
+TEST_F(InGameUi, CountsShowAsPlainNumbersAndTheDistanceRoundsTiesToEven) {
+    enter();
+    const struct {
+        float distance;
+        int coins;
+        const char* distanceText;
+        const char* coinText;
+    } cases[] = {{12.5f, 0, "12米", "0"}, {13.5f, 3, "14米", "3"}, {125.2f, 12, "125米", "12"},
+                 {0.49f, 1234, "0米", "1234"}, {2.51f, 7, "3米", "7"}};
+    for (const auto& c : cases) {
+        Tovi::distance = c.distance;
+        Tovi::coinCount = c.coins;
+        h.frames(2);
+        EXPECT_EQ(h.text(kUi + "HUD/DistancePanel/DistanceCount"), c.distanceText) << c.distance;
+        EXPECT_EQ(h.text(kUi + "HUD/CoinPanel/CoinCount"), c.coinText);
+    }
+}
+
+TEST_F(InGameUi, TheSoundButtonsSwapAndAskTheBusOnce) {
+    enter();
+    EventCounter mute(ToviEvents::MuteSound), unmute(ToviEvents::playSound);
+    ASSERT_TRUE(h.shown(kUi + "HUD/SoundOFF"));
+    ASSERT_FALSE(h.shown(kUi + "HUD/SoundON"));
+
+    h.press("SoundOFF");
+    EXPECT_EQ(mute.count(), 1u);
+    EXPECT_EQ(unmute.count(), 0u);
+    EXPECT_TRUE(h.shown(kUi + "HUD/SoundON"));
+    EXPECT_FALSE(h.shown(kUi + "HUD/SoundOFF"));
+    EXPECT_TRUE(ui().isMuted);
+
+    h.press("SoundON");
+    EXPECT_EQ(mute.count(), 1u);
+    EXPECT_EQ(unmute.count(), 1u);
+    EXPECT_FALSE(h.shown(kUi + "HUD/SoundON"));
+    EXPECT_TRUE(h.shown(kUi + "HUD/SoundOFF"));
+    EXPECT_FALSE(ui().isMuted);
+}
+
+TEST_F(InGameUi, RestartReloadsTheRideAndSkipsTheTutorial) {
+    enter(false);                     // first entry: the tutorial panel would show
+    ui().OnGameStart({}, {});         // as the tutorial does once it is filled
+    h.press("Pause");
+    const auto loads = rt.scenes().loadCount();
+    h.press("Restart");
+    EXPECT_EQ(rt.scenes().loadCount(), loads + 1);
+    EXPECT_EQ(rt.scenes().activeSceneName(), "GamePlay");
+    h.frames(1);
+    // The fresh HUD runs at normal speed, and the restart flag took the tutorial straight to the ride.
+    EXPECT_EQ(rt.time().timeScale(), 1.0f);
+    EXPECT_FALSE(Tovi::GameRestart);
+    EXPECT_FALSE(h.shown(kUi + "TutorialMenu"));
+    expectPanels(true, false, false);
+    EXPECT_EQ(rt.prefs().getInt(PrefKeys::AlreadyShownCount), 2);
+}
+
+TEST_F(InGameUi, MainmenuWithASmallMLoadsTheMenuScene) {
+    enter();
+    h.press("Pause");
+    h.press("Mainmenu");
+    EXPECT_EQ(rt.scenes().activeSceneName(), "MainMenu");
+    EXPECT_NE(rt.find("MenuMarker"), nullptr);
+}
+
+TEST_F(InGameUi, OtherIdentifiersAreIgnored) {
+    enter();
+    const auto loads = rt.scenes().loadCount();
+    for (const ToviSender& s : {ToviSender{"MainMenu"}, ToviSender{"pause"}, ToviSender{"Pause "}, ToviSender{""},
+                                ToviSender{}, ToviSender{3}}) {
+        ToviButtonEvents::buttonDown.raise(s);
+        h.frames(1);
+    }
+    EXPECT_EQ(rt.scenes().loadCount(), loads);
+    EXPECT_EQ(rt.time().timeScale(), 1.0f);
+    expectPanels(true, false, false);
+}
+
+TEST_F(InGameUi, TheEndOfARideSettlesAtOnceAndShowsTheCardOnALaterFrame) {
+    enter();
+    rt.prefs().setInt(PrefKeys::TotalCurrency, 100);
+    Tovi::distance = 50;
+    Tovi::coinCount = 2;
+
+    ToviEvents::OnGameEnd.raise();
+    // Settled while the card is still hidden: 50 × 2 coins, no jumps.
+    EXPECT_EQ(rt.prefs().getInt(PrefKeys::TotalCurrency), 200);
+    EXPECT_EQ(rt.prefs().getInt(PrefKeys::BestDistance), 50);
+    expectPanels(true, false, false);
+
+    h.frames(1);
+    expectPanels(true, false, true);
+    h.frames(1);
+    EXPECT_EQ(h.text(kUi + "GameEndMenu/Card/Distancetext"), "50");
+}
+
+TEST_F(InGameUi, TheRiderFindsTheCardThroughTheObjectNamedIngameUi) {
+    enter();
+    ToviEvents::OnGameEnd.raise();
+    h.frames(2);
+    // The rider's revive reaches the card as rt.find("Ingame_UI") → INGameUI → GameEndMenu.
+    fw::GameObject* root = rt.find("Ingame_UI");
+    ASSERT_NE(root, nullptr);
+    INGameUI* hud = root->getComponent<INGameUI>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(hud->GameEndMenu);
+    EXPECT_NE(hud->GameEndMenu->getComponent<GameEnd>(), nullptr);
+    EXPECT_TRUE(hud->GameEndMenu->activeInHierarchy());
+    hud->GameEndMenu->setActive(false);
+    EXPECT_FALSE(h.shown(kUi + "GameEndMenu"));
+    EXPECT_TRUE(h.shown(kUi + "HUD"));
+}
+
+TEST_F(InGameUi, TheMagnetTimerRunsForTwentySeconds) {
+    enter();
+    ASSERT_FALSE(h.shown(kUi + "HUD/MagnetTimer/Container"));
+    ui().magnetTimerExample();
+    h.frames(1);
+    EXPECT_EQ(h.text(kUi + "HUD/MagnetTimer/Container/Count"), "20");
+}
+
+} // namespace
