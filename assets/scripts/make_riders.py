@@ -137,7 +137,7 @@ def bicycle(cycle):
         obj("Handlebar", (0, 1.08, 0.34), (0, 0, 90), (0.035, 0.27, 0.035), [mesh("Cylinder", ["Metal"])]),
         obj("GripR", (0.25, 1.08, 0.34), (0, 0, 90), (0.05, 0.05, 0.05), [mesh("Cylinder", ["Seat"])]),
         obj("GripL", (-0.25, 1.08, 0.34), (0, 0, 90), (0.05, 0.05, 0.05), [mesh("Cylinder", ["Seat"])]),
-        obj("Chainring", (0.07, B[1], B[0]), (0, 0, 90), (0.22, 0.012, 0.22), [mesh("Cylinder", ["Metal"])]),
+        obj("Chainring", (0.07, B[1], B[0]), (0, 0, 90), (0.19, 0.012, 0.19), [mesh("Cylinder", ["Seat"])]),
         rod("CrankR", B, (B[0] + 0.16, B[1] + 0.06), 0.03, "Metal", 0.1),
         rod("CrankL", B, (B[0] - 0.16, B[1] - 0.06), 0.03, "Metal", -0.1),
         rod("ChainTop", (B[0], B[1] + 0.1), (R[0], R[1] + 0.04), 0.012, "Tyre", 0.075),

@@ -32,7 +32,7 @@ class Collider : public Component {
   public:
     bool isTrigger = false; // reports enter and leave, never pushes
     Vec3 center{0, 0, 0};   // in the object's local space
-    float friction = 0.5f;  // multiplied with the other side's
+    float friction = 0.5f;  // multiplied with the other side's; a body takes its first collider's
     float bounciness = 0;   // 0 no bounce, 1 elastic
 
     /// The geometry of this collider.

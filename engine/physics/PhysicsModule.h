@@ -8,7 +8,8 @@ class Runtime;
 
 /// Registers RigidBody, BoxCollider, SphereCollider, CapsuleCollider and WheelCollider.
 void registerPhysicsComponents(ClassRegistry& classes);
-/// Adds the PhysicsWorld system (once; a second call does nothing).
+/// Adds the PhysicsWorld system (once; a second call does nothing); physics components that are
+/// already running join it.
 void installPhysics(Runtime& rt);
 /// The runtime's physics world, or nullptr when physics is not installed.
 PhysicsWorld* physicsOf(Runtime& rt);

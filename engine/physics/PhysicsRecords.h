@@ -55,7 +55,6 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;      // Static and BodyTrigger only
     btTransform local = btTransform::getIdentity(); // pose in the body's centre-of-mass frame
-    int childIndex = -1;                            // in the body's compound (BodyChild)
     ObjectTag tag;
 };
 
@@ -78,7 +77,6 @@ struct BodyRecord {
     btVector3 stepStart{0, 0, 0};     // centre of mass before the step (position locks)
     btVector3 startVelocity{0, 0, 0}; // before the step: the speeds contacts began with
     btVector3 startAngularVelocity{0, 0, 0};
-    int wheelsOnGround = 0;                // this step
     std::vector<ColliderRecord*> children; // by compound child index
     std::vector<ColliderRecord*> triggers;
     std::unique_ptr<btCompoundShape> compound;

@@ -139,10 +139,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<WheelCollider*> wheels;
     ContactTracker contacts;
-    std::vector<ContactPair> found; // reused every step
-    std::vector<WheelStep> wheelSteps;       // reused every step
-    bool ownersDirty = false;                // some colliders look for their body
-    bool allOwnersDirty = false;             // a body came: every collider looks again
+    std::vector<ContactPair> found;    // reused every step
+    std::vector<WheelStep> wheelSteps; // reused every step
+    bool ownersDirty = false;          // some colliders look for their body
+    bool allOwnersDirty = false;       // a body came: every collider looks again
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -193,7 +193,6 @@ struct PhysicsWorld::Impl {
         r.scale = t.lossyScale();
         r.shape = makeShape(r.settings.shape, r.scale);
         r.tag = ObjectTag{r.owner, &r};
-        r.childIndex = -1;
         if (!r.owner) {
             r.placement = Placement::Static;
             makeObject(r, btCollisionObject::CF_STATIC_OBJECT,
@@ -237,7 +236,6 @@ struct PhysicsWorld::Impl {
             break;
         }
         r.placement = Placement::None;
-        r.childIndex = -1;
     }
 
     void replaceLater(ColliderRecord& r) {
@@ -367,7 +365,6 @@ struct PhysicsWorld::Impl {
             if (c.shape) r.retired.push_back(std::move(c.shape));
             c.shape = makeShape(c.settings.shape, c.scale);
             c.local = toLocal * poseOf(ct, c.settings.center);
-            c.childIndex = static_cast<int>(i);
             stampBelow(ct, t, c.stamp);
             compound->addChildShape(c.local, c.shape.get());
         }
@@ -383,8 +380,8 @@ struct PhysicsWorld::Impl {
         }
         if (!r.settings.isKinematic) {
             const float mass = std::max(b.mass, 1e-4f);
-            btVector3 inertia(0.1f * mass, 0.1f * mass,
-                              0.1f * mass); // a ball of radius 0.5 without colliders
+            // Without colliders: a ball of radius 0.5.
+            btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass);
             if (!r.children.empty()) r.compound->calculateLocalInertia(mass, inertia);
             inertia.setMax(btVector3(1e-6f, 1e-6f, 1e-6f));
             rb.setMassProps(mass, inertia);
@@ -471,7 +468,7 @@ struct PhysicsWorld::Impl {
         }
         pushWheels(wheelSteps, dt);
         for (const WheelStep& s : wheelSteps)
-            storeGround(*const_cast<WheelCollider*>(s.wheel), s.ground, s.load, s.forwardDir, s.sidewaysDir);
+            storeGround(*s.wheel, s.ground, s.load, s.forwardDir, s.sidewaysDir);
 
         for (auto& rp : bodies) {
             BodyRecord& r = *rp;
@@ -479,15 +476,14 @@ struct PhysicsWorld::Impl {
             RigidBody& b = *r.body;
             btRigidBody& rb = *r.rb;
             btVector3 v = rb.getLinearVelocity() * rb.getLinearFactor() / (1 + dt * std::max(b.drag, 0.0f));
-            btVector3 w =
+            const btVector3 w =
                 rb.getAngularVelocity() * rb.getAngularFactor() / (1 + dt * std::max(b.angularDrag, 0.0f));
-            if (b.maxAngularVelocity >= 0 && w.length() > b.maxAngularVelocity)
-                w *= b.maxAngularVelocity / w.length();
             rb.setLinearVelocity(v);
             rb.setAngularVelocity(w);
+            limitSpin(rb, b.maxAngularVelocity);
             r.stepStart = rb.getCenterOfMassPosition();
             r.startVelocity = v;
-            r.startAngularVelocity = w;
+            r.startAngularVelocity = rb.getAngularVelocity();
         }
     }
 
@@ -509,10 +505,8 @@ struct PhysicsWorld::Impl {
                 rb.setInterpolationWorldTransform(pose);
             }
             rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
-            btVector3 w = rb.getAngularVelocity() * rb.getAngularFactor();
-            if (b.maxAngularVelocity >= 0 && w.length() > b.maxAngularVelocity)
-                w *= b.maxAngularVelocity / w.length();
-            rb.setAngularVelocity(w);
+            rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
+            limitSpin(rb, b.maxAngularVelocity);
 
             const Quat rotation = toQuat(pose.getRotation());
             Transform& t = b.transform();
@@ -584,7 +578,9 @@ Vec3 PhysicsWorld::gravity() const {
     return impl_->gravity;
 }
 
-void PhysicsWorld::setGravity(const Vec3& g) { impl_->gravity = g; }
+void PhysicsWorld::setGravity(const Vec3& g) {
+    impl_->gravity = g;
+}
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                            bool hitTriggers) const {

@@ -5,9 +5,9 @@
 //   1. bring Bullet up to date: new and removed components, edited fields, objects moved from
 //      outside (a moved dynamic body is put there at once and keeps its velocity; its old
 //      contacts are dropped);
-//   2. per dynamic body: the forces gathered since the last step, the wheels' suspension and
-//      tyre impulses, drag, the angular speed limit and the axis locks;
-//   3. one Bullet step of the fixed length, under the world's gravity;
+//   2. per dynamic body: the forces gathered since the last step and gravity, then the wheels'
+//      suspension and tyre impulses, drag, the angular speed limit and the axis locks;
+//   3. one Bullet step of the fixed length (contacts and integration);
 //   4. dynamic bodies write their poses to their objects; wheels look for the ground again;
 //   5. contact and trigger notifications for the pairs that began or ended touching.
 #include <cstddef>

@@ -76,7 +76,8 @@ WheelGround castWheel(const btCollisionWorld& world, const btCollisionObject& bo
 void pushWheels(std::vector<WheelStep>& wheels, float step) {
     constexpr int kPasses = 6;
     auto slip = [](const WheelStep& w, const btVector3& p) {
-        return w.body->getVelocityInLocalPoint(p - w.body->getCenterOfMassPosition()) - groundVelocity(w.ground, p);
+        return w.body->getVelocityInLocalPoint(p - w.body->getCenterOfMassPosition()) -
+               groundVelocity(w.ground, p);
     };
     auto active = [](const WheelStep& w) { return w.ground.grounded && w.body->getInvMass() > 0; };
 
@@ -136,7 +137,8 @@ void pushWheels(std::vector<WheelStep>& wheels, float step) {
             w.sidewaysDir = side;
 
             const float grip = w.wheel->forwardFriction * load;
-            const float drive = std::clamp(w.wheel->motorTorque / std::max(w.wheel->radius, 1e-3f), -grip, grip);
+            const float drive =
+                std::clamp(w.wheel->motorTorque / std::max(w.wheel->radius, 1e-3f), -grip, grip);
             const btVector3 driveImpulse = forward * (drive * step);
             body.applyImpulse(driveImpulse, w.arm);
             total += driveImpulse;

@@ -29,7 +29,7 @@ struct WheelMount {
 
 /// One wheel of one step: what the world found, and what the solver worked out.
 struct WheelStep {
-    const WheelCollider* wheel = nullptr;
+    WheelCollider* wheel = nullptr;
     btRigidBody* body = nullptr;
     WheelMount mount;
     WheelGround ground;

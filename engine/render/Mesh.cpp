@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <map>
 
 namespace fw {
 namespace {
@@ -250,16 +248,18 @@ const std::vector<std::string>& builtinMeshNames() {
     return names;
 }
 
-Mesh makeBuiltinMesh(const std::string& name) {
-    static const std::map<std::string, std::function<Mesh()>, std::less<>> makers{
-        {"Box", [] { return makeBoxMesh(); }},         {"Cylinder", [] { return makeCylinderMesh(); }},
-        {"Sphere", [] { return makeSphereMesh(); }},   {"Capsule", [] { return makeCapsuleMesh(); }},
-        {"Plane", [] { return makePlaneMesh(); }},     {"Quad", [] { return makeQuadMesh(); }},
-        {"Cone", [] { return makeConeMesh(); }},       {"Wedge", [] { return makeWedgeMesh(); }},
-        {"Torus", [] { return makeTorusMesh(); }},
-    };
-    auto it = makers.find(name);
-    return it == makers.end() ? Mesh{} : it->second();
+Mesh makeBuiltinMesh(const std::string& name, MeshDetail detail) {
+    const bool low = detail == MeshDetail::Low;
+    if (name == "Box") return makeBoxMesh();
+    if (name == "Cylinder") return makeCylinderMesh(low ? 8 : 12);
+    if (name == "Sphere") return makeSphereMesh(low ? 8 : 12, low ? 4 : 6);
+    if (name == "Capsule") return makeCapsuleMesh(low ? 8 : 12, 4);
+    if (name == "Plane") return makePlaneMesh(low ? 1 : 10);
+    if (name == "Quad") return makeQuadMesh();
+    if (name == "Cone") return makeConeMesh(low ? 8 : 12);
+    if (name == "Wedge") return makeWedgeMesh();
+    if (name == "Torus") return makeTorusMesh(low ? 10 : 16, low ? 3 : 5);
+    return Mesh{};
 }
 
 } // namespace fw

@@ -51,19 +51,23 @@ struct Mesh {
 };
 
 Mesh makeBoxMesh();
-// Segment counts are low on purpose: faceted shapes are the look, and fewer triangles keep a
-// software rasteriser fast.
+// Segment counts are low on purpose: faceted shapes are the look, and few triangles keep a
+// software rasteriser fast (it sets triangles up on one thread).
+// Round shapes use multiples of four segments so that they reach their full size on both axes.
 Mesh makeCylinderMesh(int segments = 12);
-Mesh makeSphereMesh(int segments = 12, int rings = 8);
-Mesh makeCapsuleMesh(int segments = 12, int rings = 6);
+Mesh makeSphereMesh(int segments = 12, int rings = 6);
+Mesh makeCapsuleMesh(int segments = 12, int rings = 4);
 Mesh makePlaneMesh(int cells = 10);
 Mesh makeQuadMesh();
 Mesh makeConeMesh(int segments = 12);
 Mesh makeWedgeMesh();
-Mesh makeTorusMesh(int segments = 20, int sides = 6, float tube = 0.06f);
+Mesh makeTorusMesh(int segments = 16, int sides = 5, float tube = 0.06f);
+
+/// How finely a built-in shape is cut: Low is for drawing shadows, where outlines are soft.
+enum class MeshDetail { Normal, Low };
 
 /// The built-in shape of that name ("Box", "Sphere", ...); an empty mesh when there is none.
-Mesh makeBuiltinMesh(const std::string& name);
+Mesh makeBuiltinMesh(const std::string& name, MeshDetail detail = MeshDetail::Normal);
 /// The names makeBuiltinMesh knows.
 const std::vector<std::string>& builtinMeshNames();
 

@@ -76,10 +76,11 @@ void MeshLibrary::loadJson(const json& doc, const std::string& file) {
     for (auto& [name, parts] : read) {
         composites_[name] = parts;
         meshes_.erase(name);
+        lowMeshes_.erase(name);
     }
     for (const auto& [name, parts] : read) {
         std::vector<std::string> building;
-        if (!build(name, building)) throw LoadError(file + ": mesh " + name + ": contains itself");
+        if (!build(name, MeshDetail::Normal, building)) throw LoadError(file + ": mesh " + name + ": contains itself");
     }
 }
 
@@ -89,24 +90,30 @@ bool MeshLibrary::exists(std::string_view name) const {
     return std::find(b.begin(), b.end(), name) != b.end();
 }
 
-const Mesh* MeshLibrary::find(std::string_view name) {
+const Mesh* MeshLibrary::find(std::string_view name, MeshDetail detail) {
     std::vector<std::string> building;
-    return build(std::string(name), building);
+    return build(std::string(name), detail, building);
 }
 
 void MeshLibrary::add(Mesh mesh) {
     std::string name = mesh.name;
     composites_.erase(name);
+    lowMeshes_.erase(name);   // an added mesh has one detail: find(name, Low) falls back to it
     meshes_[name] = std::make_unique<Mesh>(std::move(mesh));
 }
 
-const Mesh* MeshLibrary::build(const std::string& name, std::vector<std::string>& building) {
-    if (auto it = meshes_.find(name); it != meshes_.end()) return it->second.get();
+const Mesh* MeshLibrary::build(const std::string& name, MeshDetail detail, std::vector<std::string>& building) {
+    Cache& cache = detail == MeshDetail::Low ? lowMeshes_ : meshes_;
+    if (auto it = cache.find(name); it != cache.end()) return it->second.get();
     auto composite = composites_.find(name);
     if (composite == composites_.end()) {
-        Mesh m = makeBuiltinMesh(name);
-        if (m.vertices.empty()) return nullptr;
-        auto& slot = meshes_[name];
+        Mesh m = makeBuiltinMesh(name, detail);
+        if (m.vertices.empty()) {
+            // Meshes added by code have no low detail of their own.
+            if (detail == MeshDetail::Low) return build(name, MeshDetail::Normal, building);
+            return nullptr;
+        }
+        auto& slot = cache[name];
         slot = std::make_unique<Mesh>(std::move(m));
         return slot.get();
     }
@@ -115,7 +122,7 @@ const Mesh* MeshLibrary::build(const std::string& name, std::vector<std::string>
     Mesh out;
     out.name = name;
     for (const Part& p : composite->second) {
-        const Mesh* part = build(p.mesh, building);
+        const Mesh* part = build(p.mesh, detail, building);
         if (!part) return nullptr;
         const Mat4 t = trs(p.position, quatFromEuler(p.rotation), p.scale);
         // A composite part keeps its own slots, shifted by the part's slot.
@@ -132,7 +139,7 @@ const Mesh* MeshLibrary::build(const std::string& name, std::vector<std::string>
         }
     }
     building.pop_back();
-    auto& slot = meshes_[name];
+    auto& slot = cache[name];
     slot = std::make_unique<Mesh>(std::move(out));
     return slot.get();
 }

@@ -29,7 +29,7 @@ public:
     void loadJson(const nlohmann::json& doc, const std::string& file);
 
     /// The mesh of that name (built on first use, then kept), or nullptr.
-    const Mesh* find(std::string_view name);
+    const Mesh* find(std::string_view name, MeshDetail detail = MeshDetail::Normal);
     bool exists(std::string_view name) const;
     /// Adds (or replaces) a mesh under its name.
     void add(Mesh mesh);
@@ -40,9 +40,11 @@ private:
         Vec3 position{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
         int slot = 0;
     };
-    const Mesh* build(const std::string& name, std::vector<std::string>& building);
+    using Cache = std::map<std::string, std::unique_ptr<Mesh>, std::less<>>;
+    const Mesh* build(const std::string& name, MeshDetail detail, std::vector<std::string>& building);
 
-    std::map<std::string, std::unique_ptr<Mesh>, std::less<>> meshes_;
+    Cache meshes_;                                            // normal detail
+    Cache lowMeshes_;                                         // low detail
     std::map<std::string, std::vector<Part>, std::less<>> composites_;
 };
 

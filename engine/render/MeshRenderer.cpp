@@ -4,6 +4,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/MaterialLibrary.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
@@ -36,8 +37,14 @@ const Mesh* MeshRenderer::meshData() {
         meshName_ = mesh.name;
         Renderer* r = renderer();
         mesh_ = r ? r->meshes().find(meshName_) : nullptr;
+        shadowMesh_ = r ? r->meshes().find(meshName_, MeshDetail::Low) : nullptr;
     }
     return mesh_;
+}
+
+const Mesh* MeshRenderer::shadowMeshData() {
+    meshData();
+    return shadowMesh_;
 }
 
 MeshRenderer::Slot& MeshRenderer::slotAt(int slot) {

@@ -346,7 +346,7 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
         glDrawArrays(GL_TRIANGLES, 0, 3);
         pmark("prefilter");
         // The blur's reach scales with the picture so that a smaller rendering resolution looks alike.
-        const float radius = std::max(0.1f, s.bloomRadius) * static_cast<float>(bloomA_->height) / 180.0f;
+        const float radius = std::max(0.1f, s.bloomRadius) * 2.0f * static_cast<float>(bloomA_->height) / 180.0f;
         blur(*bloomA_, *bloomTmpA_, radius);
         pmark("blurA");
         downsample_.use();

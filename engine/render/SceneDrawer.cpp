@@ -252,7 +252,7 @@ struct SceneDrawer::Item {
     bool flat = true;
     bool mirrored = false;
     float depth = 0;
-    Instance instance;
+    Instance instance{};
 
     auto key() const { return std::tie(mesh, first, mainTex, mask, flat, mirrored); }
     bool sameRun(const Item& o) const { return key() == o.key(); }
@@ -451,8 +451,28 @@ void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibra
             stats.culled += static_cast<int>(g->subMeshes.size());
             continue;
         }
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(m3));
         const bool mirrored = glm::determinant(m3) < 0;
+        if (caster) {
+            // Shadows are drawn from the coarse cut of the mesh: only their outline matters.
+            const Mesh* coarse = r->shadowMeshData();
+            GpuMesh* gs = gpuMesh(coarse ? coarse : mesh);
+            for (const SubMesh& s : gs->subMeshes) {
+                const Material& mat = r->drawnMaterial(s.slot);
+                if (!mat.castShadows || mat.transparent) continue;
+                Item it;
+                it.mesh = gs;
+                it.first = s.firstIndex;
+                it.count = s.indexCount;
+                it.mirrored = mirrored;
+                std::memcpy(it.instance.model, glm::value_ptr(model), sizeof(it.instance.model));
+                casters_.push_back(it);
+            }
+        }
+        if (!visible) {
+            stats.culled += static_cast<int>(g->subMeshes.size());
+            continue;
+        }
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(m3));
         const float depth = glm::dot(centre - view.cameraPosition, view.cameraForward);
         for (const SubMesh& s : g->subMeshes) {
             const Material& mat = r->drawnMaterial(s.slot);
@@ -476,9 +496,7 @@ void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibra
             std::memcpy(it.instance.emission, emission, sizeof(emission));
             it.instance.tiling[0] = mat.tiling.x;
             it.instance.tiling[1] = mat.tiling.y;
-            if (visible) (mat.transparent ? transparent_ : opaque_).push_back(it);
-            else stats.culled++;
-            if (caster && mat.castShadows && !mat.transparent) casters_.push_back(it);
+            (mat.transparent ? transparent_ : opaque_).push_back(it);
         }
     }
     // Opaque parts by run, near ones first inside a run (the depth test then saves shading);

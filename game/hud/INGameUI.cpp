@@ -92,7 +92,7 @@ void INGameUI::magnetTimerExample() {
 
 void INGameUI::physicsTick() {
     if (CoinCountText) CoinCountText->text = std::to_string(CoinCount());
-    if (DistanceCountText) DistanceCountText->text = std::to_string((int)std::lround(DistanceCount())) + "米";
+    if (DistanceCountText) DistanceCountText->text = std::to_string(fw::roundToEven(DistanceCount())) + "米";
 }
 
 void INGameUI::describe(fw::FieldVisitor& f) {

@@ -4,8 +4,7 @@
 #include "engine/scene/Handles.h"
 #include "engine/ui/UiText.h"
 #include "game/core/Tovi.h"
-
-class ToviTimer;
+#include "game/hud/ToviTimer.h"
 
 class INGameUI : public Tovi {
 public:

@@ -19,7 +19,9 @@ void CameraControler::FollowStep() {
     if (t.y < -4.0f) return;
     followY = fw::lerp(followY, t.y + offset.y, 2.0f * time().deltaTime());
     transform().setPosition({t.x + offset.x, followY, offset.z});
-    if (fw::Camera* cam = fw::Camera::main(runtime())) cam->fieldOfView = (t.y / 15.0f) * 15.0f + 55.0f;
+    // Finding the main camera walks the scene; the step runs several times a frame.
+    if (!mainCamera_ || !mainCamera_->isRunning()) mainCamera_ = fw::Camera::main(runtime());
+    if (mainCamera_) mainCamera_->fieldOfView = (t.y / 15.0f) * 15.0f + 55.0f;
 }
 
 void CameraControler::describe(fw::FieldVisitor& f) {

@@ -2,6 +2,7 @@
 // The gameplay camera: follows the rider along the track at a fixed depth, eases its height
 // towards the rider's and widens the field of view as the rider rises.
 #include "engine/math/Math.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "game/core/ToviEvents.h"
 
@@ -21,4 +22,7 @@ public:
     void FollowStep();
 
     void describe(fw::FieldVisitor& f) override;
+
+private:
+    fw::ComponentRef<fw::Camera> mainCamera_;
 };

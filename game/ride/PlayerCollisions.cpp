@@ -20,7 +20,9 @@ void PlayerCollisions::onCollisionBegin(const fw::ContactInfo& contact) {
 
 void PlayerCollisions::onTriggerEnter(const fw::ContactInfo& contact) {
     fw::GameObject* other = contact.other;
-    if (!other) return;
+    // Several of the rider's colliders can enter one coin in the same step; once collected it
+    // is off and the later entries are stale.
+    if (!other || !other->activeInHierarchy()) return;
     if (other->name().find("Coin") != std::string::npos) {
         ToviEvents::ToviActionCall.raise(std::string("EmitCoinParticle"));
         PlayerSingleShotSound("Coin");

@@ -165,6 +165,26 @@ TEST_F(BodyTest, MovingTheObjectMovesTheBodyAtOnceAndKeepsItsSpeed) {
     EXPECT_NEAR(fw::angleBetween(rb.rotation(), fw::quatIdentity()), 15, 1e-2);
 }
 
+TEST(PhysicsInstallTest, BodiesThatRanBeforeTheWorldJoinIt) {
+    fw::Runtime rt;
+    rt.log().setEcho(false);
+    fw::registerPhysicsComponents(rt.classes());
+    auto& floor = rt.createObject("Floor");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<fw::BoxCollider>()->size = {10, 1, 10};
+    auto& o = rt.createObject("Crate");
+    o.transform().setPosition({0, 2, 0});
+    auto* rb = o.addComponent<fw::RigidBody>();
+    o.addComponent<fw::BoxCollider>();
+    rt.runFor(0.5);
+    EXPECT_FALSE(rb->inWorld());
+    EXPECT_EQ(o.transform().position().y, 2);
+    fw::installPhysics(rt);
+    EXPECT_TRUE(rb->inWorld());
+    rt.runFor(2);
+    EXPECT_NEAR(o.transform().position().y, 0.5f, 0.02);
+}
+
 TEST_F(BodyTest, NothingMovesWhileTimeStands) {
     auto& rb = crate("Crate", {0, 5, 0});
     steps(5);

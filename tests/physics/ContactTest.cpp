@@ -47,6 +47,7 @@ TEST_F(ContactTest, ObstacleContactReachesTheRiderWithTheObstaclesTag) {
     auto* frameLog = b.frame->addComponent<ContactLog>();
     std::string seenTag;
     riderLog->onBegin = [&](const fw::ContactInfo& c) {
+        if (!seenTag.empty()) return; // the crash that follows may touch the ground too
         seenTag = c.other->tag();
         EXPECT_EQ(&c.otherCollider->gameObject(), &wall);
         EXPECT_LT(c.normal.x, -0.9f);        // pointing back at the rider

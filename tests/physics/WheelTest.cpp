@@ -73,8 +73,8 @@ class MotorTest : public WheelTest, public ::testing::WithParamInterface<TorqueC
 
 // The drive reaches the ground only through grip: 5000 N·m on a 0.35 m wheel would be 14 kN,
 // but the back wheel's load (about half the weight) caps it near 5 m/s² (less backwards, as the
-// load shifts to the front wheel). A gentle torque passes
-// whole: 100 N·m / 0.35 m / 90 kg = 3.2 m/s².
+// load shifts to the front wheel). A gentle torque passes whole: 100 N·m / 0.35 m / 90 kg =
+// 3.2 m/s².
 TEST_P(MotorTest, BackWheelTorqueDrivesTheBikeAlongFlatGround) {
     ground(-200, 200);
     Bike b = bike({0, 0.55f, 0});
@@ -126,6 +126,77 @@ TEST_F(WheelTest, BikeClimbsARampFliesOffItAndLandsRiding) {
     EXPECT_TRUE(b.back->isGrounded());
     EXPECT_LT(std::abs(pitchDegrees(b)), 5);
     EXPECT_TRUE(log->events.empty()) << log->events.front(); // carried by the wheels throughout
+}
+
+// The ride's own use: heavier gravity whenever the bike sinks, a speed cap, a jump made of a set
+// speed and a pair of opposite pushes at the wheels, and air control.
+class RideLikeTest : public WheelTest {
+  protected:
+    void SetUp() override {
+        ground(-20, 400);
+        b = bike({0, 0.55f, 0});
+        log = b.root->addComponent<ContactLog>();
+        auto* d = b.root->addComponent<Driver>();
+        d->eachTick = [this] { tick(); };
+    }
+    void tick() {
+        fw::RigidBody& rb = *b.body;
+        const Vec3 v = rb.velocity();
+        if (glm::length(v) < 15)
+            b.back->motorTorque = 5000;
+        else
+            rb.setVelocity({std::abs(v.y) > 1 ? 4.0f : 15.0f, v.y, 0});
+        world->setGravity({0, v.y < -0.1f ? -29.81f : -9.81f, 0});
+        if (jump && b.back->isGrounded()) {
+            rb.setVelocity({4, 6, 0});
+            rb.addForceAtPosition({0, 31000, 0}, b.front->transform().position());
+            rb.addForceAtPosition({0, -31000, 0}, b.back->transform().position());
+        }
+        jump = false;
+        if (b.back->isGrounded() || b.front->isGrounded()) {
+            rb.angularDrag = 0.01f;
+        } else {
+            rb.angularDrag = 10;
+            rb.moveRotationTowards(fw::quatFromEuler({0, 90, 0}), fw::Time::kFixedStep * 6);
+        }
+    }
+    Bike b;
+    ContactLog* log = nullptr;
+    bool jump = false;
+};
+
+// Heavier gravity on every dip must not pump the bike off its wheels.
+TEST_F(RideLikeTest, RidesAtTheCapWithoutBouncing) {
+    steps(150);
+    int airborne = 0;
+    for (int i = 0; i < 100; ++i) {
+        steps(1);
+        airborne += !b.back->isGrounded();
+        EXPECT_LT(std::abs(b.body->velocity().y), 0.5f) << "step " << i;
+    }
+    EXPECT_EQ(airborne, 0);
+    EXPECT_NEAR(b.body->velocity().x, 15, 0.5);
+}
+
+TEST_F(RideLikeTest, JumpsNoseUpAndLandsOnItsWheels) {
+    steps(150);
+    const float start = b.root->transform().position().y;
+    jump = true;
+    float top = 0, highestPitch = 0;
+    int inAir = 0;
+    for (int i = 0; i < 100; ++i) {
+        steps(1);
+        top = std::max(top, b.root->transform().position().y);
+        highestPitch = std::max(highestPitch, pitchDegrees(b));
+        inAir += !b.back->isGrounded() && !b.front->isGrounded();
+    }
+    EXPECT_GT(top - start, 1.0f);
+    EXPECT_GT(highestPitch, 10);
+    EXPECT_GT(inAir, 20);
+    EXPECT_TRUE(b.back->isGrounded());
+    EXPECT_TRUE(b.front->isGrounded());
+    EXPECT_LT(std::abs(pitchDegrees(b)), 5);
+    EXPECT_TRUE(log->events.empty()) << log->events.front();
 }
 
 TEST_F(WheelTest, GroundTestTurnsFalseOffAnEdgeAndTheWheelHangsOut) {

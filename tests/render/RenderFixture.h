@@ -2,6 +2,7 @@
 // A runtime with the renderer installed headless, and helpers to build small lit scenes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -62,7 +63,7 @@ struct RenderWorld {
         return *r;
     }
 
-    /// The current frame as a picture; skips the test when this machine has no GL context.
+    /// The current frame as a picture.
     fw::Image shot() {
         fw::Image img;
         if (!renderer->capture(img)) ADD_FAILURE() << "no picture";
@@ -70,9 +71,14 @@ struct RenderWorld {
     }
 };
 
-/// Skips the calling test when no graphics context can be made here.
-#define REQUIRE_GL(world)                                                                                  \
-    if (!(world).renderer->openContext()) GTEST_SKIP() << "no OpenGL 3.3 context (SDL offscreen/EGL) here"
+/// Tests that draw: each gets a fresh world, and is skipped where no GL context can be made.
+class RenderShot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!w.renderer->openContext()) GTEST_SKIP() << "no OpenGL 3.3 context (SDL offscreen driver, EGL) here";
+    }
+    RenderWorld w;
+};
 
 /// The pixel at x, y counted from the bottom left, as the engine's screen coordinates are.
 inline fw::Color pixel(const fw::Image& img, int x, int y) { return img.at(x, img.height - 1 - y); }

@@ -12,6 +12,7 @@
 #include "game/GameSetup.h"
 #include "game/core/Tovi.h"
 #include "game/ride/PlayerController.h"
+#include "game/ride/CameraControler.h"
 
 static float envf(const char* n, float d) { const char* v = std::getenv(n); return v ? std::atof(v) : d; }
 
@@ -35,6 +36,10 @@ TEST(ShotProbe, Shot) {
     rt.scenes().setBuildList(rt.assets().readBuildList());
     rt.scenes().switchNow("GamePlay");
     float secs = envf("SECS", 6);
+    if (std::getenv("CAMZ")) {
+        auto* cc = rt.findObjectOfType<CameraControler>();
+        cc->offset = {envf("CAMX", 0.5f), envf("CAMY", 1.2f), envf("CAMZ", -4)};
+    }
     float jumpAt = envf("JUMPAT", -1);
     int frames = 0;
     bool jumped = false;

@@ -1,7 +1,6 @@
 // The shipped track templates: they load, the pieces chain level end to end, every obstacle can
 // be jumped or ducked, save points come before the obstacles, and a long ride leaves no holes.
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -27,6 +26,8 @@ constexpr float kMaxHurdle = 0.8f;       // a jump clears this
 constexpr float kMaxHurdleLength = 0.6f;
 constexpr float kMinBarUnderside = 1.4f; // a duck passes under this
 constexpr float kRunUp = 8.0f;           // room between a save point and the next obstacle
+constexpr float kJumpApex = 2.87f;       // the riders' jump: 7.5 up under 9.81
+constexpr float kBody = 0.9f;            // a coin this far above the rider's root meets his body
 
 struct Box {
     fw::Vec3 min, max;
@@ -91,15 +92,15 @@ protected:
     /// Looks through anything else (obstacles) on the way down.
     bool groundAt(float x, float& y, float fromY = 6) {
         fw::Vec3 from{x, fromY, 0};
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 200; ++i) {
             fw::RaycastHit hit;
             if (!fw::physicsOf(rt)->raycast(from, {0, -1, 0}, 20, hit)) return false;
             if (hit.collider->gameObject().tag() == "GroundColliders") {
                 y = hit.point.y;
                 return true;
             }
-            std::fprintf(stderr, "through %s at %f dist %f\n", hit.collider->gameObject().path().c_str(), hit.point.y, hit.distance);
-            from = hit.point - fw::Vec3(0, 0.01f, 0);
+            // A ray that starts inside a box meets that box at once: step through it.
+            from = hit.point - fw::Vec3(0, 0.05f, 0);
         }
         return false;
     }
@@ -248,7 +249,7 @@ TEST_F(TrackTemplatesTest, CoinsAreTriggersNamedCoinAlongTheRidersLine) {
             float road = 0;
             ASSERT_TRUE(groundAt(c.x, road, c.y)) << o.path();
             EXPECT_GE(c.y - road, 0.39f) << o.path();
-            EXPECT_LE(c.y - road, 2.6f) << o.path();
+            EXPECT_LE(c.y - road, kJumpApex + kBody + 0.2f) << o.path() << ": out of reach";
             for (const Box& b : obstacles)
                 EXPECT_FALSE(c.x + s->radius > b.min.x && c.x - s->radius < b.max.x && c.y + s->radius > b.min.y &&
                              c.y - s->radius < b.max.y)

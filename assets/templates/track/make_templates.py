@@ -328,13 +328,26 @@ def coins_line(x0, x1, y, n, prefix="Coin"):
     return obj("CoinRow", children=out)
 
 
-def coins_arc(xc, base, n=5, width=3.2, apex=1.55, prefix="Coin"):
-    """Coins along a jump's arc centred on an obstacle at xc."""
+# The riders' jump: upward speed jumpHeight, forward speed JumpMovingSpeed while airborne at
+# the speed cap, rising under normal gravity (it falls under a heavier one).
+JUMP_UP = 7.5
+JUMP_FORWARD = 11.0
+GRAVITY = 9.81
+BODY = 0.9            # a coin this far above the rider's root meets his body
+
+
+def jump_height(s):
+    """Height of the rider's root above the take-off point after s units of a jump."""
+    t = s / JUMP_FORWARD
+    return JUMP_UP * t - 0.5 * GRAVITY * t * t
+
+
+def coins_arc(xc, base, n=5, lead=4.0, prefix="Coin"):
+    """Coins along the rising arc of a jump taken `lead` units before an obstacle at xc."""
     out = []
     for i in range(n):
-        u = (i / (n - 1)) * 2 - 1
-        out.append(inst("Coin", "%s%d" % (prefix, i + 1),
-                        pos=(xc + u * width / 2, base + 0.75 + (apex - 0.75) * (1 - u * u), 0)))
+        s_ = 1.5 * (i + 1)
+        out.append(inst("Coin", "%s%d" % (prefix, i + 1), pos=(xc - lead + s_, base + jump_height(s_) + BODY, 0)))
     return obj("CoinArc%d" % int(xc), children=out)
 
 
@@ -433,7 +446,7 @@ def easy_pieces():
 
     def log(r):
         r.flat(28)
-        return [save(3), inst("Log", "FallenLog", pos=(16, 0, 0)), coins_arc(16, 0, apex=1.4),
+        return [save(3), inst("Log", "FallenLog", pos=(16, 0, 0)), coins_arc(16, 0),
                 deco_far([inst("TreePine", "Pine1", pos=(10, G, 5)), inst("TreePine", "Pine2", pos=(13, G, 8)),
                           inst("TreePine", "Pine3", pos=(21, G, 6)), inst("Rock", "Rock1", pos=(4, G, -3.4))])]
     names.append(piece("EasyLog", log, "Easy: a fallen log (0.45) to jump in a pine wood."))
@@ -503,7 +516,7 @@ def hard_pieces():
 
     def crates(r):
         r.flat(30)
-        return [save(3), inst("Crates", "Crates", pos=(17, 0, 0)), coins_arc(17, 0, apex=1.7),
+        return [save(3), inst("Crates", "Crates", pos=(17, 0, 0)), coins_arc(17, 0),
                 deco_far([inst("Crates", "Spare", pos=(9, G, 4.5), tag="Untagged"), inst("Fence", "Fence1", pos=(20, G, 3.2)),
                           inst("TreeAutumn", "Tree1", pos=(26, G, 6))])]
     names.append(piece("HardCrates", crates, "Hard: crates (0.6) across the road."))
@@ -521,7 +534,7 @@ def hard_pieces():
 
     def log_duck(r):
         r.flat(30)
-        return [save(3), inst("Log", "FallenLog", pos=(12, 0, 0)), coins_arc(12, 0, apex=1.4),
+        return [save(3), inst("Log", "FallenLog", pos=(12, 0, 0)), coins_arc(12, 0),
                 inst("DuckBar", "Bar", pos=(23, 0, 0)), coins_line(21.5, 24.5, 0.6, 3, prefix="CoinLow"),
                 deco_far([inst("TreePine", "Pine1", pos=(6, G, 5)), inst("TreePine", "Pine2", pos=(17, G, 7)),
                           inst("Rock", "Rock1", pos=(27, G, -3.4))])]
@@ -530,7 +543,7 @@ def hard_pieces():
     def triple(r):
         r.flat(38)
         return [save(3), inst("HurdleLow", "Hurdle1", pos=(12, 0, 0)), inst("HurdleLow", "Hurdle2", pos=(21, 0, 0)),
-                inst("HurdleHigh", "Hurdle3", pos=(30, 0, 0)), coins_arc(30, 0, apex=1.8),
+                inst("HurdleHigh", "Hurdle3", pos=(30, 0, 0)), coins_arc(30, 0),
                 deco_far([inst("Fence", "Fence1", pos=(14, G, 3.2)), inst("Fence", "Fence2", pos=(18, G, 3.2)),
                           inst("TreeAutumn", "Tree1", pos=(34, G, 6))])]
     names.append(piece("HardTripleHurdle", triple, "Hard: two low hurdles and a high one (0.75)."))

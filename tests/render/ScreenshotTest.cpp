@@ -1,0 +1,217 @@
+// Pictures drawn offscreen: lit shapes where they stand, the renderer's switches, the image
+// effects, the UI pass, and the demo scene written as a PNG to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "RenderFixture.h"
+#include "engine/render/Bloom.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/VignetteGrading.h"
+
+using fw::Color;
+using fw::Image;
+
+namespace {
+
+std::filesystem::path shotPath(const std::string& name) {
+    const char* dir = std::getenv("FREEWHEEL_SHOTS");
+    return std::filesystem::path(dir ? dir : ::testing::TempDir()) / name;
+}
+
+// Pixels in a window-space rectangle that differ from a colour by more than a margin.
+int countDifferent(const Image& img, int x0, int y0, int x1, int y1, const Color& c, float margin = 0.15f) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += difference(pixel(img, x, y), c) > margin;
+    return n;
+}
+
+Color average(const Image& img, int x0, int y0, int x1, int y1) {
+    Color sum{0, 0, 0, 0};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Color p = pixel(img, x, y);
+            sum.r += p.r, sum.g += p.g, sum.b += p.b;
+        }
+    const float n = static_cast<float>((x1 - x0) * (y1 - y0));
+    return {sum.r / n, sum.g / n, sum.b / n, 1};
+}
+
+// A camera at -z looking at the origin over a plain background, a sun from the upper left.
+void plainStage(RenderWorld& w) {
+    fw::Camera& cam = w.camera({0, 0, -10});
+    cam.clearMode = fw::ClearMode::SolidColor;
+    cam.backgroundColor = {0.1f, 0.1f, 0.1f, 1};
+    cam.allowHDR = false;
+    w.sun({30, 30, 0});
+    w.addMaterial("White", {0.9f, 0.9f, 0.9f, 1});
+    w.addMaterial("Red", {0.9f, 0.1f, 0.1f, 1});
+    w.addMaterial("Blue", {0.1f, 0.2f, 0.9f, 1});
+}
+
+TEST_F(RenderShot, ALitBoxStandsWhereItIsAndTheScreenshotIsWindowSized) {
+    plainStage(w);
+    w.shape("Box", "Box", "White", {0, 0, 0}, {2, 2, 2});
+    const auto path = shotPath("render_box.png");
+    ASSERT_TRUE(w.renderer->saveScreenshot(path.string()));
+    const Image img = fw::readPng(path);
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+    const Color bg{0.1f, 0.1f, 0.1f, 1};
+    // The box spans about 2 / (2 * 10 * tan 30deg) of the height around the centre.
+    EXPECT_GT(countDifferent(img, 600, 320, 680, 400, bg), 80 * 80 * 95 / 100);
+    EXPECT_EQ(countDifferent(img, 0, 0, 200, 200, bg, 0.05f), 0) << "the corners show the background";
+    EXPECT_GT(brightness(pixel(img, 640, 360)), 0.4f) << "its face towards the sun and camera is lit";
+    EXPECT_GT(w.renderer->stats().instances, 0);
+}
+
+TEST_F(RenderShot, PlusXIsOnTheRightAndPlusYIsUp) {
+    plainStage(w);
+    w.shape("Red", "Box", "Red", {3, 0, 0});
+    w.shape("Blue", "Sphere", "Blue", {0, 3, 0});
+    const Image img = w.shot();
+    // At 10 m with a 60 degree view, a metre is about 62 pixels: the box spans x 796..858, the
+    // sphere y 516..578.
+    const Color right = average(img, 812, 345, 842, 375), up = average(img, 630, 535, 650, 560);
+    EXPECT_GT(right.r, right.b + 0.2f) << "the red box at +x is drawn right of centre";
+    EXPECT_GT(up.b, up.r + 0.2f) << "the blue sphere at +y is drawn above the centre";
+    EXPECT_LT(brightness(average(img, 360, 340, 400, 380)), 0.15f) << "nothing at -x";
+}
+
+TEST_F(RenderShot, ADisabledRendererDrawsNothing) {
+    plainStage(w);
+    fw::MeshRenderer& box = w.shape("Box", "Box", "White", {0, 0, 0}, {2, 2, 2});
+    box.setEnabled(false);
+    const Image off = w.shot();
+    EXPECT_EQ(countDifferent(off, 560, 280, 720, 440, {0.1f, 0.1f, 0.1f, 1}, 0.05f), 0);
+    box.setEnabled(true);
+    EXPECT_GT(countDifferent(w.shot(), 560, 280, 720, 440, {0.1f, 0.1f, 0.1f, 1}), 1000);
+}
+
+TEST_F(RenderShot, ATintOnOneRenderersCopyColoursOnlyThatOne) {
+    plainStage(w);
+    fw::MeshRenderer& left = w.shape("Left", "Box", "White", {-2, 0, 0}, {2, 2, 2});
+    w.shape("Right", "Box", "White", {2, 0, 0}, {2, 2, 2});
+    left.setColor("_TintColor", {1, 0.1f, 0.1f, 1});
+    const Image img = w.shot();
+    const Color l = average(img, 470, 340, 500, 380), r = average(img, 780, 340, 810, 380);
+    EXPECT_GT(l.r, l.g + 0.3f);
+    EXPECT_NEAR(r.r, r.g, 0.05f) << "the other box stays white";
+}
+
+TEST_F(RenderShot, TheFieldOfViewChangesTheSizeOnScreen) {
+    plainStage(w);
+    w.shape("Box", "Box", "White", {0, 0, 0}, {2, 2, 2});
+    const Color bg{0.1f, 0.1f, 0.1f, 1};
+    fw::Camera* cam = fw::Camera::main(w.rt);
+    cam->fieldOfView = 30;
+    const int narrow = countDifferent(w.shot(), 0, 0, 1280, 720, bg);
+    cam->fieldOfView = 90;
+    const int wide = countDifferent(w.shot(), 0, 0, 1280, 720, bg);
+    // The box's height on screen goes with 1 / tan(fov / 2): about 3.7 times, so its area about 14 times.
+    EXPECT_GT(narrow, wide * 10);
+}
+
+TEST_F(RenderShot, ImageEffectsSwitchWithTheirEnabledFlags) {
+    plainStage(w);
+    fw::Camera* cam = fw::Camera::main(w.rt);
+    cam->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+    cam->allowHDR = true;
+    w.renderer->materials().add(std::make_shared<fw::Material>("Glow"));
+    w.renderer->material("Glow")->setColor("_EmissionColor", {3, 3, 3, 1});
+    w.shape("Lamp", "Sphere", "Glow", {0, 0, 0});
+    auto* bloom = cam->gameObject().addComponent<fw::Bloom>();
+    auto* grading = cam->gameObject().addComponent<fw::VignetteGrading>();
+    grading->vignette = 0.8f;
+    bloom->setEnabled(false);
+    grading->setEnabled(false);
+    const Image plain = w.shot();
+
+    bloom->setEnabled(true);
+    const Image glowing = w.shot();
+    // Around the lamp (radius about 31 pixels) the glow brightens the grey background.
+    EXPECT_GT(brightness(pixel(glowing, 640, 420)), brightness(pixel(plain, 640, 420)) + 0.05f);
+    EXPECT_NEAR(brightness(pixel(glowing, 30, 30)), brightness(pixel(plain, 30, 30)), 0.02f) << "far away no glow";
+
+    bloom->setEnabled(false);
+    grading->setEnabled(true);
+    const Image vignetted = w.shot();
+    EXPECT_LT(brightness(pixel(vignetted, 5, 5)), brightness(pixel(plain, 5, 5)) - 0.15f) << "dark corners";
+    EXPECT_NEAR(brightness(pixel(vignetted, 640, 200)), brightness(pixel(plain, 640, 200)), 0.08f);
+
+    grading->setEnabled(false);
+    const Image again = w.shot();
+    EXPECT_NEAR(brightness(pixel(again, 5, 5)), brightness(pixel(plain, 5, 5)), 0.01f) << "switched off again";
+}
+
+TEST_F(RenderShot, ALowerRenderingResolutionStillFillsTheWindow) {
+    plainStage(w);
+    w.shape("Box", "Box", "White", {0, 0, 0}, {2, 2, 2});
+    w.renderer->setResolution(640, 360, false);
+    const Image img = w.shot();
+    ASSERT_EQ(img.width, 1280);
+    EXPECT_GT(countDifferent(img, 600, 320, 680, 400, {0.1f, 0.1f, 0.1f, 1}), 80 * 80 * 9 / 10);
+    EXPECT_EQ(w.renderer->renderWidth(), 640);
+}
+
+TEST_F(RenderShot, TheUiPassDrawsOverTheSceneInWindowPixels) {
+    plainStage(w);
+    w.shape("Box", "Box", "White", {0, 0, 0}, {2, 2, 2});
+    std::shared_ptr<fw::Texture2D> checker;
+    w.renderer->setUiPass([&](fw::Draw2D& d) {
+        d.drawImage({0, 0, 100, 50}, {0, 1, 0, 1}, nullptr);                  // bottom-left corner
+        if (!checker) {
+            const fw::Image img = fw::makeCheckerImage(4, 2, {1, 1, 1, 1}, {0, 0, 0, 1});
+            checker = d.createTexture(img.rgba.data(), img.width, img.height, false);
+        }
+        d.drawImage({600, 320, 80, 80}, {1, 0, 0, 0.5f}, checker.get());       // half see-through, over the box
+    });
+    const Image img = w.shot();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(countDifferent(img, 0, 0, 100, 50, {0, 1, 0, 1}, 0.05f), 0);
+    EXPECT_GT(countDifferent(img, 100, 50, 200, 100, {0, 1, 0, 1}, 0.5f), 100 * 50 - 1) << "only the rectangle";
+    // The checker's white cells tint the box red by half; its top row is the picture's first row.
+    const Color topLeft = pixel(img, 610, 390), bottomLeft = pixel(img, 610, 330);
+    EXPECT_GT(topLeft.r, topLeft.g + 0.2f) << "white cell, top left";
+    EXPECT_LT(bottomLeft.r, topLeft.r - 0.2f) << "black cell, bottom left";
+}
+
+TEST_F(RenderShot, AnUnwritablePathFailsAndSaysSo) {
+    plainStage(w);
+    EXPECT_FALSE(w.renderer->saveScreenshot("/nonexistent-dir/shot.png"));
+    bool said = false;
+    for (const auto& line : w.rt.log().lines()) said = said || line.find("/nonexistent-dir/shot.png") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+TEST_F(RenderShot, TheDemoSceneLooksLikeADaytimeRide) {
+    w.rt.scenes().setBuildList({"RenderDemo"});
+    w.rt.scenes().switchNow("RenderDemo");
+    w.rt.runFrame(1.0f / 60);
+    const auto path = shotPath("RenderDemo.png");
+    ASSERT_TRUE(w.renderer->saveScreenshot(path.string()));
+    std::cout << "render demo screenshot: " << path.string() << "\n";
+    const Image img = fw::readPng(path);
+    // Sky above (blue over red), grass below (green over red and blue), the track across the middle.
+    const Color sky = average(img, 0, 600, 1280, 720), grass = average(img, 0, 0, 1280, 150);
+    EXPECT_GT(sky.b, sky.r + 0.1f);
+    EXPECT_GT(grass.g, grass.r + 0.1f);
+    EXPECT_GT(grass.g, grass.b + 0.1f);
+    EXPECT_GT(w.renderer->stats().instances, 50);
+    EXPECT_GT(w.renderer->stats().culled, 0) << "some of the scene is out of view";
+}
+
+TEST_F(RenderShot, TheBenchmarkSceneDraws500LitMeshes) {
+    fw::buildRenderBenchmarkScene(w.rt, 500);
+    w.rt.runFrame(1.0f / 60);
+    const Image img = w.shot();
+    EXPECT_GE(w.renderer->stats().instances + w.renderer->stats().culled, 501);
+    EXPECT_GT(w.renderer->stats().instances, 450);
+    const fw::FrameTiming t = w.renderer->timedFrame();
+    EXPECT_GT(t.wallMs, 0);
+}
+
+} // namespace
