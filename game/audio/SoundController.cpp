@@ -63,7 +63,7 @@ void SoundController::playSingleShotSoundFromName(const ToviSender& sender, cons
             log().write("Audio clip was not attached to clipNamed : " + std::string(n));
             continue;
         }
-        if (false) {
+        if (n.find("Coin") != std::string_view::npos) {
             // Coins always share the last source, busy or not, so that a burst of pick-ups
             // never takes the whole pool.
             if (audioSources.empty()) continue;

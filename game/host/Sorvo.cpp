@@ -40,7 +40,7 @@ void Sorvo::frameTick() {
         time += dt;
     } else if (isbool2) {
         time2 += dt;
-        if (time2 >= kRidingPromptFrom && time2 < kRidingPromptUntil + 0.2f) zhongtu();
+        if (time2 > kRidingPromptFrom && time2 < kRidingPromptUntil) zhongtu();
         else if (time2 > kRidingCycle) jieshu2();
     }
     if (time > kPromptSeconds) jieshu();

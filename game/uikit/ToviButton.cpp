@@ -78,7 +78,7 @@ void ToviButton::onSubmit(std::string_view) { onButtonDown(gameObject().name(), 
 void ToviButton::onButtonDown(const ToviSender& sender, const ToviEventArgs&) {
     prefs().setString(PrefKeys::Game111, "kaishi");
     prefs().setFloat(PrefKeys::X, PrefKeys::kNoSavedPosition);
-    if (gameObject().activeInHierarchy() && senderText(sender) == gameObject().name())
+    if (gameObject().activeInHierarchy() && senderText(sender).find(gameObject().name()) != std::string_view::npos)
         invoke("ButtonAction", DelayInAction);
 }
 

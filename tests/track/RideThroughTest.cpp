@@ -102,7 +102,7 @@ protected:
 
         Ride r;
         std::size_t next = 0;
-        bool ducking = false;
+        std::size_t duckedFor = obstacles.size(); // the bar the last duck was for
         rt.onInputRead = [&](fw::Runtime& rr) {
             fw::Input& in = rr.input();
             in.releaseAll();
@@ -118,12 +118,11 @@ protected:
             const Obstacle& o = obstacles[next];
             if (o.overhead) {
                 // Under the bar while the duck lasts.
-                if (!ducking && x > o.x0 - 4.5f) {
+                if (duckedFor != next && x > o.x0 - 4.5f) {
                     in.pressKey(fw::Key::S);
-                    ducking = true;
+                    duckedFor = next;
                     ++r.ducks;
                 }
-                if (x > o.x1 + 0.5f) ducking = false;
             } else if (x > o.x0 - 4.5f && x < o.x0 - 0.8f && grounded && rr.time().frameCount() % 2 == 0) {
                 // Asks again until a jump happens (a request in the air is dropped).
                 in.pressKey(fw::Key::Space);

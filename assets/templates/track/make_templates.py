@@ -541,12 +541,12 @@ def hard_pieces():
     names.append(piece("HardLogDuck", log_duck, "Hard: a log to jump, then a bar to duck."))
 
     def triple(r):
-        r.flat(38)
-        return [save(3), inst("HurdleLow", "Hurdle1", pos=(12, 0, 0)), inst("HurdleLow", "Hurdle2", pos=(21, 0, 0)),
-                inst("HurdleHigh", "Hurdle3", pos=(30, 0, 0)), coins_arc(30, 0),
-                deco_far([inst("Fence", "Fence1", pos=(14, G, 3.2)), inst("Fence", "Fence2", pos=(18, G, 3.2)),
-                          inst("TreeAutumn", "Tree1", pos=(34, G, 6))])]
-    names.append(piece("HardTripleHurdle", triple, "Hard: two low hurdles and a high one (0.75)."))
+        r.flat(48)
+        return [save(3), inst("HurdleLow", "Hurdle1", pos=(13, 0, 0)), inst("HurdleLow", "Hurdle2", pos=(28, 0, 0)),
+                inst("HurdleHigh", "Hurdle3", pos=(43, 0, 0)), coins_arc(28, 0), coins_arc(43, 0, prefix="CoinHigh"),
+                deco_far([inst("Fence", "Fence1", pos=(15, G, 3.2)), inst("Fence", "Fence2", pos=(19, G, 3.2)),
+                          inst("TreeAutumn", "Tree1", pos=(36, G, 6)), inst("Flowers", "Fl1", pos=(22, G, -3.4))])]
+    names.append(piece("HardTripleHurdle", triple, "Hard: two low hurdles and a high one (0.75), a jump each."))
     return names
 
 
