@@ -9,11 +9,11 @@
 #include "engine/app/Platform.h"
 #include "engine/app/Random.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/physics/PhysicsModule.h"
-#include "engine/render/RenderModule.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/prefs/MemoryPreferences.h"
 #include "engine/reflect/AssetStore.h"
+#include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
 #include "game/GameSetup.h"
 #include "game/core/Tovi.h"
@@ -24,8 +24,8 @@ constexpr double kRideSeconds = 90;
 
 enum class Systems { Platform, WithoutUi };
 
-std::unique_ptr<fw::Runtime> startRide(const std::vector<fw::ScriptEvent>& script, fw::InputScriptPlayer& player,
-                                       Systems systems = Systems::Platform) {
+std::unique_ptr<fw::Runtime> startRide(const std::vector<fw::ScriptEvent>& script,
+                                       fw::InputScriptPlayer& player, Systems systems = Systems::Platform) {
     auto rt = std::make_unique<fw::Runtime>(FREEWHEEL_ASSETS);
     rt->setHeadless(true);
     rt->log().setEcho(false);
@@ -76,7 +76,9 @@ void BM_HeadlessRide(benchmark::State& state, Systems systems) {
     state.counters["coins"] = coins;
 }
 BENCHMARK_CAPTURE(BM_HeadlessRide, platform, Systems::Platform)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_HeadlessRide, without_ui, Systems::WithoutUi)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_HeadlessRide, without_ui, Systems::WithoutUi)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Loading the scene: the rider, the HUD and the first track pieces.
 void BM_LoadGamePlay(benchmark::State& state) {

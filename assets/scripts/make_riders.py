@@ -155,7 +155,7 @@ def wheel_collider(name, z):
     return obj(name, (0, 0.68, z), components=[{
         "type": "WheelCollider", "radius": WHEEL_RADIUS, "suspensionDistance": 0.4,
         "spring": 50000, "damper": 15000, "forceAppPointDistance": 0.5,
-        "forwardFriction": 1, "sidewaysFriction": 1}])
+        "forwardFriction": 1.8, "sidewaysFriction": 1}])
 
 
 def rider(index, look):
@@ -174,7 +174,7 @@ def rider(index, look):
          "duckSeconds": 0.9},
         {"type": "PlayerController",
          "backWheel": p + "BackWheel", "frontWheel": p + "FrontWheel",
-         "maxSpeed": 15, "deathHeight": -3, "MovingSpeed": 5, "JumpMovingSpeed": 11, "jumpHeight": 7.5,
+         "maxSpeed": 15, "deathHeight": -3, "MovingSpeed": 5, "JumpMovingSpeed": 11, "jumpHeight": 6.5,
          "onAirAngularDrag": 10, "onAirRestRotationSpeed": 6,
          "PlayerAnim": name, "CharacterCollider": p + "CharacterCollider",
          "CycleMaterials": CYCLES, "CycleRenderer": mesh_path + "/Model/DownTube",

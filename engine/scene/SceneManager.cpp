@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "engine/reflect/AssetStore.h"
 #include "engine/reflect/SceneFile.h"
@@ -56,6 +57,14 @@ void SceneManager::switchNow(std::string_view name) {
     doSwitch(n, rt_.assets().scene(n, rt_.classes()));
 }
 
+bool SceneManager::available(const std::string& name) const {
+    // A scene that the assets do not hold is a request the game cannot honour: say so and stay.
+    // A scene file that is there but bad is still an error that ends the run.
+    if (std::filesystem::exists(rt_.assets().path("scenes/" + name + ".json"))) return true;
+    rt_.log().write("Scene '" + name + "' is not in the assets; staying in '" + active_ + "'");
+    return false;
+}
+
 void SceneManager::endOfFrame() {
     // Asynchronous loads read their file on the first frame, then show progress over a few
     // frames so that loading screens have something to draw.
@@ -63,6 +72,10 @@ void SceneManager::endOfFrame() {
     for (auto& op : async_) {
         if (op->done_) continue;
         if (!op->data_) {
+            if (!available(op->scene_)) {
+                op->failed_ = true; // stays at 0 and never activates
+                continue;
+            }
             op->data_ = rt_.assets().scene(op->scene_, rt_.classes());
             op->progress_ = 0.3f;
         } else if (op->progress_ < 0.9f) {
@@ -79,10 +92,11 @@ void SceneManager::endOfFrame() {
         doSwitch(activate->scene_, activate->data_);
         return;
     }
+    std::erase_if(async_, [](const std::shared_ptr<AsyncLoad>& op) { return op->done_ || op->failed_; });
     if (!pending_.empty()) {
         std::string name = std::move(pending_);
         pending_.clear();
-        doSwitch(name, rt_.assets().scene(name, rt_.classes()));
+        if (available(name)) doSwitch(name, rt_.assets().scene(name, rt_.classes()));
     }
 }
 

@@ -24,6 +24,7 @@ private:
     std::shared_ptr<const SceneData> data_;
     float progress_ = 0;
     bool done_ = false;
+    bool failed_ = false;
 };
 
 class SceneManager {
@@ -54,6 +55,7 @@ public:
 
 private:
     void doSwitch(const std::string& name, const std::shared_ptr<const SceneData>& data);
+    bool available(const std::string& name) const;
 
     Runtime& rt_;
     std::vector<std::string> build_;

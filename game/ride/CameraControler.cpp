@@ -6,11 +6,17 @@
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
 
-void CameraControler::onActivate() { ToviEvents::OnGameEnd.add<&CameraControler::OnGameEnd>(this); }
+void CameraControler::onActivate() {
+    ToviEvents::OnGameEnd.add<&CameraControler::OnGameEnd>(this);
+}
 
-void CameraControler::onDeactivate() { ToviEvents::OnGameEnd.remove<&CameraControler::OnGameEnd>(this); }
+void CameraControler::onDeactivate() {
+    ToviEvents::OnGameEnd.remove<&CameraControler::OnGameEnd>(this);
+}
 
-void CameraControler::OnGameEnd(const ToviSender&, const ToviEventArgs&) { setEnabled(false); }
+void CameraControler::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
+    setEnabled(false);
+}
 
 void CameraControler::FollowStep() {
     if (!target) return;

@@ -7,8 +7,8 @@
 #include "game/core/ToviEvents.h"
 
 class CameraControler : public fw::Component {
-public:
-    fw::Vec3 offset{0, 0, 0};   // x, y added to the target's; z is the camera's own depth
+  public:
+    fw::Vec3 offset{0, 0, 0}; // x, y added to the target's; z is the camera's own depth
     fw::ObjectRef target;
     float followY = 0;
 
@@ -23,6 +23,6 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     fw::ComponentRef<fw::Camera> mainCamera_;
 };

@@ -4,7 +4,7 @@
 #include "engine/scene/Component.h"
 
 class CameraController : public fw::Component {
-public:
+  public:
     fw::Vec3 offset{0, 0, 0};
     fw::ObjectRef target;
     float followY = 0;

@@ -4,9 +4,9 @@
 #include "engine/scene/Component.h"
 
 class CameraShake : public fw::Component {
-public:
-    fw::ObjectRef camTransform;           // empty: this object's own transform
-    static inline float shake = 0;        // seconds of shaking left
+  public:
+    fw::ObjectRef camTransform;    // empty: this object's own transform
+    static inline float shake = 0; // seconds of shaking left
     float shakeAmount = 0.7f;
     float decreaseFactor = 1.0f;
     fw::Vec3 originalPos{0, 0, 0};

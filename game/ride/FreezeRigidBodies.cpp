@@ -4,7 +4,9 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 
-void FreezeRigidBodies::onStart() { invoke("Freeze", kSettleTime); }
+void FreezeRigidBodies::onStart() {
+    invoke("Freeze", kSettleTime);
+}
 
 void FreezeRigidBodies::Freeze() {
     for (fw::RigidBody* body : gameObject().getComponentsInChildren<fw::RigidBody>()) {

@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 
 class FreezeRigidBodies : public fw::Component {
-public:
+  public:
     static constexpr float kSettleTime = 2.0f;
 
     void onStart() override;

@@ -35,13 +35,15 @@ void GameController::onActivate() {
     Player = &rt.instantiate(Players[static_cast<std::size_t>(index)]);
 }
 
-void GameController::onDeactivate() { ToviEvents::OnGameStart.remove<&GameController::GameStart>(this); }
+void GameController::onDeactivate() {
+    ToviEvents::OnGameStart.remove<&GameController::GameStart>(this);
+}
 
 void GameController::describe(fw::FieldVisitor& f) {
     Tovi::describe(f);
     f.field("isGameStarted", isGameStarted);
-    f.field("ScriptsToEnable", ScriptsToEnable);
+    fw::refs(f, "ScriptsToEnable", ScriptsToEnable);
     f.field("Players", Players);
-    f.field("Scripts", Scripts);
+    fw::refs(f, "Scripts", Scripts);
     f.field("startColor", startColor);
 }

@@ -7,18 +7,19 @@
 #include "engine/reflect/Template.h"
 #include "engine/scene/Handles.h"
 #include "game/core/Tovi.h"
+#include "game/track/ObjectCreatorOnScene.h"
 
 class GameController : public Tovi {
-public:
+  public:
     /// The controller of the current gameplay scene, set when it is activated.
     static fw::ComponentRef<GameController> Static;
     static inline bool isGameEnd = false;
 
     bool isGameStarted = false;
-    std::vector<fw::ObjectRef> ScriptsToEnable;
+    std::vector<fw::ComponentRef<fw::Component>> ScriptsToEnable;
     fw::ObjectRef Player;
     std::vector<fw::TemplateRef> Players;
-    std::vector<fw::ObjectRef> Scripts;
+    std::vector<fw::ComponentRef<ObjectCreatorOnScene>> Scripts;
     fw::Color startColor;
 
     void onCreate() override;

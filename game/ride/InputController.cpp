@@ -84,20 +84,28 @@ void InputController::swipeDirection() {
 
 void InputController::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
     const std::string_view name = senderText(sender);
-    if (name == "DuckDown") swipeDown = true;
-    else if (name == "Jump") swipeUp = true;
+    if (name == "DuckDown")
+        swipeDown = true;
+    else if (name == "Jump")
+        swipeUp = true;
 }
 
 void InputController::Down_Button_Action_Perfrom(std::string_view ButtonName) {
-    if (ButtonName == "Left") isLeft = true;
-    else if (ButtonName == "Right") isRight = true;
-    else if (ButtonName == "Jump") isJump = true;
-    else if (ButtonName == "Down") isDown = true;
+    if (ButtonName == "Left")
+        isLeft = true;
+    else if (ButtonName == "Right")
+        isRight = true;
+    else if (ButtonName == "Jump")
+        isJump = true;
+    else if (ButtonName == "Down")
+        isDown = true;
 }
 
 void InputController::UP_Button_Action_Perfrom(std::string_view ButtonName) {
-    if (ButtonName == "Jump") isJump = false;
-    else if (ButtonName == "Down") isDown = false;
+    if (ButtonName == "Jump")
+        isJump = false;
+    else if (ButtonName == "Down")
+        isDown = false;
 }
 
 void InputController::describe(fw::FieldVisitor& f) {

@@ -6,7 +6,7 @@
 #include "game/core/Tovi.h"
 
 class InputController : public Tovi {
-public:
+  public:
     /// The instance of the current scene, set before its first frame tick.
     static fw::ComponentRef<InputController> Static;
 
@@ -55,7 +55,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void tapDetector();
     void swipeDirection();
 };

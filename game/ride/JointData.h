@@ -7,8 +7,8 @@ class FieldVisitor;
 }
 
 struct JointData {
-    fw::ObjectRef Target;    // the bone of the animated body
-    fw::ObjectRef ReTarget;  // the matching bone of the ragdoll
+    fw::ObjectRef Target;   // the bone of the animated body
+    fw::ObjectRef ReTarget; // the matching bone of the ragdoll
 
     void describe(fw::FieldVisitor& f);
 };

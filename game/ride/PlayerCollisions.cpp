@@ -11,7 +11,9 @@
 #include "game/core/PrefKeys.h"
 #include "game/ride/PlayerController.h"
 
-void PlayerCollisions::onStart() { playerScript = gameObject().getComponent<PlayerController>(); }
+void PlayerCollisions::onStart() {
+    playerScript = gameObject().getComponent<PlayerController>();
+}
 
 void PlayerCollisions::onCollisionBegin(const fw::ContactInfo& contact) {
     if (!playerScript || playerScript->currentPlayerState != playerStates::alive) return;

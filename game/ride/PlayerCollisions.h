@@ -7,7 +7,7 @@
 #include "game/ride/PlayerController.h"
 
 class PlayerCollisions : public Tovi {
-public:
+  public:
     fw::ObjectRef CycleCollider;
     fw::ObjectRef CharacterCollider;
     fw::ComponentRef<fw::Collider> deathCollider;

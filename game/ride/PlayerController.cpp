@@ -16,7 +16,7 @@
 #include "game/core/ToviHelper.h"
 #include "game/host/Sorvo.h"
 #include "game/hud/INGameUI.h"
-#include "game/hud/ToviTimer.h"  // INGameUI.h only declares it
+#include "game/hud/ToviTimer.h" // INGameUI.h only declares it
 #include "game/ride/CameraControler.h"
 #include "game/ride/InputController.h"
 
@@ -75,7 +75,8 @@ fw::Routine PlayerController::reviveCountdown() {
     transform().setPosition(sevePoint->transform().position());
     co_await fw::WaitSeconds{kReviveDelay};
     if (fw::GameObject* ui = runtime().find("Ingame_UI"))
-        if (auto* hud = ui->getComponent<INGameUI>(); hud && hud->GameEndMenu) hud->GameEndMenu->setActive(false);
+        if (auto* hud = ui->getComponent<INGameUI>(); hud && hud->GameEndMenu)
+            hud->GameEndMenu->setActive(false);
     maxSpeed = kRevivedMaxSpeed;
     log().write("两秒复活");
 }
@@ -107,7 +108,8 @@ void PlayerController::frameTick() {
     if (transform().position().y < static_cast<float>(deathHeight)) waitTimeForGameEndUI = 0;
 
     InputController* ic = InputControlScript.get();
-    if (in.keyDown(fw::Key::Space) || in.keyDown(fw::Key::W) || in.keyDown(fw::Key::Up) || (ic && ic->swipeUp)) {
+    if (in.keyDown(fw::Key::Space) || in.keyDown(fw::Key::W) || in.keyDown(fw::Key::Up) ||
+        (ic && ic->swipeUp)) {
         SetJumpCount(jumpCount() + 1);
         canJump = true;
         if (ic) ic->swipeUp = false;
@@ -193,7 +195,8 @@ void PlayerController::physicsTick() {
         rotationNoise = 20;
     } else {
         rb->angularDrag = onAirAngularDrag;
-        rb->moveRotationTowards(fw::quatFromEuler({0, 90, 0}), time().fixedDeltaTime() * onAirRestRotationSpeed);
+        rb->moveRotationTowards(fw::quatFromEuler({0, 90, 0}),
+                                time().fixedDeltaTime() * onAirRestRotationSpeed);
         rotationNoise = 5;
     }
 

@@ -19,7 +19,7 @@
 enum class playerStates { idle = 0, waitForTap = 1, alive = 2, dead = 3 };
 
 class PlayerController : public Tovi {
-public:
+  public:
     static constexpr float kNormalGravity = -9.81f;
     static constexpr float kFallingGravity = -29.81f;
     static constexpr float kJumpForce = 31000.0f;
@@ -47,7 +47,7 @@ public:
     fw::ComponentRef<InputController> InputControlScript;
     fw::ObjectRef CharacterCollider;
     fw::ObjectRef RagdollBody;
-    static inline bool canJump = false;      // a jump request waiting for the next physics tick
+    static inline bool canJump = false; // a jump request waiting for the next physics tick
     bool isBikeOnHeavyGravity = false;
     std::vector<fw::AssetRef> CycleMaterials;
     fw::ComponentRef<fw::MeshRenderer> CycleRenderer;
@@ -78,7 +78,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     fw::Routine reviveCountdown();
     void setWorldGravity(float y);
     void setTrigger(std::string_view name);

@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 
 class PlayerData : public fw::Component {
-public:
+  public:
     float ForwardMoveSpeed = 0;
     float SideMoveSpeed = 0;
     float MeshRotationSpeed = 100;

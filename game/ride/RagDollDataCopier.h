@@ -6,7 +6,7 @@
 #include "game/ride/JointData.h"
 
 class RagDollDataCopier : public fw::Component {
-public:
+  public:
     std::vector<JointData> bodyParts;
 
     void onStart() override { SetToPose(); }

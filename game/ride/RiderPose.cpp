@@ -3,7 +3,9 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 
-void RiderPose::onActivate() { show(false); }
+void RiderPose::onActivate() {
+    show(false);
+}
 
 void RiderPose::OnAnimatorTrigger(std::string_view trigger) {
     if (trigger == "Pedal") {
@@ -17,7 +19,9 @@ void RiderPose::OnAnimatorTrigger(std::string_view trigger) {
     }
 }
 
-void RiderPose::SitUp() { show(false); }
+void RiderPose::SitUp() {
+    show(false);
+}
 
 void RiderPose::show(bool ducked) {
     if (pedalPose) pedalPose->setActive(!ducked);

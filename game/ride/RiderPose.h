@@ -5,10 +5,10 @@
 #include "engine/scene/Handles.h"
 
 class RiderPose : public fw::Component {
-public:
-    fw::ObjectRef pedalPose;    // the figure sitting up
-    fw::ObjectRef duckPose;     // the figure crouched
-    float duckSeconds = 0.9f;   // as long as the body collider is off
+  public:
+    fw::ObjectRef pedalPose;  // the figure sitting up
+    fw::ObjectRef duckPose;   // the figure crouched
+    float duckSeconds = 0.9f; // as long as the body collider is off
 
     void onActivate() override;
     /// The animator's trigger: "Pedal" or "Duck"; others are ignored.
@@ -17,6 +17,6 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void show(bool ducked);
 };

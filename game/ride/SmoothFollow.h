@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 
 class SmoothFollow : public fw::Component {
-public:
+  public:
     fw::ObjectRef target;
     float distance = 10.0f;
     float height = 5.0f;

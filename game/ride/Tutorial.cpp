@@ -37,7 +37,8 @@ void Tutorial::frameTick() {
     if (!progressFill) return;
     if (progressFill->fillAmount == 1.0f) StartGame();
     // Five presses of 0.2 fill the bar; the clamp makes the fifth land on exactly 1.
-    if (input().pointerDown()) progressFill->fillAmount = std::clamp(progressFill->fillAmount + 0.2f, 0.0f, 1.0f);
+    if (input().pointerDown())
+        progressFill->fillAmount = std::clamp(progressFill->fillAmount + 0.2f, 0.0f, 1.0f);
 }
 
 void Tutorial::describe(fw::FieldVisitor& f) {

@@ -6,7 +6,7 @@
 #include "game/core/Tovi.h"
 
 class Tutorial : public Tovi {
-public:
+  public:
     fw::ObjectRef HudMenu;
     fw::ComponentRef<fw::UiImage> progressFill;
 

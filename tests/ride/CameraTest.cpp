@@ -13,7 +13,7 @@ using namespace ridetest;
 namespace {
 
 class CameraTest : public RideFixture {
-protected:
+  protected:
     void SetUp() override {
         RideFixture::SetUp();
         auto& cam = rt.createObject("Main Camera");
@@ -44,7 +44,7 @@ TEST_F(CameraTest, FieldOfViewGrowsWithTheRidersHeight) {
 
 TEST_F(CameraTest, FollowsSidewaysAtAFixedDepthAndEasesItsHeight) {
     at({10, 4, 2});
-    frame();  // a late tick with the frame's time step
+    frame(); // a late tick with the frame's time step
     const float dt = 1.0f / 60;
     const fw::Vec3 p = follow->transform().position();
     EXPECT_FLOAT_EQ(p.x, 13);

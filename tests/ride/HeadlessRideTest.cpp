@@ -20,10 +20,11 @@ RideRun rideFor(const std::string& seconds, const std::string& script) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string report = (dir / "r.json").string();
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY +
-                            " --headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds " + seconds +
-                            " --input " FREEWHEEL_ASSETS "/scripts/" + script + " --report " + report + " --prefs " +
-                            (dir / "prefs.db").string() + " 2>" + (dir / "stderr.txt").string();
+    const std::string cmd =
+        std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY +
+        " --headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds " + seconds +
+        " --input " FREEWHEEL_ASSETS "/scripts/" + script + " --report " + report + " --prefs " +
+        (dir / "prefs.db").string() + " 2>" + (dir / "stderr.txt").string();
     RideRun run;
     const int status = std::system(cmd.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -10,7 +10,7 @@ using namespace ridetest;
 namespace {
 
 class InputControllerTest : public RideFixture {
-protected:
+  protected:
     void SetUp() override {
         RideFixture::SetUp();
         ic = &inputController();
@@ -105,7 +105,8 @@ TEST_F(InputControllerTest, ButtonsSetTheRequestsByExactName) {
         const char* name;
         bool up, down;
     };
-    const Case cases[] = {{"Jump", true, false}, {"DuckDown", false, true}, {"jump", false, false}, {"Duck", false, false}};
+    const Case cases[] = {
+        {"Jump", true, false}, {"DuckDown", false, true}, {"jump", false, false}, {"Duck", false, false}};
     for (const Case& c : cases) {
         ic->swipeUp = ic->swipeDown = false;
         ToviButtonEvents::buttonDown.raise(std::string(c.name));

@@ -10,7 +10,7 @@ using namespace ridetest;
 namespace {
 
 class PlayerCollisionsTest : public RideFixture {
-protected:
+  protected:
     fw::ContactInfo touching(fw::GameObject& o) {
         fw::ContactInfo info;
         info.other = &o;
@@ -61,7 +61,8 @@ TEST_F(PlayerCollisionsTest, CoinsAreMatchedByNameAndCountedOnce) {
         const char* name;
         bool coin;
     };
-    const Case cases[] = {{"Coin", true}, {"BigCoin7", true}, {"coin", false}, {"COIN", false}, {"Cion", false}};
+    const Case cases[] = {
+        {"Coin", true}, {"BigCoin7", true}, {"coin", false}, {"COIN", false}, {"Cion", false}};
     int expected = 0;
     for (const Case& c : cases) {
         auto& o = rt.createObject(c.name);
@@ -76,7 +77,8 @@ TEST_F(PlayerCollisionsTest, CoinsAreMatchedByNameAndCountedOnce) {
 
 TEST_F(PlayerCollisionsTest, RidingThroughCoinsCollectsThem) {
     Rider r = ridingRider();
-    for (int i = 0; i < 5; ++i) box("Coin" + std::to_string(i), "Untagged", {15.0f + 3 * i, 1, 0}, {0.6f, 0.6f, 0.6f}, true);
+    for (int i = 0; i < 5; ++i)
+        box("Coin" + std::to_string(i), "Untagged", {15.0f + 3 * i, 1, 0}, {0.6f, 0.6f, 0.6f}, true);
     auto& high = box("HighCoin", "Untagged", {20, 6, 0}, {0.6f, 0.6f, 0.6f}, true);
     rt.runFor(4);
     EXPECT_EQ(Tovi::coinCount, 5);
@@ -90,7 +92,8 @@ TEST_F(PlayerCollisionsTest, TheLatestSavePointWins) {
     auto& b = box("Save B", "sevePoint2", {30.25f, 1, 0}, {1, 3, 3}, true);
     auto& c = box("Not a save", "SavePoint", {40, 1, 0}, {1, 3, 3}, true);
     auto rideTo = [&](float x) {
-        for (int i = 0; i < 600 && r.root->transform().position().x < x; ++i) frame();
+        for (int i = 0; i < 600 && r.root->transform().position().x < x; ++i)
+            frame();
     };
     rideTo(20);
     ASSERT_EQ(r.controller->sevePoint.get(), &a);

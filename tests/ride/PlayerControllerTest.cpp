@@ -8,17 +8,19 @@
 #include "engine/prefs/Preferences.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/INGameUI.h"
-#include "game/hud/ToviTimer.h"  // INGameUI.h only declares it
+#include "game/hud/ToviTimer.h" // INGameUI.h only declares it
+#include "game/ride/RiderPose.h"
 
 using namespace ridetest;
 
 namespace {
 
 class PlayerControllerTest : public RideFixture {
-protected:
+  protected:
     // A frame of 1/60 s does not always hold a physics step of 0.02 s.
     void untilJumpTaken() {
-        for (int i = 0; i < 3 && PlayerController::canJump; ++i) frame();
+        for (int i = 0; i < 3 && PlayerController::canJump; ++i)
+            frame();
     }
 };
 
@@ -27,7 +29,8 @@ TEST(JumpSpeed, SteeperBikesJumpLower) {
         float pitch, expected;
     };
     // jumpHeight 6: 30 degrees either way divides by 1.5, 60 by 2; angles come in [0, 360).
-    const Case cases[] = {{0, 6}, {30, 4}, {330, 4}, {-30, 4}, {60, 3}, {300, 3}, {180, 6 / 4.0f}, {181, 6 / (179 / 60.0f + 1)}};
+    const Case cases[] = {{0, 6},  {30, 4},  {330, 4},        {-30, 4},
+                          {60, 3}, {300, 3}, {180, 6 / 4.0f}, {181, 6 / (179 / 60.0f + 1)}};
     for (const Case& c : cases)
         EXPECT_NEAR(PlayerController::jumpSpeedFor(6, c.pitch), c.expected, 1e-5f) << "pitch " << c.pitch;
 }
@@ -75,13 +78,32 @@ TEST_F(PlayerControllerTest, PedalAndDuckReachTheAnimator) {
     ground();
     inputController();
     Rider r = rider();
+    auto& sitting = rt.createObject("Sitting", &r.mesh->transform());
+    auto& crouched = rt.createObject("Crouched", &r.mesh->transform());
     auto* anim = r.root->addComponent<fw::Animator>();
+    auto* pose = r.root->addComponent<RiderPose>();
+    pose->pedalPose = &sitting;
+    pose->duckPose = &crouched;
     r.controller->PlayerAnim = anim;
+    frame();
+    EXPECT_TRUE(sitting.activeSelf());
+    EXPECT_FALSE(crouched.activeSelf());
+
     ToviEvents::OnGameStart.raise();
     tap();
     EXPECT_EQ(anim->lastTrigger(), "Pedal");
     key(fw::Key::S);
+    const double duckedAt = rt.time().time();
     EXPECT_EQ(anim->lastTrigger(), "Duck");
+    EXPECT_FALSE(sitting.activeSelf());
+    EXPECT_TRUE(crouched.activeSelf());
+    while (rt.time().time() - duckedAt < 0.85)
+        frame();
+    EXPECT_TRUE(crouched.activeSelf()) << "down as long as the body collider is off";
+    while (rt.time().time() - duckedAt < 0.95)
+        frame();
+    EXPECT_TRUE(sitting.activeSelf());
+    EXPECT_FALSE(crouched.activeSelf());
 }
 
 TEST_F(PlayerControllerTest, SpeedControlDrivesBelowTheCapAndClampsAtIt) {
@@ -94,17 +116,18 @@ TEST_F(PlayerControllerTest, SpeedControlDrivesBelowTheCapAndClampsAtIt) {
     const float jump = r.controller->JumpMovingSpeed;
     const Case cases[] = {
         {{14.9f, 0, 0}, true, {14.9f, 0, 0}},
-        {{15, 0, 0}, false, {15, 0, 0}},          // exactly at the cap: clamped, not driven
+        {{15, 0, 0}, false, {15, 0, 0}}, // exactly at the cap: clamped, not driven
         {{20, 0.5f, 0}, false, {15, 0.5f, 0}},
-        {{18, -1, 0}, false, {15, -1, 0}},        // |vy| = 1 still counts as on the ground
-        {{20, -5, 0}, false, {jump, -5, 0}},      // clearly airborne: the jump's forward speed
+        {{18, -1, 0}, false, {15, -1, 0}},   // |vy| = 1 still counts as on the ground
+        {{20, -5, 0}, false, {jump, -5, 0}}, // clearly airborne: the jump's forward speed
         {{2, 16, 0}, false, {jump, 16, 0}},
     };
     for (const Case& c : cases) {
         r.back->motorTorque = 0;
         r.body->setVelocity(c.v);
         r.controller->physicsTick();
-        EXPECT_EQ(r.back->motorTorque, c.driven ? r.controller->MovingSpeed * 1000 : 0) << c.v.x << "," << c.v.y;
+        EXPECT_EQ(r.back->motorTorque, c.driven ? r.controller->MovingSpeed * 1000 : 0)
+            << c.v.x << "," << c.v.y;
         const fw::Vec3 v = r.body->velocity();
         EXPECT_NEAR(v.x, c.after.x, 1e-4f);
         EXPECT_NEAR(v.y, c.after.y, 1e-4f);
@@ -192,7 +215,8 @@ TEST_F(PlayerControllerTest, HeldKeysAndAirborneRequestsDoNotJump) {
     Rider r = ridingRider();
     rt.runFor(2);
     frame([](fw::Input& in) { in.pressKey(fw::Key::W); });
-    for (int i = 0; i < 30; ++i) frame();
+    for (int i = 0; i < 30; ++i)
+        frame();
     EXPECT_FLOAT_EQ(Tovi::JumpCount, 1) << "holding the key is one jump";
     frame([](fw::Input& in) { in.releaseKey(fw::Key::W); });
 
@@ -239,11 +263,14 @@ TEST_F(PlayerControllerTest, DuckSwitchesTheBodyColliderOffFor09Seconds) {
     EXPECT_EQ(sounds.senders, std::vector<std::string>{"Down"});
 
     // A second duck half a second later does not push the first one's return back.
-    while (rt.time().time() - duckedAt < 0.5) frame();
+    while (rt.time().time() - duckedAt < 0.5)
+        frame();
     r.controller->PlayerSwipeDown();
-    while (rt.time().time() - duckedAt < 0.88) frame();
+    while (rt.time().time() - duckedAt < 0.88)
+        frame();
     EXPECT_FALSE(r.character->activeSelf());
-    while (rt.time().time() - duckedAt < 0.92) frame();
+    while (rt.time().time() - duckedAt < 0.92)
+        frame();
     EXPECT_TRUE(r.character->activeSelf());
 }
 
@@ -294,7 +321,7 @@ TEST_F(PlayerControllerTest, ACrashRevivesAtTheSavePointFiveSecondsLater) {
     auto& ui = rt.createObject("Ingame_UI");
     auto& card = rt.createObject("GameEndMenu", &ui.transform());
     ui.addComponent<INGameUI>()->GameEndMenu = &card;
-    card.setActive(true);  // the card of this crash
+    card.setActive(true); // the card of this crash
     auto& save = box("SavePoint", "sevePoint", {20, 1, 0}, {1, 3, 3}, true);
     rt.runFor(2.5);
     ASSERT_EQ(r.controller->sevePoint.get(), &save);
@@ -306,10 +333,12 @@ TEST_F(PlayerControllerTest, ACrashRevivesAtTheSavePointFiveSecondsLater) {
     rt.runFor(2);
     EXPECT_NEAR(r.body->velocity().x, 0, 0.2f) << "held in place while the card is up";
     EXPECT_NEAR(Tovi::distance, r.root->transform().position().x / 10, 1e-3f);
-    while (rt.time().time() - crashedAt < 4.95) frame();
+    while (rt.time().time() - crashedAt < 4.95)
+        frame();
     EXPECT_TRUE(card.activeSelf());
     EXPECT_FALSE(rt.log().contains("两秒复活"));
-    while (rt.time().time() - crashedAt < 5.05) frame();
+    while (rt.time().time() - crashedAt < 5.05)
+        frame();
     EXPECT_FALSE(card.activeSelf());
     EXPECT_EQ(r.controller->maxSpeed, 15);
     EXPECT_TRUE(rt.log().contains("两秒复活"));
@@ -340,7 +369,8 @@ TEST_F(PlayerControllerTest, TwoCrashesRunTwoCountdowns) {
     EXPECT_EQ(r.controller->maxSpeed, 15) << "the first countdown restores the cap";
     rt.runFor(2);
     int revives = 0;
-    for (const auto& line : rt.log().lines()) revives += line == "两秒复活";
+    for (const auto& line : rt.log().lines())
+        revives += line == "两秒复活";
     EXPECT_EQ(revives, 2);
 }
 

@@ -30,7 +30,7 @@ namespace ridetest {
 
 /// Counts raises of one bus event and keeps their senders.
 class EventCounter {
-public:
+  public:
     explicit EventCounter(ToviEvent& e) : event_(e) { event_.add<&EventCounter::Handler>(this); }
     ~EventCounter() { event_.remove<&EventCounter::Handler>(this); }
     EventCounter(const EventCounter&) = delete;
@@ -39,7 +39,7 @@ public:
     std::size_t count() const { return senders.size(); }
     std::vector<std::string> senders;
 
-private:
+  private:
     ToviEvent& event_;
 };
 
@@ -66,7 +66,7 @@ inline void resetClassWide() {
 }
 
 class RideFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetClassWide();
         rt.log().setEcho(false);
@@ -77,7 +77,8 @@ protected:
         rt.screen().width = 1080;
         rt.screen().height = 1920;
         rt.onInputRead = [this](fw::Runtime& r) {
-            for (auto& feed : feed_) feed(r.input());
+            for (auto& feed : feed_)
+                feed(r.input());
             feed_.clear();
         };
     }
@@ -109,7 +110,8 @@ protected:
     }
 
     /// A static box (an obstacle, a coin, a save point) centred at `at`.
-    fw::GameObject& box(const std::string& name, const std::string& tag, fw::Vec3 at, fw::Vec3 size, bool trigger) {
+    fw::GameObject& box(const std::string& name, const std::string& tag, fw::Vec3 at, fw::Vec3 size,
+                        bool trigger) {
         auto& o = rt.createObject(name);
         o.setTag(tag);
         o.transform().setPosition(at);
@@ -170,6 +172,7 @@ protected:
             wc->spring = 50000;
             wc->damper = 15000;
             wc->forceAppPointDistance = 0.5f;
+            wc->forwardFriction = 1.8f;
             return wc;
         };
         r.back = wheel("BackWheel", -0.55f);
@@ -186,7 +189,7 @@ protected:
         r.controller->CharacterCollider = &character;
         r.controller->bikeMeshTrans = &mesh;
         r.controller->wheels = {&wv};
-        r.controller->jumpHeight = 7.5f;
+        r.controller->jumpHeight = 6.5f;
         r.controller->JumpMovingSpeed = 11;
         r.collisions = root.addComponent<PlayerCollisions>();
         root.setActive(true);
@@ -208,7 +211,7 @@ protected:
 
     fw::Runtime rt;
 
-private:
+  private:
     std::vector<std::function<void(fw::Input&)>> feed_;
 };
 

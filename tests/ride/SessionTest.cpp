@@ -21,7 +21,7 @@ namespace {
 
 /// An asset folder of its own with a few rider templates and a gameplay scene.
 class TempAssets {
-public:
+  public:
     TempAssets() {
         dir_ = std::filesystem::temp_directory_path() /
                ("ride-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
@@ -33,20 +33,23 @@ public:
     void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
     std::string dir() const { return dir_.string(); }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 
 std::string riderTemplate(const std::string& name) {
-    return R"({"objects": [{"name": ")" + name + R"(", "tag": "Player", "components": [{"type": "RigidBody", "mass": 10}]}]})";
+    return R"({"objects": [{"name": ")" + name +
+           R"(", "tag": "Player", "components": [{"type": "RigidBody", "mass": 10}]}]})";
 }
 
 class SessionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetClassWide();
         assets.write("build.json", R"({"scenes": ["GamePlay"]})");
-        for (int i = 0; i < 3; ++i) assets.write("templates/riders/R" + std::to_string(i) + ".json", riderTemplate("Rider" + std::to_string(i)));
+        for (int i = 0; i < 3; ++i)
+            assets.write("templates/riders/R" + std::to_string(i) + ".json",
+                         riderTemplate("Rider" + std::to_string(i)));
         assets.write("scenes/GamePlay.json", R"({"objects": [
             {"name": "Ground A", "tag": "GroundColliders", "components": [{"type": "MeshRenderer"}, {"type": "BoxCollider"}]},
             {"name": "Ground B", "tag": "GroundColliders", "components": [{"type": "MeshRenderer"}]},
@@ -76,7 +79,9 @@ TEST_F(SessionTest, CreatesTheChosenRider) {
         bool write;
         const char* rider;
     };
-    const Case cases[] = {{"never chosen", 0, false, "Rider0"}, {"the third", 2, true, "Rider2"}, {"out of range", 7, true, "Rider0"}};
+    const Case cases[] = {{"never chosen", 0, false, "Rider0"},
+                          {"the third", 2, true, "Rider2"},
+                          {"out of range", 7, true, "Rider0"}};
     for (const Case& c : cases) {
         rt->prefs().deleteAll();
         if (c.write) rt->prefs().setInt(PrefKeys::PlayerIndex, c.index);
@@ -107,7 +112,8 @@ TEST_F(SessionTest, HidesTheGroundAndResetsTheTimeScale) {
     EXPECT_FALSE(GameController::isGameEnd);
     EXPECT_FALSE(rt->find("Ground A")->getComponent<fw::MeshRenderer>()->enabled());
     EXPECT_FALSE(rt->find("Ground B")->getComponent<fw::MeshRenderer>()->enabled());
-    EXPECT_TRUE(rt->find("Ground A")->getComponent<fw::BoxCollider>()->enabled()) << "the collider keeps working";
+    EXPECT_TRUE(rt->find("Ground A")->getComponent<fw::BoxCollider>()->enabled())
+        << "the collider keeps working";
     EXPECT_TRUE(rt->find("Scenery")->getComponent<fw::MeshRenderer>()->enabled());
 }
 
@@ -120,7 +126,7 @@ TEST_F(SessionTest, ACrashChangesNothingHere) {
 }
 
 class BodiesTest : public RideFixture {
-protected:
+  protected:
     fw::RigidBody& crate(fw::Transform* parent, fw::Vec3 at) {
         auto& o = rt.createObject("Crate", parent);
         o.transform().setPosition(at);
@@ -181,8 +187,10 @@ TEST_F(BodiesTest, TheRagdollTakesTheAnimatedPose) {
     frame();
 
     for (auto [from, to] : {std::pair{&arm, &dollArm}, std::pair{&leg, &dollLeg}}) {
-        EXPECT_NEAR(glm::length(to->transform().position() - from->transform().position()), 0, 1e-4f) << to->name();
-        EXPECT_NEAR(fw::angleBetween(to->transform().rotation(), from->transform().rotation()), 0, 1e-2f) << to->name();
+        EXPECT_NEAR(glm::length(to->transform().position() - from->transform().position()), 0, 1e-4f)
+            << to->name();
+        EXPECT_NEAR(fw::angleBetween(to->transform().rotation(), from->transform().rotation()), 0, 1e-2f)
+            << to->name();
     }
 
     auto& empty = rt.createObject("EmptyDoll");

@@ -13,7 +13,7 @@ using namespace ridetest;
 namespace {
 
 class TunedRiderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fresh(); }
     void TearDown() override {
         rt.reset();
@@ -55,8 +55,8 @@ protected:
     }
 
     /// Rides past x = 75 with an obstacle at 60, pressing `key` when `before` metres short of it.
-    std::size_t crashesRiding(const std::string& rider, const std::string& obstacle, std::optional<fw::Key> key,
-                              float before) {
+    std::size_t crashesRiding(const std::string& rider, const std::string& obstacle,
+                              std::optional<fw::Key> key, float before) {
         fresh();
         rt->instantiate(rt->loadTemplate(obstacle), {60, 0, 0}, fw::quatIdentity());
         PlayerController& pc = spawn(rider);

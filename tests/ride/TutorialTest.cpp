@@ -12,7 +12,7 @@ using namespace ridetest;
 namespace {
 
 class TutorialTest : public RideFixture {
-protected:
+  protected:
     /// The tutorial as the HUD holds it: the panel first, the progress bar inside it.
     Tutorial& makeTutorial() {
         auto& root = rt.createObject("TutorialMenu");
@@ -62,7 +62,8 @@ TEST_F(TutorialTest, FivePressesStartTheRideOnTheNextFrame) {
     EventCounter starts(ToviEvents::OnGameStart);
     Tutorial& t = makeTutorial();
     frame();
-    for (int i = 0; i < 4; ++i) tap();
+    for (int i = 0; i < 4; ++i)
+        tap();
     EXPECT_NEAR(t.progressFill->fillAmount, 0.8f, 1e-5f);
     rt.runFor(1);
     EXPECT_EQ(starts.count(), 0u) << "four presses leave the panel waiting";

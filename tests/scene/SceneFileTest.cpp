@@ -188,3 +188,26 @@ TEST_F(SceneFileTest, PersistentObjectsSurviveLoadsAndReloadMakesFreshObjects) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneFileTest, ALoadOfASceneTheAssetsDoNotHoldIsLoggedAndIgnored) {
+    rt->scenes().switchNow("Boot");
+    rt->scenes().loadScene("Nowhere");
+    auto op = rt->scenes().loadSceneAsync("AlsoNowhere");
+    rt->runFor(0.2);
+    EXPECT_EQ(rt->scenes().activeSceneName(), "Boot");
+    EXPECT_NE(rt->find("Splash"), nullptr);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_TRUE(rt->log().contains("Scene 'Nowhere' is not in the assets"));
+    EXPECT_TRUE(rt->log().contains("Scene 'AlsoNowhere' is not in the assets"));
+}
+
+TEST_F(SceneFileTest, ABadSceneFileLoadedDuringTheGameIsAnError) {
+    rt->scenes().switchNow("Boot");
+    assets.write("scenes/Broken.json", "{ nope");
+    rt->scenes().loadScene("Broken");
+    EXPECT_THROW(rt->runFrame(0.01f), fw::LoadError);
+}
+
+} // namespace

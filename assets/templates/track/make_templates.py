@@ -10,6 +10,7 @@ checked by tests/track/TrackTemplatesTest.cpp.
 import json
 import math
 import os
+import random
 import sys
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
@@ -25,7 +26,7 @@ MAT = {
     "WallBlue": "Shirt", "Barn": "Helmet", "Roof": "Flag", "RoofDark": "Pants", "RoofBlue": "Shirt",
     "Window": "Gem", "Hay": "Ramp", "Gold": "Coin", "GoldLight": "Glow", "White": "Snow", "Red": "Flag",
     "Yellow": "Ramp", "Metal": "Metal", "Flag": "Flag", "Stripes": "Flag", "Glow": "Glow", "Water": "Water",
-    "Cloud": "Cloud",
+    "Cloud": "Cloud", "GrassTuft": "GrassDark", "Chequer": "FinishWhite",
 }
 
 
@@ -309,11 +310,37 @@ class Road:
         self.x = x1
 
 
+def front_decor(name, length):
+    """Low things on the grass in front of the road (towards the camera), never tall enough to hide
+    the rider; placed the same way every time for a given piece."""
+    rnd = random.Random(name)
+    items = []
+    x = rnd.uniform(0.5, 3.0)
+    i = 0
+    while x < length - 0.5:
+        kind = rnd.choice(["Flowers", "Flowers", "Bush", "Rock", "Tuft", "Tuft"])
+        z = rnd.uniform(-2.9, -5.6)
+        i += 1
+        if kind == "Tuft":
+            items.append(shape("Tuft%d" % i, "Cone", "GrassTuft", (x, G + 0.15, z), (0.35, 0.35, 0.35), shadows=False))
+        elif kind == "Bush":
+            k = rnd.uniform(0.45, 0.7)
+            items.append(inst("Bush", "Bush%d" % i, pos=(x, G, z), scale=(k, k, k)))
+        elif kind == "Rock":
+            k = rnd.uniform(0.35, 0.6)
+            items.append(inst("Rock", "Rock%d" % i, pos=(x, G, z), scale=(k, k, k)))
+        else:
+            items.append(inst("Flowers", "Flowers%d" % i, pos=(x, G, z)))
+        x += rnd.uniform(1.5, 3.5)
+    return obj("FrontDecor", children=items)
+
+
 def piece(name, build, comment):
     """A track piece: road, colliders, what build() adds, and the "End" marker."""
     road = Road()
     extra = build(road)
     children = [obj("Colliders", children=road.colliders), obj("Road", children=road.visuals)] + extra
+    children.append(front_decor(name, road.x))
     children.append(obj("End", pos=(road.x, road.y, 0)))
     assert abs(road.y) < 1e-6, name + " must end at the height it starts"
     write(name, obj(name, children=children), comment)
@@ -746,10 +773,11 @@ def track_system(easy, hard, scen_easy, scen_hard, cloud_easy, cloud_hard):
             inst("TreeRound", "Tree1", pos=(-12, G, 5)), inst("TreePine", "Pine1", pos=(-4, G, 7)),
             inst("Flowers", "Fl1", pos=(-2, G, -3.3)), inst("Fence", "Fence1", pos=(4, G, 3.1)),
             inst("LampPost", "Lamp1", pos=(-8, G, 2.7))]),
-        obj("StartGate", pos=(-1.5, 0, 0), children=[
-            shape("PostNear", "Box", "White", (0, 1.6, -2.6), (0.25, 3.2, 0.25)),
-            shape("PostFar", "Box", "White", (0, 1.6, 2.6), (0.25, 3.2, 0.25)),
-            shape("Banner", "Box", "Flag", (0, 3.4, 0), (0.15, 0.7, 5.6))]),
+        obj("StartBoard", pos=(-2, G, 3.4), children=[
+            shape("PostLeft", "Box", "Wood", (-1.6, 1.3, 0), (0.2, 2.6, 0.2)),
+            shape("PostRight", "Box", "Wood", (1.6, 1.3, 0), (0.2, 2.6, 0.2)),
+            shape("Board", "Box", "Chequer", (0, 2.4, -0.12), (3.6, 0.9, 0.08)),
+            shape("Trim", "Box", "Red", (0, 1.9, -0.12), (3.6, 0.12, 0.1))]),
         obj("SkyNearStart", children=[inst("CloudsA", "CloudsStart", pos=(-20, 0, 90))])])
 
     def creator(name, cfg):
