@@ -1,10 +1,6 @@
 #include "engine/render/PostChain.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 
 #include <epoxy/gl.h>
 
@@ -51,6 +47,13 @@ void main() {
 }
 )";
 
+const char* kCopy = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+out vec4 outColor;
+void main() { outColor = texture(uSource, vUv); }
+)";
+
 // Nine-tap Gaussian in five bilinear samples.
 const char* kBlur = R"(
 in vec2 vUv;
@@ -67,21 +70,14 @@ void main() {
 }
 )";
 
-// Variants by #define: BLOOM, TONEMAP, GRADE, FXAA.
+// Variants by #define: BLOOM, FXAA, SAME_SIZE (the scene is read texel for pixel), and the
+// finish's TONEMAP and GRADE.
 const char* kComposite = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform sampler2D uBloomA;
-uniform sampler2D uBloomB;
+uniform sampler2D uBloom;
 uniform vec2 uSceneTexel;
 uniform float uBloomIntensity;
-uniform float uExposure;
-uniform float uContrast;
-uniform float uSaturation;
-uniform vec3 uTint;
-uniform float uVignette;
-uniform float uVignetteSmooth;
-uniform vec2 uTargetSize;
 out vec4 outColor;
 
 #ifdef FXAA
@@ -107,41 +103,18 @@ vec3 fxaa(vec2 uv) {
 }
 #endif
 
-// Leaves colours below the shoulder as they are and rolls brighter ones off towards white.
-vec3 shoulder(vec3 c) {
-    const float k = 0.8;
-    vec3 over = max(c - k, 0.0);
-    return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
-}
-
 void main() {
-#ifdef FXAA
+#if defined(FXAA)
     vec3 c = fxaa(vUv);
+#elif defined(SAME_SIZE)
+    vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
 #else
     vec3 c = texture(uScene, vUv).rgb;
 #endif
 #ifdef BLOOM
-    c += (texture(uBloomA, vUv).rgb + texture(uBloomB, vUv).rgb) * uBloomIntensity;
+    c += texture(uBloom, vUv).rgb * uBloomIntensity;
 #endif
-#ifdef GRADE
-    c *= uExposure;
-#endif
-#ifdef TONEMAP
-    c = shoulder(c);
-#else
-    c = clamp(c, 0.0, 1.0);
-#endif
-#ifdef GRADE
-    c = (c - 0.5) * uContrast + 0.5;
-    float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
-    c = mix(vec3(l), c, uSaturation) * uTint;
-    vec2 d = (vUv - 0.5) * vec2(uTargetSize.x / uTargetSize.y, 1.0);
-    float r = length(d) / length(vec2(uTargetSize.x / uTargetSize.y, 1.0) * 0.5);
-    c *= 1.0 - uVignette * smoothstep(1.0 - uVignetteSmooth, 1.0, r);
-#endif
-    // A little noise keeps the sky's soft gradient from banding in 8 bits.
-    float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    outColor = vec4(clamp(c + (n - 0.5) / 255.0, 0.0, 1.0), 1.0);
+    outColor = vec4(finishColor(c, vUv), 1.0);
 }
 )";
 
@@ -173,43 +146,17 @@ bool PostChain::init(std::string& error) {
         const char* fragment;
     };
     for (const Build& b : {Build{prefilter_, "bloom prefilter", kPrefilter}, Build{blur_, "blur", kBlur},
-                           Build{downsample_, "downsample", kDownsample}})
+                           Build{downsample_, "downsample", kDownsample}, Build{copy_, "copy", kCopy}})
         if (!b.program.build(b.name, kFullscreenVertex, b.fragment)) {
             error = b.program.error();
             return false;
         }
-    if (!composite(0)) {
+    if (!composite(0, ColorFinish{})) {
         error = compositeError_;
         return false;
     }
     glGenVertexArrays(1, &vao_);
     return true;
-}
-
-ShaderProgram* PostChain::composite(unsigned bits) {
-    auto it = composites_.find(bits);
-    if (it != composites_.end()) return it->second.get();
-    std::string defines;
-    if (bits & kBloom) defines += "#define BLOOM\n";
-    if (bits & kToneMap) defines += "#define TONEMAP\n";
-    if (bits & kGrade) defines += "#define GRADE\n";
-    if (bits & kFxaa) defines += "#define FXAA\n";
-    auto p = std::make_unique<ShaderProgram>();
-    if (!p->build("composite", kFullscreenVertex, kComposite, defines)) {
-        compositeError_ = p->error();
-        return nullptr;
-    }
-    ShaderProgram* raw = p.get();
-    composites_.emplace(bits, std::move(p));
-    return raw;
-}
-
-unsigned PostChain::presentTarget(int width, int height) {
-    if (!present_ || present_->width != width || present_->height != height) {
-        present_.reset();
-        present_ = makeTarget(width, height, GL_RGBA8, false, 0);
-    }
-    return present_ ? present_->fbo : 0;
 }
 
 void PostChain::release() {
@@ -219,15 +166,33 @@ void PostChain::release() {
     bloomTmpA_.reset();
     bloomB_.reset();
     bloomTmpB_.reset();
+    present_.reset();
     if (vao_) glDeleteVertexArrays(1, &vao_);
     vao_ = 0;
     width_ = height_ = 0;
     prefilter_.release();
     blur_.release();
     downsample_.release();
-    for (auto& [bits, p] : composites_) p->release();
+    copy_.release();
+    for (auto& [key, p] : composites_) p->release();
     composites_.clear();
-    present_.reset();
+}
+
+ShaderProgram* PostChain::composite(unsigned bits, const ColorFinish& finish) {
+    std::string defines = finishDefines(finish);
+    if (bits & kBloom) defines += "#define BLOOM\n";
+    if (bits & kFxaa) defines += "#define FXAA\n";
+    if (bits & kSameSize) defines += "#define SAME_SIZE\n";
+    auto it = composites_.find(defines);
+    if (it != composites_.end()) return it->second.get();
+    auto p = std::make_unique<ShaderProgram>();
+    if (!p->build("composite", kFullscreenVertex, std::string(kFinishGlsl) + kComposite, defines)) {
+        compositeError_ = p->error();
+        return nullptr;
+    }
+    ShaderProgram* raw = p.get();
+    composites_.emplace(defines, std::move(p));
+    return raw;
 }
 
 std::unique_ptr<PostChain::Target> PostChain::makeTarget(int w, int h, unsigned format, bool depth, int samples) {
@@ -264,13 +229,13 @@ std::unique_ptr<PostChain::Target> PostChain::makeTarget(int w, int h, unsigned 
     return t;
 }
 
-void PostChain::makeTargets(int width, int height, bool hdr, int samples) {
-    if (width == width_ && height == height_ && hdr == hdr_ && samples == samples_ && scene_) return;
+void PostChain::makeTargets(int width, int height, bool floatColor, int samples) {
+    if (width == width_ && height == height_ && floatColor == float_ && samples == samples_ && scene_) return;
     width_ = width;
     height_ = height;
-    hdr_ = hdr;
+    float_ = floatColor;
     samples_ = samples;
-    const unsigned format = hdr ? GL_RGBA16F : GL_RGBA8;
+    const unsigned format = floatColor ? GL_RGBA16F : GL_RGBA8;
     msaa_.reset();
     if (samples > 1) msaa_ = makeTarget(width, height, format, true, samples);
     // Without multisampling (or when the driver refuses it) the scene draws straight into its texture.
@@ -282,8 +247,16 @@ void PostChain::makeTargets(int width, int height, bool hdr, int samples) {
     bloomTmpB_ = makeTarget(std::max(1, bw / 2), std::max(1, bh / 2), format, false, 0);
 }
 
-void PostChain::beginScene(int width, int height, bool hdr, int samples, const Color& clear) {
-    makeTargets(width, height, hdr, samples);
+unsigned PostChain::presentTarget(int width, int height) {
+    if (!present_ || present_->width != width || present_->height != height) {
+        present_.reset();
+        present_ = makeTarget(width, height, GL_RGBA8, true, 0);   // with depth: scenes may draw straight in
+    }
+    return present_ ? present_->fbo : 0;
+}
+
+void PostChain::beginScene(int width, int height, bool floatColor, int samples, const Color& clear) {
+    makeTargets(width, height, floatColor, samples);
     Target* t = msaa_ ? msaa_.get() : scene_.get();
     glBindFramebuffer(GL_FRAMEBUFFER, t ? t->fbo : 0);
     glViewport(0, 0, width, height);
@@ -293,39 +266,49 @@ void PostChain::beginScene(int width, int height, bool hdr, int samples, const C
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void PostChain::blur(Target& src, Target& tmp, float radius) {
-    blur_.use();
-    glUniform1i(blur_.uniform("uSource"), 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, tmp.fbo);
-    glViewport(0, 0, tmp.width, tmp.height);
-    glBindTexture(GL_TEXTURE_2D, src.color);
-    glUniform2f(blur_.uniform("uStep"), radius / static_cast<float>(src.width), 0);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindFramebuffer(GL_FRAMEBUFFER, src.fbo);
-    glViewport(0, 0, src.width, src.height);
-    glBindTexture(GL_TEXTURE_2D, tmp.color);
-    glUniform2f(blur_.uniform("uStep"), 0, radius / static_cast<float>(src.height));
+void PostChain::resolve() {
+    if (!msaa_ || !scene_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_->fbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void PostChain::present(unsigned target, int targetWidth, int targetHeight) {
+    if (!scene_) return;
+    const bool sameSize = targetWidth == width_ && targetHeight == height_;
+    if (msaa_ && sameSize) {
+        // Resolving straight into the target saves a copy.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_->fbo);
+    } else {
+        resolve();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_->fbo);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, targetWidth, targetHeight);
+}
+
+void PostChain::fullscreen(Target* into, unsigned texture) {
+    glBindFramebuffer(GL_FRAMEBUFFER, into->fbo);
+    glViewport(0, 0, into->width, into->height);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-static void pmark(const char* what) {
-    static auto last = std::chrono::steady_clock::now();
-    if (!std::getenv("FW_PROF")) return;
-    glFinish();
-    auto now = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "  post %s %.2f ms\n", what, std::chrono::duration<double, std::milli>(now - last).count());
-    last = now;
+void PostChain::blur(Target& src, Target& tmp, float radius) {
+    blur_.use();
+    glUniform1i(blur_.uniform("uSource"), 0);
+    glUniform2f(blur_.uniform("uStep"), radius / static_cast<float>(src.width), 0);
+    fullscreen(&tmp, src.color);
+    glUniform2f(blur_.uniform("uStep"), 0, radius / static_cast<float>(src.height));
+    fullscreen(&src, tmp.color);
 }
 
 void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, int targetHeight) {
     if (!scene_) return;
-    pmark("begin");
-    if (msaa_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_->fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_->fbo);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    pmark("resolve");
+    resolve();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -340,54 +323,44 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
         glUniform2f(prefilter_.uniform("uTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
         glUniform1f(prefilter_.uniform("uThreshold"), s.bloomThreshold);
         glUniform1f(prefilter_.uniform("uKnee"), s.bloomKnee);
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomA_->fbo);
-        glViewport(0, 0, bloomA_->width, bloomA_->height);
-        glBindTexture(GL_TEXTURE_2D, scene_->color);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        pmark("prefilter");
+        fullscreen(bloomA_.get(), scene_->color);
         // The blur's reach scales with the picture so that a smaller rendering resolution looks alike.
         const float radius = std::max(0.1f, s.bloomRadius) * 2.0f * static_cast<float>(bloomA_->height) / 180.0f;
         blur(*bloomA_, *bloomTmpA_, radius);
-        pmark("blurA");
         downsample_.use();
         glUniform1i(downsample_.uniform("uSource"), 0);
         glUniform2f(downsample_.uniform("uTexel"), 1.0f / static_cast<float>(bloomA_->width),
                     1.0f / static_cast<float>(bloomA_->height));
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_->fbo);
-        glViewport(0, 0, bloomB_->width, bloomB_->height);
-        glBindTexture(GL_TEXTURE_2D, bloomA_->color);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        fullscreen(bloomB_.get(), bloomA_->color);
         blur(*bloomB_, *bloomTmpB_, radius);
-        pmark("blurB");
+        // The wide glow joins the narrow one here, so the composite reads a single texture.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        copy_.use();
+        glUniform1i(copy_.uniform("uSource"), 0);
+        fullscreen(bloomA_.get(), bloomB_->color);
+        glDisable(GL_BLEND);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, targetWidth, targetHeight);
-    const unsigned bits = (bloom ? kBloom : 0u) | (s.hdr ? kToneMap : 0u) | (s.grading ? kGrade : 0u) | (s.fxaa ? kFxaa : 0u);
-    ShaderProgram* c = composite(bits);
-    if (!c) c = composite(0);
-    if (!c) return;
-    c->use();
-    glUniform1i(c->uniform("uScene"), 0);
-    glUniform1i(c->uniform("uBloomA"), 1);
-    glUniform1i(c->uniform("uBloomB"), 2);
-    glUniform2f(c->uniform("uSceneTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
-    glUniform1f(c->uniform("uBloomIntensity"), s.bloomIntensity);
-    glUniform1f(c->uniform("uExposure"), s.exposure);
-    glUniform1f(c->uniform("uContrast"), s.contrast);
-    glUniform1f(c->uniform("uSaturation"), s.saturation);
-    glUniform3f(c->uniform("uTint"), s.tint.r, s.tint.g, s.tint.b);
-    glUniform1f(c->uniform("uVignette"), std::clamp(s.vignette, 0.0f, 1.0f));
-    glUniform1f(c->uniform("uVignetteSmooth"), std::clamp(s.vignetteSmoothness, 0.01f, 1.0f));
-    glUniform2f(c->uniform("uTargetSize"), static_cast<float>(targetWidth), static_cast<float>(targetHeight));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, bloom ? bloomA_->color : 0);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, bloom ? bloomB_->color : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_->color);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    pmark("composite");
+    const bool sameSize = targetWidth == width_ && targetHeight == height_;
+    const unsigned bits = (bloom ? kBloom : 0u) | (s.fxaa ? kFxaa : 0u) | (sameSize ? kSameSize : 0u);
+    ShaderProgram* c = composite(bits, s.finish);
+    if (!c) c = composite(0, ColorFinish{});
+    if (c) {
+        c->use();
+        glUniform1i(c->uniform("uScene"), 0);
+        glUniform1i(c->uniform("uBloom"), 1);
+        glUniform2f(c->uniform("uSceneTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+        glUniform1f(c->uniform("uBloomIntensity"), s.bloomIntensity);
+        setFinishUniforms(c->id(), s.finish, static_cast<float>(targetWidth), static_cast<float>(targetHeight));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, bloom ? bloomA_->color : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene_->color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }

@@ -19,7 +19,7 @@ struct Quality {
     /// Index into levels; setQualityLevel clamps it.
     int level = 1;
     std::vector<QualityLevel> levels{
-        {"Simple", 0, 1024, 1, false},
+        {"Simple", 0, 1024, 1, false},   // the picture needs no pass after the scene unless bloom is on
         {"Good", 0, 1024, 4, true},
         {"Best", 4, 2048, 4, false},
     };

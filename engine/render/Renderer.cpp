@@ -221,19 +221,13 @@ void Renderer::drawFrame() {
         std::fprintf(stderr, "%s %.2f ms\n", what, (now - last) * 1e3);
         last = now;
     };
-    mark("start");
-    g.scene.drawShadows(stats_);
-    mark("shadows");
     int samples = std::min(level.msaaSamples, g.maxSamples);
     if (std::getenv("FW_MSAA")) samples = std::atoi(std::getenv("FW_MSAA"));
-    g.post.beginScene(rw, rh, hdr, samples > 1 ? samples : 0, view.sky ? view.skyHorizon : view.background);
-    mark("clear");
-    g.scene.drawScene(view, level, stats_);
-    mark("scene");
+    if (samples <= 1) samples = 0;
 
     PostSettings post;
-    post.hdr = hdr;
-    post.fxaa = level.fxaa && samples <= 1;
+    post.fxaa = level.fxaa && samples == 0;
+    post.finish.toneMap = hdr;
     if (camera) {
         if (auto* b = camera->gameObject().getComponent<Bloom>(); b && b->isRunning()) {
             post.bloom = true;
@@ -243,18 +237,42 @@ void Renderer::drawFrame() {
             post.bloomRadius = b->radius;
         }
         if (auto* v = camera->gameObject().getComponent<VignetteGrading>(); v && v->isRunning()) {
-            post.grading = true;
-            post.exposure = v->exposure;
-            post.contrast = v->contrast;
-            post.saturation = v->saturation;
-            post.tint = v->tint;
-            post.vignette = v->vignette;
-            post.vignetteSmoothness = v->vignetteSmoothness;
+            post.finish.grade = true;
+            post.finish.exposure = v->exposure;
+            post.finish.contrast = v->contrast;
+            post.finish.saturation = v->saturation;
+            post.finish.tint = v->tint;
+            post.finish.vignette = v->vignette;
+            post.finish.vignetteSmoothness = v->vignetteSmoothness;
         }
     }
+
     // Headless pictures stay in a framebuffer of our own; a window shows its default one.
     const unsigned target = options_.headless ? g.post.presentTarget(ww, wh) : 0;
-    g.post.finish(post, target, ww, wh);
+    mark("start");
+    g.scene.drawShadows(stats_);
+    mark("shadows");
+    if (post.bloom || post.fxaa) {
+        // The effects read the scene's light from a texture and finish the colours in one pass.
+        g.post.beginScene(rw, rh, hdr, samples, view.background);
+        g.scene.drawScene(view, level, nullptr, rw, rh, stats_);
+        mark("scene");
+        g.post.finish(post, target, ww, wh);
+    } else if (rw == ww && rh == wh && samples == 0) {
+        // Nothing to do after the scene: its shaders finish the colours straight into the target.
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, ww, wh);
+        glDepthMask(GL_TRUE);
+        glClearDepth(1);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        g.scene.drawScene(view, level, &post.finish, ww, wh, stats_);
+        mark("scene");
+    } else {
+        g.post.beginScene(rw, rh, false, samples, view.background);
+        g.scene.drawScene(view, level, &post.finish, rw, rh, stats_);
+        mark("scene");
+        g.post.present(target, ww, wh);
+    }
     mark("post");
 
     g.draw2d.begin(ww, wh, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <tuple>
 
 #include <epoxy/gl.h>
@@ -10,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/Camera.h"
+#include "engine/render/ColorFinish.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialLibrary.h"
@@ -42,14 +44,23 @@ layout(location = 12) in vec4 iEmission;
 layout(location = 13) in vec2 iTiling;
 )";
 
+// The lit shader's variants are made by #define (the software rasteriser runs both sides of a
+// branch, so features that are off must not be in the code at all): MAIN_TEX, MASK, FLAT,
+// LIGHT, SHADOWS, PCF4, FOG, and FINISH (with TONEMAP, GRADE) when the scene's shader writes
+// the finished colour itself.
 const char* kLitVertexBody = R"(
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uNormalBias;
 out vec3 vWorld;
 #ifndef FLAT
 out vec3 vNormal;
 #endif
 #if defined(MAIN_TEX) || defined(MASK)
 out vec2 vUv;
+#endif
+#ifdef SHADOWS
+out vec3 vShadow;
 #endif
 flat out vec4 vColor;
 #ifdef MASK
@@ -59,11 +70,17 @@ flat out vec4 vEmission;
 void main() {
     vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
+    vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
 #ifndef FLAT
-    vNormal = mat3(iN0, iN1, iN2) * aNormal;
+    vNormal = n;
 #endif
 #if defined(MAIN_TEX) || defined(MASK)
     vUv = aUv * iTiling;
+#endif
+#ifdef SHADOWS
+    // The light's projection is orthographic, so its coordinates interpolate exactly. The
+    // point is pushed out along the normal by about a texel against self-shadowing acne.
+    vShadow = (uLightViewProj * vec4(w.xyz + n * uNormalBias, 1.0)).xyz * 0.5 + 0.5;
 #endif
 #ifdef MASK
     vColor = iColor;
@@ -76,8 +93,6 @@ void main() {
 }
 )";
 
-// Variants by #define (the software rasteriser runs both sides of a branch, so features that
-// are off must not be in the code at all): MAIN_TEX, MASK, FLAT, LIGHT, SHADOWS, PCF4, FOG.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 #ifndef FLAT
@@ -85,6 +100,9 @@ in vec3 vNormal;
 #endif
 #if defined(MAIN_TEX) || defined(MASK)
 in vec2 vUv;
+#endif
+#ifdef SHADOWS
+in vec3 vShadow;
 #endif
 flat in vec4 vColor;
 #ifdef MASK
@@ -99,26 +117,23 @@ uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uShadowStrength;
-uniform mat4 uLightViewProj;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform float uNormalBias;
 uniform sampler2D uMainTex;
 uniform sampler2D uMask;
+uniform vec2 uTargetSize;
 out vec4 outColor;
 
 #ifdef SHADOWS
-float visibility(vec3 n) {
-    vec4 p = uLightViewProj * vec4(vWorld + n * uNormalBias, 1.0);
-    vec3 c = p.xyz / p.w * 0.5 + 0.5;
-    // Outside the map (x, y clamp to the border; beyond the far side) counts as lit.
-    if (c.z >= 1.0) return 1.0;
+float visibility() {
+    // Beyond the map's edge its border reads as far away: lit.
+    if (vShadow.z >= 1.0) return 1.0;
 #ifdef PCF4
     float o = uShadowTexel;
-    return 0.25 * (texture(uShadowMap, c + vec3(-o, -o, 0.0)) + texture(uShadowMap, c + vec3(o, -o, 0.0)) +
-                   texture(uShadowMap, c + vec3(-o, o, 0.0)) + texture(uShadowMap, c + vec3(o, o, 0.0)));
+    return 0.25 * (texture(uShadowMap, vShadow + vec3(-o, -o, 0.0)) + texture(uShadowMap, vShadow + vec3(o, -o, 0.0)) +
+                   texture(uShadowMap, vShadow + vec3(-o, o, 0.0)) + texture(uShadowMap, vShadow + vec3(o, o, 0.0)));
 #else
-    return texture(uShadowMap, c);
+    return texture(uShadowMap, vShadow);
 #endif
 }
 #endif
@@ -143,15 +158,18 @@ void main() {
 #ifdef LIGHT
     float ndl = max(dot(n, -uLightDir), 0.0);
 #ifdef SHADOWS
-    if (vEmission.w > 0.5 && ndl > 0.0) ndl *= mix(1.0, visibility(n), uShadowStrength);
+    if (vEmission.w > 0.5) ndl *= mix(1.0, visibility(), uShadowStrength);
 #endif
     light += uLightColor * ndl;
 #endif
     vec3 c = base.rgb * light + vEmission.rgb;
 #ifdef FOG
-    float d = length(vWorld - uCameraPos);
-    float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    vec3 d = vWorld - uCameraPos;
+    float fog = clamp((sqrt(dot(d, d)) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     c = mix(c, uFogColor, fog * (2.0 - fog));
+#endif
+#ifdef FINISH
+    c = finishColor(c, gl_FragCoord.xy / uTargetSize);
 #endif
     outColor = vec4(c, base.a);
 }
@@ -182,19 +200,29 @@ uniform vec3 uCameraPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
-uniform bool uSun;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform vec2 uTargetSize;
 out vec4 outColor;
 void main() {
     vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w - uCameraPos);
     float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.6));
-    if (uSun) {
-        float s = max(dot(dir, uSunDir), 0.0);
-        c += uSunColor * (pow(s, 900.0) * 2.5 + pow(s, 14.0) * 0.16);
-    }
+    // Square roots and repeated squaring stand in for pow(): much cheaper in software.
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, sqrt(y) * (1.1 - 0.1 * y)) : mix(uHorizon, uGround, sqrt(min(-y * 4.0, 1.0)));
+#ifdef SUN
+    float s = max(dot(dir, uSunDir), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float s512 = s16 * s16;                  // s^32
+    s512 *= s512;                            // s^64
+    s512 *= s512;                            // s^128
+    s512 *= s512;                            // s^256
+    s512 *= s512;                            // s^512
+    c += uSunColor * (s512 * 2.5 + s16 * 0.16);
+#endif
+#ifdef FINISH
+    c = finishColor(c, gl_FragCoord.xy / uTargetSize);
+#endif
     outColor = vec4(c, 1.0);
 }
 )";
@@ -314,8 +342,8 @@ bool SceneDrawer::init(std::weak_ptr<const void> context, std::string& error) {
         error = depth_.error();
         return false;
     }
-    if (!sky_.build("sky", kSkyVertex, kSkyFragment)) {
-        error = sky_.error();
+    if (!skyVariant(kSun)) {
+        error = litError_;
         return false;
     }
     glGenVertexArrays(1, &skyVao_);
@@ -344,7 +372,8 @@ void SceneDrawer::release() {
     for (auto& [bits, v] : lit_) v->program.release();
     lit_.clear();
     depth_.release();
-    sky_.release();
+    for (auto& [bits, v] : sky_) v->program.release();
+    sky_.clear();
 }
 
 SceneDrawer::GpuMesh* SceneDrawer::gpuMesh(const Mesh* mesh) {
@@ -521,17 +550,37 @@ void SceneDrawer::uploadInstances(const std::vector<Item>& items) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 }
 
+std::string SceneDrawer::defines(unsigned bits) {
+    static const std::pair<unsigned, const char*> kNames[] = {
+        {kMainTex, "MAIN_TEX"}, {kMask, "MASK"}, {kFlat, "FLAT"},        {kLight, "LIGHT"}, {kShadows, "SHADOWS"},
+        {kPcf4, "PCF4"},        {kFog, "FOG"},   {kFinish, "FINISH"},    {kToneMap, "TONEMAP"}, {kGrade, "GRADE"},
+        {kSun, "SUN"}};
+    std::string out;
+    const char* drop = std::getenv("FW_NODEF");
+    for (const auto& [bit, name] : kNames)
+        if ((bits & bit) && !(drop && std::strstr(drop, name))) out += std::string("#define ") + name + "\n";
+    return out;
+}
+
+SceneDrawer::LitVariant* SceneDrawer::skyVariant(unsigned bits) {
+    auto it = sky_.find(bits);
+    if (it != sky_.end()) return it->second.get();
+    auto v = std::make_unique<LitVariant>();
+    if (!v->program.build("sky", kSkyVertex, std::string(kFinishGlsl) + kSkyFragment, defines(bits))) {
+        litError_ = v->program.error();
+        return nullptr;
+    }
+    LitVariant* raw = v.get();
+    sky_.emplace(bits, std::move(v));
+    return raw;
+}
+
 SceneDrawer::LitVariant* SceneDrawer::litVariant(unsigned bits) {
     auto it = lit_.find(bits);
     if (it != lit_.end()) return it->second.get();
-    static const std::pair<unsigned, const char*> kNames[] = {{kMainTex, "MAIN_TEX"}, {kMask, "MASK"}, {kFlat, "FLAT"},
-                                                               {kLight, "LIGHT"}, {kShadows, "SHADOWS"}, {kPcf4, "PCF4"},
-                                                               {kFog, "FOG"}};
-    std::string defines;
-    for (const auto& [bit, name] : kNames)
-        if (bits & bit) defines += std::string("#define ") + name + "\n";
     auto v = std::make_unique<LitVariant>();
-    if (!v->program.build("lit", std::string(kInstanceInputs) + kLitVertexBody, kLitFragment, defines)) {
+    const std::string fragment = std::string(kFinishGlsl) + kLitFragment;
+    if (!v->program.build("lit", std::string(kInstanceInputs) + kLitVertexBody, fragment, defines(bits))) {
         litError_ = v->program.error();
         return nullptr;
     }
@@ -566,6 +615,8 @@ bool SceneDrawer::useLit(unsigned runBits) {
     glUniform1i(p.uniform("uShadowMap"), 0);
     glUniform1i(p.uniform("uMainTex"), 1);
     glUniform1i(p.uniform("uMask"), 2);
+    glUniform2f(p.uniform("uTargetSize"), targetSize_.x, targetSize_.y);
+    if (finish_) setFinishUniforms(p.id(), *finish_, targetSize_.x, targetSize_.y);
     return true;
 }
 
@@ -674,7 +725,8 @@ void SceneDrawer::drawShadows(RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
-void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, RenderStats& stats) {
+void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish, int width,
+                            int height, RenderStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
@@ -685,30 +737,43 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, Re
     ++frame_;
     view_ = &view;
     const bool shadows = shadowsReady_ && shadowFbo_;
-    frameBits_ = (view.light ? kLight : 0u) | (view.fog ? kFog : 0u) |
+    finish_ = finish;
+    targetSize_ = Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    unsigned finishBits = 0;
+    if (finish) finishBits = kFinish | (finish->toneMap ? kToneMap : 0u) | (finish->grade ? kGrade : 0u);
+    frameBits_ = (view.light ? kLight : 0u) | (view.fog ? kFog : 0u) | finishBits |
                  (view.light && shadows ? kShadows | (level.shadowTaps > 1 ? kPcf4 : 0u) : 0u);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     drawRuns(opaque_, false, stats);
 
-    if (view.sky) {
+    {
+        // The sky, or the plain background colour drawn the same way so that it gets the same
+        // finish, fills every pixel no mesh covered.
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
-        sky_.use();
-        const Mat4 inv = glm::inverse(view.viewProjection);
-        glUniformMatrix4fv(sky_.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform3fv(sky_.uniform("uCameraPos"), 1, glm::value_ptr(view.cameraPosition));
-        glUniform3f(sky_.uniform("uTop"), view.skyTop.r, view.skyTop.g, view.skyTop.b);
-        glUniform3f(sky_.uniform("uHorizon"), view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b);
-        glUniform3f(sky_.uniform("uGround"), view.ground.r, view.ground.g, view.ground.b);
-        glUniform1i(sky_.uniform("uSun"), view.light ? 1 : 0);
-        const Vec3 sunDir = -view.lightDirection;
-        glUniform3fv(sky_.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
-        glUniform3fv(sky_.uniform("uSunColor"), 1, glm::value_ptr(view.lightColor));
-        glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        stats.drawCalls++;
+        if (LitVariant* sky = skyVariant(finishBits | (view.light && view.sky ? kSun : 0u))) {
+            const ShaderProgram& p = sky->program;
+            p.use();
+            const Mat4 inv = glm::inverse(view.viewProjection);
+            glUniformMatrix4fv(p.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+            glUniform3fv(p.uniform("uCameraPos"), 1, glm::value_ptr(view.cameraPosition));
+            const Color top = view.sky ? view.skyTop : view.background;
+            const Color horizon = view.sky ? view.skyHorizon : view.background;
+            const Color ground = view.sky ? view.ground : view.background;
+            glUniform3f(p.uniform("uTop"), top.r, top.g, top.b);
+            glUniform3f(p.uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
+            glUniform3f(p.uniform("uGround"), ground.r, ground.g, ground.b);
+            const Vec3 sunDir = -view.lightDirection;
+            glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
+            glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(view.lightColor));
+            glUniform2f(p.uniform("uTargetSize"), targetSize_.x, targetSize_.y);
+            if (finish) setFinishUniforms(p.id(), *finish, targetSize_.x, targetSize_.y);
+            glBindVertexArray(skyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            stats.drawCalls++;
+        }
     }
 
     if (!transparent_.empty()) {
@@ -722,6 +787,7 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, Re
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     view_ = nullptr;
+    finish_ = nullptr;
 }
 
 } // namespace fw

@@ -15,6 +15,7 @@ namespace fw {
 
 class Camera;
 class DirectionalLight;
+struct ColorFinish;
 class MaterialLibrary;
 class MeshLibrary;
 class MeshRenderer;
@@ -62,8 +63,11 @@ public:
     void prepareShadowMap(int size);
     /// Renders the shadow map of the instances collect found (when shadows are on).
     void drawShadows(RenderStats& stats);
-    /// Draws opaque meshes, the sky and transparent meshes into the bound framebuffer.
-    void drawScene(const FrameView& view, const QualityLevel& level, RenderStats& stats);
+    /// Draws opaque meshes, the sky and transparent meshes into the bound framebuffer of
+    /// width x height pixels. With a finish the shaders write finished colours (no composite
+    /// pass follows); without one they write scene light for the image effects.
+    void drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish, int width, int height,
+                   RenderStats& stats);
 
 private:
     struct GpuMesh;
@@ -75,8 +79,13 @@ private:
         ShaderProgram program;
         std::uint64_t frame = 0;                              // the frame its uniforms were set for
     };
-    enum : unsigned { kMainTex = 1, kMask = 2, kFlat = 4, kLight = 8, kShadows = 16, kPcf4 = 32, kFog = 64 };
+    enum : unsigned {
+        kMainTex = 1, kMask = 2, kFlat = 4, kLight = 8, kShadows = 16, kPcf4 = 32, kFog = 64,
+        kFinish = 128, kToneMap = 256, kGrade = 512, kSun = 1024,
+    };
+    static std::string defines(unsigned bits);
     LitVariant* litVariant(unsigned bits);
+    LitVariant* skyVariant(unsigned bits);
     bool useLit(unsigned runBits);
     void drawRuns(const std::vector<Item>& items, bool shadowPass, RenderStats& stats);
     void uploadInstances(const std::vector<Item>& items);
@@ -84,7 +93,10 @@ private:
     std::weak_ptr<const void> context_;
     std::map<unsigned, std::unique_ptr<LitVariant>> lit_;
     std::string litError_;
-    ShaderProgram depth_, sky_;
+    std::map<unsigned, std::unique_ptr<LitVariant>> sky_;
+    ShaderProgram depth_;
+    const ColorFinish* finish_ = nullptr;
+    Vec2 targetSize_{1, 1};
     std::uint64_t frame_ = 0;
     unsigned frameBits_ = 0;
     const FrameView* view_ = nullptr;

@@ -76,7 +76,7 @@ TEST_F(PlayerCollisionsTest, CoinsAreMatchedByNameAndCountedOnce) {
 }
 
 TEST_F(PlayerCollisionsTest, RidingThroughCoinsCollectsThem) {
-    Rider r = ridingRider();
+    ridingRider();
     for (int i = 0; i < 5; ++i)
         box("Coin" + std::to_string(i), "Untagged", {15.0f + 3 * i, 1, 0}, {0.6f, 0.6f, 0.6f}, true);
     auto& high = box("HighCoin", "Untagged", {20, 6, 0}, {0.6f, 0.6f, 0.6f}, true);
@@ -84,6 +84,18 @@ TEST_F(PlayerCollisionsTest, RidingThroughCoinsCollectsThem) {
     EXPECT_EQ(Tovi::coinCount, 5);
     EXPECT_TRUE(high.activeSelf());
     EXPECT_EQ(rt.find("Coin3"), nullptr) << "collected coins are switched off";
+}
+
+TEST_F(PlayerCollisionsTest, ACoinCountsOnceUntilItIsSwitchedOnAgain) {
+    Rider r = ridingRider();
+    auto& coin = rt.createObject("Coin");
+    // The frame and the body collider can both enter a coin in one step.
+    r.collisions->onTriggerEnter(touching(coin));
+    r.collisions->onTriggerEnter(touching(coin));
+    EXPECT_EQ(Tovi::coinCount, 1);
+    coin.setActive(true);
+    r.collisions->onTriggerEnter(touching(coin));
+    EXPECT_EQ(Tovi::coinCount, 2);
 }
 
 TEST_F(PlayerCollisionsTest, TheLatestSavePointWins) {

@@ -80,11 +80,13 @@ TEST_F(PlayerControllerTest, PedalAndDuckReachTheAnimator) {
     Rider r = rider();
     auto& sitting = rt.createObject("Sitting", &r.mesh->transform());
     auto& crouched = rt.createObject("Crouched", &r.mesh->transform());
+    r.root->setActive(false);
     auto* anim = r.root->addComponent<fw::Animator>();
     auto* pose = r.root->addComponent<RiderPose>();
     pose->pedalPose = &sitting;
     pose->duckPose = &crouched;
     r.controller->PlayerAnim = anim;
+    r.root->setActive(true);
     frame();
     EXPECT_TRUE(sitting.activeSelf());
     EXPECT_FALSE(crouched.activeSelf());
@@ -286,6 +288,39 @@ TEST_F(PlayerControllerTest, SwipeRequestsBecomeJumpsAndDucks) {
     EXPECT_FALSE(ic->swipeDown);
     EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
     EXPECT_FALSE(r.character->activeSelf());
+}
+
+TEST_F(PlayerControllerTest, ARequestMadeBeforeTheStartJumpsInTheFirstRidingFrame) {
+    ground();
+    auto& ic = inputController();
+    rider();
+    rt.runFor(1);
+    ToviButtonEvents::buttonDown.raise(std::string("Jump"));
+    ToviEvents::OnGameStart.raise();
+    rt.runFor(0.5);
+    EXPECT_TRUE(ic.swipeUp) << "kept while waiting";
+    EXPECT_FLOAT_EQ(Tovi::JumpCount, 0);
+    tap();
+    EXPECT_FALSE(ic.swipeUp);
+    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
+}
+
+TEST_F(PlayerControllerTest, APausedRideCountsAJumpAndJumpsAfterTheResume) {
+    Rider r = ridingRider();
+    rt.runFor(2);
+    rt.time().setTimeScale(0);
+    const fw::Quat wheel = r.wheelVisual->transform().localRotation();
+    const fw::Vec3 v = r.body->velocity();
+    key(fw::Key::Space);
+    rt.runFor(1);
+    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
+    EXPECT_TRUE(PlayerController::canJump) << "no physics tick while paused";
+    EXPECT_EQ(r.body->velocity(), v);
+    EXPECT_GT(fw::angleBetween(wheel, r.wheelVisual->transform().localRotation()), 5) << "wheels spin on";
+
+    rt.time().setTimeScale(1);
+    untilJumpTaken();
+    EXPECT_NEAR(r.controller->MoveVector.y, r.controller->jumpHeight, 0.05f);
 }
 
 TEST_F(PlayerControllerTest, WheelsSpinAFixedStepAndTheMeshWobbles) {

@@ -118,8 +118,9 @@ TEST_F(TrackTemplatesTest, TrackSystemHoldsACreatorOfEachPlacementMode) {
         SCOPED_TRACE(c->gameObject().path());
         ++modes[static_cast<int>(c->currentSelection)];
         EXPECT_GE(c->EasyObjects.size(), 5u);
-        if (c->currentSelection != ReferencePoint::FromPlayer)
+        if (c->currentSelection != ReferencePoint::FromPlayer) {
             EXPECT_NE(c->transform().parent(), nullptr) << "a cursor to move";
+        }
     }
     EXPECT_EQ(modes[0], 1);
     EXPECT_EQ(modes[1], 1);
@@ -224,8 +225,11 @@ TEST_F(TrackTemplatesTest, SavePointsComeBeforeTheObstacles) {
             ASSERT_EQ(saves, 1) << "a save point before the obstacles";
             EXPECT_LE(firstSave + kRunUp, firstObstacle);
         }
-        const bool isHard = std::any_of(hard.begin(), hard.end(), [&](const fw::TemplateRef& t) { return t.name() == "track/" + p->name(); });
-        if (isHard) EXPECT_EQ(saves, 1) << "every hard piece starts with a save point";
+        const bool isHard = std::any_of(hard.begin(), hard.end(),
+                                        [&](const fw::TemplateRef& t) { return t.name() == "track/" + p->name(); });
+        if (isHard) {
+            EXPECT_EQ(saves, 1) << "every hard piece starts with a save point";
+        }
     }
     EXPECT_GT(withObstacles, 10);
 }

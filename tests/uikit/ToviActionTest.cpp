@@ -278,7 +278,9 @@ TEST_F(ToviActionTest, BusTasksRaiseTheirEventWithTheValue) {
             x.value = c.value;
         });
         EXPECT_EQ(heard, c.expected) << c.value;
-        if (c.expected.empty()) EXPECT_TRUE(rt.log().contains("value '" + c.value + "' is not a whole number"));
+        if (c.expected.empty()) {
+            EXPECT_TRUE(rt.log().contains("value '" + c.value + "' is not a whole number"));
+        }
         rt.destroy(a.gameObject());
         frames(1);
     }
@@ -299,7 +301,9 @@ TEST_F(ToviActionTest, MessageTasksReachTheTargetOrItsWholeTreeAndAMissingReceiv
             x.functionName = "Ping";
         });
         a.ToviEvent();
-        if (task == TaskType::SendMessage) EXPECT_THAT(heard, ElementsAre("Top.Ping()"));
+        if (task == TaskType::SendMessage) {
+            EXPECT_THAT(heard, ElementsAre("Top.Ping()"));
+        }
         else EXPECT_THAT(heard, ElementsAre("Top.Ping()", "Child.Ping()"));
         a.functionName = "NoSuchMethod";
         a.ToviEvent();

@@ -301,11 +301,17 @@ TEST_F(ToviButtonTest, PreferenceActionsStoreTheValueUnderTheKey) {
         released("Store");
         frame();
         EXPECT_EQ(prefs->hasKey("Key"), c.storedInt || c.storedString) << c.value;
-        if (c.storedInt) EXPECT_EQ(prefs->getInt("Key"), std::stoi(c.value));
-        if (c.storedString) EXPECT_EQ(prefs->getString("Key"), c.value);
+        if (c.storedInt) {
+            EXPECT_EQ(prefs->getInt("Key"), std::stoi(c.value));
+        }
+        if (c.storedString) {
+            EXPECT_EQ(prefs->getString("Key"), c.value);
+        }
         const bool failed = !c.storedInt && !c.storedString;
         EXPECT_EQ(vibrations().empty(), failed) << "a failed action skips the vibration: '" << c.value << "'";
-        if (failed) EXPECT_TRUE(rt.log().contains("levelToLoad '" + c.value + "' is not a whole number"));
+        if (failed) {
+            EXPECT_TRUE(rt.log().contains("levelToLoad '" + c.value + "' is not a whole number"));
+        }
         rt.destroy(b.gameObject());
         frame();
     }
@@ -342,7 +348,9 @@ TEST_F(ToviButtonTest, LinkMusicAndCallActions) {
         std::vector<std::string> expected = {"up:Go", "sound:Click"};
         expected.insert(expected.end(), c.heard.begin(), c.heard.end());
         EXPECT_EQ(journal.lines, expected) << static_cast<int>(c.type);
-        if (c.url.empty()) EXPECT_EQ(device.openedUrls().size(), urls);
+        if (c.url.empty()) {
+            EXPECT_EQ(device.openedUrls().size(), urls);
+        }
         else EXPECT_EQ(device.openedUrls().back(), c.url);
         rt.destroy(b.gameObject());
         frame();

@@ -27,6 +27,7 @@ MAT = {
     "Window": "Gem", "Hay": "Ramp", "Gold": "Coin", "GoldLight": "Glow", "White": "Snow", "Red": "Flag",
     "Yellow": "Ramp", "Metal": "Metal", "Flag": "Flag", "Stripes": "Flag", "Glow": "Glow", "Water": "Water",
     "Cloud": "Cloud", "GrassTuft": "GrassDark", "Chequer": "FinishWhite",
+    "FlagRed": "CycleRed", "FlagBlue": "CycleBlue", "FlagYellow": "CycleYellow", "FlagGreen": "CycleGreen",
 }
 
 
@@ -579,9 +580,14 @@ def hard_pieces():
 
 # ---- scenery blocks (40 long, behind the road) --------------------------------------------------
 
+WALL_LOOKS = ["Wall", "WallWhite", "WallBlue", "Field"]
+
+
 def house(name, x, z, wall, roof, w=4.0, d=3.5, h=2.6, rot=0):
+    """A cottage; its walls take one of the wall looks at random when the block first appears."""
     return obj(name, pos=(x, G, z), rot=(0, rot, 0), children=[
-        shape("Walls", "Box", wall, (0, h / 2, 0), (w, h, d)),
+        shape("Walls", "Box", wall, (0, h / 2, 0), (w, h, d),
+              comps=[{"type": "MaterialRandomChanger", "materials": [m(x_) for x_ in WALL_LOOKS]}]),
         shape("Roof", "Wedge", roof, (-w / 4 - 0.1, h + 0.6, 0), (w / 2 + 0.2, 1.2, d + 0.3)),
         shape("Roof2", "Wedge", roof, (w / 4 + 0.1, h + 0.6, 0), (w / 2 + 0.2, 1.2, d + 0.3), rot=(0, 180, 0)),
         shape("Door", "Box", "WoodDark", (0.6, 0.75, -d / 2 - 0.01), (0.8, 1.5, 0.04), shadows=False),
@@ -684,7 +690,10 @@ def scenery():
             shape("Pole", "Cylinder", "White", (0, 2.5, 0), (0.14, 5, 0.14)),
             obj("Pivot", pos=(0, 4.5, 0), comps=[{"type": "pingPongRotate", "InvokeTime": [0.6 + 0.2 * i, 1.2],
                                                    "rotateSpeed": 18, "catchUpSpeed": 2}],
-                children=[shape("Flag", "Box", ["Flag", "Red", "RoofBlue", "Yellow"][i], (0.7, 0, 0), (1.4, 0.8, 0.04))])])
+                children=[shape("Flag", "Box", ["FlagRed", "FlagBlue", "FlagYellow", "FlagGreen"][i], (0.7, 0, 0),
+                                (1.4, 0.8, 0.04))]),
+            obj("Pattern", comps=[{"type": "SetRandomTextureToMaterial", "Tex": ["MaskStripes", "MaskChecker", "MaskSpots"],
+                                   "render": "SceneryFlags/Mast%d/Pivot/Flag" % i, "TextureName": "_mask3"}])])
         for i in range(4)] + [inst("Bush", "B1", pos=(20, G, 14))],
         "Scenery: a row of waving flags."))
     return easy, hard
@@ -778,7 +787,8 @@ def track_system(easy, hard, scen_easy, scen_hard, cloud_easy, cloud_hard):
             shape("PostRight", "Box", "Wood", (1.6, 1.3, 0), (0.2, 2.6, 0.2)),
             shape("Board", "Box", "Chequer", (0, 2.4, -0.12), (3.6, 0.9, 0.08)),
             shape("Trim", "Box", "Red", (0, 1.9, -0.12), (3.6, 0.12, 0.1))]),
-        obj("SkyNearStart", children=[inst("CloudsA", "CloudsStart", pos=(-20, 0, 90))])])
+        obj("SkyNearStart", children=[inst("CloudsA", "CloudsStart", pos=(-20, 0, 90))]),
+        obj("FrontDecorStart", pos=(-40, 0, 0), children=[front_decor("StartArea", 52)])])
 
     def creator(name, cfg):
         base = {"type": "ObjectCreatorOnScene", "OwerTag": "Player", "ObjectName": name}
