@@ -39,9 +39,12 @@ vec3 finishColor(vec3 c, vec2 uv) {
     float r = length((uv - 0.5) * vec2(aspect, 1.0)) / length(vec2(aspect, 1.0) * 0.5);
     c *= 1.0 - uVignette * smoothstep(1.0 - uVignetteSmooth, 1.0, r);
 #endif
+#ifdef DITHER
     // A little noise keeps soft gradients (the sky) from banding in 8 bits.
     float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    return clamp(c + (n - 0.5) / 255.0, 0.0, 1.0);
+    c = clamp(c + (n - 0.5) / 255.0, 0.0, 1.0);
+#endif
+    return c;
 }
 )";
 

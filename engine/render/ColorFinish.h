@@ -17,7 +17,7 @@ struct ColorFinish {
 };
 
 /// GLSL: `vec3 finishColor(vec3 c, vec2 uv)` (uv: place in the picture, 0..1), honouring
-/// TONEMAP and GRADE defines and the uniforms that setFinishUniforms sets.
+/// TONEMAP, GRADE and DITHER defines and the uniforms that setFinishUniforms sets.
 extern const char* const kFinishGlsl;
 
 /// The defines for a finish ("#define TONEMAP\n" ...).

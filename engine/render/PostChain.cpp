@@ -179,7 +179,7 @@ void PostChain::release() {
 }
 
 ShaderProgram* PostChain::composite(unsigned bits, const ColorFinish& finish) {
-    std::string defines = finishDefines(finish);
+    std::string defines = finishDefines(finish) + "#define DITHER\n";
     if (bits & kBloom) defines += "#define BLOOM\n";
     if (bits & kFxaa) defines += "#define FXAA\n";
     if (bits & kSameSize) defines += "#define SAME_SIZE\n";

@@ -164,9 +164,11 @@ void main() {
 #endif
     vec3 c = base.rgb * light + vEmission.rgb;
 #ifdef FOG
+    // On the squared distance (no root per pixel): uFogRange holds start squared and
+    // 1 / (end squared - start squared).
     vec3 d = vWorld - uCameraPos;
-    float fog = clamp((sqrt(dot(d, d)) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    c = mix(c, uFogColor, fog * (2.0 - fog));
+    float fog = clamp((dot(d, d) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    c = mix(c, uFogColor, fog);
 #endif
 #ifdef FINISH
     c = finishColor(c, gl_FragCoord.xy / uTargetSize);
@@ -184,19 +186,22 @@ const char* kDepthFragment = R"(
 void main() {}
 )";
 
+// The view ray of a perspective camera is linear in screen position, so it is made per corner
+// of the full-screen triangle and interpolated.
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform vec3 uRayX;
+uniform vec3 uRayY;
+uniform vec3 uRayZ;
+out vec3 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vRay = uRayX * p.x + uRayY * p.y + uRayZ;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -205,13 +210,12 @@ uniform vec3 uSunColor;
 uniform vec2 uTargetSize;
 out vec4 outColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uCameraPos);
-    float y = dir.y;
+    float inv = inversesqrt(dot(vRay, vRay));
+    float y = vRay.y * inv;
     // Square roots and repeated squaring stand in for pow(): much cheaper in software.
     vec3 c = y >= 0.0 ? mix(uHorizon, uTop, sqrt(y) * (1.1 - 0.1 * y)) : mix(uHorizon, uGround, sqrt(min(-y * 4.0, 1.0)));
 #ifdef SUN
-    float s = max(dot(dir, uSunDir), 0.0);
+    float s = max(dot(vRay, uSunDir) * inv, 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
     float s512 = s16 * s16;                  // s^32
     s512 *= s512;                            // s^64
@@ -566,7 +570,8 @@ SceneDrawer::LitVariant* SceneDrawer::skyVariant(unsigned bits) {
     auto it = sky_.find(bits);
     if (it != sky_.end()) return it->second.get();
     auto v = std::make_unique<LitVariant>();
-    if (!v->program.build("sky", kSkyVertex, std::string(kFinishGlsl) + kSkyFragment, defines(bits))) {
+    // Only the sky's soft gradient needs dithering against banding.
+    if (!v->program.build("sky", kSkyVertex, std::string(kFinishGlsl) + kSkyFragment, defines(bits) + "#define DITHER\n")) {
         litError_ = v->program.error();
         return nullptr;
     }
@@ -607,7 +612,8 @@ bool SceneDrawer::useLit(unsigned runBits) {
     glUniform3fv(p.uniform("uAmbientSky"), 1, glm::value_ptr(ambientSky));
     glUniform3fv(p.uniform("uAmbientGround"), 1, glm::value_ptr(ambientGround));
     glUniform3f(p.uniform("uFogColor"), view.fogColor.r, view.fogColor.g, view.fogColor.b);
-    glUniform2f(p.uniform("uFogRange"), view.fogStart, view.fogEnd);
+    const float s2 = view.fogStart * view.fogStart, e2 = view.fogEnd * view.fogEnd;
+    glUniform2f(p.uniform("uFogRange"), s2, 1.0f / std::max(e2 - s2, 1e-3f));
     glUniform1f(p.uniform("uShadowStrength"), view.shadowStrength);
     glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
     glUniform1f(p.uniform("uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0);
@@ -755,9 +761,13 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, co
         if (LitVariant* sky = skyVariant(finishBits | (view.light && view.sky ? kSun : 0u))) {
             const ShaderProgram& p = sky->program;
             p.use();
-            const Mat4 inv = glm::inverse(view.viewProjection);
-            glUniformMatrix4fv(p.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-            glUniform3fv(p.uniform("uCameraPos"), 1, glm::value_ptr(view.cameraPosition));
+            // The world rays through the screen's right edge, top edge and centre.
+            const glm::mat3 camToWorld = glm::mat3(glm::inverse(view.view));
+            const float ty = std::tan(glm::radians(view.fieldOfView) * 0.5f), tx = ty * view.aspect;
+            const Vec3 rayX = camToWorld * Vec3(tx, 0, 0), rayY = camToWorld * Vec3(0, ty, 0), rayZ = camToWorld * Vec3(0, 0, 1);
+            glUniform3fv(p.uniform("uRayX"), 1, glm::value_ptr(rayX));
+            glUniform3fv(p.uniform("uRayY"), 1, glm::value_ptr(rayY));
+            glUniform3fv(p.uniform("uRayZ"), 1, glm::value_ptr(rayZ));
             const Color top = view.sky ? view.skyTop : view.background;
             const Color horizon = view.sky ? view.skyHorizon : view.background;
             const Color ground = view.sky ? view.ground : view.background;

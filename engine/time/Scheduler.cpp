@@ -26,7 +26,7 @@ bool Scheduler::resume(RoutineHandle id, const Time& time) {
     // The routine may start or stop routines while it runs, so entries are looked up again
     // afterwards; the coroutine frame itself never moves.
     RoutineEntry* e = findRoutine(id);
-    if (!e) return false;
+    if (!e || e->routine.done()) return false;
     Routine::Handle h = e->routine.handle();
     h.resume();
     if (h.promise().error) {
@@ -91,7 +91,7 @@ void Scheduler::runDue(const Time& time) {
     // frame it began.
     std::vector<RoutineHandle> due;
     for (auto& e : routines_) {
-        if (!e.owner || e.alive.expired() || e.waitFrame >= frame) continue;
+        if (!e.owner || e.alive.expired() || e.routine.done() || e.waitFrame >= frame) continue;
         auto& p = e.routine.promise();
         bool ready = false;
         switch (p.kind) {

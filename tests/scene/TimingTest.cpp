@@ -129,3 +129,25 @@ TEST_F(TimingTest, StoppedRoutineNeverResumes) {
 }
 
 } // namespace
+
+namespace {
+
+class Quick : public fw::Component {
+public:
+    int runs = 0;
+    fw::Routine Once() {
+        ++runs;
+        co_return;
+    }
+};
+
+TEST(RoutineTest, ARoutineThatEndsInItsFirstRunIsNeverResumedAgain) {
+    fw::Runtime rt;
+    auto* q = rt.createObject("Q").addComponent<Quick>();
+    q->startRoutine(q->Once());
+    rt.runFor(0.1);
+    EXPECT_EQ(q->runs, 1);
+    EXPECT_EQ(rt.scheduler().routineCount(), 0u);
+}
+
+} // namespace
