@@ -15,8 +15,15 @@ Quat quatAngleAxis(float degrees, const Vec3& axis) {
 }
 
 Quat quatFromEuler(const Vec3& d) {
-    // Applied z first, then x, then y: q = qy * qx * qz.
-    return quatAngleAxis(d.y, {0, 1, 0}) * quatAngleAxis(d.x, {1, 0, 0}) * quatAngleAxis(d.z, {0, 0, 1});
+    // Applied z first, then x, then y: q = qy * qx * qz, multiplied out.
+    const float hx = d.x * kDegToRad * 0.5f, hy = d.y * kDegToRad * 0.5f, hz = d.z * kDegToRad * 0.5f;
+    const float cx = std::cos(hx), sx = std::sin(hx);
+    const float cy = std::cos(hy), sy = std::sin(hy);
+    const float cz = std::cos(hz), sz = std::sin(hz);
+    return Quat(cy * cx * cz + sy * sx * sz,   // w
+                cy * sx * cz + sy * cx * sz,   // x
+                sy * cx * cz - cy * sx * sz,   // y
+                cy * cx * sz - sy * sx * cz);  // z
 }
 
 static float wrap360(float a) {

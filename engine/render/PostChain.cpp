@@ -92,6 +92,8 @@ vec3 fxaa(vec2 uv) {
     float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(m);
     float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
     float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
+    // Flat areas keep their colour; whole blocks of them skip the rest.
+    if (lmax - lmin < max(0.0312, lmax * 0.125)) return m;
     vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
     float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
     float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
@@ -210,8 +212,9 @@ std::unique_ptr<PostChain::Target> PostChain::makeTarget(int w, int h, unsigned 
     } else {
         glGenTextures(1, &t->color);
         glBindTexture(GL_TEXTURE_2D, t->color);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, GL_RGBA,
-                     format == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_HALF_FLOAT, nullptr);
+        const bool floats = format != GL_RGBA8;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, floats ? GL_RGB : GL_RGBA,
+                     floats ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -235,7 +238,8 @@ void PostChain::makeTargets(int width, int height, bool floatColor, int samples)
     height_ = height;
     float_ = floatColor;
     samples_ = samples;
-    const unsigned format = floatColor ? GL_RGBA16F : GL_RGBA8;
+    // Three small floats in 32 bits keep bright values at half the cost of 16-bit floats.
+    const unsigned format = floatColor ? GL_R11F_G11F_B10F : GL_RGBA8;
     msaa_.reset();
     if (samples > 1) msaa_ = makeTarget(width, height, format, true, samples);
     // Without multisampling (or when the driver refuses it) the scene draws straight into its texture.

@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include <SDL2/SDL.h>
@@ -205,24 +203,13 @@ void Renderer::drawFrame() {
     // The projection keeps the window's shape; a smaller rendering resolution is stretched back.
     const FrameView view = makeFrameView(camera, light, static_cast<float>(ww) / static_cast<float>(wh));
     const QualityLevel& level = quality_.current();
-    bool hdr = quality_.hdr && camera && camera->allowHDR;
-    if (std::getenv("FW_HDR")) hdr = std::atoi(std::getenv("FW_HDR"));
+    const bool hdr = quality_.hdr && camera && camera->allowHDR;
 
     stats_ = {};
     for (const std::string& p : materials_->takeProblems()) logOnce("Render: " + p);
     g.scene.prepareShadowMap(view.shadows ? level.shadowMapSize : 0);
     g.scene.collect(renderers_, *meshes_, *materials_, view, stats_);
-    const bool prof = std::getenv("FW_PROF") != nullptr;
-    auto mark = [&](const char* what) {
-        static double last = 0;
-        if (!prof) return;
-        glFinish();
-        double now = wallSeconds();
-        std::fprintf(stderr, "%s %.2f ms\n", what, (now - last) * 1e3);
-        last = now;
-    };
     int samples = std::min(level.msaaSamples, g.maxSamples);
-    if (std::getenv("FW_MSAA")) samples = std::atoi(std::getenv("FW_MSAA"));
     if (samples <= 1) samples = 0;
 
     PostSettings post;
@@ -249,14 +236,11 @@ void Renderer::drawFrame() {
 
     // Headless pictures stay in a framebuffer of our own; a window shows its default one.
     const unsigned target = options_.headless ? g.post.presentTarget(ww, wh) : 0;
-    mark("start");
     g.scene.drawShadows(stats_);
-    mark("shadows");
     if (post.bloom || post.fxaa) {
         // The effects read the scene's light from a texture and finish the colours in one pass.
         g.post.beginScene(rw, rh, hdr, samples, view.background);
         g.scene.drawScene(view, level, nullptr, rw, rh, stats_);
-        mark("scene");
         g.post.finish(post, target, ww, wh);
     } else if (rw == ww && rh == wh && samples == 0) {
         // Nothing to do after the scene: its shaders finish the colours straight into the target.
@@ -266,19 +250,15 @@ void Renderer::drawFrame() {
         glClearDepth(1);
         glClear(GL_DEPTH_BUFFER_BIT);
         g.scene.drawScene(view, level, &post.finish, ww, wh, stats_);
-        mark("scene");
     } else {
         g.post.beginScene(rw, rh, false, samples, view.background);
         g.scene.drawScene(view, level, &post.finish, rw, rh, stats_);
-        mark("scene");
         g.post.present(target, ww, wh);
     }
-    mark("post");
 
     g.draw2d.begin(ww, wh, true);
     if (uiPass_) uiPass_(g.draw2d);
     g.draw2d.flush();
-    mark("ui");
 }
 
 void Renderer::present() {

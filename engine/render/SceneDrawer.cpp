@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 #include <tuple>
 
 #include <epoxy/gl.h>
@@ -267,6 +266,35 @@ struct SceneDrawer::GpuMesh {
     std::vector<SubMesh> subMeshes;
 };
 
+namespace {
+
+void upload(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices,
+            GLuint& vao, GLuint& vbo, GLuint& ibo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (GLuint a = 3; a <= 13; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+}
+
+} // namespace
+
 struct SceneDrawer::Instance {
     float model[16];
     float normal[9];
@@ -384,28 +412,7 @@ SceneDrawer::GpuMesh* SceneDrawer::gpuMesh(const Mesh* mesh) {
     auto it = meshes_.find(mesh);
     if (it != meshes_.end()) return it->second.get();
     auto g = std::make_unique<GpuMesh>();
-    glGenVertexArrays(1, &g->vao);
-    glGenBuffers(1, &g->vbo);
-    glGenBuffers(1, &g->ibo);
-    glBindVertexArray(g->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
-                 mesh->vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    for (GLuint a = 3; a <= 13; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
-    glBindVertexArray(0);
+    upload(mesh->vertices, mesh->indices, g->vao, g->vbo, g->ibo);
     g->centre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
     g->radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
     g->subMeshes = mesh->subMeshes;
@@ -560,9 +567,8 @@ std::string SceneDrawer::defines(unsigned bits) {
         {kPcf4, "PCF4"},        {kFog, "FOG"},   {kFinish, "FINISH"},    {kToneMap, "TONEMAP"}, {kGrade, "GRADE"},
         {kSun, "SUN"}};
     std::string out;
-    const char* drop = std::getenv("FW_NODEF");
     for (const auto& [bit, name] : kNames)
-        if ((bits & bit) && !(drop && std::strstr(drop, name))) out += std::string("#define ") + name + "\n";
+        if (bits & bit) out += std::string("#define ") + name + "\n";
     return out;
 }
 

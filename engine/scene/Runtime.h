@@ -99,6 +99,7 @@ public:
     /// Every object, active or not, in hierarchy order (persistent ones first).
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
     const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<GameObject*>& persistentRoots() const { return persistentRoots_; }
 
     // ---- the frame -----------------------------------------------------------------------
     /// Runs one frame of the given unscaled length (see docs/architecture.md for the order).

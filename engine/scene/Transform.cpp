@@ -88,7 +88,8 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    // Local rotations are kept unit length, so their product is too (to rounding).
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }

@@ -4,6 +4,7 @@
 
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/UiSystem.h"
 
 namespace fw {
 
@@ -46,7 +47,12 @@ void Canvas::placeOnScreen() {
 }
 
 void Canvas::onActivate() {
+    if (auto* ui = runtime().system<UiSystem>()) ui->canvasStarted(*this);
     if (isRootCanvas()) placeOnScreen();
+}
+
+void Canvas::onDeactivate() {
+    if (auto* ui = runtime().system<UiSystem>()) ui->canvasStopped(*this);
 }
 
 void Canvas::describe(FieldVisitor& f) {

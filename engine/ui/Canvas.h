@@ -29,6 +29,7 @@ public:
     void placeOnScreen();
 
     void onActivate() override;
+    void onDeactivate() override;
     void describe(FieldVisitor& f) override;
 };
 

@@ -62,11 +62,55 @@ TextRenderer& UiSystem::text() {
     return *text_;
 }
 
+void UiSystem::canvasStarted(Canvas& c) {
+    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+}
+
+void UiSystem::canvasStopped(Canvas& c) { std::erase(canvases_, &c); }
+
+namespace {
+
+/// Where an object stands in hierarchy order: persistent roots first, then the scene's roots,
+/// then the sibling index at every level down.
+std::vector<std::size_t> hierarchyKey(Runtime& rt, GameObject& o) {
+    std::vector<std::size_t> key;
+    Transform* t = &o.transform();
+    for (; t->parent(); t = t->parent()) key.push_back(t->siblingIndex());
+    GameObject& root = t->gameObject();
+    const auto& persistent = rt.persistentRoots();
+    const auto& scene = rt.roots();
+    std::size_t index = 0;
+    if (auto it = std::find(persistent.begin(), persistent.end(), &root); it != persistent.end())
+        index = static_cast<std::size_t>(it - persistent.begin());
+    else
+        index = persistent.size() + static_cast<std::size_t>(std::find(scene.begin(), scene.end(), &root) - scene.begin());
+    key.push_back(index);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+} // namespace
+
 std::vector<UiElement> UiSystem::elements(Runtime& rt) {
+    if (!scanned_) {
+        scanned_ = true;
+        rt.forEachObject([&](GameObject& o) {
+            for (const auto& c : o.components())
+                if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isRunning()) canvasStarted(*canvas);
+        });
+    }
+    // Only canvases with no running canvas above them start a walk; nested ones are reached
+    // through their parents, as they would be in a walk of the whole scene.
+    std::vector<std::pair<std::vector<std::size_t>, GameObject*>> tops;
+    for (Canvas* c : canvases_) {
+        bool nested = false;
+        for (GameObject* p = c->gameObject().parent(); p && !nested; p = p->parent())
+            if (auto* above = p->getComponent<Canvas>(); above && above->isRunning()) nested = true;
+        if (!nested) tops.emplace_back(hierarchyKey(rt, c->gameObject()), &c->gameObject());
+    }
+    std::sort(tops.begin(), tops.end());
     std::vector<UiElement> out;
-    rt.forEachObject([&](GameObject& o) {
-        if (!o.parent()) collect(o, nullptr, 0, 1, true, out);
-    });
+    for (auto& [key, object] : tops) collect(*object, nullptr, 0, 1, true, out);
     std::stable_sort(out.begin(), out.end(), [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
     return out;
 }

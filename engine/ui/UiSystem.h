@@ -27,6 +27,8 @@
 
 namespace fw {
 
+class Canvas;
+
 class Component;
 class UiGraphic;
 class UiInputField;
@@ -55,6 +57,10 @@ public:
 
     /// Every running element below a running canvas, back to front.
     std::vector<UiElement> elements(Runtime& rt);
+    /// Canvases tell the system when they start and stop running, so that a frame visits the
+    /// UI's objects only, not the whole scene.
+    void canvasStarted(Canvas& c);
+    void canvasStopped(Canvas& c);
     /// The topmost element under the pixel that catches touches; nullptr when none.
     GameObject* raycast(Runtime& rt, Vec2 pixel);
     /// The object whose handlers hear of a press on hit: hit or its nearest ancestor with a handler.
@@ -91,6 +97,8 @@ private:
     std::map<std::string, Vec2> scriptedPresses_;
     std::unique_ptr<Draw2DPainter> painter_;
     bool reportedFont_ = false;
+    std::vector<Canvas*> canvases_;
+    bool scanned_ = false;  // canvases that ran before the system existed have been found
 };
 
 } // namespace fw

@@ -17,7 +17,10 @@ void PlayerCollisions::onStart() {
 
 void PlayerCollisions::onCollisionBegin(const fw::ContactInfo& contact) {
     if (!playerScript || playerScript->currentPlayerState != playerStates::alive) return;
-    if (contact.other && contact.other->tag() == "Obstacle") ToviEvents::OnGameEnd.raise();
+    if (!contact.other || contact.other->tag() != "Obstacle") return;
+    if (time().time() == lastCrashTime_) return;
+    lastCrashTime_ = time().time();
+    ToviEvents::OnGameEnd.raise();
 }
 
 void PlayerCollisions::onTriggerEnter(const fw::ContactInfo& contact) {

@@ -20,4 +20,9 @@ class PlayerCollisions : public Tovi {
     void onTriggerEnter(const fw::ContactInfo& contact) override;
 
     void describe(fw::FieldVisitor& f) override;
+
+private:
+    // Several of the rider's colliders can meet one obstacle at once; that is one crash, and
+    // the ride is settled (and paid) once for it.
+    double lastCrashTime_ = -1;
 };

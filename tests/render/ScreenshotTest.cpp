@@ -55,17 +55,23 @@ void plainStage(RenderWorld& w) {
 TEST_F(RenderShot, ALitBoxStandsWhereItIsAndTheScreenshotIsWindowSized) {
     plainStage(w);
     w.shape("Box", "Box", "White", {0, 0, 0}, {2, 2, 2});
-    const auto path = shotPath("render_box.png");
-    ASSERT_TRUE(w.renderer->saveScreenshot(path.string()));
-    const Image img = fw::readPng(path);
-    ASSERT_EQ(img.width, 1280);
-    ASSERT_EQ(img.height, 720);
     const Color bg{0.1f, 0.1f, 0.1f, 1};
-    // The box spans about 2 / (2 * 10 * tan 30deg) of the height around the centre.
-    EXPECT_GT(countDifferent(img, 600, 320, 680, 400, bg), 80 * 80 * 95 / 100);
-    EXPECT_EQ(countDifferent(img, 0, 0, 200, 200, bg, 0.05f), 0) << "the corners show the background";
-    EXPECT_GT(brightness(pixel(img, 640, 360)), 0.4f) << "its face towards the sun and camera is lit";
-    EXPECT_GT(w.renderer->stats().instances, 0);
+    // Every level takes its own way to the picture: straight, through the composite pass, or
+    // through a multisampled target.
+    for (int level = 0; level < static_cast<int>(w.renderer->quality().levels.size()); ++level) {
+        SCOPED_TRACE(w.renderer->quality().levels[static_cast<std::size_t>(level)].name);
+        w.renderer->setQualityLevel(level);
+        const auto path = shotPath("render_box_" + std::to_string(level) + ".png");
+        ASSERT_TRUE(w.renderer->saveScreenshot(path.string()));
+        const Image img = fw::readPng(path);
+        ASSERT_EQ(img.width, 1280);
+        ASSERT_EQ(img.height, 720);
+        // The box spans about 2 / (2 * 10 * tan 30deg) of the height around the centre.
+        EXPECT_GT(countDifferent(img, 600, 320, 680, 400, bg), 80 * 80 * 95 / 100);
+        EXPECT_EQ(countDifferent(img, 0, 0, 200, 200, bg, 0.05f), 0) << "the corners show the background";
+        EXPECT_GT(brightness(pixel(img, 640, 360)), 0.4f) << "its face towards the sun and camera is lit";
+        EXPECT_GT(w.renderer->stats().instances, 0);
+    }
 }
 
 TEST_F(RenderShot, PlusXIsOnTheRightAndPlusYIsUp) {
@@ -117,6 +123,7 @@ TEST_F(RenderShot, TheFieldOfViewChangesTheSizeOnScreen) {
 
 TEST_F(RenderShot, ImageEffectsSwitchWithTheirEnabledFlags) {
     plainStage(w);
+    w.renderer->setQualityLevel(0);   // no edge smoothing: without bloom the scene finishes its own colours
     fw::Camera* cam = fw::Camera::main(w.rt);
     cam->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
     cam->allowHDR = true;
@@ -142,6 +149,14 @@ TEST_F(RenderShot, ImageEffectsSwitchWithTheirEnabledFlags) {
     EXPECT_LT(brightness(pixel(vignetted, 5, 5)), brightness(pixel(plain, 5, 5)) - 0.15f) << "dark corners";
     EXPECT_NEAR(brightness(pixel(vignetted, 640, 200)), brightness(pixel(plain, 640, 200)), 0.08f);
 
+    // With bloom on the grading happens in the composite pass instead; it must look the same.
+    bloom->threshold = 100;
+    bloom->setEnabled(true);
+    const Image composited = w.shot();
+    EXPECT_NEAR(brightness(pixel(composited, 5, 5)), brightness(pixel(vignetted, 5, 5)), 0.02f);
+    EXPECT_NEAR(brightness(pixel(composited, 640, 200)), brightness(pixel(vignetted, 640, 200)), 0.02f);
+
+    bloom->setEnabled(false);
     grading->setEnabled(false);
     const Image again = w.shot();
     EXPECT_NEAR(brightness(pixel(again, 5, 5)), brightness(pixel(plain, 5, 5)), 0.01f) << "switched off again";

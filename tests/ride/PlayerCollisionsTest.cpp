@@ -40,7 +40,10 @@ TEST_F(PlayerCollisionsTest, OnlyAnObstacleTouchedWhileRidingEndsTheRide) {
     EXPECT_EQ(ends.count(), 0u) << "the tag must match exactly";
     r.collisions->onCollisionBegin(touching(obstacle));
     r.collisions->onCollisionBegin(touching(obstacle));
-    EXPECT_EQ(ends.count(), 2u) << "every contact while riding";
+    EXPECT_EQ(ends.count(), 1u) << "two of the rider's colliders meeting it at once are one crash";
+    frame();
+    r.collisions->onCollisionBegin(touching(obstacle));
+    EXPECT_EQ(ends.count(), 2u) << "every later contact while riding";
     EXPECT_EQ(ends.senders[0], "");
 }
 

@@ -1,0 +1,44 @@
+// The Euler convention (z, then x, then y) and the numbers shown to the player.
+#include <gtest/gtest.h>
+
+#include "engine/math/Math.h"
+
+namespace {
+
+TEST(MathTest, EulerAnglesApplyZThenXThenY) {
+    const fw::Vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 90, 0}, {0, 0, 45}, {10, 20, 30}, {-30, 90, 0}, {350, 181, 12}};
+    for (const auto& e : cases) {
+        fw::Quat expected = fw::quatAngleAxis(e.y, {0, 1, 0}) * fw::quatAngleAxis(e.x, {1, 0, 0}) *
+                            fw::quatAngleAxis(e.z, {0, 0, 1});
+        fw::Quat q = fw::quatFromEuler(e);
+        EXPECT_NEAR(std::abs(glm::dot(q, expected)), 1.0f, 1e-6f) << e.x << " " << e.y << " " << e.z;
+        // Read back in [0, 360) and rebuilt, the same rotation.
+        fw::Vec3 back = fw::eulerFromQuat(q);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f);
+            EXPECT_LT(back[i], 360.0f);
+        }
+        EXPECT_NEAR(std::abs(glm::dot(fw::quatFromEuler(back), q)), 1.0f, 1e-5f);
+    }
+    // Yaw 90 turns the forward axis (+z) onto the track's direction (+x).
+    fw::Vec3 f = fw::quatFromEuler({0, 90, 0}) * fw::Vec3(0, 0, 1);
+    EXPECT_NEAR(f.x, 1, 1e-6f);
+    EXPECT_NEAR(f.z, 0, 1e-6f);
+}
+
+TEST(MathTest, NumbersShownToThePlayerRoundTiesToEvenAndKeepTwoDecimals) {
+    struct Case { float v; int rounded; const char* f2; } cases[] = {
+        {12.5f, 12, "12.50"}, {13.5f, 14, "13.50"}, {-2.5f, -2, "-2.50"}, {250.6f, 251, "250.60"}, {66.178f, 66, "66.18"}, {1.0f, 1, "1.00"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(fw::roundToEven(c.v), c.rounded) << c.v;
+        EXPECT_EQ(fw::formatF2(c.v), c.f2) << c.v;
+    }
+}
+
+TEST(MathTest, AngleHelpersGoTheShortWayRound) {
+    EXPECT_FLOAT_EQ(fw::deltaAngle(350, 10), 20);
+    EXPECT_FLOAT_EQ(fw::lerpAngle(350, 10, 0.5f), 360);
+    EXPECT_FLOAT_EQ(fw::lerp(0, 10, 2), 10); // fraction clamped
+}
+
+} // namespace
