@@ -13,7 +13,7 @@ import os
 import random
 import sys
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", "track")
 
 # The colours the track asks for -> material names of assets/materials/materials.json.
 MAT = {

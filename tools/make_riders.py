@@ -9,7 +9,7 @@ import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "templates", "riders")
+OUT = os.path.join(HERE, "..", "assets", "templates", "riders")
 
 # Indexed like the rider selection menu: the bicycle material of rider i is CYCLES[i].
 CYCLES = ["CycleRed", "CycleBlue", "CycleGreen"]
