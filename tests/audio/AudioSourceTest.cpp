@@ -1,6 +1,8 @@
 // Audio sources on scene objects, the listener volume, scene files and the sound device.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "support/TempAssets.h"
 #include <unistd.h>
 
 #include <SDL.h>
@@ -293,22 +295,15 @@ TEST(AudioModule, SourcesWorkWhereNobodyInstalledAudio) {
 
 // ---- scene files ------------------------------------------------------------------------------
 
-struct TempAssets {
-    TempAssets() {
-        dir = std::filesystem::temp_directory_path() / ("freewheel-audio-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir / "scenes");
-        write("build.json", R"({"scenes": ["Main"]})");
-    }
-    ~TempAssets() { std::filesystem::remove_all(dir); }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
-    std::filesystem::path dir;
+struct AudioAssets : testsupport::TempAssets {
+    AudioAssets() { write("build.json", R"({"scenes": ["Main"]})"); }
 };
 
 TEST(AudioSceneFile, LoadsSourcesAndRejectsClipsThatDoNotExist) {
-    TempAssets assets;
+    AudioAssets assets;
     assets.write("scenes/Main.json", R"({"objects": [{"name": "Music", "components": [
         {"type": "AudioSource", "clip": "BG_Music2", "volume": 0.4, "loop": true, "playOnAwake": true, "pitch": 1.5}]}]})");
-    Rig rig(true, assets.dir.string());
+    Rig rig(true, assets.dir());
     rig.rt.scenes().setBuildList(rig.rt.assets().readBuildList());
     rig.rt.scenes().switchNow("Main");
     auto* s = rig.rt.find("Music")->getComponent<AudioSource>();
@@ -321,7 +316,7 @@ TEST(AudioSceneFile, LoadsSourcesAndRejectsClipsThatDoNotExist) {
 
     assets.write("scenes/Main.json", R"({"objects": [{"name": "Music", "components": [
         {"type": "AudioSource", "clip": "BG_Music6"}]}]})");
-    Rig fresh(true, assets.dir.string());
+    Rig fresh(true, assets.dir());
     fresh.rt.scenes().setBuildList(fresh.rt.assets().readBuildList());
     try {
         fresh.rt.scenes().switchNow("Main");
@@ -418,8 +413,8 @@ TEST(AudioDevice, PlaysTheMixThatTheModelDescribes) {
     bool haveDisk = false;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) haveDisk |= std::string(SDL_GetAudioDriver(i)) == "disk";
     if (!haveDisk) GTEST_SKIP() << "this SDL has no disk audio driver";
-    TempAssets out;
-    const auto raw = out.dir / "heard.raw";
+    AudioAssets out;
+    const auto raw = out.path() / "heard.raw";
     AudioDriver driver("disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", raw.string());
     float expectedPeak = 0;

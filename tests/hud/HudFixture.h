@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/reflect/AssetStore.h"
+#include "support/EventCounter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
@@ -28,20 +29,7 @@
 
 namespace hudtest {
 
-/// Counts raises of one bus event and keeps their senders.
-class EventCounter {
-public:
-    explicit EventCounter(ToviEvent& e) : event_(e) { event_.add<&EventCounter::Handler>(this); }
-    ~EventCounter() { event_.remove<&EventCounter::Handler>(this); }
-    EventCounter(const EventCounter&) = delete;
-    EventCounter& operator=(const EventCounter&) = delete;
-    void Handler(const ToviSender& s, const ToviEventArgs&) { senders.emplace_back(senderText(s)); }
-    std::size_t count() const { return senders.size(); }
-    std::vector<std::string> senders;
-
-private:
-    ToviEvent& event_;
-};
+using testsupport::EventCounter;
 
 inline void resetClassWide() {
     Tovi::coinCount = 0;

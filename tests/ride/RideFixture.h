@@ -25,23 +25,11 @@
 #include "game/ride/PlayerCollisions.h"
 #include "game/ride/PlayerController.h"
 #include "game/ride/RideComponents.h"
+#include "support/EventCounter.h"
 
 namespace ridetest {
 
-/// Counts raises of one bus event and keeps their senders.
-class EventCounter {
-  public:
-    explicit EventCounter(ToviEvent& e) : event_(e) { event_.add<&EventCounter::Handler>(this); }
-    ~EventCounter() { event_.remove<&EventCounter::Handler>(this); }
-    EventCounter(const EventCounter&) = delete;
-    EventCounter& operator=(const EventCounter&) = delete;
-    void Handler(const ToviSender& s, const ToviEventArgs&) { senders.emplace_back(senderText(s)); }
-    std::size_t count() const { return senders.size(); }
-    std::vector<std::string> senders;
-
-  private:
-    ToviEvent& event_;
-};
+using testsupport::EventCounter;
 
 /// The rider's parts, for tests that poke at them.
 struct Rider {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "RideFixture.h"
+#include "support/TempAssets.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/reflect/AssetStore.h"
 #include "engine/render/MeshRenderer.h"
@@ -19,23 +20,7 @@ using namespace ridetest;
 
 namespace {
 
-/// An asset folder of its own with a few rider templates and a gameplay scene.
-class TempAssets {
-  public:
-    TempAssets() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("ride-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(dir_ / "scenes");
-        std::filesystem::create_directories(dir_ / "templates/riders");
-    }
-    ~TempAssets() { std::filesystem::remove_all(dir_); }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
-    std::string dir() const { return dir_.string(); }
-
-  private:
-    std::filesystem::path dir_;
-};
+using testsupport::TempAssets;
 
 std::string riderTemplate(const std::string& name) {
     return R"({"objects": [{"name": ")" + name +

@@ -7,6 +7,7 @@
 #include "engine/reflect/Template.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Runtime.h"
+#include "support/TempAssets.h"
 
 namespace fwtest {
 
@@ -63,17 +64,7 @@ public:
 
 void registerProbes(fw::ClassRegistry& r);
 
-/// A temporary asset folder, removed afterwards.
-class TempAssets {
-public:
-    TempAssets();
-    ~TempAssets();
-    void write(const std::string& relative, const std::string& text) const;
-    const std::string& dir() const { return dir_; }
-
-private:
-    std::string dir_;
-};
+using testsupport::TempAssets;
 
 /// Only the "frame"-free part of the journal that starts with prefix.
 std::vector<std::string> entries(const std::string& prefix = "");

@@ -9,20 +9,6 @@
 
 namespace tracktest {
 
-TempAssets::TempAssets() {
-    char tmpl[] = "/tmp/freewheel-track-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    std::filesystem::create_directories(dir_ + "/scenes");
-    std::filesystem::create_directories(dir_ + "/templates");
-}
-
-TempAssets::~TempAssets() { std::filesystem::remove_all(dir_); }
-
-void TempAssets::write(const std::string& relative, const std::string& text) const {
-    std::filesystem::create_directories(std::filesystem::path(dir_ + "/" + relative).parent_path());
-    std::ofstream(dir_ + "/" + relative) << text;
-}
-
 TrackWorld::TrackWorld() {
     assets_.write("build.json", R"({"scenes": ["Boot", "Ride"]})");
     assets_.write("scenes/Boot.json", R"({"objects": []})");

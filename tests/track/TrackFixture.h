@@ -8,23 +8,12 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "support/TempAssets.h"
 #include "engine/scene/Runtime.h"
 
 namespace tracktest {
 
-/// A temporary asset folder, removed afterwards.
-class TempAssets {
-public:
-    TempAssets();
-    ~TempAssets();
-    TempAssets(const TempAssets&) = delete;
-    TempAssets& operator=(const TempAssets&) = delete;
-    void write(const std::string& relative, const std::string& text) const;
-    const std::string& dir() const { return dir_; }
-
-private:
-    std::string dir_;
-};
+using testsupport::TempAssets;
 
 /// Marks a piece and counts the "REBUILD" message calls and deactivations it receives.
 class PieceMark : public fw::Component {
