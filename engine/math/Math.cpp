@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -87,7 +88,18 @@ Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxDelta) {
     return from + d / len * maxDelta;
 }
 
-int roundToEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+int roundToEven(float v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::nearbyint(static_cast<double>(v));
+    if (r >= 2147483647.0) return INT32_MAX;
+    if (r <= -2147483648.0) return INT32_MIN;
+    return static_cast<int>(r);
+}
+
+int saturatingAdd(int a, long long b) {
+    const long long sum = static_cast<long long>(a) + std::clamp<long long>(b, INT32_MIN * 2LL, INT32_MAX * 2LL);
+    return static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
+}
 
 std::string formatF2(float v) {
     char buf[64];

@@ -44,8 +44,11 @@ float repeat(float t, float length);                    // t wrapped into [0, le
 float deltaAngle(float a, float b);                     // shortest signed difference in degrees
 Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxDelta);
 
-/// Rounds to the nearest integer with ties to even, as numbers are shown to the player.
+/// Rounds to the nearest integer with ties to even, as numbers are shown to the player; values
+/// beyond the int range give its nearest end (NaN gives 0).
 int roundToEven(float v);
+/// a + b, held at the ends of the int range instead of overflowing.
+int saturatingAdd(int a, long long b);
 /// Formats with exactly two decimals ("F2").
 std::string formatF2(float v);
 

@@ -77,7 +77,7 @@ Draw2D::Batch& Draw2D::batchFor(const Texture2D* tex) {
     return batches_.back();
 }
 
-void Draw2D::push(const Texture2D* tex, const Vertex2D& v, const Color& c) {
+void Draw2D::push(const Vertex2D& v, const Color& c) {
     vertices_.push_back({v.position.x, v.position.y, v.uv.x, v.uv.y, c.r, c.g, c.b, c.a});
     batches_.back().vertexCount++;
 }
@@ -86,7 +86,7 @@ void Draw2D::triangles(const Texture2D* tex, std::span<const Vertex2D> vertices,
     const std::size_t n = vertices.size() / 3 * 3;
     if (n == 0) return;
     batchFor(tex);
-    for (std::size_t i = 0; i < n; ++i) push(tex, vertices[i], tint);
+    for (std::size_t i = 0; i < n; ++i) push(vertices[i], tint);
 }
 
 void Draw2D::drawQuad(const Rect2D& r, const Rect2D& uv, const Color& c, const Texture2D* tex) {

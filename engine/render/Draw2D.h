@@ -91,7 +91,7 @@ public:
     const std::vector<GpuVertex>& vertices() const { return vertices_; }
 
 private:
-    void push(const Texture2D* tex, const Vertex2D& v, const Color& c);
+    void push(const Vertex2D& v, const Color& c);
     Batch& batchFor(const Texture2D* tex);
     struct Gpu;                                              // program and buffers, made on first flush
     void draw(Gpu& g);

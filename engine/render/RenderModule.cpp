@@ -53,15 +53,16 @@ Renderer& installRenderer(Runtime& rt, const RenderOptions& options) {
 
 Renderer* rendererOf(Runtime& rt) { return rt.system<Renderer>(); }
 
-void buildRenderBenchmarkScene(Runtime& rt, int meshes) {
+void buildRenderBenchmarkScene(Runtime& rt, int meshes, bool effects) {
     GameObject& cam = rt.createObject("Main Camera");
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 6, -22});
     cam.transform().setEulerAngles({12, 0, 0});
     auto* camera = cam.addComponent<Camera>();
     camera->fieldOfView = 55;
-    cam.addComponent<Bloom>();
-    cam.addComponent<VignetteGrading>();
+    camera->allowHDR = effects;
+    cam.addComponent<Bloom>()->setEnabled(effects);
+    cam.addComponent<VignetteGrading>()->setEnabled(effects);
 
     GameObject& sun = rt.createObject("Sun");
     sun.transform().setEulerAngles({50, -30, 0});

@@ -16,8 +16,10 @@ Renderer& installRenderer(Runtime& rt, const RenderOptions& options);
 /// The runtime's renderer, or nullptr when none is installed.
 Renderer* rendererOf(Runtime& rt);
 
-/// Fills the current scene with the benchmark's 3D part: a main camera with bloom and grading,
-/// a sun, a ground and `meshes` lit meshes of mixed shapes and materials in view.
-void buildRenderBenchmarkScene(Runtime& rt, int meshes = 500);
+/// Fills the current scene with the benchmark's 3D part: a main camera, a sun with shadows, a
+/// ground and `meshes` lit meshes of mixed low-poly shapes and materials, all in view. The
+/// camera carries Bloom and VignetteGrading as the game's scenes do; they (and high dynamic
+/// range) are switched on only with `effects`, as the game does on large screens only.
+void buildRenderBenchmarkScene(Runtime& rt, int meshes = 500, bool effects = false);
 
 } // namespace fw

@@ -27,9 +27,9 @@
 namespace fw {
 namespace {
 
-double cpuMilliseconds() {
+double cpuMilliseconds(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
@@ -324,10 +324,12 @@ bool Renderer::saveScreenshot(const std::string& path) {
 FrameTiming Renderer::timedFrame() {
     FrameTiming t;
     if (!openContext()) return t;
-    const double c0 = cpuMilliseconds(), w0 = wallSeconds();
+    const double c0 = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID), t0 = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+    const double w0 = wallSeconds();
     drawFrame();
     glFinish();
-    t.cpuMs = cpuMilliseconds() - c0;
+    t.cpuMs = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+    t.threadCpuMs = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - t0;
     t.wallMs = (wallSeconds() - w0) * 1e3;
     return t;
 }

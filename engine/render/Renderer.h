@@ -2,9 +2,12 @@
 // The rendering system: the window (or an offscreen context), the 3D scene, the image effects,
 // the UI pass, presenting and screenshots.
 //
-// Each drawn frame: shadow map of the main light; the scene at the rendering resolution
-// (opaque meshes, the sky, transparent meshes) with the main camera; the camera's running image
-// effects and tone mapping, scaled up to the window; the UI pass at the window's size; present.
+// Each drawn frame: the main light's shadow map; the scene at the rendering resolution (opaque
+// meshes, the sky, transparent meshes) seen by the main camera; the camera's running image
+// effects, tone mapping and grading, scaled up to the window; the UI pass at the window's size;
+// present, then wait for the next frame of the target frame rate (windowed only). When no
+// effect needs the whole picture (no bloom, no edge smoothing) the scene's own shaders tone map
+// and grade, and no pass follows the scene.
 //
 // No GL context exists in headless runs until a picture is asked for (saveScreenshot,
 // timedFrame, or RenderOptions::pictures with everyFrame); without one, every setting below
@@ -48,7 +51,8 @@ struct RenderStats {
 
 /// The time one rendered frame took.
 struct FrameTiming {
-    double cpuMs = 0;              // this process's CPU time (all threads, the rasteriser's too)
+    double cpuMs = 0;              // this process's CPU time (all threads, a software rasteriser's too)
+    double threadCpuMs = 0;        // the calling thread's CPU time (the engine and the driver's front end)
     double wallMs = 0;
 };
 

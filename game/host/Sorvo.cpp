@@ -1,3 +1,4 @@
+#include "engine/math/Math.h"
 #include "game/host/Sorvo.h"
 
 #include "engine/prefs/Preferences.h"
@@ -81,5 +82,5 @@ void Sorvo::chongxin() {
 }
 
 void Sorvo::AddCoinSV() {
-    prefs().setInt(PrefKeys::TotalCurrency, prefs().getInt(PrefKeys::TotalCurrency, 0) + kGrantedCoins);
+    prefs().setInt(PrefKeys::TotalCurrency, fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), kGrantedCoins));
 }

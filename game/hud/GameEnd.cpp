@@ -15,10 +15,11 @@
 
 namespace {
 
-// The shortest text that reads back as the same float: 3 shows as "3", 2.5 as "2.5".
+// The shortest plain text that reads back as the same float: 3 shows as "3", 2.5 as "2.5", and
+// a large whole count stays in digits (100000, never 1e+05).
 std::string shortNumber(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     return std::string(buf, end);
 }
 
@@ -60,7 +61,7 @@ void GameEnd::PrepareCard() {
 
     valueForCurrency = ridden * static_cast<float>(CoinCount()) + 10.0f * (jumpCount() + TotalJumptime);
     prefs().setInt(PrefKeys::TotalCurrency,
-                   prefs().getInt(PrefKeys::TotalCurrency, 0) + fw::roundToEven(valueForCurrency));
+                   fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), fw::roundToEven(valueForCurrency)));
 }
 
 void GameEnd::frameTick() {

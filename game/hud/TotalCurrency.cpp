@@ -1,3 +1,4 @@
+#include "engine/math/Math.h"
 #include "game/hud/TotalCurrency.h"
 
 #include <charconv>
@@ -43,12 +44,12 @@ void TotalCurrency::UpdateCurrency() {
 }
 
 void TotalCurrency::AddCurrency(int AddingCurrency) {
-    prefs().setInt(PrefKeys::TotalCurrency, prefs().getInt(PrefKeys::TotalCurrency, 0) + AddingCurrency);
+    prefs().setInt(PrefKeys::TotalCurrency, fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), AddingCurrency));
     UpdateCurrency();
 }
 
 void TotalCurrency::SubtractCurrency(int SubtractingCurrency) {
-    prefs().setInt(PrefKeys::TotalCurrency, prefs().getInt(PrefKeys::TotalCurrency, 0) - SubtractingCurrency);
+    prefs().setInt(PrefKeys::TotalCurrency, fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), -static_cast<long long>(SubtractingCurrency)));
     UpdateCurrency();
 }
 

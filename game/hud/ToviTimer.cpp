@@ -1,8 +1,10 @@
 #include "game/hud/ToviTimer.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
+#include "engine/app/Log.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
@@ -46,8 +48,14 @@ void ToviTimer::describe(fw::FieldVisitor& f) {
     f.field("totalSeconds", totalSeconds);
     f.field("isInverse", isInverse);
     f.method("StartTimer", [this](std::string_view arg) {
+        // A length from outside that is not a number would start a run that ends at once.
         float seconds = 0;
-        std::from_chars(arg.data(), arg.data() + arg.size(), seconds);
+        const char* end = arg.data() + arg.size();
+        auto [p, ec] = std::from_chars(arg.data(), end, seconds);
+        if (arg.empty() || ec != std::errc() || p != end || !std::isfinite(seconds)) {
+            log().write("ToviTimer.StartTimer: '" + std::string(arg) + "' is not a number of seconds");
+            return;
+        }
         StartTimer(seconds);
     });
     f.method("DisableContainer", [this](std::string_view) { DisableContainer(); });

@@ -4,6 +4,7 @@
 #include "engine/time/Time.h"
 
 void AutoMoveAndRotate::describe(fw::FieldVisitor& f) {
+    fw::Component::describe(f);
     moveUnitsPerSecond.describe(f, "moveUnitsPerSecond");
     rotateDegreesPerSecond.describe(f, "rotateDegreesPerSecond");
     f.field("ignoreTimescale", ignoreTimescale);

@@ -4,7 +4,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 
-void MaterialRandomChanger::describe(fw::FieldVisitor& f) { f.field("materials", fw::AssetKind::Material, materials); }
+void MaterialRandomChanger::describe(fw::FieldVisitor& f) {
+    fw::Component::describe(f);
+    f.field("materials", fw::AssetKind::Material, materials);
+}
 
 void MaterialRandomChanger::onStart() {
     auto* renderer = gameObject().getComponent<fw::MeshRenderer>();

@@ -6,6 +6,7 @@
 #include "engine/scene/Runtime.h"
 
 void MeterialcolorChange::describe(fw::FieldVisitor& f) {
+    fw::Component::describe(f);
     f.field("materials", fw::AssetKind::Material, materials);
     fw::records(f, "Colors", Colors);
 }

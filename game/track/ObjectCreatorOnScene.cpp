@@ -9,6 +9,7 @@
 #include "game/core/ToviHelper.h"
 
 void ObjectCreatorOnScene::describe(fw::FieldVisitor& f) {
+    fw::Component::describe(f);
     f.field("EasyObjects", EasyObjects);
     f.field("HardObjects", HardObjects);
     f.field("SwitchObjectTime", SwitchObjectTime);

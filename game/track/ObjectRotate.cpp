@@ -4,6 +4,7 @@
 #include "engine/time/Time.h"
 
 void ObjectRotate::describe(fw::FieldVisitor& f) {
+    fw::Component::describe(f);
     f.field("speedVector", speedVector);
     fw::enumField(f, "space", space, {"Self", "World"});
 }

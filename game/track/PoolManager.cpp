@@ -5,6 +5,7 @@
 #include "engine/scene/Runtime.h"
 
 void PoolManager::describe(fw::FieldVisitor& f) {
+    fw::Component::describe(f);
     f.field("NoOfObjectsToBeCreated", NoOfObjectsToBeCreated);
     f.field("AllObjects", AllObjects);
     f.field("TemplateObject", TemplateObject);

@@ -4,6 +4,6 @@
 
 class RestartLevel : public fw::Component {
 public:
-    void describe(fw::FieldVisitor& f) override {}
+    void describe(fw::FieldVisitor& f) override { fw::Component::describe(f); }
     void frameTick() override;
 };

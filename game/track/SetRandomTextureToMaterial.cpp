@@ -4,6 +4,7 @@
 #include "game/core/ToviHelper.h"
 
 void SetRandomTextureToMaterial::describe(fw::FieldVisitor& f) {
+    fw::Component::describe(f);
     f.field("Tex", fw::AssetKind::Texture, Tex);
     f.field("render", render);
     f.field("TextureName", TextureName);

@@ -6,6 +6,7 @@
 #include "engine/scene/Runtime.h"
 
 void TripleTransformRepeater::describe(fw::FieldVisitor& f) {
+    fw::Component::describe(f);
     f.field("ChangeTrackingDistance", ChangeTrackingDistance);
     f.field("DistanceToChange", DistanceToChange);
     f.field("transforms", transforms);

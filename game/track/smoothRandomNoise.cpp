@@ -6,6 +6,7 @@
 #include "engine/time/Time.h"
 
 void smoothRandomNoise::describe(fw::FieldVisitor& f) {
+    fw::Component::describe(f);
     f.field("thisTrans", thisTrans);
     f.field("perlinVal", perlinVal);
 }

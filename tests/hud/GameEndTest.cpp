@@ -165,6 +165,16 @@ TEST_F(ResultCard, TheRevealRunsOnGameTime) {
     EXPECT_EQ(ads.count(), 1u);
 }
 
+TEST_F(ResultCard, TheJumpCountShowsAsAPlainWholeNumber) {
+    for (float jumps : {1.0f, 100000.0f, 2500000.0f}) {
+        ride(10, 0, jumps);
+        crash();
+        h.frames(3);
+        EXPECT_EQ(shown("TotalJumps"), std::to_string(static_cast<int>(jumps)));
+        root->setActive(false);
+    }
+}
+
 TEST_F(ResultCard, NoJumpsNoCoinsShowZeroesAndNoSticker) {
     rt.prefs().setInt(PrefKeys::BestDistance, 500);
     rt.prefs().setInt(PrefKeys::TotalCurrency, 40);

@@ -89,6 +89,18 @@ TEST_F(Widgets, TheTimerFreezesItsDisplayAfterItsEnd) {
     EXPECT_EQ(t.fillImage->fillAmount, fill);
 }
 
+TEST_F(Widgets, AStartByNameTakesANumberOfSecondsOnly) {
+    ToviTimer& t = timer(false);
+    for (const char* bad : {"", "abc", "5s", "nan", "inf"}) {
+        EXPECT_TRUE(t.callMethod("StartTimer", bad));
+        EXPECT_FALSE(t.Container->activeSelf()) << bad;
+    }
+    EXPECT_TRUE(rt.log().contains("'abc' is not a number of seconds"));
+    EXPECT_TRUE(t.callMethod("StartTimer", "2.5"));
+    EXPECT_TRUE(t.Container->activeSelf());
+    EXPECT_FLOAT_EQ(t.totalSeconds, 2.5f);
+}
+
 TEST_F(Widgets, TheTimerHearsNoButtons) {
     const auto before = ToviButtonEvents::buttonDown.size();
     timer(false);

@@ -143,6 +143,37 @@ TEST(RendererSettings, QualityResolutionAndOrientation) {
     EXPECT_EQ(r.orientation(), fw::ScreenOrientation::Portrait);
 }
 
+TEST(WindowEvents, ResizeFullscreenAndClose) {
+    RenderWorld w(false);
+    fw::Renderer& r = *w.renderer;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = 1600;
+    e.window.data2 = 900;
+    EXPECT_TRUE(r.handleWindowEvent(e));
+    EXPECT_EQ(w.rt.screen().width, 1600);
+    EXPECT_EQ(w.rt.screen().height, 900);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    EXPECT_TRUE(r.handleWindowEvent(key));
+    EXPECT_TRUE(r.fullscreen());
+    key.key.keysym.sym = SDLK_RETURN;
+    key.key.keysym.mod = KMOD_LALT;
+    EXPECT_TRUE(r.handleWindowEvent(key));
+    EXPECT_FALSE(r.fullscreen()) << "Alt+Enter toggles back";
+    key.key.keysym.mod = KMOD_NONE;
+    EXPECT_FALSE(r.handleWindowEvent(key)) << "a plain Enter is the game's";
+
+    EXPECT_FALSE(w.rt.quitRequested());
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    EXPECT_TRUE(r.handleWindowEvent(close));
+    EXPECT_TRUE(w.rt.quitRequested());
+}
+
 TEST(RendererList, HoldsTheRunningRenderersOnly) {
     RenderWorld w(false);
     w.addMaterial("Paint", {1, 1, 1, 1});

@@ -92,6 +92,27 @@ TEST(MaterialLibrary, ABrokenFileIsLoggedAndScenesThenFailOnTheNamesTheyUse) {
     EXPECT_TRUE(rt.assets().assetExists(fw::AssetKind::Mesh, "Capsule"));
 }
 
+TEST(MaterialLibrary, TexturesWithoutARecipeArePngFilesAndBadOnesAreToldOnce) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "fw_render_textures";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(fw::writePng(dir / "Stripe.png", fw::makeStripesImage(8, 2, {1, 0, 0, 1}, {0, 1, 0, 1})));
+    { std::ofstream(dir / "Broken.png") << "not a picture"; }
+    fw::MaterialLibrary lib;
+    lib.load(dir / "no-materials.json", dir);
+    EXPECT_TRUE(lib.hasTexture("Stripe"));
+    EXPECT_FALSE(lib.hasTexture("Missing"));
+    const fw::Image* stripe = lib.image("Stripe");
+    ASSERT_NE(stripe, nullptr);
+    EXPECT_EQ(stripe->at(0, 0), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(stripe->at(0, 7), (Color{0, 1, 0, 1}));
+
+    EXPECT_EQ(lib.image("Broken"), nullptr);
+    EXPECT_EQ(lib.image("Broken"), nullptr);
+    const auto problems = lib.takeProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("Broken.png"), std::string::npos) << problems[0];
+}
+
 TEST(MaterialLibrary, TheShippedFileLoads) {
     RenderWorld w(false);
     for (const char* name : {"Grass", "Track", "CycleRed", "Tyre", "Coin", "Water"})

@@ -63,8 +63,12 @@ TEST(BuiltinMesh, SizesNormalsAndWinding) {
             EXPECT_NEAR(m.boundsMin[k], c.min[k], 0.011f) << "axis " << k;
             EXPECT_NEAR(m.boundsMax[k], c.max[k], 0.011f) << "axis " << k;
         }
-        if (c.vertices) EXPECT_EQ(m.vertices.size(), c.vertices);
-        if (c.triangles) EXPECT_EQ(m.triangleCount(), c.triangles);
+        if (c.vertices) {
+            EXPECT_EQ(m.vertices.size(), c.vertices);
+        }
+        if (c.triangles) {
+            EXPECT_EQ(m.triangleCount(), c.triangles);
+        }
         ASSERT_EQ(m.subMeshes.size(), 1u);
         EXPECT_EQ(m.subMeshes[0].indexCount, m.indices.size());
         expectOutwardTriangles(m, c.convex);

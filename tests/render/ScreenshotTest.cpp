@@ -194,6 +194,30 @@ TEST_F(RenderShot, TheUiPassDrawsOverTheSceneInWindowPixels) {
     EXPECT_LT(bottomLeft.r, topLeft.r - 0.2f) << "black cell, bottom left";
 }
 
+TEST(RenderWindow, DrawsTheSamePictureIntoAWindow) {
+    // Under SDL's offscreen driver a "window" has a default framebuffer of its own, so the
+    // windowed path (drawing straight into it, presenting) runs here too.
+    fw::Runtime rt;
+    rt.log().setEcho(false);
+    fw::registerRenderComponents(rt.classes());
+    fw::RenderOptions options;
+    options.headless = false;
+    fw::Renderer& r = fw::installRenderer(rt, options);
+    if (!r.hasContext()) GTEST_SKIP() << "no window with an OpenGL 3.3 context here";
+    r.setTargetFrameRate(0);
+    fw::GameObject& cam = rt.createObject("Camera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.addComponent<fw::Camera>()->clearMode = fw::ClearMode::SolidColor;
+    auto m = std::make_shared<fw::Material>("White");
+    r.materials().add(m);
+    auto* box = rt.createObject("Box").addComponent<fw::MeshRenderer>();
+    box->setMaterial("White");
+    rt.runFrame(1.0f / 60);   // draws and presents
+    Image img;
+    ASSERT_TRUE(r.capture(img));
+    EXPECT_GT(difference(pixel(img, 640, 360), pixel(img, 5, 5)), 0.3f);
+}
+
 TEST_F(RenderShot, AnUnwritablePathFailsAndSaysSo) {
     plainStage(w);
     EXPECT_FALSE(w.renderer->saveScreenshot("/nonexistent-dir/shot.png"));

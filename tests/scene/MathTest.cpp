@@ -1,6 +1,9 @@
 // The Euler convention (z, then x, then y) and the numbers shown to the player.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "engine/math/Math.h"
 
 namespace {
@@ -33,6 +36,16 @@ TEST(MathTest, NumbersShownToThePlayerRoundTiesToEvenAndKeepTwoDecimals) {
         EXPECT_EQ(fw::roundToEven(c.v), c.rounded) << c.v;
         EXPECT_EQ(fw::formatF2(c.v), c.f2) << c.v;
     }
+}
+
+TEST(MathTest, SumsAndRoundingHoldAtTheEndsOfTheIntRange) {
+    EXPECT_EQ(fw::saturatingAdd(INT32_MAX, 1), INT32_MAX);
+    EXPECT_EQ(fw::saturatingAdd(INT32_MAX, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(fw::saturatingAdd(INT32_MIN, -5), INT32_MIN);
+    EXPECT_EQ(fw::saturatingAdd(100, -250), -150);
+    EXPECT_EQ(fw::roundToEven(1e20f), INT32_MAX);
+    EXPECT_EQ(fw::roundToEven(-1e20f), INT32_MIN);
+    EXPECT_EQ(fw::roundToEven(std::nanf("")), 0);
 }
 
 TEST(MathTest, AngleHelpersGoTheShortWayRound) {
