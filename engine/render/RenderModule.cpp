@@ -14,6 +14,7 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBenchmark.h"
 #include "engine/render/VignetteGrading.h"
 #include "engine/scene/Runtime.h"
 
@@ -26,6 +27,7 @@ void registerRenderComponents(ClassRegistry& classes) {
     classes.add<Bloom>("Bloom");
     classes.add<VignetteGrading>("VignetteGrading");
     classes.add<Animator>("Animator");
+    classes.add<RenderBenchmark>("RenderBenchmark");
 }
 
 Renderer& installRenderer(Runtime& rt, const RenderOptions& options) {
@@ -83,7 +85,7 @@ void buildRenderBenchmarkScene(Runtime& rt, int meshes, bool effects) {
         }
 
     GameObject& ground = rt.createObject("Ground");
-    ground.transform().setLocalScale({8, 1, 8});
+    ground.transform().setLocalScale({30, 1, 30});
     auto* g = ground.addComponent<MeshRenderer>();
     g->mesh.name = "Plane";
     g->setMaterial("Bench Grass");

@@ -7,7 +7,8 @@ namespace fw {
 class ClassRegistry;
 class Runtime;
 
-/// Registers MeshRenderer, Camera, DirectionalLight, Bloom, VignetteGrading and Animator.
+/// Registers MeshRenderer, Camera, DirectionalLight, Bloom, VignetteGrading, Animator and
+/// RenderBenchmark.
 void registerRenderComponents(ClassRegistry& classes);
 /// Adds the Renderer (once) with the asset folder's materials and meshes, and makes scene files
 /// check material, mesh and texture names against them. A bad materials or meshes file is

@@ -105,7 +105,9 @@ TEST_F(SoundControllerTest, CreationAddsSixPoolSourcesOnlyWhenFewerThanFiveAreSe
         ASSERT_EQ(controller->audioSources.size(), c.expected) << c.setInScene;
         for (std::size_t i = 0; i < c.expected; ++i) {
             EXPECT_EQ(&controller->audioSources[i]->gameObject(), &o);
-            if (i < preset.size()) EXPECT_EQ(controller->audioSources[i].get(), preset[i]) << "kept in order";
+            if (i < preset.size()) {
+                EXPECT_EQ(controller->audioSources[i].get(), preset[i]) << "kept in order";
+            }
         }
         rt.destroy(o);
         frames(1);

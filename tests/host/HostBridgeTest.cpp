@@ -144,7 +144,9 @@ TEST_F(HostTest, EachQuitCallLogsWhyAndEndsPlay) {
         auto h = makeDesktopHost(r);
         h->call(c.method, {});
         EXPECT_EQ(r.device().quitRequested(), c.quits) << c.method;
-        if (c.quits) EXPECT_TRUE(r.log().contains(std::string("Host: ") + c.method + ": play ends, " + c.reason));
+        if (c.quits) {
+            EXPECT_TRUE(r.log().contains(std::string("Host: ") + c.method + ": play ends, " + c.reason));
+        }
         else EXPECT_TRUE(r.log().lines().empty()) << c.method;
     }
 }

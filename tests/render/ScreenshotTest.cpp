@@ -9,6 +9,7 @@
 #include "RenderFixture.h"
 #include "engine/render/Bloom.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/RenderBenchmark.h"
 #include "engine/render/VignetteGrading.h"
 
 using fw::Color;
@@ -166,10 +167,15 @@ TEST_F(RenderShot, ALowerRenderingResolutionStillFillsTheWindow) {
     plainStage(w);
     w.shape("Box", "Box", "White", {0, 0, 0}, {2, 2, 2});
     w.renderer->setResolution(640, 360, false);
-    const Image img = w.shot();
-    ASSERT_EQ(img.width, 1280);
-    EXPECT_GT(countDifferent(img, 600, 320, 680, 400, {0.1f, 0.1f, 0.1f, 1}), 80 * 80 * 9 / 10);
     EXPECT_EQ(w.renderer->renderWidth(), 640);
+    for (int level = 0; level < static_cast<int>(w.renderer->quality().levels.size()); ++level) {
+        SCOPED_TRACE(w.renderer->quality().levels[static_cast<std::size_t>(level)].name);
+        w.renderer->setQualityLevel(level);
+        const Image img = w.shot();
+        ASSERT_EQ(img.width, 1280);
+        EXPECT_GT(countDifferent(img, 600, 320, 680, 400, {0.1f, 0.1f, 0.1f, 1}), 80 * 80 * 9 / 10);
+        EXPECT_EQ(countDifferent(img, 0, 0, 200, 200, {0.1f, 0.1f, 0.1f, 1}, 0.05f), 0);
+    }
 }
 
 TEST_F(RenderShot, TheUiPassDrawsOverTheSceneInWindowPixels) {
@@ -244,7 +250,8 @@ TEST_F(RenderShot, TheDemoSceneLooksLikeADaytimeRide) {
 }
 
 TEST_F(RenderShot, TheBenchmarkSceneDraws500LitMeshes) {
-    fw::buildRenderBenchmarkScene(w.rt, 500);
+    // As a benchmark scene file holds it: one component that builds the rest.
+    w.rt.createObject("Benchmark").addComponent<fw::RenderBenchmark>();
     w.rt.runFrame(1.0f / 60);
     const Image img = w.shot();
     EXPECT_GE(w.renderer->stats().instances + w.renderer->stats().culled, 501);
