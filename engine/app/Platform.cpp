@@ -24,7 +24,9 @@ void installPlatform(Runtime& rt, const PlatformOptions& options) {
     installPhysics(rt);
     RenderOptions render;
     render.headless = options.headless;
-    render.pictures = options.pictures;
+    render.pictures = options.pictures || options.benchmark;
+    render.everyFrame = options.benchmark;
+    render.finishEachFrame = options.benchmark;
     installRenderer(rt, render);
     installUi(rt);
     // Audio after rendering, so that the sound device closes before the video side shuts SDL down.

@@ -9,6 +9,7 @@ class Runtime;
 struct PlatformOptions {
     bool headless = true;      // no window
     bool pictures = false;     // an offscreen picture will be asked for (screenshot, benchmark)
+    bool benchmark = false;    // draw every frame and wait for it, so that frame times are honest
 };
 
 /// Registers the component classes of physics, rendering, UI and audio.

@@ -56,9 +56,9 @@ double parseNumber(const std::string& flag, const std::string& v) {
     }
 }
 
-double cpuSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -193,7 +193,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
     registerPlatformComponents(rt.classes());
     if (game.registerComponents) game.registerComponents(rt.classes());
     const bool pictures = !opt.screenshot.empty() || opt.benchmark;
-    installPlatform(rt, PlatformOptions{opt.headless, pictures});
+    installPlatform(rt, PlatformOptions{opt.headless, pictures, opt.benchmark});
     if (game.afterStart) game.afterStart(rt);
 
     std::unique_ptr<InputScriptPlayer> script;
@@ -224,7 +224,8 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         };
     }
 
-    std::vector<double> frameWall, frameCpu;
+    // Process CPU time adds up the software rasteriser's threads; the main thread's is the game's.
+    std::vector<double> frameWall, frameCpu, frameThreadCpu;
     int code = 0;
     try {
         rt.scenes().setBuildList(rt.assets().readBuildList());
@@ -245,11 +246,13 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
                 dt = std::clamp(dt, 0.0f, 0.25f);
             }
             auto w0 = Clock::now();
-            double c0 = cpuSeconds();
+            const double c0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             rt.runFrame(dt);
             if (opt.benchmark) {
                 frameWall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
-                frameCpu.push_back((cpuSeconds() - c0) * 1000.0);
+                frameCpu.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0) * 1000.0);
+                frameThreadCpu.push_back((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0) * 1000.0);
             }
         }
     } catch (const LoadError& e) {
@@ -272,7 +275,9 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
                             {"wallMedianMs", percentile(frameWall, 0.5)},
                             {"wallP99Ms", percentile(frameWall, 0.99)},
                             {"cpuMedianMs", percentile(frameCpu, 0.5)},
-                            {"cpuP99Ms", percentile(frameCpu, 0.99)}};
+                            {"cpuP99Ms", percentile(frameCpu, 0.99)},
+                            {"mainThreadCpuMedianMs", percentile(frameThreadCpu, 0.5)},
+                            {"mainThreadCpuP99Ms", percentile(frameThreadCpu, 0.99)}};
         report["benchmark"] = b;
         std::cout << "benchmark: " << b.dump() << "\n";
     }
