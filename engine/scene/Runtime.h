@@ -120,7 +120,6 @@ public:
     std::shared_ptr<GameObject> newObject(std::string name); // owned by the runtime, no parent
     void destroyNow(GameObject& object);
     void unloadSceneObjects();                                // the old scene on a switch
-    bool inFrame() const { return inFrame_; }
     void sceneSwitched();                                     // tells the systems
 
 private:
@@ -159,7 +158,6 @@ private:
     std::uint64_t transformStamp_ = 0;
     std::uint64_t nextObjectId_ = 1;
     bool headless_ = false;
-    bool inFrame_ = false;
     bool runningDirty_ = false;
 };
 

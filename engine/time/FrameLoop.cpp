@@ -14,7 +14,6 @@ void Time::beginFrame(float unscaledDelta) {
 }
 
 void Runtime::runFrame(float unscaledDelta) {
-    inFrame_ = true;
     time_.beginFrame(unscaledDelta);
 
     // 1. Input: clear last frame's edges, then let the program feed events and scripts.
@@ -51,7 +50,6 @@ void Runtime::runFrame(float unscaledDelta) {
         runningDirty_ = false;
     }
     std::erase(pendingStart_, nullptr);
-    inFrame_ = false;
 }
 
 void Runtime::runFor(double seconds) {

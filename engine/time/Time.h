@@ -25,7 +25,6 @@ public:
     void beginFrame(float unscaledDelta);
     void markLevelLoaded() { levelLoadTime_ = time_; }
     void setInPhysics(bool on) { inPhysics_ = on; }
-    void advancePhysicsClock(double t) { physicsTime_ = t; }
 
 private:
     float delta_ = 0;
@@ -33,7 +32,6 @@ private:
     double time_ = 0;
     double levelLoadTime_ = 0;
     double unscaledTime_ = 0;
-    double physicsTime_ = 0;
     float timeScale_ = 1;
     std::uint64_t frames_ = 0;
     bool inPhysics_ = false;
