@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +141,29 @@ TEST(ProgramOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
     EXPECT_TRUE(o.benchmark);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShippedScenesTest, TheHomeScenesPlayButtonStartsANewRideAtTheStartOfTheTrack) {
+    char tmpl[] = "/tmp/freewheel-home-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    std::ofstream(dir / "script.txt") << "1.0 button Play\n";
+    const std::string db = (dir / "p.db").string();
+    ASSERT_EQ(run("prefs set x float 625 --prefs " + db).exitCode, 0); // a save point of an earlier ride
+    RunResult r = run("--headless --scene MainMenu --seconds 3 --input " + (dir / "script.txt").string() +
+                      " --prefs " + db + " --report " + (dir / "r.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto j = nlohmann::json::parse(std::ifstream(dir / "r.json"));
+    EXPECT_EQ(j["scene"], "GamePlay");
+    // The rider stands near the start, not at x = 625 with no track under it.
+    bool riderNearStart = false;
+    for (const auto& o : j["objects"])
+        if (o["tag"] == "Player" && std::abs(o["position"][0].get<double>()) < 50) riderNearStart = true;
+    EXPECT_TRUE(riderNearStart);
+    fs::remove_all(dir);
 }
 
 } // namespace
