@@ -25,5 +25,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake --preset "$preset" >/dev/null
+# CI treats warnings as errors.
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+cmake --preset "$preset" -DFREEWHEEL_WERROR="$werror" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
