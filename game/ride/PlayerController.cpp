@@ -16,7 +16,6 @@
 #include "game/core/ToviHelper.h"
 #include "game/host/Sorvo.h"
 #include "game/hud/INGameUI.h"
-#include "game/hud/ToviTimer.h" // INGameUI.h only declares it
 #include "game/ride/CameraControler.h"
 #include "game/ride/InputController.h"
 

@@ -8,7 +8,6 @@
 #include "engine/prefs/Preferences.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/INGameUI.h"
-#include "game/hud/ToviTimer.h" // INGameUI.h only declares it
 #include "game/ride/RiderPose.h"
 
 using namespace ridetest;
