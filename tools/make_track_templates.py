@@ -41,12 +41,8 @@ def r3(v):
     return [round(float(x), 4) for x in v]
 
 
-def obj(name, pos=None, rot=None, scale=None, tag=None, comps=None, children=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
+def xform(pos, rot, scale):
+    """The transform entry of an object: only the parts that are given."""
     t = {}
     if pos is not None:
         t["position"] = r3(pos)
@@ -54,6 +50,16 @@ def obj(name, pos=None, rot=None, scale=None, tag=None, comps=None, children=Non
         t["rotation"] = r3(rot)
     if scale is not None:
         t["scale"] = r3(scale)
+    return t
+
+
+def obj(name, pos=None, rot=None, scale=None, tag=None, comps=None, children=None, active=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    t = xform(pos, rot, scale)
     if t:
         o["transform"] = t
     if comps:
@@ -67,13 +73,7 @@ def inst(template, name=None, pos=None, rot=None, scale=None, tag=None):
     o = {"template": "track/" + template}
     if name:
         o["name"] = name
-    t = {}
-    if pos is not None:
-        t["position"] = r3(pos)
-    if rot is not None:
-        t["rotation"] = r3(rot)
-    if scale is not None:
-        t["scale"] = r3(scale)
+    t = xform(pos, rot, scale)
     if t:
         o["transform"] = t
     if tag:
