@@ -5,6 +5,7 @@
 #include "engine/app/Host.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "game/audio/AudioComponents.h"
+#include "game/compliance/ComplianceComponents.h"
 #include "game/core/Tovi.h"
 #include "game/host/HostComponents.h"
 #include "game/hud/HudComponents.h"
@@ -19,6 +20,7 @@ void registerGameComponents(fw::ClassRegistry& classes) {
     registerRideComponents(classes);
     registerHudComponents(classes);
     registerTrackComponents(classes);
+    registerComplianceComponents(classes);
 }
 
 fw::GameHooks gameHooks() {
@@ -27,6 +29,7 @@ fw::GameHooks gameHooks() {
     hooks.makeHost = makeDesktopHost;
     hooks.hostCallsGame = [](fw::Runtime& rt, const std::string& object, const std::string& method,
                              const std::string& arg) { callGameEntryPoint(rt, object, method, arg); };
+    hooks.redactReport = hideIdentityInReport;
     hooks.stats = [](fw::Runtime&) {
         return nlohmann::json{{"coinCount", Tovi::coinCount}, {"distance", Tovi::distance}, {"jumpCount", Tovi::JumpCount}};
     };

@@ -17,6 +17,7 @@
 #include "engine/app/Platform.h"
 #include "engine/app/Random.h"
 #include "engine/input/InputScript.h"
+#include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefsCommand.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/SqlitePreferences.h"
@@ -43,7 +44,10 @@ const char* kUsage =
     "  --report FILE           on exit, write a JSON report\n"
     "  --screenshot FILE       on exit, write the last frame as PNG\n"
     "  --size WxH              window or offscreen size (default 1280x720)\n"
-    "  --benchmark             time every frame; print the median and 99th percentile\n";
+    "  --benchmark             time every frame; print the median and 99th percentile\n"
+    "  --services URL          base address of the compliance web services\n"
+    "  --appcode CODE          access code of the identity check\n"
+    "  --gameid ID             game identifier sent with play records\n";
 
 double parseNumber(const std::string& flag, const std::string& v) {
     try {
@@ -111,7 +115,10 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--size: expected WxH such as 1280x720, got '" + v + "'");
             o.width = w;
             o.height = h;
-        } else if (a == "--help" || a == "-h") throw std::invalid_argument("");
+        } else if (a == "--services") o.services = value();
+        else if (a == "--appcode") o.appcode = value();
+        else if (a == "--gameid") o.gameId = value();
+        else if (a == "--help" || a == "-h") throw std::invalid_argument("");
         else throw std::invalid_argument("unknown option '" + a + "'");
     }
     return o;
@@ -156,6 +163,7 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
     });
     r["objects"] = objects;
     r["texts"] = texts;
+    if (game.redactReport) game.redactReport(rt, r);
     return r;
 }
 
@@ -189,6 +197,13 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
     }
     if (!opt.clock.empty()) rt.device().clock().startAt(*LocalClock::parse(opt.clock));
     if (game.makeHost) rt.setHost(game.makeHost(rt));
+    {
+        ServiceSettings services = ServiceSettings::load(rt.assets().path("services.json").string(), rt.log());
+        if (!opt.services.empty()) services.verificationBase = services.playRecordBase = opt.services;
+        if (!opt.appcode.empty()) services.appcode = opt.appcode;
+        if (!opt.gameId.empty()) services.gameId = opt.gameId;
+        rt.addSystem(std::make_unique<HttpClient>(std::move(services), &rt.log()));
+    }
 
     registerPlatformComponents(rt.classes());
     if (game.registerComponents) game.registerComponents(rt.classes());
@@ -274,6 +289,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         nlohmann::json b = {{"frames", frameWall.size()},
                             {"wallMedianMs", percentile(frameWall, 0.5)},
                             {"wallP99Ms", percentile(frameWall, 0.99)},
+                            {"wallMaxMs", percentile(frameWall, 1.0)},
                             {"cpuMedianMs", percentile(frameCpu, 0.5)},
                             {"cpuP99Ms", percentile(frameCpu, 0.99)},
                             {"mainThreadCpuMedianMs", percentile(frameThreadCpu, 0.5)},

@@ -29,6 +29,10 @@ struct ProgramOptions {
     int width = 1280;
     int height = 720;
     bool benchmark = false;             // time every frame and print median / 99th percentile
+    // The compliance web services (empty: as services.json beside the assets says).
+    std::string services;               // base address of both services
+    std::string appcode;                // the identity check's access code
+    std::string gameId;                 // the game identifier sent with play records
 };
 
 /// Parses the options after the program name; throws std::invalid_argument with a clear message.
@@ -44,6 +48,8 @@ struct GameHooks {
     /// by default a message call on the named object.
     std::function<void(Runtime&, const std::string& object, const std::string& method, const std::string& arg)>
         hostCallsGame;
+    /// Removes what must not leave the machine (personal data) from the report; optional.
+    std::function<void(Runtime&, nlohmann::json&)> redactReport;
 };
 
 /// The whole program; returns the process exit code.

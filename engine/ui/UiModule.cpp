@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiButton.h"
 #include "engine/ui/UiInputField.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
@@ -51,6 +52,7 @@ void registerUiComponents(ClassRegistry& classes) {
     classes.add<UiText>("UiText");
     classes.add<UiImage>("UiImage");
     classes.add<UiInputField>("UiInputField");
+    classes.add<UiButton>("UiButton");
 }
 
 void installUi(Runtime& rt) {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/app/Device.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/scene/Runtime.h"
 #include "game/host/Vibration.h"
 #include "game/host/WindowShake.h"
@@ -48,7 +49,29 @@ std::string DesktopHost::answer(std::string_view method, const std::vector<std::
         return {};
     }
     if (method == "JniCoin") grantVideoReward();
+    if (method == "xuanze") runPlayTimerChecks();
     return {};
+}
+
+void DesktopHost::runPlayTimerChecks() {
+    // On the verification scene the player is not playing yet: the form and the minor's own
+    // boards speak there. From the home scene on, the checks act as a phone host's would.
+    if (rt_.scenes().activeSceneIndex() <= 0) return;
+    fw::Component* timer = nullptr;
+    rt_.forEachObject([&](fw::GameObject& o) {
+        if (timer || !o.activeInHierarchy()) return;
+        for (const auto& c : o.components())
+            if (c->isRunning() && c->className() == "jishiqi") {
+                timer = c.get();
+                return;
+            }
+    });
+    if (!timer) return;
+    // The stored verification result: 2 a minor, 0 never verified; adults are not checked.
+    const int underAge = rt_.prefs().getInt("UnderAge", 0);
+    if (underAge != 0 && underAge != 2) return;
+    timer->callMethod(underAge == 2 ? "weichengnianren" : "youketiyan");
+    timer->callMethod("wanshangbunnengwanyouxi");
 }
 
 void DesktopHost::endPlay(std::string_view method) {

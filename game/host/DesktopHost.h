@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's stand-in for the phone's host activity. It records every call, hands out a
 // vibrator that jiggles the window, ends play on the quit calls, grants the video reward of
-// "JniCoin" through the game's coin entry point, and answers nothing else.
+// "JniCoin" through the game's coin entry point, answers "xuanze" by running the play timer's
+// checks that fit the stored verification result, and answers nothing else.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ protected:
 private:
     void endPlay(std::string_view method);
     void grantVideoReward();
+    void runPlayTimerChecks();
 
     fw::Runtime& rt_;
     WindowShake* shake_;

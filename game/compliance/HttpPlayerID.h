@@ -1,0 +1,44 @@
+#pragma once
+// The client of the play-record service: one record per game identifier and identity-card
+// number, holding the date of the last record and that day's play time.
+//
+// Posts run off the frame thread, one after another (so writes keep their order), each with
+// the settings' time-out; replies come back on the main thread.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fw {
+class Runtime;
+}
+
+class HttpPlayerID {
+public:
+    /// The reply a failed post gives in place of a body.
+    static constexpr const char* kPostFailed = "Post失败";
+
+    static inline std::string readUrl;  // the service's base address + "/verified/output.php"
+    static inline std::string writeUrl; // the same base + "/verified/input.php"
+
+    /// Posts content to url; reply gets the body, or kPostFailed on any failure (no answer,
+    /// an error status, the time-out), on the main thread.
+    static void HttpPost(fw::Runtime& rt, const std::string& url, const std::string& content,
+                         std::function<void(const std::string& reply)> reply);
+    /// Reads this game's record of the player into "LastDateTime" and "PlayTime", then calls
+    /// action. A failed read calls failed instead (when given); action is never called then.
+    static void ReadDate(fw::Runtime& rt, const std::string& idCard_data, std::function<void()> action,
+                         std::function<void()> failed = {});
+    /// Writes the record: date_data and time_data in seconds.
+    static void WriteDate(fw::Runtime& rt, const std::string& idCard_data, const std::string& date_data,
+                          float time_data);
+
+    /// The play time of a record's data ("<date>,<seconds>"): nullopt without a comma or a
+    /// readable, finite, non-negative number after it.
+    static std::optional<float> secondsOf(std::string_view playerData);
+    /// The record's data as the service keeps it: the date, a comma, the seconds in decimal.
+    static std::string recordData(const std::string& date, float seconds);
+
+private:
+    static void setUrls(fw::Runtime& rt);
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The real-name check of the first scene: a new player gives name and identity-card number,
+// the verification service answers with the birthday, and the result (adult or minor) is kept.
+// A returning adult goes on to the home scene; a minor's play record is read first and the
+// minor's time accounting starts. Without the record read, no minor gets past this scene:
+// when the read fails, a message and a retry button stand in for the blank screen.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/app/LocalClock.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handles.h"
+#include "engine/ui/UiInputField.h"
+#include "engine/ui/UiText.h"
+
+class IDVerificantion : public fw::Component {
+public:
+    static constexpr int kAdultDays = 18 * 365;
+
+    std::string appcode;  // the verification service's access code (a setting)
+    std::string url;      // the verification endpoint: the setting's base + "/nidCard"
+    fw::ComponentRef<fw::UiInputField> nameInput;
+    fw::ComponentRef<fw::UiInputField> idInput;
+    fw::ComponentRef<fw::UiText> errorTxt;
+    fw::ObjectRef TimeTip;
+    fw::ComponentRef<fw::UiText> TipLabel;
+    fw::ComponentRef<fw::UiText> Tishiq;
+    static inline std::string gameid_data;
+    fw::ObjectRef JKGG;
+    fw::ObjectRef recordRetry; // the message and retry button shown when a minor's record cannot be read
+
+    void onCreate() override;
+    void onStart() override;
+
+    void HideJKGG();
+    void confirmOnClick();
+    fw::Routine IDApiTest(std::string s1, std::string s2);
+    void Init();
+    void LoadHome();
+    void HideTip();
+    /// The retry button under the record message: reads the play record again.
+    void retryRecord();
+
+    /// "{url}?idCard={s1}&name={s2}" with both values escaped form-style.
+    static std::string requestUrl(std::string_view url, std::string_view s1, std::string_view s2);
+    /// A birthday as the service writes it: "yyyy-MM-dd", "yyyy/M/d" or "yyyyMMdd", optionally
+    /// followed by a time; nullopt when it is not a real date.
+    static std::optional<fw::LocalDateTime> readBirthday(std::string_view text);
+    /// Whole days from the birthday's start to now, truncated.
+    static std::int64_t ageInDays(const fw::LocalDateTime& birthday, const fw::LocalDateTime& now);
+
+    void describe(fw::FieldVisitor& f) override;
+
+private:
+    void readRecord(const std::string& idCard);
+    void hideForm();
+};
