@@ -46,8 +46,7 @@ const char* kUsage =
     "  --size WxH              window or offscreen size (default 1280x720)\n"
     "  --benchmark             time every frame; print the median and 99th percentile\n"
     "  --services URL          base address of the compliance web services\n"
-    "  --appcode CODE          access code of the identity check\n"
-    "  --gameid ID             game identifier sent with play records\n";
+    "  --appcode CODE          access code of the identity check\n";
 
 double parseNumber(const std::string& flag, const std::string& v) {
     try {
@@ -117,7 +116,6 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
             o.height = h;
         } else if (a == "--services") o.services = value();
         else if (a == "--appcode") o.appcode = value();
-        else if (a == "--gameid") o.gameId = value();
         else if (a == "--help" || a == "-h") throw std::invalid_argument("");
         else throw std::invalid_argument("unknown option '" + a + "'");
     }
@@ -201,7 +199,6 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         ServiceSettings services = ServiceSettings::load(rt.assets().path("services.json").string(), rt.log());
         if (!opt.services.empty()) services.verificationBase = services.playRecordBase = opt.services;
         if (!opt.appcode.empty()) services.appcode = opt.appcode;
-        if (!opt.gameId.empty()) services.gameId = opt.gameId;
         rt.addSystem(std::make_unique<HttpClient>(std::move(services), &rt.log()));
     }
 

@@ -119,7 +119,9 @@ fw::Routine IDVerificantion::IDApiTest(std::string s1, std::string s2) {
     request.url = requestUrl(url, s1, s2);
     request.headers.push_back("Authorization: APPCODE " + appcode);
     client->send(std::move(request), [answer](const fw::HttpResponse& r) { *answer = r; });
-    co_await fw::WaitUntil{[answer] { return answer->has_value(); }};
+    // Named, not a temporary in the co_await: GCC 12 mishandles lambda temporaries there.
+    fw::WaitUntil answered{[answer] { return answer->has_value(); }};
+    co_await std::move(answered);
 
     const fw::HttpResponse& r = **answer;
     if (!r.ok) co_return; // logged by the client; the form stays as it is

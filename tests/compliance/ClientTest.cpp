@@ -1,0 +1,160 @@
+// The HTTP client and the play-record client against the real services program, with faults
+// injected: what reaches the service, what comes back, and what is stored.
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "Services.h"
+#include "engine/net/Url.h"
+#include "game/compliance/HttpPlayerID.h"
+
+using namespace compliancetest;
+
+namespace {
+
+/// A bare runtime with an HTTP client: enough for the play-record client.
+struct ClientRig {
+    explicit ClientRig(const std::string& base, double timeout = 1) {
+        rt.log().setEcho(false);
+        fw::ServiceSettings s;
+        s.verificationBase = s.playRecordBase = base;
+        s.timeoutSeconds = timeout;
+        rt.addSystem(std::make_unique<fw::HttpClient>(s, &rt.log()));
+        IDVerificantion::gameid_data = "game-under-test";
+    }
+    fw::HttpClient& http() { return *rt.system<fw::HttpClient>(); }
+    fw::Runtime rt;
+};
+
+std::string readRecord(int port, const std::string& id) {
+    httplib::Client c("127.0.0.1", port);
+    auto r = c.Post("/verified/output.php", R"({"game_id":"game-under-test","id_card":")" + id + "\"}",
+                    "application/x-www-form-urlencoded");
+    return r ? r->body : "<no answer>";
+}
+
+void storeRecord(int port, const std::string& id, const std::string& data) {
+    httplib::Client c("127.0.0.1", port);
+    auto r = c.Post("/verified/input.php",
+                    nlohmann::json{{"game_id", "game-under-test"}, {"id_card", id}, {"data", data}}.dump(),
+                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(r && r->status == 200);
+}
+
+} // namespace
+
+TEST(FormEscape, KeepsUnreservedBytesAndEscapesTheRestFormStyle) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"张三", "%E5%BC%A0%E4%B8%89"},
+        {"Zhang San", "Zhang+San"},
+        {"a+b&c=d#e", "a%2Bb%26c%3Dd%23e"},
+        {"Az09-._~", "Az09-._~"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(fw::formEscape(in), out) << in;
+    EXPECT_EQ(IDVerificantion::requestUrl("http://h/nidCard", "11010519491231002X", "张 三"),
+              "http://h/nidCard?idCard=11010519491231002X&name=%E5%BC%A0+%E4%B8%89");
+}
+
+TEST(RedactedUrl, DropsTheQueryAndTheUser) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://127.0.0.1:9/nidCard?idCard=1&name=2", "http://127.0.0.1:9/nidCard"},
+        {"https://u:secret@host/p?x#y", "https://host/p"},
+        {"http://host/a@b", "http://host/a@b"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(fw::redactedUrl(in), out) << in;
+}
+
+TEST(HttpClient, NameAndNumberReachTheServiceEscapedAndNeitherIsLogged) {
+    TempDir dir;
+    ServicesProcess services(dir.path / "s.db");
+    ClientRig rig(services.url());
+    const std::string name = "A B 张三&x=1";
+    std::optional<fw::HttpResponse> got;
+    fw::HttpRequest get;
+    get.url = IDVerificantion::requestUrl(services.url() + "/nidCard", kAdultId, name);
+    get.headers = {"Authorization: APPCODE d83b0e7a61c4f9250ab7e3c1d06f8b42"};
+    rig.http().send(get, [&](const fw::HttpResponse& r) { got = r; });
+    fw::HttpRequest unauthorised = get;
+    unauthorised.headers.clear();
+    std::optional<fw::HttpResponse> refused;
+    rig.http().send(unauthorised, [&](const fw::HttpResponse& r) { refused = r; });
+    ASSERT_TRUE(rig.http().waitIdle(5));
+    ASSERT_TRUE(got && got->ok) << got->error;
+    EXPECT_EQ(nlohmann::json::parse(got->body)["name"], name);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->ok);
+    EXPECT_EQ(refused->status, 401);
+    ASSERT_FALSE(rig.rt.log().lines().empty()) << "the refusal is logged";
+    for (const auto& line : rig.rt.log().lines()) {
+        EXPECT_EQ(line.find(kAdultId), std::string::npos) << line;
+        EXPECT_EQ(line.find("d83b0e7a"), std::string::npos) << line;
+    }
+}
+
+TEST(HttpPlayerID, ReadDateStoresTheRecordOrStopsWithoutTheCallback) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> fault;   // the services program's --fault; {"down"}: nothing listens
+        std::string record;               // stored beforehand ("" none)
+        bool called;                      // the action ran
+        std::string lastDate;             // "LastDateTime" afterwards ("-" not stored)
+        float seconds;                    // "PlayTime" afterwards (-1: not stored)
+    };
+    const Case cases[] = {
+        {"no record yet: null", {}, "", true, "-", -1},
+        {"a record", {}, "2026/3/3,1234.5", true, "2026/3/3", 1234.5f},
+        {"spaces in the date", {}, "2026 / 3 / 3 ,61.25", true, "2026/3/3", 61.25f},
+        {"no comma", {}, "2026/3/3", false, "2026/3/3", -1},
+        {"no number", {}, "2026/3/3,soon", false, "2026/3/3", -1},
+        {"not a number a limit can use", {}, "2026/3/3,nan", false, "2026/3/3", -1},
+        {"service down", {"down"}, "", false, "-", -1},
+        {"slower than the time-out", {"--fault", "hang=3"}, "", false, "-", -1},
+        {"HTTP 500", {"--fault", "status500"}, "", false, "-", -1},
+        {"not JSON", {"--fault", "notjson"}, "", false, "-", -1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir dir;
+        const bool down = !k.fault.empty() && k.fault[0] == "down";
+        std::optional<ServicesProcess> seed;
+        if (!k.record.empty()) {
+            seed.emplace(dir.path / "s.db");
+            storeRecord(seed->port(), kMinorId, k.record);
+            seed.reset();
+        }
+        std::optional<ServicesProcess> services;
+        if (!down) services.emplace(dir.path / "s.db", k.fault);
+        ClientRig rig(down ? "http://127.0.0.1:" + std::to_string(deadPort()) : services->url());
+        bool called = false, failed = false;
+        HttpPlayerID::ReadDate(rig.rt, kMinorId, [&] { called = true; }, [&] { failed = true; });
+        ASSERT_TRUE(rig.http().waitIdle(6));
+        EXPECT_EQ(called, k.called);
+        EXPECT_EQ(failed, !k.called);
+        EXPECT_EQ(rig.rt.prefs().getString("LastDateTime", "-"), k.lastDate);
+        EXPECT_FLOAT_EQ(rig.rt.prefs().getFloat("PlayTime", -1), k.seconds);
+    }
+}
+
+TEST(HttpPlayerID, WritesKeepTheirOrderAndAFailedWriteGoesUnnoticed) {
+    TempDir dir;
+    ServicesProcess services(dir.path / "s.db");
+    ClientRig rig(services.url());
+    for (int i = 1; i <= 30; ++i) HttpPlayerID::WriteDate(rig.rt, kMinorId, "2026/3/3", static_cast<float>(i) * 60.5f);
+    ASSERT_TRUE(rig.http().waitIdle(10));
+    EXPECT_EQ(readRecord(services.port(), kMinorId),
+              std::string(R"({"PlayerGameId":"game-under-test","PlayerIdCard":")") + kMinorId +
+                  R"(","PlayerData":"2026/3/3,1815"})");
+
+    ClientRig nowhere("http://127.0.0.1:" + std::to_string(deadPort()));
+    HttpPlayerID::WriteDate(nowhere.rt, kMinorId, "2026/3/3", 1);
+    EXPECT_TRUE(nowhere.http().waitIdle(5));
+}
+
+TEST(HttpPlayerID, RecordDataRoundTripsThePlayTime) {
+    for (float s : {0.0f, 60.0166f, 5400.0f, 10799.9f}) {
+        const std::string data = HttpPlayerID::recordData("2026/3/3", s);
+        EXPECT_EQ(data.substr(0, 9), "2026/3/3,");
+        EXPECT_EQ(HttpPlayerID::secondsOf(data), s) << data;
+    }
+}

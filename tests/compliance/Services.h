@@ -1,0 +1,194 @@
+#pragma once
+// The services program started for a test on a free loopback port, and a runtime with the
+// game's verification scene that talks to it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <httplib.h>
+
+#include "engine/app/Device.h"
+#include "engine/app/LocalClock.h"
+#include "engine/net/HttpClient.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/reflect/AssetStore.h"
+#include "engine/ui/UiText.h"
+#include <nlohmann/json.hpp>
+#include "engine/scene/Runtime.h"
+#include "engine/app/Platform.h"
+#include "game/GameSetup.h"
+#include "game/compliance/IDVerificantion.h"
+#include "game/compliance/TimerManager.h"
+#include "game/host/HostComponents.h"
+
+namespace compliancetest {
+
+namespace fs = std::filesystem;
+
+inline std::string servicesBinary() { return (fs::path(FREEWHEEL_BINARY).parent_path() / "freewheel-services").string(); }
+
+/// A scratch folder, removed afterwards.
+struct TempDir {
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "freewheel-compliance-XXXXXX").string();
+        path = mkdtemp(t.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    fs::path path;
+};
+
+/// freewheel-services on 127.0.0.1, port 0; the port is read from its "listening on" line.
+class ServicesProcess {
+public:
+    explicit ServicesProcess(const fs::path& db, std::vector<std::string> extra = {}) { start(db, std::move(extra)); }
+    ~ServicesProcess() { stop(SIGTERM); }
+    ServicesProcess(const ServicesProcess&) = delete;
+    ServicesProcess& operator=(const ServicesProcess&) = delete;
+
+    /// Ends the process with the signal and waits for it; returns its wait status.
+    int stop(int signal) {
+        if (pid_ <= 0) return 0;
+        kill(pid_, signal);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    void start(const fs::path& db, std::vector<std::string> extra) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        std::vector<std::string> args{servicesBinary(), "--port", "0", "--db", db.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* f = fdopen(out[0], "r");
+        char line[256] = {};
+        const bool got = fgets(line, sizeof line, f) != nullptr;
+        fclose(f);
+        ASSERT_TRUE(got) << "freewheel-services printed nothing";
+        ASSERT_EQ(std::sscanf(line, "listening on http://127.0.0.1:%d", &port_), 1) << line;
+    }
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+/// A port where nothing listens: bound, then closed again.
+inline int deadPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+/// The game's runtime with the real assets, the desktop host and an HTTP client pointed at
+/// `base`; the local clock starts at `clock`.
+class GameRuntime {
+public:
+    GameRuntime(const std::string& base, const std::string& clock, double timeoutSeconds = 2) {
+        TimerManager::Instance = nullptr;
+        rt.log().setEcho(false);
+        fw::registerPlatformComponents(rt.classes());
+        fw::installPlatform(rt, fw::PlatformOptions{true, false, false});
+        registerGameComponents(rt.classes());
+        rt.setHost(makeDesktopHost(rt));
+        fw::ServiceSettings settings;
+        settings.verificationBase = settings.playRecordBase = base;
+        settings.timeoutSeconds = timeoutSeconds;
+        rt.addSystem(std::make_unique<fw::HttpClient>(settings, &rt.log()));
+        rt.device().clock().startAt(*fw::LocalClock::parse(clock));
+        rt.scenes().setBuildList(rt.assets().readBuildList());
+    }
+    ~GameRuntime() { TimerManager::Instance = nullptr; }
+
+    void start(const std::string& scene = "Verification") { rt.scenes().switchNow(scene); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) rt.runFrame(1.0f / 60);
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    /// Frames until done() or `limit` seconds of real time; the HTTP answers come in real time.
+    bool until(const std::function<bool()>& done, double limit = 8) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            rt.runFrame(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    fw::HttpClient& http() { return *rt.system<fw::HttpClient>(); }
+    IDVerificantion* form() {
+        IDVerificantion* found = nullptr;
+        rt.forEachObject([&](fw::GameObject& o) {
+            if (auto* v = o.getComponent<IDVerificantion>()) found = v;
+        });
+        return found;
+    }
+    bool shown(const std::string& path) const { return rt.find(path) != nullptr; }
+    std::string text(const std::string& path) const {
+        fw::GameObject* o = rt.find(path);
+        auto* t = o ? o->getComponent<fw::UiText>() : nullptr;
+        return t && t->isRunning() ? t->text : "<not shown>";
+    }
+    /// Types into the form's fields and presses confirm.
+    void submit(const std::string& name, const std::string& id) {
+        IDVerificantion* v = form();
+        ASSERT_NE(v, nullptr);
+        v->nameInput->text = name;
+        v->idInput->text = id;
+        v->confirmOnClick();
+    }
+
+    fw::Runtime rt;
+};
+
+/// An 18-character number with the right check character for the 17 characters given.
+inline std::string withCheck(const std::string& first17) {
+    static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i) sum += (first17[i] - '0') * kWeights[i];
+    return first17 + "10X98765432"[sum % 11];
+}
+
+/// A test number of someone born on that day ("YYYYMMDD").
+inline std::string idBornOn(const std::string& yyyymmdd) { return withCheck("110101" + yyyymmdd + "999"); }
+
+inline constexpr const char* kAdultId = "110101199001019992"; // born 1 January 1990
+inline constexpr const char* kMinorId = "110101201506019998"; // born 1 June 2015
+
+} // namespace compliancetest
