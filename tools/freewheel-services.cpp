@@ -21,7 +21,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <string>
 #include <thread>
 
@@ -174,6 +176,22 @@ std::optional<std::vector<std::string>> members(const std::string& body, std::in
     return out;
 }
 
+/// The server library listens with a backlog of 5, so a burst of clients connecting at once
+/// overflows it and their connections stall for a second. Listening again on the same socket
+/// widens the backlog; the socket is the one bound to our port that accepts connections.
+void widenBacklog(int port) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        int accepting = 0;
+        socklen_t alen = sizeof accepting;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET ||
+            ntohs(a.sin_port) != port)
+            continue;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &alen) == 0 && accepting) listen(fd, SOMAXCONN);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +281,7 @@ int main(int argc, char** argv) {
         std::cerr << "freewheel-services: cannot listen on 127.0.0.1:" << o.port << "\n";
         return 1;
     }
+    widenBacklog(port);
     std::atomic<bool> signalled{false};
     std::thread stopper([&server, &signalled, stopSignals] {
         int sig = 0;

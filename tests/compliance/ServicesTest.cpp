@@ -110,7 +110,10 @@ TEST(Services, AKillMidWriteLosesNoAnsweredWrite) {
                 const std::string body = R"({"game_id":"g","id_card":"W)" + std::to_string(w) + R"(","data":"2026/3/3,)" +
                                          std::to_string(n) + "\"}";
                 auto r = c.Post("/verified/input.php", body, "application/x-www-form-urlencoded");
-                if (!r || r->status != 200) break;
+                if (!r || r->status != 200) {
+                    if (n == 1) ADD_FAILURE() << "writer " << w << ": " << (r ? std::to_string(r->status) + r->body : httplib::to_string(r.error()));
+                    break;
+                }
                 answered[w] = n;
             }
         });
