@@ -61,7 +61,10 @@ bool TimerManager::isHolidayDate(int month, int day) {
 
 void TimerManager::switchOnNotices() {
     for (auto* t : {tishiText.get(), tishiText2.get()})
-        if (t) t->setEnabled(true);
+        if (t) {
+            t->gameObject().setActive(true);
+            t->setEnabled(true);
+        }
 }
 
 bool TimerManager::IsUnderAge() {
