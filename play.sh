@@ -3,5 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh default
-# The verification scene is not built yet, so the game starts at the home scene.
-exec build/freewheel --assets "$PWD/assets" --scene MainMenu "$@"
+# The compliance web services run on loopback for as long as the game does.
+data="${XDG_DATA_HOME:-$HOME/.local/share}/freewheel"
+mkdir -p "$data"
+coproc services { exec build/freewheel-services --port 0 --db "$data/services.db"; }
+services_pid=$services_PID
+trap 'kill "$services_pid" 2>/dev/null; wait "$services_pid" 2>/dev/null || true' EXIT
+read -r line <&"${services[0]}" || { echo "play.sh: the services did not start" >&2; exit 1; }
+url="${line#listening on }"
+build/freewheel --assets "$PWD/assets" --services "$url" "$@"
