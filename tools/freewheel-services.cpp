@@ -218,6 +218,8 @@ int main(int argc, char** argv) {
 
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    // Answers go out as soon as they are written, not after the peer's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
     const Options o = *opt;
 
     // Faults that replace the answer; false: answer normally.
