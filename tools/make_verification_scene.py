@@ -20,7 +20,7 @@ ADVICE = ("抵制不良游戏，拒绝盗版游戏。注意自我保护，谨防
 
 WHITE = [1, 1, 1, 1]
 INK = [0.12, 0.14, 0.2, 1]
-CARD = [0.97, 0.97, 0.99, 0.97]
+CARD = [0.97, 0.97, 0.99, 1]
 SHADE = [0.03, 0.05, 0.1, 0.82]
 TEAL = [0.13, 0.62, 0.58, 1]
 RED = [0.86, 0.2, 0.2, 1]
@@ -53,7 +53,7 @@ def obj(name, comps, children=None, active=None):
 
 
 def label(name, t, pos, size, font=28, color=INK, align="MiddleCenter", active=None, anchor=(0.5, 0.5)):
-    return obj(name, [rect(pos, size, anchor), text(t, font, color, align)], active=active)
+    return obj(name, [rect(pos, size, anchor, pivot=anchor), text(t, font, color, align)], active=active)
 
 
 def button(name, caption, pos, size, target, method, color=TEAL, anchor=(0.5, 0.5)):
@@ -180,7 +180,7 @@ play_timer = {"objects": [obj(J, [canvas(55), {
     "type": "jishiqi", "tishi": J + "/tishi", "tishiText2": J + "/tishiKuang/tishiText2",
     "tishiKuang": J + "/tishiKuang", "tishiText": J + "/tishiKuang/tishiText"}], [
     obj("tishi", [rect((0, 8), (1100, 40), anchor=(0.5, 0), pivot=(0.5, 0)), text("", 22, GOLD)]),
-    obj("tishiKuang", [rect((-20, 20), (520, 230), anchor=(1, 0), pivot=(1, 0)), image([0.09, 0.12, 0.22, 0.92])], [
+    obj("tishiKuang", [rect((-20, 60), (520, 230), anchor=(1, 0), pivot=(1, 0)), image([0.09, 0.12, 0.22, 0.92])], [
         label("tishiText", "", (0, 45), (480, 90), 24, WHITE),
         label("tishiText2", "", (0, -20), (480, 44), 32, GOLD),
         button("TiShiClose", "关闭", (0, -80), (160, 50), J, "TiShiBtn"),

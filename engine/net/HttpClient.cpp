@@ -9,6 +9,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/net/Url.h"
+#include "engine/scene/Runtime.h"
 
 namespace fw {
 
@@ -66,6 +67,12 @@ void HttpClient::pump() {
                         job.response.error);
         if (job.done) job.done(job.response);
     }
+}
+
+void HttpClient::afterInput(Runtime& rt) {
+    if (rt.headless() && pending() > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(rt.time().unscaledDeltaTime()));
+    pump();
 }
 
 std::size_t HttpClient::pending() const {

@@ -62,7 +62,10 @@ public:
     /// Pumps until nothing is pending or `seconds` of real time have passed; true when idle.
     bool waitIdle(double seconds);
 
-    void afterInput(Runtime& rt) override { pump(); }
+    /// Pumps. A headless run, whose frames otherwise take no real time, lets a frame last as
+    /// long as a real one while a request is out: game time never outruns the network, so a
+    /// run sees answers after as many frames as a player would.
+    void afterInput(Runtime& rt) override;
 
 private:
     struct Job {
