@@ -185,7 +185,9 @@ TEST(jishiqi, TheChecksEndPlayThroughTheHost) {
         timer->floatTime1 = k.played;
         ASSERT_TRUE(timer->callMethod(k.check));
         EXPECT_EQ(hostCalls(game.rt), k.calls);
-        if (k.notice) EXPECT_EQ(game.text("jishiqi/tishi"), k.notice);
+        if (k.notice) {
+            EXPECT_EQ(game.text("jishiqi/tishi"), k.notice);
+        }
         EXPECT_EQ(game.rt.prefs().hasKey("SetTime"), !k.calls.empty() && k.calls[0] != "quitGame5");
     }
 }
