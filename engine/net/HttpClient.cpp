@@ -50,7 +50,8 @@ void HttpClient::send(HttpRequest request, Completion done) {
     if (request.timeoutSeconds <= 0) request.timeoutSeconds = settings_.timeoutSeconds;
     {
         std::lock_guard lock(mutex_);
-        queued_.push_back(Job{++sent_, std::move(request), std::move(done), {}});
+        ++sent_;
+        queued_.push_back(Job{std::move(request), std::move(done), {}});
     }
     wake_.notify_all();
 }

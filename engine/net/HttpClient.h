@@ -69,7 +69,6 @@ public:
 
 private:
     struct Job {
-        std::uint64_t id;
         HttpRequest request;
         Completion done;
         HttpResponse response;

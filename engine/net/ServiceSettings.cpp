@@ -21,15 +21,15 @@ ServiceSettings ServiceSettings::load(const std::string& file, Log& log) {
         return s;
     }
     ServiceSettings read = s;
-    auto text_ = [&](const char* key, std::string& into) {
+    auto readText = [&](const char* key, std::string& into) {
         auto it = j->find(key);
         if (it == j->end()) return true;
         if (!it->is_string()) return false;
         into = it->get<std::string>();
         return true;
     };
-    bool ok = text_("verificationService", read.verificationBase) && text_("playRecordService", read.playRecordBase) &&
-              text_("appcode", read.appcode) && text_("gameId", read.gameId);
+    bool ok = readText("verificationService", read.verificationBase) && readText("playRecordService", read.playRecordBase) &&
+              readText("appcode", read.appcode) && readText("gameId", read.gameId);
     if (auto it = j->find("timeoutSeconds"); ok && it != j->end()) {
         ok = it->is_number() && it->get<double>() > 0 && it->get<double>() <= 600;
         if (ok) read.timeoutSeconds = it->get<double>();
