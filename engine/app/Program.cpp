@@ -114,7 +114,12 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--size: expected WxH such as 1280x720, got '" + v + "'");
             o.width = w;
             o.height = h;
-        } else if (a == "--services") o.services = value();
+        } else if (a == "--services") {
+            o.services = value();
+            if (!o.services.starts_with("http://") && !o.services.starts_with("https://"))
+                throw std::invalid_argument("--services: expected an http:// or https:// address, got '" + o.services + "'");
+            while (o.services.ends_with('/')) o.services.pop_back();
+        }
         else if (a == "--appcode") o.appcode = value();
         else if (a == "--help" || a == "-h") throw std::invalid_argument("");
         else throw std::invalid_argument("unknown option '" + a + "'");

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Services.h"
+#include "engine/app/Program.h"
 #include "engine/net/Url.h"
+#include <fstream>
 #include "game/compliance/HttpPlayerID.h"
 
 using namespace compliancetest;
@@ -157,4 +159,31 @@ TEST(HttpPlayerID, RecordDataRoundTripsThePlayTime) {
         EXPECT_EQ(data.substr(0, 9), "2026/3/3,");
         EXPECT_EQ(HttpPlayerID::secondsOf(data), s) << data;
     }
+}
+
+TEST(ServiceOptions, TheCommandLineTakesHttpAddressesOnly) {
+    auto o = fw::parseProgramOptions({"--services", "https://records.example:8443//", "--appcode", "abc"});
+    EXPECT_EQ(o.services, "https://records.example:8443");
+    EXPECT_EQ(o.appcode, "abc");
+    for (const char* bad : {"127.0.0.1:8082", "file:///etc/passwd", ""})
+        EXPECT_THROW(fw::parseProgramOptions({"--services", bad}), std::invalid_argument) << bad;
+}
+
+TEST(ServiceSettings, AFileWithAWrongValueKeepsTheBuiltInSettings) {
+    TempDir dir;
+    fw::Log log;
+    log.setEcho(false);
+    const auto file = (dir.path / "services.json").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"playRecordService": "http://10.0.0.2:9000", "timeoutSeconds": 2.5})", "http://10.0.0.2:9000"},
+        {R"({"playRecordService": 7})", "http://127.0.0.1:8082"},
+        {R"({"playRecordService": "http://x", "timeoutSeconds": -1})", "http://127.0.0.1:8082"},
+        {"not json", "http://127.0.0.1:8082"},
+    };
+    for (const auto& [text, base] : cases) {
+        std::ofstream(file) << text;
+        EXPECT_EQ(fw::ServiceSettings::load(file, log).playRecordBase, base) << text;
+    }
+    EXPECT_EQ(fw::ServiceSettings::load((dir.path / "none.json").string(), log).timeoutSeconds, 5);
+    for (const auto& line : log.lines()) EXPECT_NE(line.find("services.json"), std::string::npos) << line;
 }
