@@ -8,6 +8,7 @@
 #include "game/core/Tovi.h"
 #include "game/host/HostComponents.h"
 #include "game/hud/HudComponents.h"
+#include "game/menus/MenusComponents.h"
 #include "game/ride/RideComponents.h"
 #include "game/track/TrackComponents.h"
 #include "game/uikit/UikitComponents.h"
@@ -19,6 +20,7 @@ void registerGameComponents(fw::ClassRegistry& classes) {
     registerRideComponents(classes);
     registerHudComponents(classes);
     registerTrackComponents(classes);
+    registerMenusComponents(classes);
 }
 
 fw::GameHooks gameHooks() {
