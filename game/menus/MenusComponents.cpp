@@ -6,6 +6,7 @@
 #include "game/menus/CreditScene.h"
 #include "game/menus/ExitScript.h"
 #include "game/menus/InAppDesigner.h"
+#include "game/menus/GridLayout.h"
 #include "game/menus/LevelButtonCreator.h"
 #include "game/menus/LevelLook.h"
 #include "game/menus/LevelSelection.h"
@@ -44,6 +45,7 @@ void registerMenusComponents(fw::ClassRegistry& classes) {
     classes.add<CreditScene>("CreditScene");
     classes.add<ExitScript>("ExitScript");
     classes.add<MenuNavigator>("MenuNavigator");
+    classes.add<GridLayout>("GridLayout");
     classes.add<LevelLook>("LevelLook");
     classes.add<TiltControl>("TiltControl");
     classes.add<UpgradeBoosts>("UpgradeBoosts");
