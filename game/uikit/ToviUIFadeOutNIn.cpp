@@ -1,5 +1,7 @@
 #include "game/uikit/ToviUIFadeOutNIn.h"
 
+#include <vector>
+
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UiImage.h"
@@ -9,6 +11,22 @@
 namespace {
 
 constexpr float kInvisible = 0.01f;
+
+/// The elements of type T at and below o whose objects are active up to o. Read from the own
+/// flags rather than the hierarchy's: while o is being activated its children's turn is still
+/// to come, yet they are the subtree the fade is for.
+template <class T> void collectActive(fw::GameObject& o, std::vector<T*>& out) {
+    if (!o.activeSelf()) return;
+    for (const auto& c : o.components())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (fw::Transform* child : o.transform().children()) collectActive(child->gameObject(), out);
+}
+
+template <class T> void fadeAll(fw::GameObject& root, float alpha, float duration) {
+    std::vector<T*> elements;
+    collectActive(root, elements);
+    for (T* e : elements) e->crossFadeAlpha(alpha, duration, true);
+}
 
 } // namespace
 
@@ -20,10 +38,8 @@ void ToviUIFadeOutNIn::onActivate() {
 void ToviUIFadeOutNIn::SetAlphaToZero() { changeImageNText(kInvisible, kInvisible); }
 
 void ToviUIFadeOutNIn::changeImageNText(float alpha, float duration) {
-    for (fw::UiImage* image : gameObject().getComponentsInChildren<fw::UiImage>())
-        image->crossFadeAlpha(alpha, duration, true);
-    for (fw::UiText* text : gameObject().getComponentsInChildren<fw::UiText>())
-        text->crossFadeAlpha(alpha, duration, true);
+    fadeAll<fw::UiImage>(gameObject(), alpha, duration);
+    fadeAll<fw::UiText>(gameObject(), alpha, duration);
 }
 
 void ToviUIFadeOutNIn::BeginAlpha() {
