@@ -1,0 +1,29 @@
+#include "game/uikit/MenusTweenHolder.h"
+
+#include "engine/reflect/Fields.h"
+#include "game/audio/LoopSounds.h"
+
+void MenusTweenHolder::onActivate() {
+    Tovi::onActivate();
+    ToviEvents::PlayMenuTween.add<&MenusTweenHolder::PlayMenuTween>(this);
+    PlayLoopSpound(LoopSounds::MainMenuBg);
+}
+
+void MenusTweenHolder::onDeactivate() {
+    Tovi::onDeactivate();
+    ToviEvents::PlayMenuTween.remove<&MenusTweenHolder::PlayMenuTween>(this);
+}
+
+void MenusTweenHolder::PlayMenuTween(const ToviSender& sender, const ToviEventArgs&) {
+    // A raise without a name (or with a number) names no menu: it would otherwise be contained
+    // in every group's name and play them all.
+    if (!senderIsText(sender)) return;
+    const std::string_view name = senderText(sender);
+    for (MenuTween& group : MenuTweens)
+        if (group.MenuName.find(name) != std::string::npos) group.PlayTween();
+}
+
+void MenusTweenHolder::describe(fw::FieldVisitor& f) {
+    Tovi::describe(f);
+    fw::records(f, "MenuTweens", MenuTweens);
+}
