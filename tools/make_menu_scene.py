@@ -127,9 +127,9 @@ def main_menu():
         button("Exit", "退出", pos=(80, -165), size=(280, 80), color=RED),
     ]
     title = [
-        {"name": "TitlePanel", "components": [rect((0.5, 1), (0, -40), (940, 190), (0.5, 1)), image(PANEL)]},
-        label("Title", "自由骑行 Freewheel", (0.5, 1), (0, -105), (900, 110), 72),
-        label("Subtitle", "跳过障碍，收集金币，骑得更远！", (0.5, 1), (0, -185), (900, 50), 30, [1, 0.9, 0.55, 1]),
+        {"name": "TitlePanel", "components": [rect((0.5, 1), (-60, -40), (820, 190), (0.5, 1)), image(PANEL)]},
+        label("Title", "自由骑行 Freewheel", (0.5, 1), (-60, -105), (800, 110), 72),
+        label("Subtitle", "跳过障碍，收集金币，骑得更远！", (0.5, 1), (-60, -185), (800, 50), 30, [1, 0.9, 0.55, 1]),
     ]
     return panel("MainMenuPanel", title + buttons, out_x=-20)
 

@@ -21,8 +21,8 @@ void Loading::onActivate() {
 
 fw::Routine Loading::loadLevel() {
     async = sceneloads::start(*this, currentType, value);
-    auto op = async;
-    co_await fw::WaitUntil{[op] { return op->isDone(); }};
+    const auto op = async;
+    while (!op->isDone()) co_await fw::NextFrame{};
 }
 
 void Loading::frameTick() {

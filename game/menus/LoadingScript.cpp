@@ -12,8 +12,8 @@ void LoadingScript::onActivate() {
 
 fw::Routine LoadingScript::loadLevel() {
     async = sceneloads::start(*this, currentType, value);
-    auto op = async;
-    co_await fw::WaitUntil{[op] { return op->isDone(); }};
+    const auto op = async;
+    while (!op->isDone()) co_await fw::NextFrame{};
 }
 
 void LoadingScript::frameTick() {
