@@ -135,7 +135,8 @@ def main_menu():
 
 
 def rider_menu():
-    info = [label("InfoName", "", (0.5, 1), (0, -70), (600, 64), 48),
+    info = [{"name": "InfoPanel", "components": [rect((0.5, 1), (0, -40), (720, 140), (0.5, 1)), image(PANEL)]},
+            label("InfoName", "", (0.5, 1), (0, -70), (600, 64), 48),
             label("InfoTrait", "", (0.5, 1), (0, -130), (700, 44), 28, [1, 0.9, 0.55, 1])]
     bar = [
         {"name": "RiderBar", "components": [rect((0.5, 0), (0, 90), (1100, 150)), image(PANEL)]},
@@ -405,8 +406,8 @@ def scene():
              {"template": "track/HillsA", "transform": {"position": [-30, 0, 0]}},
              {"template": "track/MountainsB", "transform": {"position": [-10, 0, 0]}}]
     # The riders stand on a stage in front of the camera; the stage slides away with the rider menu.
-    stage = {"name": "RiderStage", "transform": {"position": [0.8, 0.02, -10.6]},
-             "components": [{"type": "ToviTweener", "OutX": 12, "OutY": 1, "timetoFinishTween": 0.45,
+    stage = {"name": "RiderStage", "transform": {"position": [0.2, 0.3, -8.2]},
+             "components": [{"type": "ToviTweener", "OutX": 60, "OutY": 1, "timetoFinishTween": 0.45,
                              "ease": "EaseOutCubic"}],
              "children": [{"template": "menus/RiderShow%d" % i, "name": "Rider%d" % i, "active": False,
                            "transform": {"rotation": [0, 150, 0]}}

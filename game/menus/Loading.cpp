@@ -6,11 +6,11 @@
 #include "game/menus/SceneLoads.h"
 
 void Loading::onActivate() {
-    // The overlay rests see-through in the scene, so that the fade has somewhere to come from.
-    if (fadeBlack) {
-        fadeBlack->setDisplayAlpha(0);
-        fadeBlack->crossFadeAlpha(1, kFadeSeconds, false);
-    }
+    // The overlay starts see-through, so that the fade has somewhere to come from. The fade
+    // itself starts on the first frame tick: the overlay, a child, is not yet active in the
+    // hierarchy while its parent activates, and a fade asked of an inactive image jumps to its end.
+    if (fadeBlack) fadeBlack->setDisplayAlpha(0);
+    fadePending_ = true;
     startRoutine(loadLevel());
     if (loadinTextCount) loadinTextCount->text = "1%";
     if (progressBallImage) progressBallImage->fillAmount = 0;
@@ -26,6 +26,8 @@ fw::Routine Loading::loadLevel() {
 }
 
 void Loading::frameTick() {
+    if (fadePending_ && fadeBlack) fadeBlack->crossFadeAlpha(1, kFadeSeconds, false);
+    fadePending_ = false;
     if (!async) return;
     sceneloads::show(*async, progressBallImage, loadinTextCount);
     if (bgMusic) bgMusic->setVolume(startingVolume + sceneloads::fraction(*async) * (0 - startingVolume));

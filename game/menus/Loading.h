@@ -31,4 +31,7 @@ public:
     fw::Routine loadLevel();
 
     void describe(fw::FieldVisitor& f) override;
+
+private:
+    bool fadePending_ = false;
 };
