@@ -8,6 +8,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "game/core/Tovi.h"
 #include "game/core/ToviEvents.h"
 #include "game/hud/TotalCurrency.h"
 #include "game/menus/Menus.h"
@@ -22,6 +23,7 @@ protected:
         Menus::moveTo(MenuStates::mainMenu, MenuStates::mainMenu);
         TotalCurrency::Static = nullptr;
         ToviEvents::isVideoAvailableToShow = true;
+        Tovi::isVideoADDAvailable = false;
     }
     ~MenuTest() override { Menus::moveTo(MenuStates::mainMenu, MenuStates::mainMenu); }
 
