@@ -363,7 +363,7 @@ def coin_display():
             "components": [rect((1, 1), (-130, -50), (220, 70)), image(PANEL),
                            {"type": "TotalCurrency", "TotalCurrencytext": path("TotalCoin", "Count")}],
             "children": [{"name": "Icon", "components": [rect((0, 0.5), (36, 0), (44, 44)), image(GOLD, "Coin")]},
-                         label("Count", "0", (0, 0.5), (130, 0), (150, 60), 34, GOLD, "MiddleLeft")]}
+                         label("Count", "0", (0, 0.5), (148, 0), (140, 60), 34, GOLD, "MiddleLeft")]}
 
 
 # ---- the scene ----------------------------------------------------------------------------------
