@@ -26,4 +26,5 @@ void MenusTweenHolder::PlayMenuTween(const ToviSender& sender, const ToviEventAr
 void MenusTweenHolder::describe(fw::FieldVisitor& f) {
     Tovi::describe(f);
     fw::records(f, "MenuTweens", MenuTweens);
+    f.method("PlayMenuTween", [this](std::string_view name) { PlayMenuTween(std::string(name), {}); });
 }
