@@ -430,7 +430,8 @@ def scene():
                           [store_popup(), exit_menu(), loading_screen()]}
     return {"comment": "The home scene, written by tools/make_menu_scene.py: every menu at once, slid in and out "
                        "by its tween group.",
-            "objects": [camera, sun, {"template": "audio/SoundController"}] + world + [stage, canvas, menus]}
+            "objects": [camera, sun, {"template": "audio/SoundController"}] + world +
+                       [stage, canvas, menus, {"template": "host/VideoStandIn"}]}
 
 
 def rider_show(i):

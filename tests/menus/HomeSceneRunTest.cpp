@@ -78,6 +78,23 @@ TEST_F(HomeSceneRun, KeysAloneLeadTheSameWayIntoTheRide) {
     expectBoughtAndRiding(r);
 }
 
+// Both offers ask the desktop host for the stand-in video; the host reports it watched through
+// the offer's entry point, and the reward lands: coins in the wallet, the next grid level opened.
+TEST_F(HomeSceneRun, TheVideoOffersPayTheirRewardsThroughTheHost) {
+    struct Case {
+        const char* script;
+        const char* key;
+        int value;
+    };
+    for (const Case& c : {Case{"free_coins.txt", "TotalCurrency", 500}, Case{"video_unlock.txt", "Level_2", 3}}) {
+        fs::remove(dir / "p.db");
+        int code = -1;
+        const nlohmann::json r = ride(c.script, 10, code);
+        ASSERT_EQ(code, 0) << c.script;
+        EXPECT_EQ(pref(r, c.key), c.value) << c.script;
+    }
+}
+
 /// Whether the panel rests on screen (its centre inside the 1280x720 screen) or slid away.
 bool onScreen(const nlohmann::json& report, const std::string& panel) {
     for (const auto& o : report["objects"])
