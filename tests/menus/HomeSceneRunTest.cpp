@@ -87,7 +87,7 @@ TEST_F(HomeSceneRun, TheVideoOffersPayTheirRewardsThroughTheHost) {
         int value;
     };
     for (const Case& c : {Case{"free_coins.txt", "TotalCurrency", 500}, Case{"video_unlock.txt", "Level_2", 3}}) {
-        fs::remove(dir / "p.db");
+        for (const char* f : {"p.db", "p.db-wal", "p.db-shm"}) fs::remove(dir / f);
         int code = -1;
         const nlohmann::json r = ride(c.script, 10, code);
         ASSERT_EQ(code, 0) << c.script;
