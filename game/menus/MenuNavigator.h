@@ -33,7 +33,6 @@ public:
     static std::optional<std::size_t> pick(const std::vector<Target>& targets, fw::Vec2 from, fw::Vec2 dir);
     /// Moves the selection one step; with nothing selected, selects the button nearest the screen centre.
     void move(fw::Vec2 dir);
-    fw::GameObject* current() const { return lit_.get(); }
 
     void describe(fw::FieldVisitor& f) override;
 
