@@ -127,8 +127,8 @@ void ToviTweener::write(const fw::Vec3& value) {
     switch (selectedType) {
     case TweenerType::Scale: transform().setLocalScale(value); break;
     case TweenerType::Position:
-        if (rect)
-            rect->setAnchoredPosition({value.x, value.y});
+        if (fw::UiRect* r = rect.get())
+            r->setAnchoredPosition({value.x, value.y});
         else
             transform().setPosition(value);
         break;
