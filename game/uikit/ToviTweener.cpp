@@ -120,7 +120,8 @@ void ToviTweener::RevereTween() {
 }
 
 void ToviTweener::PlayTween(const ToviSender& sender, const ToviEventArgs&) {
-    if (senderIsText(sender) && senderText(sender) == ScriptName) beginTween();
+    // A sender without a value has no string form to compare.
+    if (!std::holds_alternative<std::monostate>(sender) && senderString(sender) == ScriptName) beginTween();
 }
 
 void ToviTweener::write(const fw::Vec3& value) {
