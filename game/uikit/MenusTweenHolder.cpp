@@ -15,10 +15,10 @@ void MenusTweenHolder::onDeactivate() {
 }
 
 void MenusTweenHolder::PlayMenuTween(const ToviSender& sender, const ToviEventArgs&) {
-    // A raise without a name (or with a number) names no menu: it would otherwise be contained
-    // in every group's name and play them all.
-    if (!senderIsText(sender)) return;
-    const std::string_view name = senderText(sender);
+    // A raise without a value names no menu: it would otherwise be contained in every group's
+    // name and play them all.
+    if (std::holds_alternative<std::monostate>(sender)) return;
+    const std::string name = senderString(sender);
     for (MenuTween& group : MenuTweens)
         if (group.MenuName.find(name) != std::string::npos) group.PlayTween();
 }

@@ -120,15 +120,16 @@ void ToviTweener::RevereTween() {
 }
 
 void ToviTweener::PlayTween(const ToviSender& sender, const ToviEventArgs&) {
-    if (senderIsText(sender) && senderText(sender) == ScriptName) beginTween();
+    // A sender without a value has no string form to compare.
+    if (!std::holds_alternative<std::monostate>(sender) && senderString(sender) == ScriptName) beginTween();
 }
 
 void ToviTweener::write(const fw::Vec3& value) {
     switch (selectedType) {
     case TweenerType::Scale: transform().setLocalScale(value); break;
     case TweenerType::Position:
-        if (rect)
-            rect->setAnchoredPosition({value.x, value.y});
+        if (fw::UiRect* r = rect.get())
+            r->setAnchoredPosition({value.x, value.y});
         else
             transform().setPosition(value);
         break;

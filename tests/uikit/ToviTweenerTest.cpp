@@ -190,6 +190,7 @@ TEST_F(TweenerTest, ToviTweenCallRestartsOnlyTheExactNameAndNotTwiceWithinTheRep
     ToviTweener& exact = tweener("A", [](ToviTweener& t) { t.ScriptName = "PricePopUp"; });
     ToviTweener& longer = tweener("B", [](ToviTweener& t) { t.ScriptName = "PricePopUpBig"; });
     ToviTweener& shorter = tweener("C", [](ToviTweener& t) { t.ScriptName = "PopUp"; });
+    ToviTweener& numbered = tweener("D", [](ToviTweener& t) { t.ScriptName = "7"; });
     seconds(2);
     const float before = exact.startTime;
 
@@ -213,6 +214,7 @@ TEST_F(TweenerTest, ToviTweenCallRestartsOnlyTheExactNameAndNotTwiceWithinTheRep
     ToviEvents::ToviTweenCall.raise(ToviSender{});
     ToviEvents::ToviTweenCall.raise(ToviSender{7});
     EXPECT_EQ(exact.startTime, last) << "no name, no restart";
+    EXPECT_GT(numbered.startTime, before) << "a number is compared in its written form";
 
     exact.gameObject().setActive(false);
     frames(10);
