@@ -9,6 +9,7 @@
 #include "game/core/Tovi.h"
 #include "game/host/HostComponents.h"
 #include "game/hud/HudComponents.h"
+#include "game/menus/MenusComponents.h"
 #include "game/ride/RideComponents.h"
 #include "game/track/TrackComponents.h"
 #include "game/uikit/UikitComponents.h"
@@ -21,6 +22,7 @@ void registerGameComponents(fw::ClassRegistry& classes) {
     registerHudComponents(classes);
     registerTrackComponents(classes);
     registerComplianceComponents(classes);
+    registerMenusComponents(classes);
 }
 
 fw::GameHooks gameHooks() {

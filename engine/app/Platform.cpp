@@ -2,8 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <memory>
+#include <string>
+
 #include "engine/app/Device.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/SdlInput.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/reflect/ClassRegistry.h"
@@ -31,6 +35,15 @@ void installPlatform(Runtime& rt, const PlatformOptions& options) {
     installUi(rt);
     // Audio after rendering, so that the sound device closes before the video side shuts SDL down.
     installAudio(rt);
+    // Gamepads only where there is a window to play in; a headless run is driven by its script.
+    if (!options.headless) {
+        auto pads = std::make_unique<Gamepads>();
+        std::string problem;
+        if (pads->open(problem))
+            rt.addSystem(std::move(pads));
+        else
+            rt.log().write("Gamepads unavailable: " + problem);
+    }
 }
 
 void pumpPlatformEvents(Runtime& rt) {
@@ -42,6 +55,7 @@ void pumpPlatformEvents(Runtime& rt) {
             continue;
         }
         if (renderer && renderer->handleWindowEvent(e)) continue;
+        if (Gamepads* pads = rt.system<Gamepads>(); pads && pads->handle(e, rt.input())) continue;
         applySdlEvent(e, rt.input(), rt.screen().width, rt.screen().height);
     }
 }

@@ -58,6 +58,7 @@ class Input {
     bool backKeyUp() const { return keyUp(Key::Escape); }
     const std::string& typedText() const { return typedText_; } // UTF-8 typed this frame
     bool submitPressed() const { return keyDown(Key::Enter); }
+    Vec2 gamepadStick() const { return gamepadStick_; }      // -1 … 1 each way, x right, y up
 
     // ---- feeding -------------------------------------------------------------------------
     /// Starts a frame at the given unscaled time (used to count taps): clears the edges.
@@ -76,6 +77,8 @@ class Input {
     void touchRelease(std::int64_t finger, Vec2 position);
     void touchMove(std::int64_t finger, Vec2 position);
     void typeText(std::string_view utf8);
+    /// The gamepads' stick, summed over the connected pads (Gamepads feeds it).
+    void setGamepadStick(Vec2 stick) { gamepadStick_ = stick; }
     /// Lets go of everything (the window lost focus).
     void releaseAll();
 
@@ -100,6 +103,7 @@ class Input {
     double lastPressTime_ = -1e9;
     Vec2 lastPressPosition_{0, 0};
     std::string typedText_;
+    Vec2 gamepadStick_{0, 0};
 };
 
 } // namespace fw

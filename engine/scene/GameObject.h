@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Transform.h"
@@ -77,6 +78,13 @@ private:
     std::string tag_ = "Untagged";
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    // getComponent's answers by type (a miss too), forgotten whenever a component comes or goes:
+    // the UI asks every element for its canvas and rectangle each frame.
+    struct Lookup {
+        const std::type_info* type;
+        void* found;
+    };
+    mutable std::vector<Lookup> lookups_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;
@@ -99,9 +107,13 @@ template <class T> T* GameObject::addComponent() {
 }
 
 template <class T> T* GameObject::getComponent() const {
+    for (const Lookup& l : lookups_)
+        if (l.type == &typeid(T)) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if ((found = dynamic_cast<T*>(c.get()))) break;
+    lookups_.push_back({&typeid(T), found});
+    return found;
 }
 
 template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {

@@ -24,15 +24,20 @@ void collect(GameObject& o, const UiLayout* parent, int sort, float alpha, bool 
     else if (canvasOn) layout = UiRect::canvasLayout(*canvas);
     if (layout) {
         if (canvasOn) sort = canvas->sortOrder;
-        for (const auto& c : o.components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->isRunning()) {
-                alpha *= g->alpha;
-                blocks = blocks && g->blocksRaycasts;
-            }
-        const ScreenRect rect = layout->screenRect();
-        for (const auto& c : o.components())
-            if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->isRunning())
-                out.push_back({&o, g, *layout, rect, sort, alpha, blocks && g->raycastTarget});
+        // Every element is laid out every frame: the cached first-of-type lookups spare the
+        // walks over the components of the many objects that have no group or nothing drawn.
+        if (o.getComponent<CanvasGroup>())
+            for (const auto& c : o.components())
+                if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->isRunning()) {
+                    alpha *= g->alpha;
+                    blocks = blocks && g->blocksRaycasts;
+                }
+        if (o.getComponent<UiGraphic>()) {
+            const ScreenRect rect = layout->screenRect();
+            for (const auto& c : o.components())
+                if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->isRunning())
+                    out.push_back({&o, g, *layout, rect, sort, alpha, blocks && g->raycastTarget});
+        }
     }
     for (Transform* child : o.transform().children())
         collect(child->gameObject(), layout ? &*layout : nullptr, sort, alpha, blocks, out);

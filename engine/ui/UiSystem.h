@@ -68,6 +68,8 @@ public:
 
     GameObject* pressed() const { return pressed_.get(); }     // holds the current press
     GameObject* selected() const { return selected_.get(); }
+    /// Makes o the selected object without a press (keyboard and gamepad navigation).
+    void select(GameObject* o) { selected_ = o; }
     UiInputField* focusedField() const;
     /// Gives the keyboard focus to field (nullptr: to nobody).
     void focus(UiInputField* field);

@@ -9,6 +9,11 @@ std::string_view senderText(const ToviSender& sender) {
 
 bool senderIsText(const ToviSender& sender) { return std::holds_alternative<std::string>(sender); }
 
+std::string senderString(const ToviSender& sender) {
+    if (const auto* i = std::get_if<int>(&sender)) return std::to_string(*i);
+    return std::string(senderText(sender));
+}
+
 void ToviEvent::beforeChange() {
     if (raising_ == 0) return;
     std::vector<Handler> copy = handlers_;

@@ -21,6 +21,8 @@ struct ToviEventArgs {};
 /// The sender's text, or "" when it carries none.
 std::string_view senderText(const ToviSender& sender);
 bool senderIsText(const ToviSender& sender);
+/// The sender's string form: its text or its number written out; "" when it carries nothing.
+std::string senderString(const ToviSender& sender);
 
 /// One event: an ordered list of handlers.
 class ToviEvent {

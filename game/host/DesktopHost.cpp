@@ -5,6 +5,7 @@
 #include "engine/app/Device.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Runtime.h"
+#include "game/host/HostComponents.h"
 #include "game/host/Vibration.h"
 #include "game/host/WindowShake.h"
 
@@ -81,16 +82,7 @@ void DesktopHost::endPlay(std::string_view method) {
 
 void DesktopHost::grantVideoReward() {
     for (const char* cls : kCoinEntryPoints) {
-        fw::Component* found = nullptr;
-        rt_.forEachObject([&](fw::GameObject& o) {
-            if (found || !o.activeInHierarchy()) return;
-            for (const auto& c : o.components())
-                if (c->isRunning() && c->className() == cls) {
-                    found = c.get();
-                    return;
-                }
-        });
-        if (found) {
+        if (fw::Component* found = findRunningComponent(rt_, cls)) {
             rt_.log().write("Host: JniCoin: the reward goes through " + std::string(cls) + "." + kCoinMethod + " on " +
                             found->gameObject().path());
             found->callMethod(kCoinMethod);

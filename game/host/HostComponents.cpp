@@ -4,6 +4,7 @@
 #include "engine/scene/Runtime.h"
 #include "game/host/AdManager.h"
 #include "game/host/DesktopHost.h"
+#include "game/host/DesktopVideoStandIn.h"
 #include "game/host/DeveloperConsole.h"
 #include "game/host/LiBao.h"
 #include "game/host/Sorvo.h"
@@ -15,6 +16,7 @@ void registerHostComponents(fw::ClassRegistry& classes) {
     classes.add<Sorvosu>("Sorvosu");
     classes.add<LiBao>("LiBao");
     classes.add<AdManager>("AdManager");
+    classes.add<DesktopVideoStandIn>("DesktopVideoStandIn");
 }
 
 std::unique_ptr<fw::Host> makeDesktopHost(fw::Runtime& rt) {
@@ -37,4 +39,17 @@ std::string callGameEntryPoint(fw::Runtime& rt, const std::string& object, const
     const std::string outcome = "Host call " + call + ": nothing on " + object + " has " + method;
     rt.log().write(outcome);
     return outcome;
+}
+
+fw::Component* findRunningComponent(fw::Runtime& rt, std::string_view className) {
+    fw::Component* found = nullptr;
+    rt.forEachObject([&](fw::GameObject& o) {
+        if (found || !o.activeInHierarchy()) return;
+        for (const auto& c : o.components())
+            if (c->isRunning() && c->className() == className) {
+                found = c.get();
+                return;
+            }
+    });
+    return found;
 }

@@ -1,8 +1,8 @@
 #include "game/hud/HudComponents.h"
 
 #include "engine/reflect/ClassRegistry.h"
+#include "game/hud/CoinsUiPunch.h"
 #include "game/hud/GameEnd.h"
-#include "game/hud/HudSlideIn.h"
 #include "game/hud/INGameUI.h"
 #include "game/hud/ToviTimer.h"
 #include "game/hud/TotalCurrency.h"
@@ -14,5 +14,5 @@ void registerHudComponents(fw::ClassRegistry& classes) {
     classes.add<TotalCurrency>("TotalCurrency");
     classes.add<ToviTimer>("ToviTimer");
     classes.add<blinkingText>("blinkingText");
-    classes.add<HudSlideIn>("HudSlideIn");
+    classes.add<CoinsUiPunch>("CoinsUiPunch");
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The ride's HUD and results: the in-game screens, the result card, the wallet and the widgets.
+// The ride's HUD and results: the in-game screens, the result card, the wallet, the widgets and
+// the coin-streak popup.
 
 namespace fw {
 class ClassRegistry;
 }
 
-/// Registers INGameUI, GameEnd, TotalCurrency, ToviTimer, blinkingText and HudSlideIn.
+/// Registers INGameUI, GameEnd, TotalCurrency, ToviTimer, blinkingText and CoinsUiPunch.
 void registerHudComponents(fw::ClassRegistry& classes);

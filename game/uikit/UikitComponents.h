@@ -1,9 +1,10 @@
 #pragma once
-// The UI kit's components: configurable buttons and trigger actions.
+// The UI kit's components: configurable buttons, trigger actions, tweens and UI fades.
 
 namespace fw {
 class ClassRegistry;
 }
 
-/// Registers ToviButton and ToviAction by the names scene files use.
+/// Registers ToviButton, ToviAction, ToviTweener, MenusTweenHolder and ToviUIFadeOutNIn by the
+/// names scene files use.
 void registerUikitComponents(fw::ClassRegistry& classes);

@@ -147,13 +147,13 @@ TEST(ProgramOptionsTest, ParsesEveryOption) {
 
 namespace {
 
-TEST(ShippedScenesTest, TheHomeScenesPlayButtonStartsANewRideAtTheStartOfTheTrack) {
+TEST(ShippedScenesTest, TheHomeScenesWayIntoTheRideStartsANewRideAtTheStartOfTheTrack) {
     char tmpl[] = "/tmp/freewheel-home-XXXXXX";
     fs::path dir = mkdtemp(tmpl);
-    std::ofstream(dir / "script.txt") << "1.0 button Play\n";
+    std::ofstream(dir / "script.txt") << "1.0 button Play\n2.0 button Select\n3.0 button Level1\n4.0 button TouchMode\n";
     const std::string db = (dir / "p.db").string();
     ASSERT_EQ(run("prefs set x float 625 --prefs " + db).exitCode, 0); // a save point of an earlier ride
-    RunResult r = run("--headless --scene MainMenu --seconds 3 --input " + (dir / "script.txt").string() +
+    RunResult r = run("--headless --scene MainMenu --seconds 5 --input " + (dir / "script.txt").string() +
                       " --prefs " + db + " --report " + (dir / "r.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto j = nlohmann::json::parse(std::ifstream(dir / "r.json"));

@@ -167,3 +167,26 @@ TEST_F(LifecycleTest, MessageCallsReachDescendantsAndMissingReceiversAreNoError)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, ComponentLookupsFollowComponentsAddedAndDestroyed) {
+    auto& o = rt.createObject("A");
+    EXPECT_EQ(o.getComponent<Probe>(), nullptr);
+    EXPECT_EQ(o.getComponent<fw::Component>(), nullptr);
+    fwtest::Quiet* quiet = o.addComponent<fwtest::Quiet>();
+    EXPECT_EQ(o.getComponent<Probe>(), nullptr) << "asked again after a component came";
+    EXPECT_EQ(o.getComponent<fw::Component>(), quiet);
+    Probe& first = probe(o, "a");
+    Probe& second = probe(o, "b");
+    EXPECT_EQ(o.getComponent<Probe>(), &first);
+    EXPECT_EQ(o.getComponent<fw::Component>(), quiet) << "the first of the type, as before";
+    rt.destroy(first);
+    rt.runFrame(0.01f);
+    EXPECT_EQ(o.getComponent<Probe>(), &second) << "the destroyed one is forgotten";
+    rt.destroy(*quiet);
+    rt.runFrame(0.01f);
+    EXPECT_EQ(o.getComponent<fw::Component>(), &second);
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// The desktop's stand-in for the phone host's rewarded video. When the game asks for a video
+// through the bus (the event named by `request`), it notes which offer is open (the first row
+// of `rewards` that applies), shows a full-screen panel with a countdown of `seconds` of real
+// time, and then reports the video as watched the way the phone's host does: it calls that
+// row's entry point by object name, method and argument. Escape (the back key) or the skip
+// button ends the countdown early. While the panel shows, the game is paused, as a phone game
+// is while the host's video covers it.
+#include <string>
+#include <vector>
+
+#include "engine/scene/Handles.h"
+#include "engine/ui/UiText.h"
+#include "game/core/Tovi.h"
+#include "game/host/VideoReward.h"
+
+class DesktopVideoStandIn : public Tovi {
+public:
+    std::string request = "showVideo";       // the bus event answered
+    std::vector<VideoReward> rewards;        // tried in order when a video is asked for
+    float seconds = 3;                       // length of the stand-in video, real seconds
+    fw::ObjectRef panel;                     // the full-screen panel
+    fw::ComponentRef<fw::UiText> countdown;  // the seconds left
+    std::string skipButton = "SkipVideo";    // the button identifier that skips
+    bool pauseGame = true;                   // time scale 0 while the video shows
+
+    void onCreate() override;                // reports a request it cannot answer
+    void onActivate() override;
+    void onDeactivate() override;            // an unfinished video is dropped, the game unpaused
+    void frameTick() override;
+    void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
+
+    /// The bus request: starts the video unless one is showing.
+    void ShowVideo(const ToviSender& sender, const ToviEventArgs& args);
+    /// Ends the video now and reports it as watched.
+    void FinishVideo();
+    bool showing() const { return showing_; }
+
+    void describe(fw::FieldVisitor& f) override;
+
+private:
+    void close();
+    void showCountdown();
+
+    bool showing_ = false;
+    float left_ = 0;
+    float timeScale_ = 1;    // the time scale before the video
+    std::string target_;     // the object to call back, chosen when the video was asked for
+    std::string method_, argument_;
+};

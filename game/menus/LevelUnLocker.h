@@ -1,0 +1,24 @@
+#pragma once
+// One button of the level grid: a lock until the level before it has stars, then up to three
+// stars of its own, read from the "Level_" keys.
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Handles.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+
+class LevelUnLocker : public fw::Component {
+public:
+    static constexpr float kShowDelay = 0.2f;
+
+    fw::ObjectRef lockButton;
+    fw::ComponentRef<fw::UiText> levelCount;
+    fw::ComponentRef<fw::UiImage> buttonImage;
+    std::vector<fw::ObjectRef> Stars;
+    int awardedStars = 0;
+
+    void onActivate() override;   // ShowStars, a moment later
+    void ShowStars();
+    void describe(fw::FieldVisitor& f) override;
+};

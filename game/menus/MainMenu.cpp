@@ -1,0 +1,60 @@
+#include "game/menus/MainMenu.h"
+
+#include "engine/reflect/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "game/menus/ExitScript.h"
+#include "game/menus/Menus.h"
+
+void showMenu(fw::ObjectRef& menu, std::string_view groupName) {
+    // A menu that has never been up brings itself in through its own tweeners as it activates.
+    if (menu && !menu->activeSelf())
+        menu->setActive(true);
+    else
+        raiseMenu(groupName);
+}
+
+void MainMenu::onCreate() {
+    fw::GameObject& quit = runtime().createObject("QuitGame");
+    if (mainMenu) quit.transform().setParent(&mainMenu->transform(), false);
+}
+
+void MainMenu::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
+    const std::string_view s = senderText(sender);
+    auto open = [&](MenuStates state, fw::ObjectRef& menu, std::string_view group) {
+        Menus::moveTo(state, MenuStates::mainMenu);
+        raiseMenu("MainMenu");
+        showMenu(menu, group);
+    };
+    if (s == "Play")
+        open(MenuStates::PlaySelections, PlayerSelection, "PlayerSelection");
+    else if (s == "Credit")
+        open(MenuStates::CreditMenu, Credit, "CreditMenu");
+    else if (s == "Store")
+        open(MenuStates::StoreSelection, Store, "Store");
+    else if (s == "FreeCoins")
+        open(MenuStates::FreeCoinsScene, FreeCoinObj, "FreeCurrency");
+    else if (s == "Exit")
+        openExit();
+}
+
+// The exit panel comes and goes like every other menu: "No" walks back by raising "MainMenu" and
+// "ExitMenu", so opening it raises the same two, or the main menu would slide away on "No".
+void MainMenu::openExit() {
+    Menus::currentMenu = MenuStates::Exit;
+    raiseMenu("MainMenu");
+    if (ExitMenu && ExitMenu->activeSelf())
+        if (auto* panel = ExitMenu->getComponent<ExitScript>()) panel->hideCoins();
+    showMenu(ExitMenu, "ExitMenu");
+}
+
+void MainMenu::describe(fw::FieldVisitor& f) {
+    Tovi::describe(f);
+    f.field("PlayerSelection", PlayerSelection);
+    f.field("Store", Store);
+    f.field("Credit", Credit);
+    f.field("ExitMenu", ExitMenu);
+    f.field("PlayerSelectionScript", PlayerSelectionScript);
+    f.field("FreeCoinObj", FreeCoinObj);
+    f.field("mainMenu", mainMenu);
+}

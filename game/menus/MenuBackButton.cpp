@@ -1,0 +1,80 @@
+#include "game/menus/MenuBackButton.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/input/Input.h"
+#include "engine/reflect/Fields.h"
+#include "game/menus/Menus.h"
+
+namespace {
+constexpr std::array<std::string_view, 8> kBackButtons = {
+    "PlayerSelectionBack", "CreditsBack", "StoreBack", "LevelSelectionBack",
+    "ControlSelectionBack", "NoAvailable", "WatchVideoBack", "In_AppBack"};
+}
+
+void MenuBackButton::onActivate() {
+    Tovi::onActivate();
+    ToviEvents::OnBackButtonPress.add<&MenuBackButton::onBackButtonPress>(this);
+}
+
+void MenuBackButton::onDeactivate() {
+    Tovi::onDeactivate();
+    ToviEvents::OnBackButtonPress.remove<&MenuBackButton::onBackButtonPress>(this);
+}
+
+void MenuBackButton::frameTick() {
+    if (input().backKeyUp()) onBackButtonPress({}, {});
+}
+
+void MenuBackButton::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
+    if (std::ranges::find(kBackButtons, senderText(sender)) != kBackButtons.end()) onBackButtonPress({}, {});
+}
+
+void MenuBackButton::onBackButtonPress(const ToviSender&, const ToviEventArgs&) {
+    using enum MenuStates;
+    switch (Menus::currentMenu) {
+    case mainMenu: raiseMenu("MainMenu"); break;
+    case PlaySelections:
+        raiseMenu("MainMenu");
+        raiseMenu("PlayerSelection");
+        break;
+    case Exit:
+        raiseMenu("MainMenu");
+        raiseMenu("ExitMenu");
+        break;
+    case LevelSelection:
+        raiseMenu("TotalCurrency");
+        raiseMenu("PlayerSelection");
+        raiseMenu("LevelSelection");
+        Menus::currentMenu = PlaySelections;
+        break;
+    case ControllerSelection:
+        raiseMenu("ControllerSelection");
+        raiseMenu("LevelSelection");
+        Menus::currentMenu = LevelSelection;
+        break;
+    case StoreSelection:
+        raiseMenu("MainMenu");
+        raiseMenu("Store");
+        break;
+    case CreditMenu:
+        raiseMenu("MainMenu");
+        raiseMenu("CreditMenu");
+        break;
+    case FreeCoinsScene:
+        if (Menus::previousMenu == mainMenu) {
+            raiseMenu("MainMenu");
+            raiseMenu("FreeCurrency");
+        } else if (Menus::previousMenu == PlaySelections) {
+            raiseMenu("PlayerSelection");
+            raiseMenu("FreeCurrency");
+        }
+        break;
+    case loading:
+    case InAppMenu:
+    default: break;
+    }
+}
+
+void MenuBackButton::describe(fw::FieldVisitor& f) { Tovi::describe(f); }

@@ -1,0 +1,120 @@
+#include "game/menus/MenuNavigator.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/reflect/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
+#include "game/core/ToviEvents.h"
+#include "game/uikit/ToviButton.h"
+
+std::vector<MenuNavigator::Target> MenuNavigator::reachableButtons() {
+    std::vector<Target> out;
+    fw::Runtime& rt = runtime();
+    auto* ui = rt.system<fw::UiSystem>();
+    if (!ui) return out;
+    const auto w = static_cast<float>(rt.screen().width), h = static_cast<float>(rt.screen().height);
+    for (const fw::UiElement& e : ui->elements(rt)) {
+        if (!e.catchesTouches || e.groupAlpha <= 0.01f || !e.object->getComponent<ToviButton>()) continue;
+        const fw::Vec2 c = e.rect.center();
+        if (c.x < 0 || c.y < 0 || c.x > w || c.y > h) continue;
+        // Reachable means a tap on its centre would land on it, not on a pop-up above it.
+        if (fw::UiSystem::handlerTarget(ui->raycast(rt, c)) != e.object) continue;
+        out.push_back({e.object, c});
+    }
+    return out;
+}
+
+std::optional<std::size_t> MenuNavigator::pick(const std::vector<Target>& targets, fw::Vec2 from, fw::Vec2 dir) {
+    std::optional<std::size_t> best;
+    float bestCost = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const fw::Vec2 d = targets[i].centre - from;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1.0f) continue;   // not that way (or the button itself)
+        const float across = std::fabs(d.x * dir.y - d.y * dir.x);
+        // Straight ahead wins over nearer buttons far off to the side.
+        const float cost = along + 2.0f * across;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void MenuNavigator::move(fw::Vec2 dir) {
+    const std::vector<Target> targets = reachableButtons();
+    if (targets.empty()) return;
+    auto* ui = runtime().system<fw::UiSystem>();
+    fw::GameObject* selected = ui ? ui->selected() : nullptr;
+    const Target* from = nullptr;
+    for (const Target& t : targets)
+        if (t.object == selected) from = &t;
+    std::optional<std::size_t> next;
+    if (from) {
+        next = pick(targets, from->centre, dir);
+    } else {
+        const fw::Vec2 centre(static_cast<float>(runtime().screen().width) / 2, static_cast<float>(runtime().screen().height) / 2);
+        float best = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const fw::Vec2 d = targets[i].centre - centre;
+            if (const float dist = d.x * d.x + d.y * d.y; dist < best) {
+                best = dist;
+                next = i;
+            }
+        }
+    }
+    if (!next) return;
+    if (ui) ui->select(targets[*next].object);
+    light(targets[*next].object);
+}
+
+void MenuNavigator::light(fw::GameObject* o) {
+    if (lit_.get() == o) return;
+    if (fw::GameObject* old = lit_.get()) {
+        if (auto* img = old->getComponent<fw::UiImage>()) img->color = litColour_;
+        old->transform().setLocalScale(litScale_);
+    }
+    lit_ = o;
+    if (!o) return;
+    litScale_ = o->transform().localScale();
+    o->transform().setLocalScale(litScale_ * highlightScale);
+    if (auto* img = o->getComponent<fw::UiImage>()) {
+        litColour_ = img->color;
+        const float k = highlightLift;
+        img->color = {litColour_.r + (1 - litColour_.r) * k, litColour_.g + (1 - litColour_.g) * k,
+                      litColour_.b + (1 - litColour_.b) * k, litColour_.a};
+    }
+}
+
+void MenuNavigator::frameTick() {
+    const fw::Input& in = input();
+    auto* ui = runtime().system<fw::UiSystem>();
+    // A tap moves the selection too; the light follows it.
+    if (ui && ui->selected() != lit_.get() && in.pointerDown()) light(nullptr);
+    if (in.keyDown(fw::Key::Up)) move({0, 1});
+    if (in.keyDown(fw::Key::Down)) move({0, -1});
+    if (in.keyDown(fw::Key::Left)) move({-1, 0});
+    if (in.keyDown(fw::Key::Right)) move({1, 0});
+    if (in.submitPressed() && ui) {
+        fw::GameObject* target = ui->selected();
+        // The UI has already run the submit path (the button's own action) this frame.
+        if (target && target->activeInHierarchy() && target->getComponent<ToviButton>() &&
+            ToviButtonEvents::buttonDown.hasHandlers())
+            ToviButtonEvents::buttonDown.raise(target->name());
+    }
+    if (fw::GameObject* o = lit_.get(); o && !o->activeInHierarchy()) light(nullptr);
+}
+
+void MenuNavigator::onDeactivate() { light(nullptr); }
+
+void MenuNavigator::describe(fw::FieldVisitor& f) {
+    f.field("highlightScale", highlightScale);
+    f.field("highlightLift", highlightLift);
+}

@@ -1,0 +1,39 @@
+#include "game/menus/WatchVideoToGetCoins.h"
+
+#include "engine/reflect/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "game/audio/SingleShotSounds.h"
+#include "game/host/CallAndroidUtil.h"
+
+void WatchVideoToGetCoins::onActivate() {
+    Tovi::onActivate();
+    refresh();
+}
+
+void WatchVideoToGetCoins::refresh() {
+    if (ToviEvents::CheckIfVideoAvailable.hasHandlers()) ToviEvents::CheckIfVideoAvailable.raise();
+    const bool available = ToviEvents::isVideoAvailableToShow;
+    if (VideoAvailable) VideoAvailable->setActive(available);
+    if (NoAvailable) NoAvailable->setActive(!available);
+}
+
+void WatchVideoToGetCoins::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
+    if (senderText(sender) == "Watch") ShowVideo();
+}
+
+void WatchVideoToGetCoins::ShowVideo() {
+    if (ToviEvents::PlaySingleShotSound.hasHandlers()) ToviEvents::PlaySingleShotSound.raise(std::string(SingleShotSounds::Click));
+    if (ToviEvents::showVideo.hasHandlers()) ToviEvents::showVideo.raise();
+    refresh();
+}
+
+void WatchVideoToGetCoins::afterWatchedVideo(int) { CallAndroidUtil::GetInstance().CallAndroid(runtime(), "JniCoin", {}); }
+
+void WatchVideoToGetCoins::describe(fw::FieldVisitor& f) {
+    Tovi::describe(f);
+    f.field("FreeCoinAmount", FreeCoinAmount);
+    f.field("VideoAvailable", VideoAvailable);
+    f.field("NoAvailable", NoAvailable);
+    f.method("ShowVideo", [this](std::string_view) { ShowVideo(); });
+    f.method("afterWatchedVideo", [this](std::string_view) { afterWatchedVideo(0); });
+}

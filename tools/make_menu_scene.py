@@ -1,0 +1,459 @@
+#!/usr/bin/env python3
+"""Writes the home scene (assets/scenes/MainMenu.json) and the riders shown in it
+(assets/templates/menus/RiderShow0..2.json, the look of assets/templates/riders/Rider0..2.json
+without their physics and controls).
+
+Every menu of the home scene exists at once. A menu's panel carries one tweener; the menu system's
+MenusTweenHolder groups them by name, and each PlayMenuTween raise slides a group out or back in.
+Menus other than the main menu start inactive and slide in the first time they are activated.
+
+Run from the repository root: python3 tools/make_menu_scene.py
+"""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CANVAS = "MenuCanvas"
+
+RIDERS = [
+    # price, info texts (name, trait)
+    (0, ["小明", "稳稳当当的老朋友"]),
+    (800, ["阿飞", "红色战车，跳得潇洒"]),
+    (1500, ["小雪", "山地高手，落地轻盈"]),
+]
+
+# Store rows: object name (also the preference key), label, buy button, prices, fills.
+UPGRADES = [
+    ("JumpUpgrade", "跳得更高", "HighJumpBuy", [300, 600, 1000, 1600, 2500], [0, 0.2, 0.4, 0.6, 0.8, 1.0]),
+    ("LongJumpUpgrade", "跳得更远", "FarJumpBuy", [250, 500, 900, 1400, 2200], [0, 0.2, 0.4, 0.6, 0.8, 1.0]),
+    ("CoinUpgrade", "金币加成", "CoinBuy", [400, 800, 1300, 2000, 3000], [0, 0.2, 0.4, 0.6, 0.8, 1.0]),
+]
+
+OFFERS = [
+    ("一小袋金币", "¥6", "+6000"),
+    ("一大箱金币", "¥30", "+40000"),
+]
+
+CREDITS = [
+    "自由骑行 Freewheel",
+    "一款单人三维自行车骑行游戏",
+    "",
+    "基于以下开源项目:",
+    "SDL2 · SDL2_mixer · SDL2_ttf · OpenGL · libepoxy",
+    "Bullet Physics · SQLite · GLM · nlohmann/json",
+    "cpp-httplib · libcurl · libpng · fontconfig",
+    "GoogleTest · Google Benchmark · 文泉驿微米黑",
+]
+
+TEAL = [0.13, 0.66, 0.6, 1]
+BLUE = [0.26, 0.45, 0.78, 1]
+SLATE = [0.32, 0.38, 0.56, 1]
+GOLD = [0.96, 0.7, 0.18, 1]
+RED = [0.82, 0.3, 0.3, 1]
+PANEL = [0.09, 0.12, 0.22, 0.86]
+WHITE = [1, 1, 1, 1]
+
+
+def path(*names):
+    return "/".join((CANVAS,) + names)
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stretch=False):
+    if stretch:
+        return {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+    return {"type": "UiRect", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def image(color, sprite="RoundedRect", touch=False, **extra):
+    c = {"type": "UiImage", "color": color, "sprite": sprite, "raycastTarget": touch}
+    c.update(extra)
+    return c
+
+
+def text_comp(s, size=32, color=WHITE, align="MiddleCenter"):
+    return {"type": "UiText", "text": s, "fontSize": size, "color": color, "alignment": align,
+            "raycastTarget": False}
+
+
+def label(name, s, anchor=(0.5, 0.5), pos=(0, 0), size=(400, 60), font=32, color=WHITE, align="MiddleCenter"):
+    return {"name": name, "components": [rect(anchor, pos, size), text_comp(s, font, color, align)]}
+
+
+def button(name, caption, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 84), color=TEAL, font=36, action=None,
+           caption_name=None):
+    tovi = {"type": "ToviButton"}
+    if action:
+        tovi.update(action)
+    return {"name": name,
+            "components": [rect(anchor, pos, size), image(color, touch=True), tovi],
+            "children": [{"name": caption_name or name + "Label",
+                          "components": [rect(stretch=True), text_comp(caption, font)]}]}
+
+
+def slide(out_x=0.0, out_y=0.0, seconds=0.45, ease="EaseOutCubic"):
+    """A panel tweener: it rests where the scene puts it and comes from its resting position × Out
+    (an axis resting at 0 counts as 100)."""
+    return {"type": "ToviTweener", "OutX": out_x, "OutY": out_y, "timetoFinishTween": seconds, "ease": ease}
+
+
+def panel(name, children, out_x=0.0, out_y=0.0, active=True, components=(), backdrop=None, size=None,
+          seconds=0.45):
+    comps = [rect(stretch=True) if size is None else rect(size=size)]
+    if backdrop:
+        comps.append(image(backdrop))
+    comps.append(slide(out_x, out_y, seconds))
+    comps.extend(components)
+    o = {"name": name, "components": comps, "children": children}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def back_button(name, pos=(90, -60)):
+    return button(name, "返回", anchor=(0, 1), pos=pos, size=(140, 70), color=SLATE, font=30)
+
+
+# ---- the menus ------------------------------------------------------------------------------
+
+
+def main_menu():
+    buttons = [
+        button("Play", "开始骑行", pos=(0, 60), size=(380, 96), color=TEAL, font=44),
+        button("Store", "商店", pos=(-200, -60), size=(240, 80), color=BLUE),
+        button("FreeCoins", "免费金币", pos=(80, -60), size=(280, 80), color=GOLD),
+        button("Credit", "制作人员", pos=(-200, -165), size=(240, 80), color=SLATE, font=32),
+        button("Exit", "退出", pos=(80, -165), size=(280, 80), color=RED),
+    ]
+    title = [
+        {"name": "TitlePanel", "components": [rect((0.5, 1), (-60, -40), (820, 190), (0.5, 1)), image(PANEL)]},
+        label("Title", "自由骑行 Freewheel", (0.5, 1), (-60, -105), (800, 110), 72),
+        label("Subtitle", "跳过障碍，收集金币，骑得更远！", (0.5, 1), (-60, -185), (800, 50), 30, [1, 0.9, 0.55, 1]),
+    ]
+    return panel("MainMenuPanel", title + buttons, out_x=-20)
+
+
+def rider_menu():
+    info = [{"name": "InfoPanel", "components": [rect((0.5, 1), (0, -40), (720, 140), (0.5, 1)), image(PANEL)]},
+            label("InfoName", "", (0.5, 1), (0, -70), (600, 64), 48),
+            label("InfoTrait", "", (0.5, 1), (0, -130), (700, 44), 28, [1, 0.9, 0.55, 1])]
+    bar = [
+        {"name": "RiderBar", "components": [rect((0.5, 0), (0, 90), (1100, 150)), image(PANEL)]},
+        button("Previous", "◀ 上一个", (0.5, 0), (-420, 90), (230, 84), SLATE, 32),
+        {"name": "PriceTag", "components": [rect((0.5, 0), (-140, 90), (260, 70)), image([0, 0, 0, 0.35])],
+         "children": [label("PriceText", "0", size=(260, 70), font=34, color=GOLD)]},
+        button("Select", "使用", (0.5, 0), (140, 90), (260, 90), TEAL, 42, caption_name="SelectText"),
+        button("Next", "下一个 ▶", (0.5, 0), (420, 90), (230, 84), SLATE, 32),
+        button("FreeCoin", "免费金币", (1, 1), (-130, -140), (220, 70), GOLD, 30),
+        back_button("PlayerSelectionBack"),
+    ]
+    return panel("PlayerSelection", info + bar, out_x=20, active=False,
+                 components=[{
+                     "type": "PlayerSelectionMenu",
+                     "AllPlayers": [{"playerObject": "RiderStage/Rider%d" % i, "price": p,
+                                     "percentage": [0.5 + 0.1 * i, 0.6, 0.4 + 0.2 * i], "info": info_texts}
+                                    for i, (p, info_texts) in enumerate(RIDERS)],
+                     "priceText": path("PlayerSelection", "PriceTag", "PriceText"),
+                     "popUpPriceText": path("PlayerSelectBuy", "Question"),
+                     "infoTexts": [path("PlayerSelection", "InfoName"), path("PlayerSelection", "InfoTrait")],
+                     "MainMenu": path("MainMenuPanel"),
+                     "selectButtonText": path("PlayerSelection", "Select", "SelectText"),
+                     "SelectionMenu": path("PlayerSelection"),
+                     "PurchacePopUp": path("PlayerSelectBuy"),
+                     "InsufficientFundPopUp": path("PlayerSelectInfficient"),
+                     "LevelSelect": path("LevelSelection"),
+                     "WatchVideoObj": path("FreeCurrency"),
+                 }])
+
+
+def popup(name, children, active=False):
+    box = {"name": name + "Box", "components": [rect(size=(640, 360)), image(PANEL)]}
+    return panel(name, [box] + children, out_y=10, active=active, size=(1280, 720))
+
+
+def rider_popups():
+    buy = popup("PlayerSelectBuy", [
+        label("Question", "", pos=(0, 70), size=(600, 80), font=36),
+        button("PYes", "购买", pos=(-140, -80), size=(220, 84), color=TEAL),
+        button("PNo", "取消", pos=(140, -80), size=(220, 84), color=SLATE),
+    ])
+    short = popup("PlayerSelectInfficient", [
+        label("ShortText", "金币不足！看视频可以领取免费金币。", pos=(0, 70), size=(600, 80), font=30),
+        button("FreeCoin", "免费金币", pos=(-140, -80), size=(240, 84), color=GOLD, font=32),
+        button("backToplayerMenu", "返回", pos=(140, -80), size=(220, 84), color=SLATE),
+    ])
+    return [buy, short]
+
+
+def store_menu():
+    rows = []
+    for i, (row, caption, buy, prices, fills) in enumerate(UPGRADES):
+        y = 150 - i * 130
+        rows.append({
+            "name": row,
+            "components": [rect(pos=(-180, y), size=(760, 110)), image(PANEL), {
+                "type": "StoreUpgradeHandler", "purchaseCurrency": prices, "ProgressFillAmount": fills,
+                "ProgressFill": path("Store", row, "Bar", "Fill"),
+                "CurrentUpgradeCurrency": path("Store", row, buy, "Price"),
+                "BuyButtonName": buy, "NoCurrenPopUp": path("InsufficientPopUp"),
+                "DeactivateMenu": path("Store"), "OnCompleteDisableObject": path("Store", row, buy),
+                "onCompleteStringText": path("Store", row, "Caption"), "stringToWriteOnComplete": caption + " 已满级",
+            }],
+            "children": [
+                label("Caption", caption, (0, 0.5), (150, 22), (260, 50), 32, WHITE),
+                {"name": "Bar", "components": [rect((0, 0.5), (170, -26), (300, 22)), image([0, 0, 0, 0.5])],
+                 "children": [{"name": "Fill", "components": [
+                     rect(stretch=True), image(GOLD, fillMethod="Horizontal", fillAmount=0)]}]},
+                {"name": buy, "components": [rect((1, 0.5), (-120, 0), (200, 80)), image(TEAL, touch=True),
+                                             {"type": "ToviButton"}],
+                 "children": [label("Price", "0", size=(200, 80), font=34)]},
+            ],
+        })
+    offers = {
+        "name": "Offers",
+        "components": [rect(pos=(420, 60), size=(320, 420)), image(PANEL), {
+            "type": "InAppDesigner",
+            "Layouts": [{"Heading": h, "Price": p, "CurrencyToGain": c} for h, p, c in OFFERS],
+            "Layout": path("Store", "Offers", "OfferCard")},
+            {"type": "GridLayout", "columns": 1, "cellSize": [280, 160], "spacing": [0, 20], "start": [0, 100]}],
+        "children": [{"name": "OfferCard", "components": [rect(size=(280, 150)), image([1, 1, 1, 0.12])],
+                      "children": [label("Heading", "", pos=(0, 40), size=(260, 44), font=30),
+                                   label("Currency", "", pos=(0, -5), size=(260, 40), font=28, color=GOLD),
+                                   label("Price", "", pos=(0, -48), size=(260, 40), font=26)]}],
+    }
+    title = label("StoreTitle", "商店 · 升级", (0.5, 1), (0, -60), (600, 70), 48)
+    return panel("Store", [title] + rows + [offers, back_button("StoreBack")], out_x=20, active=False,
+                 components=[{"type": "StoreMenuScript", "Mainmenu": path("MainMenuPanel"),
+                              "NoCurrenPopUp": path("InsufficientPopUp"), "StoreObj": path("Store")}])
+
+
+def store_popup():
+    return popup("InsufficientPopUp", [
+        label("ShortText", "金币不足，先去骑一圈吧！", pos=(0, 70), size=(600, 80), font=32),
+        button("ok", "好的", pos=(0, -80), size=(240, 84), color=TEAL),
+    ])
+
+
+def level_menu():
+    cards = []
+    for n, (caption, sub, colour) in enumerate([("第一关 · 晴天草原", "轻松起步，稍后才有难关", TEAL),
+                                                 ("第二关 · 黄昏山路", "夕阳西下，难关来得更早", [0.86, 0.45, 0.2, 1])], 1):
+        x = -250 if n == 1 else 250
+        b = button("Level%d" % n, caption, pos=(x, 40), size=(440, 220), color=colour, font=38)
+        b["children"].append(label("Sub", sub, pos=(0, -70), size=(420, 40), font=24))
+        cards.append(b)
+    more = button("MoreLevels", "更多关卡", pos=(0, -170), size=(280, 80), color=BLUE,
+                  action={"SelectedButtonType": "TargetActiveOnly", "ObjectToActivate": path("LevelGrid")})
+    title = label("LevelTitle", "选择关卡", (0.5, 1), (0, -60), (600, 70), 48)
+    return panel("LevelSelection", [title] + cards + [more, back_button("LevelSelectionBack")], out_x=20,
+                 active=False, components=[{"type": "LevelSelection", "PlayerSelection": path("PlayerSelection"),
+                                            "ControllerSelectionMenu": path("ControllerSelection")}])
+
+
+def level_grid():
+    first = {
+        "name": "Level_1",
+        "components": [rect(size=(100, 120)), image(BLUE, touch=True), {"type": "ToviButton"}, {
+            "type": "LevelUnLocker", "lockButton": path("LevelGrid", "Grid", "Level_1", "Lock"),
+            "levelCount": path("LevelGrid", "Grid", "Level_1", "Number"),
+            "buttonImage": path("LevelGrid", "Grid", "Level_1"),
+            "Stars": [path("LevelGrid", "Grid", "Level_1", "Star%d" % s) for s in range(3)]}],
+        "children": [label("Number", "1", pos=(0, 14), size=(120, 70), font=44)] +
+                    [{"name": "Star%d" % s, "active": False,
+                      "components": [rect(pos=(-36 + 36 * s, -40), size=(34, 34)), image(GOLD, sprite="Star")]}
+                     for s in range(3)] +
+                    [{"name": "Lock", "components": [rect(stretch=True), image([0.05, 0.05, 0.1, 0.78], touch=True)],
+                      "children": [label("LockText", "锁", size=(120, 120), font=44, color=[0.8, 0.8, 0.85, 1])]}],
+    }
+    grid = {"name": "Grid", "components": [
+        rect(pos=(0, -10), size=(1100, 520)),
+        {"type": "LevelButtonCreator", "FirstButton": path("LevelGrid", "Grid", "Level_1"), "ObjToCreateCount": 20},
+        {"type": "GridLayout", "columns": 10, "cellSize": [100, 120], "spacing": [10, 30], "start": [-495, 80]}],
+        "children": [first]}
+    offer = button("UnlockByVideo", "看视频解锁下一关", (0.5, 0), (0, 70), (400, 80), GOLD, 32,
+                   action={"SelectedButtonType": "TargetActiveDeactiveParent",
+                           "ObjectToActivate": path("VideoUnlock"), "ObjectToDeActivate": path("LevelGrid")})
+    close = button("CloseGrid", "返回", (0, 1), (90, -60), (140, 70), SLATE, 30,
+                   action={"SelectedButtonType": "TargetActiveDeactiveParent",
+                           "ObjectToActivate": path("LevelSelection"), "ObjectToDeActivate": path("LevelGrid")})
+    title = label("GridTitle", "关卡一览", (0.5, 1), (0, -60), (600, 70), 48)
+    return {"name": "LevelGrid", "active": False,
+            "components": [rect(stretch=True), image([0.06, 0.08, 0.16, 0.94], sprite="White", touch=True)],
+            "children": [title, grid, offer, close]}
+
+
+def video_unlock():
+    return {"name": "VideoUnlock", "active": False,
+            "components": [rect(stretch=True), image([0, 0, 0, 0.6], sprite="White", touch=True), {
+                "type": "videoUnlockLevel", "infoText": path("VideoUnlock", "Box", "Info"),
+                "buttonText": path("VideoUnlock", "Box", "watchVideo", "watchVideoLabel"),
+                "LevelSelMenu": path("LevelGrid")}],
+            "children": [{"name": "Box", "components": [rect(size=(660, 380)), image(PANEL)],
+                          "children": [
+                              label("Info", "看完一段视频即可解锁 #####", pos=(0, 80), size=(620, 80), font=32),
+                              button("watchVideo", "Watch Video ", pos=(0, -30), size=(360, 84), color=GOLD),
+                              button("backToLevelSelection", "返回", pos=(0, -130), size=(220, 70), color=SLATE,
+                                     font=30)]}]}
+
+
+def controller_menu():
+    title = label("ControlTitle", "选择操作方式", (0.5, 1), (0, -60), (600, 70), 48)
+    tilt = button("TiltMode", "倾斜模式", pos=(-250, 20), size=(420, 200), color=BLUE, font=42)
+    tilt["children"].append(label("Sub", "方向键或手柄摇杆让车手前后倾", pos=(0, -60), size=(400, 40), font=22))
+    touch = button("TouchMode", "触屏模式", pos=(250, 20), size=(420, 200), color=TEAL, font=42)
+    touch["children"].append(label("Sub", "点击跳跃，上滑跳、下滑蹲", pos=(0, -60), size=(400, 40), font=22))
+    return panel("ControllerSelection", [title, tilt, touch, back_button("ControlSelectionBack")], out_x=20,
+                 active=False, components=[{"type": "ControllerSelection", "LevelSelection": path("LevelSelection"),
+                                            "LoadingScreen": path("Loading")}])
+
+
+def loading_screen():
+    children = [
+        {"name": "Backdrop", "components": [rect(stretch=True), image([0.05, 0.07, 0.14, 1], sprite="White")]},
+        label("LoadingTitle", "载入中……", pos=(0, 90), size=(600, 80), font=52),
+        label("Tip", "小提示：在空中也能下滑蹲下，躲过低杆。", pos=(0, 20), size=(900, 50), font=28,
+              color=[1, 0.9, 0.55, 1]),
+        {"name": "ProgressBack", "components": [rect(pos=(0, -70), size=(800, 36)), image([1, 1, 1, 0.15])],
+         "children": [{"name": "ProgressFill", "components": [
+             rect(stretch=True), image(GOLD, fillMethod="Horizontal", fillAmount=0)]}]},
+        label("Percent", "1%", pos=(0, -130), size=(300, 60), font=36),
+        {"name": "FadeBlack", "components": [rect(stretch=True), image([0, 0, 0, 1], sprite="White")]},
+    ]
+    # The loading screen does not slide: it is there the moment the control mode is chosen.
+    return panel("Loading", children, active=False, components=[{
+        "type": "Loading", "progressBallImage": path("Loading", "ProgressBack", "ProgressFill"),
+        "value": "GamePlay", "currentType": "LoadFromStringValue",
+        "loadinTextCount": path("Loading", "Percent"), "fadeBlack": path("Loading", "FadeBlack")}])
+
+
+def free_coins():
+    available = {"name": "VideoAvailable", "components": [rect(size=(700, 400)), image(PANEL)], "children": [
+        label("Offer", "看一段视频，领取 500 金币！", pos=(0, 90), size=(640, 70), font=36),
+        button("Watch", "看视频", pos=(0, -20), size=(300, 90), color=GOLD, font=40),
+        button("WatchVideoBack", "返回", pos=(0, -130), size=(220, 70), color=SLATE, font=30)]}
+    none = {"name": "NoVideoPanel", "components": [rect(size=(700, 400)), image(PANEL)], "children": [
+        label("Offer", "现在没有可看的视频，请稍后再来。", pos=(0, 60), size=(640, 70), font=32),
+        button("NoAvailable", "返回", pos=(0, -90), size=(220, 70), color=SLATE, font=30)]}
+    return panel("FreeCurrency", [available, none], out_x=20, active=False, components=[{
+        "type": "WatchVideoToGetCoins", "VideoAvailable": path("FreeCurrency", "VideoAvailable"),
+        "NoAvailable": path("FreeCurrency", "NoVideoPanel")}])
+
+
+def credits_menu():
+    lines = [label("Line%d" % i, s, pos=(0, 200 - i * 52), size=(1000, 50), font=44 if i == 0 else 28)
+             for i, s in enumerate(CREDITS)]
+    box = {"name": "CreditBox", "components": [rect(size=(1080, 520)), image(PANEL)]}
+    return panel("CreditMenu", [box] + lines + [back_button("CreditsBack")], out_x=20, active=False,
+                 components=[{"type": "CreditScene", "MainMenuObject": path("MainMenuPanel")}])
+
+
+def exit_menu():
+    p = popup("ExitMenu", [
+        label("Question", "确定要退出游戏吗？", pos=(0, 70), size=(600, 80), font=38),
+        button("Yes", "退出", pos=(-140, -80), size=(220, 84), color=RED),
+        button("No", "再玩一会", pos=(140, -80), size=(220, 84), color=TEAL, font=32),
+    ])
+    p["components"].append({"type": "ExitScript", "Mainmenu": path("MainMenuPanel"), "TotalCoin": path("TotalCoin")})
+    return p
+
+
+def coin_display():
+    return {"name": "TotalCoin",
+            "components": [rect((1, 1), (-130, -50), (220, 70)), image(PANEL),
+                           {"type": "TotalCurrency", "TotalCurrencytext": path("TotalCoin", "Count")}],
+            "children": [{"name": "Icon", "components": [rect((0, 0.5), (36, 0), (44, 44)), image(GOLD, "Coin")]},
+                         label("Count", "0", (0, 0.5), (148, 0), (140, 60), 34, GOLD, "MiddleLeft")]}
+
+
+# ---- the scene ----------------------------------------------------------------------------------
+
+GROUPS = [
+    ("MainMenu", ["MainMenuPanel"]),
+    ("PlayerSelection", ["PlayerSelection", "!RiderStage"]),
+    ("PlayerSelectBuy", ["PlayerSelectBuy"]),
+    ("PlayerSelectInfficient", ["PlayerSelectInfficient"]),
+    ("Store", ["Store"]),
+    ("InsufficientPopUp", ["InsufficientPopUp"]),
+    ("LevelSelection", ["LevelSelection"]),
+    ("ControllerSelection", ["ControllerSelection"]),
+    ("Loading", ["Loading"]),
+    ("FreeCurrency", ["FreeCurrency"]),
+    ("CreditMenu", ["CreditMenu"]),
+    ("ExitMenu", ["ExitMenu"]),
+]
+
+
+def tween_path(name):
+    return name[1:] if name.startswith("!") else path(name)
+
+
+def scene():
+    camera = {"name": "Main Camera", "tag": "MainCamera",
+              "transform": {"position": [0, 2.2, -14], "rotation": [4, 0, 0]},
+              "components": [
+                  {"type": "Camera", "fieldOfView": 50, "nearClip": 0.3, "farClip": 420, "allowHDR": True,
+                   "skyTopColor": [0.3, 0.55, 0.88, 1], "skyHorizonColor": [0.8, 0.89, 0.97, 1],
+                   "fogColor": [0.8, 0.89, 0.97, 1], "fogStart": 45, "fogEnd": 260},
+                  {"type": "Bloom", "threshold": 0.9, "intensity": 0.45},
+                  {"type": "VignetteGrading", "contrast": 1.06, "saturation": 1.12, "vignette": 0.25}]}
+    sun = {"name": "Sun", "transform": {"position": [0, 10, 0], "rotation": [44, 28, 0]},
+           "components": [{"type": "DirectionalLight", "intensity": 1.05, "shadowStrength": 0.68,
+                           "shadowDistance": 50}]}
+    world = [{"template": "track/GroundSlabA", "transform": {"position": [-20, 0, 0]}},
+             {"template": "track/SceneryWindmill", "transform": {"position": [-14, 0, 0]}},
+             {"template": "track/SceneryFarm", "transform": {"position": [6, 0, 0]}},
+             {"template": "track/HillsA", "transform": {"position": [-30, 0, 0]}},
+             {"template": "track/MountainsB", "transform": {"position": [-10, 0, 0]}}]
+    # The riders stand on a stage in front of the camera; the stage slides away with the rider menu.
+    stage = {"name": "RiderStage", "transform": {"position": [0.2, 0.3, -8.2]},
+             "components": [{"type": "ToviTweener", "OutX": 60, "OutY": 1, "timetoFinishTween": 0.45,
+                             "ease": "EaseOutCubic"}],
+             "children": [{"template": "menus/RiderShow%d" % i, "name": "Rider%d" % i, "active": False,
+                           "transform": {"rotation": [0, 150, 0]}}
+                          for i in range(len(RIDERS))]}
+    menus = {"name": "MenuSystem", "components": [
+        {"type": "MenusTweenHolder", "MenuTweens": [{"MenuName": g, "tweens": [tween_path(t) for t in ts]}
+                                                   for g, ts in GROUPS]},
+        {"type": "MainMenu", "PlayerSelection": path("PlayerSelection"), "Store": path("Store"),
+         "Credit": path("CreditMenu"), "ExitMenu": path("ExitMenu"),
+         "PlayerSelectionScript": path("PlayerSelection"), "FreeCoinObj": path("FreeCurrency"),
+         "mainMenu": path("MainMenuPanel")},
+        {"type": "MenuBackButton"},
+        {"type": "MenuNavigator"},
+        {"type": "AllLevelsUnlock"}]}
+    canvas = {"name": CANVAS,
+              "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+                              "sortOrder": 0}],
+              "children": [main_menu(), rider_menu(), store_menu(), level_menu(), level_grid(), video_unlock(),
+                           controller_menu(), free_coins(), credits_menu(), coin_display()] + rider_popups() +
+                          [store_popup(), exit_menu(), loading_screen()]}
+    return {"comment": "The home scene, written by tools/make_menu_scene.py: every menu at once, slid in and out "
+                       "by its tween group.",
+            "objects": [camera, sun, {"template": "audio/SoundController"}] + world +
+                       [stage, canvas, menus, {"template": "host/VideoStandIn"}]}
+
+
+def rider_show(i):
+    """The rider's look: its mesh subtree, no bodies, colliders or controls."""
+    with open(os.path.join(ROOT, "assets/templates/riders/Rider%d.json" % i)) as f:
+        rider = json.load(f)["objects"][0]
+    pivot = next(c for c in rider["children"] if c["name"] == "MeshPivot")
+    return {"comment": "Generated by tools/make_menu_scene.py from riders/Rider%d.json: the look only." % i,
+            "objects": [{"name": "RiderShow%d" % i,
+                         "components": [{"type": "ObjectRotate", "speedVector": [0, 35, 0], "space": "World"}],
+                         "children": [pivot]}]}
+
+
+def write(rel, data):
+    full = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("assets/scenes/MainMenu.json", scene())
+    for i in range(len(RIDERS)):
+        write("assets/templates/menus/RiderShow%d.json" % i, rider_show(i))
