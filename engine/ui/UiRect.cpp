@@ -66,21 +66,12 @@ UiLayout UiRect::childLayout(const UiLayout& parent, GameObject& child) {
 }
 
 std::optional<UiLayout> UiRect::layoutOf(GameObject& object) {
-    // The chain from the object up to its outermost canvas, then laid out downwards.
-    std::vector<GameObject*> chain;
-    std::size_t canvasAt = 0;
-    bool found = false;
-    for (GameObject* o = &object; o; o = o->parent()) {
-        chain.push_back(o);
-        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) {
-            canvasAt = chain.size() - 1;
-            found = true;
-        }
-    }
-    if (!found) return std::nullopt;
-    UiLayout l = canvasLayout(*chain[canvasAt]->getComponent<Canvas>());
-    for (std::size_t i = canvasAt; i-- > 0;) l = childLayout(l, *chain[i]);
-    return l;
+    // Laid out from the outermost canvas above downwards; walked recursively so that the many
+    // layouts of a frame (every tweened element asks) allocate nothing.
+    if (GameObject* parent = object.parent())
+        if (std::optional<UiLayout> above = layoutOf(*parent)) return childLayout(*above, object);
+    if (auto* c = object.getComponent<Canvas>(); c && c->enabled()) return canvasLayout(*c);
+    return std::nullopt;
 }
 
 ScreenRect UiRect::screenRect() {

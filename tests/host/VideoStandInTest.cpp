@@ -89,6 +89,7 @@ TEST_F(VideoStandInTest, AVideoCountsDownWithTheGamePausedThenRewardsTheOpenOffe
 
     ToviEvents::showVideo.raise();
     EXPECT_TRUE(panelShown());
+    EXPECT_TRUE(standIn->showing());
     EXPECT_EQ(rt.time().timeScale(), 0) << "the game stands still behind the video";
     EXPECT_EQ(countdown(), "3");
     seconds(1.5);
@@ -96,6 +97,7 @@ TEST_F(VideoStandInTest, AVideoCountsDownWithTheGamePausedThenRewardsTheOpenOffe
     EXPECT_THAT(coins.rewards, IsEmpty());
     seconds(1.6);
     EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(standIn->showing());
     EXPECT_EQ(rt.time().timeScale(), 1);
     EXPECT_THAT(coins.rewards, ElementsAre("500")) << "the entry point's argument";
     EXPECT_THAT(logLines("Host calls"), ElementsAre("Host calls FreeCoins.afterWatchedVideo(500)"));

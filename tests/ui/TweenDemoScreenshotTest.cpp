@@ -1,5 +1,6 @@
 // The tween demo scene drawn by the renderer: its menu panel is caught half-way through its
-// slide, then at rest.
+// slide, then at rest. It lives with the other screenshot checks, whose suite opens a graphics
+// context (see CMakeLists.txt on the leak check there).
 #include <gtest/gtest.h>
 
 #include <cmath>
