@@ -430,8 +430,8 @@ def scene():
                           [store_popup(), exit_menu(), loading_screen()]}
     return {"comment": "The home scene, written by tools/make_menu_scene.py: every menu at once, slid in and out "
                        "by its tween group.",
-            "objects": [camera, sun, {"template": "audio/SoundController"}] + world +
-                       [stage, canvas, menus, {"template": "host/VideoStandIn"}]}
+            "objects": [camera, sun, {"template": "audio/SoundController"}, {"template": "host/VideoStandIn"}] + world +
+                       [stage, canvas, menus]}
 
 
 def rider_show(i):

@@ -41,12 +41,14 @@ void DesktopVideoStandIn::onCreate() {
 void DesktopVideoStandIn::onActivate() {
     Tovi::onActivate();
     if (ToviEvent* e = requestEvent(request)) e->add<&DesktopVideoStandIn::ShowVideo>(this);
+    ToviEvents::CheckIfVideoAvailable.add<&DesktopVideoStandIn::AnswerVideoAvailable>(this);
     if (panel) panel->setActive(false);
 }
 
 void DesktopVideoStandIn::onDeactivate() {
     Tovi::onDeactivate();
     if (ToviEvent* e = requestEvent(request)) e->remove<&DesktopVideoStandIn::ShowVideo>(this);
+    ToviEvents::CheckIfVideoAvailable.remove<&DesktopVideoStandIn::AnswerVideoAvailable>(this);
     if (showing_) close();
 }
 
@@ -70,6 +72,12 @@ void DesktopVideoStandIn::ShowVideo(const ToviSender&, const ToviEventArgs&) {
     if (pauseGame) time().setTimeScale(0);
     if (panel) panel->setActive(true);
     showCountdown();
+}
+
+void DesktopVideoStandIn::AnswerVideoAvailable(const ToviSender&, const ToviEventArgs&) {
+    // Both flags exist: the behaviour base asks through its own, the free-coins panel reads the bus's.
+    isVideoADDAvailable = true;
+    ToviEvents::isVideoAvailableToShow = true;
 }
 
 void DesktopVideoStandIn::frameTick() {

@@ -32,6 +32,8 @@ public:
 
     /// The bus request: starts the video unless one is showing.
     void ShowVideo(const ToviSender& sender, const ToviEventArgs& args);
+    /// The availability question: a stand-in video can always be shown.
+    void AnswerVideoAvailable(const ToviSender& sender, const ToviEventArgs& args);
     /// Ends the video now and reports it as watched.
     void FinishVideo();
     bool showing() const { return showing_; }
