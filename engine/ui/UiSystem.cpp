@@ -38,18 +38,19 @@ void collect(GameObject& o, const UiLayout* parent, int sort, float alpha, bool 
         collect(child->gameObject(), layout ? &*layout : nullptr, sort, alpha, blocks, out);
 }
 
-std::vector<std::weak_ptr<Component>> handlersOf(GameObject* o) {
+std::vector<std::weak_ptr<Component>> handlersOf(GameObject* o, bool runningOnly = true) {
     std::vector<std::weak_ptr<Component>> out;
     if (!o) return out;
     for (const auto& c : o->components())
-        if (c->isRunning() && dynamic_cast<PointerHandler*>(c.get())) out.push_back(c);
+        if ((!runningOnly || c->isRunning()) && dynamic_cast<PointerHandler*>(c.get())) out.push_back(c);
     return out;
 }
 
 // Handlers may deactivate or destroy anything, so each is checked right before its call.
-template <class Fn> void notify(GameObject* target, Fn&& fn) {
-    for (const auto& weak : handlersOf(target))
-        if (auto c = weak.lock(); c && c->isRunning()) fn(*dynamic_cast<PointerHandler*>(c.get()));
+// A release reaches the pressed element even when the press hid it.
+template <class Fn> void notify(GameObject* target, Fn&& fn, bool runningOnly = true) {
+    for (const auto& weak : handlersOf(target, runningOnly))
+        if (auto c = weak.lock(); c && (!runningOnly || c->isRunning())) fn(*dynamic_cast<PointerHandler*>(c.get()));
 }
 
 } // namespace
@@ -181,7 +182,7 @@ void UiSystem::release(Runtime& rt, Vec2 pixel) {
     pressed_.reset();
     if (!target) return;
     PointerEvent e{pixel, raycast(rt, pixel), target, std::max(1, rt.input().tapCount())};
-    notify(target, [&](PointerHandler& h) { h.onPointerUp(e); });
+    notify(target, [&](PointerHandler& h) { h.onPointerUp(e); }, false);
 }
 
 void UiSystem::submit(Runtime& rt) {
