@@ -38,19 +38,18 @@ void collect(GameObject& o, const UiLayout* parent, int sort, float alpha, bool 
         collect(child->gameObject(), layout ? &*layout : nullptr, sort, alpha, blocks, out);
 }
 
-std::vector<std::weak_ptr<Component>> handlersOf(GameObject* o, bool runningOnly = true) {
+std::vector<std::weak_ptr<Component>> handlersOf(GameObject* o) {
     std::vector<std::weak_ptr<Component>> out;
     if (!o) return out;
     for (const auto& c : o->components())
-        if ((!runningOnly || c->isRunning()) && dynamic_cast<PointerHandler*>(c.get())) out.push_back(c);
+        if (c->isRunning() && dynamic_cast<PointerHandler*>(c.get())) out.push_back(c);
     return out;
 }
 
 // Handlers may deactivate or destroy anything, so each is checked right before its call.
-// A release reaches the pressed element even when the press hid it.
-template <class Fn> void notify(GameObject* target, Fn&& fn, bool runningOnly = true) {
-    for (const auto& weak : handlersOf(target, runningOnly))
-        if (auto c = weak.lock(); c && (!runningOnly || c->isRunning())) fn(*dynamic_cast<PointerHandler*>(c.get()));
+template <class Fn> void notify(GameObject* target, Fn&& fn) {
+    for (const auto& weak : handlersOf(target))
+        if (auto c = weak.lock(); c && c->isRunning()) fn(*dynamic_cast<PointerHandler*>(c.get()));
 }
 
 } // namespace
@@ -174,15 +173,20 @@ void UiSystem::press(Runtime& rt, Vec2 pixel) {
     if (UiInputField* field = focusedField(); field && (!target || &field->gameObject() != target)) focus(nullptr);
     if (!target) return;
     PointerEvent e{pixel, hit, target, std::max(1, rt.input().tapCount())};
+    pressedHandlers_ = handlersOf(target);
     notify(target, [&](PointerHandler& h) { h.onPointerDown(e); });
 }
 
 void UiSystem::release(Runtime& rt, Vec2 pixel) {
     GameObject* target = pressed_.get();
     pressed_.reset();
+    const auto handlers = std::move(pressedHandlers_);
+    pressedHandlers_.clear();
     if (!target) return;
     PointerEvent e{pixel, raycast(rt, pixel), target, std::max(1, rt.input().tapCount())};
-    notify(target, [&](PointerHandler& h) { h.onPointerUp(e); }, false);
+    // Whoever heard the press hears its release, even when the press hid the element.
+    for (const auto& weak : handlers)
+        if (auto c = weak.lock()) dynamic_cast<PointerHandler*>(c.get())->onPointerUp(e);
 }
 
 void UiSystem::submit(Runtime& rt) {
@@ -198,6 +202,7 @@ void UiSystem::submit(Runtime& rt) {
 
 void UiSystem::sceneSwitched(Runtime&) {
     pressed_.reset();
+    pressedHandlers_.clear();
     selected_.reset();
     focus(nullptr);
 }

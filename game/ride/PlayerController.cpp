@@ -81,7 +81,7 @@ void PlayerController::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
 }
 
 void PlayerController::OnPlayerRespawn(const ToviSender&, const ToviEventArgs&) {
-    if (revivePending_ && sevePoint) finishRevive(false);
+    if (revivePending_) finishRevive(false);
 }
 
 void PlayerController::placeAtSavePoint() {
@@ -109,6 +109,7 @@ fw::Routine PlayerController::reviveCountdown(int revive) {
 
 void PlayerController::finishRevive(bool announce) {
     revivePending_ = false;
+    if (fw::RigidBody* rb = bikeRigidBody.get()) rb->useGravity = true;
     if (fw::GameObject* ui = runtime().find("Ingame_UI"))
         if (auto* hud = ui->getComponent<INGameUI>(); hud && hud->GameEndMenu) hud->GameEndMenu->setActive(false);
     maxSpeed = kRevivedMaxSpeed;
