@@ -29,4 +29,5 @@ jobs=$(nproc)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake --preset "$preset" -DFREEWHEEL_WERROR="$werror" >/dev/null
-cmake --build --preset "$preset" -j "$jobs"
+# FREEWHEEL_TARGET builds one target only (play.sh: the game); by default everything.
+cmake --build --preset "$preset" -j "$jobs" ${FREEWHEEL_TARGET:+--target "$FREEWHEEL_TARGET"}

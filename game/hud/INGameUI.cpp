@@ -48,6 +48,11 @@ void INGameUI::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
     if (!senderIsText(sender)) return;
     const std::string_view id = senderText(sender);
     if (id == "Pause") {
+        // The ride's encouragement lines would cover the pause menu's title.
+        if (Sorvo::_instance) {
+            Sorvo::_instance->jieshu();
+            Sorvo::_instance->jieshu2();
+        }
         setActive(ResumeMenu, true);
         setActive(HUD, false);
         time().setTimeScale(0.0f);

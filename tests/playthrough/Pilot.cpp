@@ -1,6 +1,7 @@
 #include "Pilot.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/WheelCollider.h"
@@ -98,6 +99,13 @@ void Pilot::watchCrashScreens(fw::Runtime& rt) {
 
 // The tutorial's bar is filled by taps; after it (or at once after a restart) one touch starts
 // the rider. The pilot only steps in when the script has not done it within a second.
+void Pilot::note(fw::Runtime& rt, const char* what) {
+    // A script line acts on the first frame at or after its time: just before this frame's.
+    char line[64];
+    std::snprintf(line, sizeof line, "%.3f %s\n", rt.time().unscaledTime() - 0.001, what);
+    record_->script += line;
+}
+
 void Pilot::startTheRide(fw::Runtime& rt, PlayerController& rider) {
     ++sceneFrames_;
     const bool tutorial = rt.find("Ingame_UI/TutorialMenu/TutorialPanel") != nullptr;
@@ -107,6 +115,7 @@ void Pilot::startTheRide(fw::Runtime& rt, PlayerController& rider) {
     if (++waitingFrames_ < 60 || waitingFrames_ % 18 != 0) return;
     rt.input().pointerPress({640, 300});
     releasePointer_ = true;
+    note(rt, "tap 640 300");
 }
 
 bool Pilot::nextObstacle(fw::Runtime& rt, float x, Obstacle& out) {
@@ -131,7 +140,7 @@ void Pilot::fly(fw::Runtime& rt) {
     const fw::Vec3 at = p->transform().position();
     record_->lowestRider = std::min(record_->lowestRider, at.y);
     record_->furthestX = std::max(record_->furthestX, at.x);
-    if (p->currentPlayerState == playerStates::waitForTap || p->currentPlayerState == playerStates::idle)
+    if (options_.react && (p->currentPlayerState == playerStates::waitForTap || p->currentPlayerState == playerStates::idle))
         startTheRide(rt, *p);
     if (!options_.react || p->currentPlayerState != playerStates::alive || p->revivePending()) return;
 
@@ -153,12 +162,14 @@ void Pilot::fly(fw::Runtime& rt) {
         if (!(reactedTo_ == o.object) && at.x > o.x0 - kDuckFrom) {
             in.pressKey(fw::Key::S);
             release_.push_back(fw::Key::S);
+            note(rt, "key S");
             reactedTo_ = o.object;
         }
     } else if (at.x > o.x0 - kJumpFrom && at.x < o.x0 - kJumpUntil && grounded && frame_ % 2 == 0) {
         // Asks again until the jump happens (a request in the air is dropped).
         in.pressKey(fw::Key::Space);
         release_.push_back(fw::Key::Space);
+        note(rt, "key Space");
         reactedTo_ = o.object;
     }
 }

@@ -42,6 +42,7 @@ struct Record {
     float furthestX = -1e9f;
     bool cardEverShown = false;
     std::vector<bool> startShown;     // per scene entry: the tutorial or the start prompt came up
+    std::string script;               // what the pilot did, as input script lines
 };
 
 struct PilotOptions {
@@ -68,6 +69,7 @@ private:
     void fly(fw::Runtime& rt);
     void watchCrashScreens(fw::Runtime& rt);
     void startTheRide(fw::Runtime& rt, PlayerController& rider);
+    void note(fw::Runtime& rt, const char* what);
     bool nextObstacle(fw::Runtime& rt, float x, Obstacle& out);
 
     PilotOptions options_;

@@ -111,6 +111,18 @@ TEST_F(Playthrough, ATimelyRiderRidesFiveMinutesWithoutACrash) {
     EXPECT_FALSE(r.record->cardEverShown);
 }
 
+TEST_F(Playthrough, TheRideReplaysExactlyFromTheScriptOfWhatThePilotDid) {
+    const Ride piloted = ride(90, kStart, PilotOptions{{8}});
+    ASSERT_EQ(piloted.record->crashes.size(), 1u);
+    std::filesystem::remove(prefs());
+    const Ride replayed = ride(90, std::string(kStart) + piloted.record->script, PilotOptions{{}, false});
+    ASSERT_EQ(replayed.exitCode, 0);
+    ASSERT_EQ(replayed.record->crashes.size(), 1u) << "the script alone rides the same ride";
+    EXPECT_EQ(replayed.record->crashes[0].at, piloted.record->crashes[0].at);
+    EXPECT_EQ(replayed.report["stats"], piloted.report["stats"]);
+    EXPECT_EQ(replayed.wallet(), piloted.wallet());
+}
+
 TEST_F(Playthrough, OneLateReactionCrashesOnceTheCardSettlesAndTheRevivedRiderPasses) {
     const Ride r = ride(120, kStart, PilotOptions{{3}});
     ASSERT_EQ(r.exitCode, 0);
