@@ -124,9 +124,14 @@ TEST_F(Playthrough, TheRideReplaysExactlyFromTheScriptOfWhatThePilotDid) {
 }
 
 TEST_F(Playthrough, OneLateReactionCrashesOnceTheCardSettlesAndTheRevivedRiderPasses) {
-    const Ride r = ride(120, kStart, PilotOptions{{3}});
+    // The sound switched off and on again on the way: the host hears both, as a phone's would.
+    const Ride r = ride(120, std::string(kStart) + "4.00 button SoundOFF\n5.00 button SoundON\n", PilotOptions{{3}});
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.record->crashes.size(), 1u);
+    std::vector<std::string> calls;
+    for (const auto& c : r.report["hostCalls"])
+        if (c["method"] != "getSystemService" && c["method"] != "vibrate") calls.push_back(c["method"]);
+    EXPECT_EQ(calls, (std::vector<std::string>{"JniSoundjian", "JniSound", "chaping"})) << "chaping: the card's buttons";
     const Crash& c = r.record->crashes[0];
     EXPECT_TRUE(c.offerShown) << "first the offer to go on after a video";
     expectCardRight(c, c.walletBefore);
