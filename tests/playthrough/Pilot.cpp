@@ -45,6 +45,7 @@ void Pilot::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
     Crash c;
     c.at = rt_->time().unscaledTime();
     c.distance = Tovi::distance;
+    c.coins = Tovi::coinCount;
     if (PlayerController* p = riderOf(*rt_)) c.riderX = p->transform().position().x;
     c.walletBefore = rt_->prefs().getInt(PrefKeys::TotalCurrency, 0);
     record_->crashes.push_back(c);

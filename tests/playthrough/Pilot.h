@@ -22,6 +22,7 @@ struct Crash {
     double at = 0;              // unscaled seconds since start
     float distance = 0;         // the ride's distance when it happened
     float riderX = 0;
+    int coins = 0;              // the ride's coins so far
     int walletBefore = 0;
     // The card when its buttons came up ("" if it never did).
     std::string cardDistance, cardBest, cardEarned;

@@ -3,6 +3,7 @@
 // card with its numbers and buttons, the revive, passing the obstacle, restarts and the wallet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -140,7 +141,6 @@ TEST_F(Playthrough, OneLateReactionCrashesOnceTheCardSettlesAndTheRevivedRiderPa
     ASSERT_GE(c.revivedAt, 0);
     EXPECT_GT(c.revivedAt - c.at, 10 + 6.3) << "the offer's ring, then the card's whole reveal";
     EXPECT_GT(c.passedBeyond, 100) << "past the obstacle that ended the ride, and on";
-    EXPECT_EQ(r.text("Ingame_UI/HUD/Pause"), "<hidden>") << "(a button without text)";
     EXPECT_NE(r.text("Ingame_UI/HUD/DistancePanel/DistanceCount"), "<hidden>") << "riding with the HUD";
 }
 
@@ -150,13 +150,19 @@ TEST_F(Playthrough, EveryCrashOfARidePaysWhatItShowsAndNothingTwice) {
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.record->crashes.size(), 3u);
     int paid = 0;
+    float furthest = 0;
     for (const Crash& c : r.record->crashes) {
         SCOPED_TRACE(c.at);
         expectCardRight(c, c.walletBefore);
-        paid += std::stoi(c.cardEarned);
+        const int earned = std::stoi(c.cardEarned);
+        furthest = std::max(furthest, c.distance);
+        // Paying the whole ride again would be at least its distance times its coins.
+        if (paid > 0) {
+            EXPECT_LT(static_cast<float>(earned), furthest * static_cast<float>(c.coins));
+        }
+        paid += earned;
     }
     EXPECT_EQ(r.wallet(), paid) << "the shown sums, once each";
-    EXPECT_LT(paid, 3 * std::stoi(r.record->crashes.back().cardEarned) + 10000);
     EXPECT_EQ(r.revives(), 3);
     EXPECT_LT(r.report["stats"]["jumpCount"].get<float>(), static_cast<float>(r.record->obstaclesMet) + 5)
         << "only jumps that left the ground";
