@@ -205,6 +205,23 @@ TEST_F(InGameUi, TheEndOfARideSettlesAtOnceThenOffersTheVideoThenTheCard) {
     expectPanels(true, false, false);
 }
 
+TEST_F(InGameUi, TheOffersRingStandsStillWhilePausedAndStartsAgainOnEachShowing) {
+    enter();
+    ToviEvents::OnGameEnd.raise();
+    h.frames(2 * 60);
+    const std::string counter = kUi + "WatchVideoMenu/VideoPanel/Ring/Counter";
+    const std::string at2s = h.text(counter);
+    EXPECT_EQ(at2s, "16");
+    rt.time().setTimeScale(0);
+    h.frames(3 * 60);
+    EXPECT_EQ(h.text(counter), at2s);
+    rt.time().setTimeScale(1);
+    ui().WatchVideoMenu->setActive(false);
+    ui().WatchVideoMenu->setActive(true);
+    h.frames(1);
+    EXPECT_EQ(h.text(counter), "20") << "empty again";
+}
+
 TEST_F(InGameUi, SkippingTheOfferShowsTheCardAtOnce) {
     enter();
     ToviEvents::OnGameEnd.raise();
