@@ -2,7 +2,8 @@
 # Sets everything up on a fresh Debian machine, builds, and starts the game.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh default
+# Playing needs the game and its services only: the tests and benchmarks are built by ./test.sh.
+FREEWHEEL_TARGETS="freewheel freewheel-services" scripts/setup.sh default
 # The compliance web services run on loopback for as long as the game does.
 data="${XDG_DATA_HOME:-$HOME/.local/share}/freewheel"
 mkdir -p "$data"

@@ -29,4 +29,7 @@ jobs=$(nproc)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake --preset "$preset" -DFREEWHEEL_WERROR="$werror" >/dev/null
-cmake --build --preset "$preset" -j "$jobs"
+# FREEWHEEL_TARGETS builds those targets only (play.sh: the game and its services); by default
+# everything.
+read -r -a targets <<< "${FREEWHEEL_TARGETS:-}"
+cmake --build --preset "$preset" -j "$jobs" ${targets[@]:+--target "${targets[@]}"}

@@ -190,7 +190,9 @@ def rider(index, look):
         wheel_collider("FrontWheel", WHEEL_BASE),
         # The wobble turns the mesh about its own x: under this pivot that is the bike's
         # forward axis, so the bike rocks from side to side while it is pedalled.
-        obj("MeshPivot", rot=(0, -90, 0), children=[obj("BikeMesh", children=[model])]),
+        # The rider is drawn between physics ticks (the body moves on ticks only).
+        obj("MeshPivot", rot=(0, -90, 0), components=[{"type": "TickSmoothing"}],
+            children=[obj("BikeMesh", children=[model])]),
     ])
     return {"objects": [root]}
 

@@ -336,14 +336,32 @@ def front_decor(name, length):
     return obj("FrontDecor", children=items)
 
 
+# Road in front of every piece that holds a save point: a rider revived there, standing, gets up
+# to speed and sees the obstacle coming before he must jump or duck.
+RUN_UP = 16.0
+
+
 def piece(name, build, comment):
-    """A track piece: road, colliders, what build() adds, and the "End" marker."""
+    """A track piece: road, colliders, what build() adds, and the "End" marker. A save point that
+    build() asks for moves to the start of a run-up laid in front of the rest."""
     road = Road()
     extra = build(road)
-    children = [obj("Colliders", children=road.colliders), obj("Road", children=road.visuals)] + extra
-    children.append(front_decor(name, road.x))
-    children.append(obj("End", pos=(road.x, road.y, 0)))
     assert abs(road.y) < 1e-6, name + " must end at the height it starts"
+    saves = [e for e in extra if e.get("name") == "SavePoint"]
+    extra = [e for e in extra if e.get("name") != "SavePoint"]
+    body = [obj("Colliders", children=road.colliders), obj("Road", children=road.visuals)] + extra
+    body.append(front_decor(name, road.x))
+    if not saves:
+        write(name, obj(name, children=body + [obj("End", pos=(road.x, 0, 0))]), comment)
+        return name
+    lead = Road()
+    lead.n = 100  # names apart from the body's
+    lead.flat(RUN_UP)
+    children = [obj("RunUp", children=[obj("Colliders", children=lead.colliders), obj("Road", children=lead.visuals),
+                                       front_decor(name + "RunUp", RUN_UP)]),
+                save(1),
+                obj("Body", pos=(RUN_UP, 0, 0), children=body),
+                obj("End", pos=(RUN_UP + road.x, 0, 0))]
     write(name, obj(name, children=children), comment)
     return name
 

@@ -13,6 +13,7 @@ namespace fw {
 void Camera::describe(FieldVisitor& f) {
     Component::describe(f);
     f.field("fieldOfView", fieldOfView);
+    f.field("minAspect", minAspect);
     f.field("nearClip", nearClip);
     f.field("farClip", farClip);
     f.field("allowHDR", allowHDR);
@@ -54,7 +55,11 @@ Mat4 Camera::viewMatrix() const {
 Mat4 Camera::projectionMatrix(float aspect) const {
     const float n = std::max(nearClip, 1e-3f);
     const float f = std::max(farClip, n * 1.001f);
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect, n, f);
+    float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
+    // A portrait or narrow window sees as far left and right as the wider screen it was set for.
+    if (minAspect > 0 && aspect > 0 && aspect < minAspect)
+        fov = std::min(2 * std::atan(std::tan(fov / 2) * minAspect / aspect), glm::radians(179.0f));
+    return glm::perspectiveLH_NO(fov, aspect, n, f);
 }
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world, int width, int height) const {

@@ -16,6 +16,7 @@ enum class ClearMode { Sky, SolidColor };
 class Camera : public Component {
 public:
     float fieldOfView = 60;              // vertical, degrees
+    float minAspect = 0;                 // on narrower screens the view keeps this aspect's width (0: off)
     float nearClip = 0.3f;
     float farClip = 1000;
     bool allowHDR = true;                // bright values survive until tone mapping

@@ -1,3 +1,4 @@
+#include "engine/render/TickSmoothing.h"
 #include "engine/render/RenderModule.h"
 
 #include <array>
@@ -28,6 +29,7 @@ void registerRenderComponents(ClassRegistry& classes) {
     classes.add<VignetteGrading>("VignetteGrading");
     classes.add<Animator>("Animator");
     classes.add<RenderBenchmark>("RenderBenchmark");
+    classes.add<TickSmoothing>("TickSmoothing");
 }
 
 Renderer& installRenderer(Runtime& rt, const RenderOptions& options) {

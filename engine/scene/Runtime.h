@@ -46,6 +46,8 @@ public:
 
     // ---- services ----------------------------------------------------------------------
     Time& time() { return time_; }
+    /// Scaled seconds since the last physics step (less than one step): how far drawing is past it.
+    double physicsLag() const { return physicsAccumulator_; }
     Input& input() { return input_; }
     Log& log() { return log_; }
     Random& random() { return *random_; }

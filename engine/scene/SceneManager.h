@@ -47,6 +47,7 @@ public:
     const std::string& activeSceneName() const { return active_; }
     int activeSceneIndex() const { return buildIndexOf(active_); }
     std::uint64_t loadCount() const { return loads_; }       // scene switches so far
+    bool switchPending() const { return !pending_.empty(); } // a switch at the end of this frame
 
     /// Loads a scene right now (the program's start scene, tests).
     void switchNow(std::string_view name);

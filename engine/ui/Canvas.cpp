@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/reflect/Fields.h"
@@ -17,6 +19,9 @@ float Canvas::scaleFor(Vec2 reference, float match, Vec2 screen) {
 
 float Canvas::scaleFactor() const {
     const Screen& s = runtime().screen();
+    if (expand && referenceResolution.x > 0 && referenceResolution.y > 0 && s.width > 0 && s.height > 0)
+        return std::min(static_cast<float>(s.width) / referenceResolution.x,
+                        static_cast<float>(s.height) / referenceResolution.y);
     return scaleFor(referenceResolution, matchWidthOrHeight,
                     Vec2(static_cast<float>(s.width), static_cast<float>(s.height)));
 }
@@ -59,6 +64,7 @@ void Canvas::describe(FieldVisitor& f) {
     Component::describe(f);
     f.field("referenceResolution", referenceResolution);
     f.field("matchWidthOrHeight", matchWidthOrHeight);
+    f.field("expand", expand);
     f.field("sortOrder", sortOrder);
 }
 

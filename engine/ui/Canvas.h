@@ -3,7 +3,8 @@
 //
 // Elements below a canvas are laid out in canvas units; the canvas scales them so that the
 // reference resolution fills the screen, matching its width (match 0), its height (match 1) or
-// a blend of both (logarithmically, so 0.5 treats a doubled width like a halved height). A
+// a blend of both (logarithmically, so 0.5 treats a doubled width like a halved height); or, with
+// expand, so that the whole reference resolution fits on any screen shape (portrait too). A
 // canvas places its own transform at the screen's centre with the scale factor, so the world
 // position of an element below it is its pivot in screen pixels.
 #include "engine/math/Math.h"
@@ -15,6 +16,7 @@ class Canvas : public Component {
 public:
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0;   // 0 width, 1 height
+    bool expand = false;            // instead: the whole reference stays on screen (the smaller scale)
     int sortOrder = 0;              // higher canvases draw over lower ones and catch touches first
 
     /// Pixels per canvas unit on a screen of the given size.

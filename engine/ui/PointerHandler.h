@@ -28,7 +28,8 @@ public:
     virtual ~PointerHandler() = default;
     /// A press went down on the element.
     virtual void onPointerDown(const PointerEvent& event) {}
-    /// The press that went down on the element was released, wherever that happened.
+    /// The press that went down on the element was released, wherever that happened; it comes
+    /// even when the element was hidden or its component disabled since the press.
     virtual void onPointerUp(const PointerEvent& event) {}
     /// Enter while the element is selected; text is an input field's text, otherwise empty.
     virtual void onSubmit(std::string_view text) {}

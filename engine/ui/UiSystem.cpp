@@ -178,15 +178,20 @@ void UiSystem::press(Runtime& rt, Vec2 pixel) {
     if (UiInputField* field = focusedField(); field && (!target || &field->gameObject() != target)) focus(nullptr);
     if (!target) return;
     PointerEvent e{pixel, hit, target, std::max(1, rt.input().tapCount())};
+    pressedHandlers_ = handlersOf(target);
     notify(target, [&](PointerHandler& h) { h.onPointerDown(e); });
 }
 
 void UiSystem::release(Runtime& rt, Vec2 pixel) {
     GameObject* target = pressed_.get();
     pressed_.reset();
+    const auto handlers = std::move(pressedHandlers_);
+    pressedHandlers_.clear();
     if (!target) return;
     PointerEvent e{pixel, raycast(rt, pixel), target, std::max(1, rt.input().tapCount())};
-    notify(target, [&](PointerHandler& h) { h.onPointerUp(e); });
+    // Whoever heard the press hears its release, even when the press hid the element.
+    for (const auto& weak : handlers)
+        if (auto c = weak.lock()) dynamic_cast<PointerHandler*>(c.get())->onPointerUp(e);
 }
 
 void UiSystem::submit(Runtime& rt) {
@@ -202,6 +207,7 @@ void UiSystem::submit(Runtime& rt) {
 
 void UiSystem::sceneSwitched(Runtime&) {
     pressed_.reset();
+    pressedHandlers_.clear();
     selected_.reset();
     focus(nullptr);
 }

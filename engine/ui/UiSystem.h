@@ -94,6 +94,7 @@ private:
     SpriteLibrary sprites_;
     std::unique_ptr<TextRenderer> text_;
     ObjectRef pressed_;
+    std::vector<std::weak_ptr<Component>> pressedHandlers_; // heard the press, so hear its release
     ObjectRef selected_;
     std::weak_ptr<Component> focused_;
     std::map<std::string, Vec2> scriptedPresses_;

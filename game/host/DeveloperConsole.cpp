@@ -65,7 +65,9 @@ void DeveloperConsole::afterInput(fw::Runtime& rt) {
     } else {
         edit(rt);
     }
-    // Clearing the frame's edges swallows the keys and touches the console took.
+    // Clearing the frame's edges swallows the keys and touches the console took; letting go
+    // of what is held keeps a key typed into the console from reading as held in the game.
+    in.releaseAll();
     in.beginFrame(rt.time().unscaledTime());
 }
 

@@ -1,5 +1,6 @@
 #include "game/hud/GameEnd.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "game/audio/SingleShotSounds.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/ToviHelper.h"
+#include "game/hud/TotalCurrency.h"
 
 namespace {
 
@@ -38,36 +40,48 @@ void GameEnd::onActivate() {
     PlayerSingleShotSound(SingleShotSounds::SlideUI);
 }
 
+float GameEnd::now() const { return static_cast<float>(time().timeSinceLevelLoad()); }
+
+float GameEnd::buttonsShownFor() const { return buttonsShownAt_ < 0 ? -1.0f : now() - buttonsShownAt_; }
+
 void GameEnd::PrepareCard() {
     setActive(buttonGroup, false);
     setActive(newSticker, false);
+    setText(EarnedCoins, "");
+    statsShownAt_ = -1;
+    currencyShown_ = false;
+    buttonsShownAt_ = -1;
 
-    const float ridden = DistanceCount();
-    if (ridden > static_cast<float>(prefs().getInt(PrefKeys::BestDistance, 0))) {
+    // Taken now: the rider is moved back to the save point straight after the crash.
+    crashDistance_ = DistanceCount();
+    rideDistance_ = std::max(rideDistance_, crashDistance_);
+    if (crashDistance_ > static_cast<float>(prefs().getInt(PrefKeys::BestDistance, 0))) {
         isAchivedNewBest = true;
-        prefs().setInt(PrefKeys::BestDistance, fw::roundToEven(ridden));
+        prefs().setInt(PrefKeys::BestDistance, fw::roundToEven(crashDistance_));
     }
 
-    // Every jump of the ride so far is drawn again, on top of what earlier settlements added.
-    if (jumpCount() > 0) {
-        int additions = 0;
-        do {
-            TotalJumptime += random().range(kAirTimeMin, kAirTimeMax);
-            ++additions;
-        } while (jumpCount() > static_cast<float>(additions));
+    // Each jump's air time is drawn once, at the first settlement after it.
+    while (jumpCount() > drawnJumps_) {
+        TotalJumptime += random().range(kAirTimeMin, kAirTimeMax);
+        drawnJumps_ += 1;
     }
 
     presentstate = scorecardstates::show_score;
 
-    valueForCurrency = ridden * static_cast<float>(CoinCount()) + 10.0f * (jumpCount() + TotalJumptime);
-    prefs().setInt(PrefKeys::TotalCurrency,
-                   fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), fw::roundToEven(valueForCurrency)));
+    // The ride's whole earnings by the one formula; a settlement pays what is not paid yet.
+    const float owed = rideDistance_ * static_cast<float>(CoinCount()) + 10.0f * (jumpCount() + TotalJumptime);
+    valueForCurrency = owed - owed_;
+    owed_ = owed;
+    earned_ = std::max(0, fw::roundToEven(owed) - paid_);
+    paid_ += earned_;
+    prefs().setInt(PrefKeys::TotalCurrency, fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), earned_));
+    if (TotalCurrency::Static) TotalCurrency::Static->UpdateCurrency();
 }
 
 void GameEnd::frameTick() {
     switch (presentstate) {
     case scorecardstates::show_score:
-        setText(Distancetext, std::to_string(fw::roundToEven(DistanceCount())));
+        setText(Distancetext, std::to_string(fw::roundToEven(crashDistance_)));
         presentstate = scorecardstates::show_bestScore;
         break;
     case scorecardstates::show_bestScore:
@@ -78,7 +92,9 @@ void GameEnd::frameTick() {
         setText(TotalJumps, shortNumber(jumpCount()));
         setText(TotalAirTime, fw::formatF2(TotalJumptime));
         setText(CollectedCoins, std::to_string(CoinCount()));
-        setText(StuntPlayTimeText, fw::formatF2(DistanceCount()));
+        setText(StuntPlayTimeText, fw::formatF2(crashDistance_));
+        setText(EarnedCoins, "0");
+        statsShownAt_ = now();
         startRoutine(ToviHelper::waitThenCallback(kSlideDelay, [this] {
             for (auto& o : SlidingObject) setActive(o, true);
         }));
@@ -86,17 +102,25 @@ void GameEnd::frameTick() {
         presentstate = scorecardstates::None;
         break;
     case scorecardstates::show_currency:
-        setText(EarnedCoins, std::to_string(fw::roundToEven(valueForCurrency)));
+        setText(EarnedCoins, std::to_string(earned_));
+        currencyShown_ = true;
         startRoutine(ToviHelper::waitThenCallback(kButtonsDelay, [this] { presentstate = scorecardstates::show_buttons; }));
         presentstate = scorecardstates::None;
         break;
     case scorecardstates::show_buttons:
         if (isAchivedNewBest) setActive(newSticker, true);
         setActive(buttonGroup, true);
+        buttonsShownAt_ = now();
         if (ToviEvents::showAdd.hasHandlers()) ToviEvents::showAdd.raise();
         presentstate = scorecardstates::None;
         break;
-    case scorecardstates::None: break;
+    case scorecardstates::None:
+        // Until its reveal the earned figure counts up towards what was paid.
+        if (statsShownAt_ >= 0 && !currencyShown_) {
+            const float f = std::clamp((now() - statsShownAt_) / kCurrencyDelay, 0.0f, 1.0f);
+            setText(EarnedCoins, std::to_string(static_cast<int>(static_cast<float>(earned_) * f)));
+        }
+        break;
     }
 }
 

@@ -30,7 +30,7 @@ public:
     fw::ObjectRef buttonGroup;
     std::vector<fw::ObjectRef> SlidingObject;         // panels that slide in
     float valueForCurrency = 0;                       // earned coins before rounding
-    float TotalJumptime = 0;                          // air time shown; grows with every settlement
+    float TotalJumptime = 0;                          // air time of the ride's jumps so far
 
     void onActivate() override;   // listens to buttons and plays "SlideUI"
     void frameTick() override;    // one step of the reveal
@@ -39,5 +39,23 @@ public:
     void PrepareCard();
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
 
+    /// Coins paid into the wallet by the last settlement (what the card shows).
+    int earnedCoins() const { return earned_; }
+    /// Seconds of game time since the buttons came up; negative while they are still to come.
+    float buttonsShownFor() const;
+
     void describe(fw::FieldVisitor& f) override;
+
+private:
+    float now() const;
+
+    float crashDistance_ = 0;    // the distance where this crash happened
+    float rideDistance_ = 0;     // the furthest the ride has come
+    float drawnJumps_ = 0;       // jumps whose air time is already in TotalJumptime
+    float owed_ = 0;             // what the whole ride has earned, before rounding
+    int paid_ = 0;               // what earlier settlements of this ride paid
+    int earned_ = 0;             // what this settlement paid
+    float statsShownAt_ = -1;    // the earned figure counts up from here to its reveal
+    bool currencyShown_ = false;
+    float buttonsShownAt_ = -1;
 };

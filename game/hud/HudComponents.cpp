@@ -6,6 +6,7 @@
 #include "game/hud/INGameUI.h"
 #include "game/hud/ToviTimer.h"
 #include "game/hud/TotalCurrency.h"
+#include "game/hud/WatchVideoToContinueGame.h"
 #include "game/hud/blinkingText.h"
 
 void registerHudComponents(fw::ClassRegistry& classes) {
@@ -15,4 +16,5 @@ void registerHudComponents(fw::ClassRegistry& classes) {
     classes.add<ToviTimer>("ToviTimer");
     classes.add<blinkingText>("blinkingText");
     classes.add<CoinsUiPunch>("CoinsUiPunch");
+    classes.add<WatchVideoToContinueGame>("WatchVideoToContinueGame");
 }

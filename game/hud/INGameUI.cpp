@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
@@ -22,6 +23,8 @@ void setActive(fw::ObjectRef& o, bool active) {
 void INGameUI::onActivate() {
     ToviEvents::OnGameStart.add<&INGameUI::OnGameStart>(this);
     ToviEvents::OnGameEnd.add<&INGameUI::OnGameEnd>(this);
+    ToviEvents::OnPlayerRespawn.add<&INGameUI::OnPlayerRespawn>(this);
+    setActive(WatchVideoMenu, false);
     setActive(GameEndMenu, false);
     setActive(HUD, false);
     setActive(ResumeMenu, false);
@@ -37,6 +40,7 @@ void INGameUI::onActivate() {
 void INGameUI::onDeactivate() {
     ToviEvents::OnGameStart.remove<&INGameUI::OnGameStart>(this);
     ToviEvents::OnGameEnd.remove<&INGameUI::OnGameEnd>(this);
+    ToviEvents::OnPlayerRespawn.remove<&INGameUI::OnPlayerRespawn>(this);
     Tovi::onDeactivate();
 }
 
@@ -44,6 +48,11 @@ void INGameUI::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
     if (!senderIsText(sender)) return;
     const std::string_view id = senderText(sender);
     if (id == "Pause") {
+        // The ride's encouragement lines would cover the pause menu's title.
+        if (Sorvo::_instance) {
+            Sorvo::_instance->jieshu();
+            Sorvo::_instance->jieshu2();
+        }
         setActive(ResumeMenu, true);
         setActive(HUD, false);
         time().setTimeScale(0.0f);
@@ -81,10 +90,35 @@ void INGameUI::OnGameEnd(const ToviSender&, const ToviEventArgs&) { GameEnd(); }
 void INGameUI::GameEnd() {
     if (GameEndMenu)
         if (auto* card = GameEndMenu->getComponent<::GameEnd>()) card->PrepareCard();
+    // The ride's controls go while the crash screens are up: no pause under the card.
+    setActive(HUD, false);
+    setActive(ResumeMenu, false);
     invoke("lateGameEnd", 0);
 }
 
-void INGameUI::lateGameEnd() { setActive(GameEndMenu, true); }
+void INGameUI::lateGameEnd() {
+    if (WatchVideoMenu) setActive(WatchVideoMenu, true);
+    else setActive(GameEndMenu, true);
+}
+
+void INGameUI::OnPlayerRespawn(const ToviSender&, const ToviEventArgs&) {
+    setActive(WatchVideoMenu, false);
+    setActive(GameEndMenu, false);
+    setActive(HUD, true);
+}
+
+bool INGameUI::rideMayGoOn() const {
+    if (WatchVideoMenu && WatchVideoMenu->activeInHierarchy()) return false;
+    if (!GameEndMenu || !GameEndMenu->activeInHierarchy()) return true;
+    const auto* card = GameEndMenu->getComponent<::GameEnd>();
+    return !card || card->buttonsShownFor() >= kButtonsReachTime;
+}
+
+void INGameUI::frameTick() {
+    if (!input().backKeyDown()) return;
+    if (ResumeMenu && ResumeMenu->activeInHierarchy()) OnButtonClick(std::string("Resume"), {});
+    else if (HUD && HUD->activeInHierarchy()) OnButtonClick(std::string("Pause"), {});
+}
 
 void INGameUI::magnetTimerExample() {
     if (MagnetTimer) MagnetTimer->StartTimer(kMagnetSeconds);
@@ -101,6 +135,7 @@ void INGameUI::describe(fw::FieldVisitor& f) {
     f.field("TutorialMenu", TutorialMenu);
     f.field("ResumeMenu", ResumeMenu);
     f.field("GameEndMenu", GameEndMenu);
+    f.field("WatchVideoMenu", WatchVideoMenu);
     f.field("GratificationMenu", GratificationMenu);
     f.field("MagnetTimer", MagnetTimer);
     f.field("CoinCountText", CoinCountText);

@@ -9,11 +9,13 @@
 class INGameUI : public Tovi {
 public:
     static constexpr float kMagnetSeconds = 20.0f;
+    static constexpr float kButtonsReachTime = 3.0f; // the card's buttons stay this long before a revive
 
     fw::ObjectRef HUD;                               // the ride's heads-up display
     fw::ObjectRef TutorialMenu;                      // shown before the ride starts
     fw::ObjectRef ResumeMenu;                        // the pause menu
     fw::ObjectRef GameEndMenu;                       // the result card, with its GameEnd
+    fw::ObjectRef WatchVideoMenu;                    // the offer to go on after a video; optional
     fw::ObjectRef GratificationMenu;                 // set in the scene; the HUD leaves it alone
     fw::ComponentRef<ToviTimer> MagnetTimer;
     fw::ComponentRef<fw::UiText> CoinCountText;
@@ -25,16 +27,24 @@ public:
     void onActivate() override;    // only the tutorial shows; counts zeroed; normal speed
     void onDeactivate() override;
     void physicsTick() override;   // the coin and distance texts
+    void frameTick() override;     // the back key pauses and resumes
 
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     void OnGameStart(const ToviSender& sender, const ToviEventArgs& args);
     void OnGameEnd(const ToviSender& sender, const ToviEventArgs& args);
+    /// The ride goes on after a crash: the crash screens go, the HUD comes back.
+    void OnPlayerRespawn(const ToviSender& sender, const ToviEventArgs& args);
+
+    /// True once the crash screens have offered the player their ways on: no offer up, and the
+    /// card (when up) has shown its buttons for a while. The revive waits for it.
+    bool rideMayGoOn() const;
 
     /// The end of a ride: the card settles now and shows on a later frame.
     void GameEnd();
     /// Runs the magnet timer for 20 seconds.
     void magnetTimerExample();
-    /// Shows the result card.
+    /// Shows the continue offer where the scene has one (it shows the card when its time is
+    /// up), otherwise the result card.
     void lateGameEnd();
 
     void describe(fw::FieldVisitor& f) override;

@@ -36,6 +36,8 @@ void TotalCurrency::onStart() {
 void TotalCurrency::frameTick() {
     if (input().keyDown(fw::Key::P)) AddCurrency(kDeveloperGrant);
     if (input().keyDown(fw::Key::Q)) prefs().deleteAll();
+    // Others write the key directly (the result card, the publisher's grant): the label follows.
+    if (getCurrencyCount() != totalCurrency) UpdateCurrency();
 }
 
 void TotalCurrency::UpdateCurrency() {

@@ -17,6 +17,7 @@ void PlayerCollisions::onStart() {
 
 void PlayerCollisions::onCollisionBegin(const fw::ContactInfo& contact) {
     if (!playerScript || playerScript->currentPlayerState != playerStates::alive) return;
+    if (playerScript->revivePending()) return; // waiting at the save point, out of harm's way
     if (!contact.other || contact.other->tag() != "Obstacle") return;
     if (time().time() == lastCrashTime_) return;
     lastCrashTime_ = time().time();
@@ -36,6 +37,8 @@ void PlayerCollisions::onTriggerEnter(const fw::ContactInfo& contact) {
         PlayerSingleShotSound("Coin");
     }
     if (other->tag().find("sevePoint") != std::string::npos) {
+        // Each of the rider's colliders enters the tall trigger; the save point is taken once.
+        if (playerScript && playerScript->sevePoint.get() == other) return;
         if (playerScript) playerScript->sevePoint = other;
         prefs().setFloat(PrefKeys::X, other->transform().position().x);
         char text[32];

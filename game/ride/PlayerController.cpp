@@ -1,5 +1,6 @@
 #include "game/ride/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/Noise.h"
@@ -50,6 +51,7 @@ void PlayerController::onActivate() {
     Tovi::onActivate();
     ToviEvents::OnGameEnd.add<&PlayerController::OnGameEnd>(this);
     ToviEvents::OnGameStart.add<&PlayerController::OnGameStart>(this);
+    ToviEvents::OnPlayerRespawn.add<&PlayerController::OnPlayerRespawn>(this);
     StopLoopSpound("cityAmbientSound");
 }
 
@@ -57,27 +59,62 @@ void PlayerController::onDeactivate() {
     Tovi::onDeactivate();
     ToviEvents::OnGameEnd.remove<&PlayerController::OnGameEnd>(this);
     ToviEvents::OnGameStart.remove<&PlayerController::OnGameStart>(this);
+    ToviEvents::OnPlayerRespawn.remove<&PlayerController::OnPlayerRespawn>(this);
 }
 
 void PlayerController::OnGameStart(const ToviSender&, const ToviEventArgs&) {
     currentPlayerState = playerStates::waitForTap;
+    // A rider that came into the scene before the input controller did finds it now.
+    if (!InputControlScript) InputControlScript = runtime().findObjectOfType<InputController>();
 }
 
 void PlayerController::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
+    // One crash at a time: the rider waiting at the save point cannot end the ride again.
+    if (revivePending_) return;
     if (Sorvo::_instance) Sorvo::_instance->chongwan();
     maxSpeed = 0;
+    revivePending_ = true;
+    canJump = false;
+    if (InputControlScript) InputControlScript->swipeUp = InputControlScript->swipeDown = false;
     // Without a save point there is nowhere to go back to: the ride can only be left.
-    if (sevePoint) startRoutine(reviveCountdown());
+    if (sevePoint) startRoutine(reviveCountdown(++reviveCount_));
 }
 
-fw::Routine PlayerController::reviveCountdown() {
-    transform().setPosition(sevePoint->transform().position());
+void PlayerController::OnPlayerRespawn(const ToviSender&, const ToviEventArgs&) {
+    if (revivePending_) finishRevive(false);
+}
+
+void PlayerController::placeAtSavePoint() {
+    const fw::Vec3 at = sevePoint->transform().position();
+    if (fw::RigidBody* rb = bikeRigidBody.get()) {
+        rb->setPosition(at);
+        rb->setRotation(fw::quatFromEuler({0, 90, 0}));
+        rb->setVelocity({0, 0, 0});
+        rb->setAngularVelocity({0, 0, 0});
+    } else {
+        transform().setPosition(at);
+    }
+    if (CharacterCollider) CharacterCollider->setActive(true);
+}
+
+fw::Routine PlayerController::reviveCountdown(int revive) {
+    placeAtSavePoint();
     co_await fw::WaitSeconds{kReviveDelay};
+    // The crash screens first offer their ways on (the video, the card's buttons).
+    fw::ComponentRef<INGameUI> hud;
+    if (fw::GameObject* ui = runtime().find("Ingame_UI")) hud = ui->getComponent<INGameUI>();
+    while (hud && revivePending_ && revive == reviveCount_ && !hud->rideMayGoOn()) co_await fw::NextFrame{};
+    if (revivePending_ && revive == reviveCount_) finishRevive(true);
+}
+
+void PlayerController::finishRevive(bool announce) {
+    revivePending_ = false;
+    if (fw::RigidBody* rb = bikeRigidBody.get()) rb->useGravity = true;
     if (fw::GameObject* ui = runtime().find("Ingame_UI"))
-        if (auto* hud = ui->getComponent<INGameUI>(); hud && hud->GameEndMenu)
-            hud->GameEndMenu->setActive(false);
+        if (auto* hud = ui->getComponent<INGameUI>(); hud && hud->GameEndMenu) hud->GameEndMenu->setActive(false);
     maxSpeed = kRevivedMaxSpeed;
     log().write("两秒复活");
+    if (announce && ToviEvents::OnPlayerRespawn.hasHandlers()) ToviEvents::OnPlayerRespawn.raise();
 }
 
 void PlayerController::setTrigger(std::string_view name) {
@@ -104,18 +141,26 @@ void PlayerController::frameTick() {
 
     if (Sorvo::_instance) Sorvo::_instance->isbool2 = true;
 
-    if (transform().position().y < static_cast<float>(deathHeight)) waitTimeForGameEndUI = 0;
+    if (transform().position().y < static_cast<float>(deathHeight)) {
+        waitTimeForGameEndUI = 0;
+        // Off the world there is nothing to ride on: the ride ends as at an obstacle.
+        if (!revivePending_) ToviEvents::OnGameEnd.raise();
+    }
 
     InputController* ic = InputControlScript.get();
-    if (in.keyDown(fw::Key::Space) || in.keyDown(fw::Key::W) || in.keyDown(fw::Key::Up) ||
-        (ic && ic->swipeUp)) {
-        SetJumpCount(jumpCount() + 1);
-        canJump = true;
-        if (ic) ic->swipeUp = false;
-    }
-    if (in.keyDown(fw::Key::S) || in.keyDown(fw::Key::Down) || (ic && ic->swipeDown)) {
-        if (ic) ic->swipeDown = false;
-        PlayerSwipeDown();
+    if (revivePending_) {
+        // Presses while the rider waits to come back are no jumps and no ducks.
+        if (ic) ic->swipeUp = ic->swipeDown = false;
+    } else {
+        if (in.keyDown(fw::Key::Space) || in.keyDown(fw::Key::W) || in.keyDown(fw::Key::Up) ||
+            (ic && ic->swipeUp)) {
+            canJump = true;
+            if (ic) ic->swipeUp = false;
+        }
+        if (in.keyDown(fw::Key::S) || in.keyDown(fw::Key::Down) || (ic && ic->swipeDown)) {
+            if (ic) ic->swipeDown = false;
+            PlayerSwipeDown();
+        }
     }
 
     if (bikeMeshTrans) {
@@ -149,16 +194,28 @@ void PlayerController::physicsTick() {
     if (!rb) return;
     const float t = static_cast<float>(time().timeSinceLevelLoad());
 
-    const fw::Vec3 v = rb->velocity();
+    fw::Vec3 v = rb->velocity();
+    if (revivePending_) {
+        // Waiting at the save point: no drive, no jump, only settling onto the wheels (held
+        // entirely where there is no save point to stand at).
+        v = {0, sevePoint ? std::min(v.y, 0.0f) : 0.0f, 0};
+        rb->setVelocity(v);
+        rb->setAngularVelocity({0, 0, 0});
+        if (!sevePoint) rb->useGravity = false;
+        if (backWheel) backWheel->motorTorque = 0;
+        canJump = false;
+    }
     currentVelocity = v;
     RigidbodyVelocityMag = glm::length(v);
 
-    if (RigidbodyVelocityMag < static_cast<float>(maxSpeed)) {
-        if (backWheel) backWheel->motorTorque = MovingSpeed * 1000.0f;
-    } else if (std::fabs(v.y) > 1.0f) {
-        rb->setVelocity({JumpMovingSpeed, v.y, 0});
-    } else {
-        rb->setVelocity({static_cast<float>(maxSpeed), v.y, 0});
+    if (!revivePending_) {
+        if (RigidbodyVelocityMag < static_cast<float>(maxSpeed)) {
+            if (backWheel) backWheel->motorTorque = MovingSpeed * 1000.0f;
+        } else if (std::fabs(v.y) > 1.0f) {
+            rb->setVelocity({JumpMovingSpeed, v.y, 0});
+        } else {
+            rb->setVelocity({static_cast<float>(maxSpeed), v.y, 0});
+        }
     }
 
     if (currentVelocity.y < -0.1f) {
@@ -186,6 +243,8 @@ void PlayerController::physicsTick() {
         rb->addForceAtPosition({0, -kJumpForce, 0}, backWheel->transform().position());
         PlayerSingleShotSound("Jump");
         jumpStartTime = t;
+        // Only a jump that leaves the ground counts.
+        SetJumpCount(jumpCount() + 1);
     }
     canJump = false;
 

@@ -70,6 +70,10 @@ class PlayerController : public Tovi {
 
     void OnGameStart(const ToviSender& sender, const ToviEventArgs& args);
     void OnGameEnd(const ToviSender& sender, const ToviEventArgs& args);
+    /// The ride goes on now (a watched video): a pending revive happens at once.
+    void OnPlayerRespawn(const ToviSender& sender, const ToviEventArgs& args);
+    /// Between a crash and the revive: the rider waits at the save point, still and untouchable.
+    bool revivePending() const { return revivePending_; }
     /// The duck: the body collider is off for a moment so that overhead bars pass.
     void PlayerSwipeDown();
 
@@ -79,7 +83,14 @@ class PlayerController : public Tovi {
     void describe(fw::FieldVisitor& f) override;
 
   private:
-    fw::Routine reviveCountdown();
+    fw::Routine reviveCountdown(int revive);
+    /// Back at the save point, upright and at rest.
+    void placeAtSavePoint();
+    /// The end of a revive: the card goes, the cap comes back; `announce` tells the HUD.
+    void finishRevive(bool announce);
     void setWorldGravity(float y);
     void setTrigger(std::string_view name);
+
+    bool revivePending_ = false;
+    int reviveCount_ = 0; // tells a countdown whether its revive already happened
 };

@@ -36,8 +36,10 @@ void Tutorial::StartGame() {
 void Tutorial::frameTick() {
     if (!progressFill) return;
     if (progressFill->fillAmount == 1.0f) StartGame();
-    // Five presses of 0.2 fill the bar; the clamp makes the fifth land on exactly 1.
-    if (input().pointerDown())
+    // Five presses of 0.2 fill the bar; the clamp makes the fifth land on exactly 1. On a
+    // keyboard, Space and Enter are taps too.
+    const fw::Input& in = input();
+    if (in.pointerDown() || in.keyDown(fw::Key::Space) || in.keyDown(fw::Key::Enter))
         progressFill->fillAmount = std::clamp(progressFill->fillAmount + 0.2f, 0.0f, 1.0f);
 }
 

@@ -88,8 +88,23 @@ void ObjectCreatorOnScene::onStart() {
         log().write("UNABLE TO FIND PLAYER FOR OBJECT CREATOR" + ObjectName);
         return;
     }
+    startAtOwner();
     if (CanStartCreatingObjectsAtStart)
         for (int i = 0; i < CreateObjectsOnStartCount; ++i) CreateObject();
+}
+
+// A rider can start far ahead of where the scene's track begins (a position saved in an earlier
+// ride); out of reach, nothing would ever be laid under him. The cursor moves up to him instead:
+// a chained piece starts right under him (a run-up's save point where he lands), fixed-step
+// pieces stand as far behind him as ahead.
+void ObjectCreatorOnScene::startAtOwner() {
+    fw::Transform* cur = cursor();
+    if (!cur || currentSelection == ReferencePoint::FromPlayer) return;
+    const fw::Vec3 c = cur->position();
+    const fw::Vec3 o = Owner->transform().position();
+    if (o.x <= c.x || glm::distance(c, o) <= DistanceToStopCreating) return;
+    const float lead = currentSelection == ReferencePoint::EndObjectPosition ? 1.0f : DistanceToStopCreating / 2;
+    cur->setPosition({o.x - lead, c.y, c.z});
 }
 
 void ObjectCreatorOnScene::physicsTick() {

@@ -102,5 +102,6 @@ public:
 
 private:
     void switchToHardObjects();
+    void startAtOwner();
     fw::Transform* cursor() const;
 };

@@ -66,11 +66,34 @@ void ToviButton::onDeactivate() {
 }
 
 void ToviButton::onPointerDown(const fw::PointerEvent&) {
-    if (gameObject().activeInHierarchy() && buttonDown.hasHandlers()) buttonDown.raise(gameObject().name());
+    if (!gameObject().activeInHierarchy()) return;
+    held_ = true;
+    if (buttonDown.hasHandlers()) buttonDown.raise(gameObject().name());
+    // A press that leaves the scene: the release would find no button, so it completes now.
+    if (held_ && runtime().scenes().switchPending()) completeRelease(true);
 }
 
 void ToviButton::onPointerUp(const fw::PointerEvent&) {
-    if (gameObject().activeInHierarchy()) buttonUp.raise(gameObject().name());
+    if (held_) completeRelease(false);
+}
+
+void ToviButton::completeRelease(bool leaving) {
+    held_ = false;
+    const std::string name = gameObject().name();
+    const bool listening = gameObject().activeInHierarchy();
+    if (listening && !leaving) {
+        buttonUp.raise(name);
+        return;
+    }
+    // Hidden by its own press, or about to go with the scene: this button answers its own
+    // release, at once when there is no later frame for it.
+    if (listening) buttonUp.remove<&ToviButton::onButtonDown>(this);
+    buttonUp.raise(name);
+    if (listening) buttonUp.add<&ToviButton::onButtonDown>(this);
+    prefs().setString(PrefKeys::Game111, "kaishi");
+    prefs().setFloat(PrefKeys::X, PrefKeys::kNoSavedPosition);
+    if (leaving && DelayInAction <= 0) ButtonAction();
+    else invoke("ButtonAction", DelayInAction);
 }
 
 void ToviButton::onSubmit(std::string_view) { onButtonDown(gameObject().name(), {}); }

@@ -74,4 +74,9 @@ private:
     /// False when the action stopped at a missing reference or a bad value.
     bool performAction();
     void settingsError(const std::string& what);
+    /// The release of this button's press: buttonUp for everyone, and this button's own answer
+    /// when its press hid it (a hidden button no longer listens to buttonUp).
+    void completeRelease(bool leaving);
+
+    bool held_ = false; // a press went down on this button and is not released yet
 };

@@ -101,6 +101,14 @@ TEST_F(DeveloperConsoleTest, WhileOpenTheGameSeesNoKeysOrTouches) {
     frame([](fw::Input& in) { in.pointerRelease({10, 10}); });
     EXPECT_EQ(watcher->rDowns, 1);
     EXPECT_EQ(watcher->touches, 0);
+    // A space typed and still held: the waiting rider starts on any held key, so none is held.
+    frame([](fw::Input& in) {
+        in.pressKey(fw::Key::Space);
+        in.typeText(" ");
+    });
+    EXPECT_FALSE(rt.input().anyKey());
+    frame();
+    EXPECT_FALSE(rt.input().anyKey());
     key(fw::Key::Escape);  // closes it, and the back key goes no further
     EXPECT_FALSE(console->isOpen());
     key(fw::Key::R);

@@ -150,9 +150,12 @@ TEST_F(ResultCard, TheRevealRunsOnGameTime) {
     seconds(0.2);   // 2.6 s after the statistics
     EXPECT_TRUE(active("JumpPanel"));
     EXPECT_TRUE(active("CoinPanel"));
-    EXPECT_EQ(shown("EarnedCoins"), "");
+    const int counting = std::stoi(shown("EarnedCoins"));
+    EXPECT_GT(counting, 0) << "counts up towards the sum";
+    EXPECT_LT(counting, card->earnedCoins());
     seconds(1.5);   // 4.1 s
     EXPECT_EQ(shown("EarnedCoins"), std::to_string(fw::roundToEven(card->valueForCurrency)));
+    EXPECT_EQ(card->earnedCoins(), fw::roundToEven(card->valueForCurrency));
     EXPECT_FALSE(active("buttonGroup"));
     seconds(2.1);   // 6.2 s
     EXPECT_FALSE(active("buttonGroup"));
@@ -196,34 +199,56 @@ TEST_F(ResultCard, TheTimersStandStillWhileTheWorldIsPaused) {
     rt.time().setTimeScale(0);
     seconds(10);
     EXPECT_FALSE(active("JumpPanel"));
-    EXPECT_EQ(shown("EarnedCoins"), "");
+    EXPECT_EQ(shown("EarnedCoins"), "0");
     rt.time().setTimeScale(1);
     seconds(4.2);
     EXPECT_EQ(shown("EarnedCoins"), "10");
 }
 
-TEST_F(ResultCard, ASecondCrashSettlesTheWholeRideAgain) {
+TEST_F(ResultCard, ALaterCrashOfTheSameRidePaysOnlyWhatIsNew) {
     rt.prefs().setInt(PrefKeys::BestDistance, 200);
+    rt.prefs().setInt(PrefKeys::TotalCurrency, 1000);
     ride(250, 2, 2);
     crash();
-    seconds(5);   // the revive hides the card before its buttons come
+    seconds(7);
     root->setActive(false);
     const float first = draws(2);
-    const int walletAfterFirst = rt.prefs().getInt(PrefKeys::TotalCurrency);
-    EXPECT_EQ(walletAfterFirst, fw::roundToEven(250.0f * 2 + 10.0f * (2 + first)));
+    const int owedFirst = fw::roundToEven(250.0f * 2 + 10.0f * (2 + first));
+    EXPECT_EQ(rt.prefs().getInt(PrefKeys::TotalCurrency), 1000 + owedFirst);
+    EXPECT_EQ(card->earnedCoins(), owedFirst);
 
-    ride(120, 3, 3);   // back at a save point: shorter than the best, one more jump
+    // Revived at a save point behind the crash: one more coin and one more jump since then.
+    ride(120, 3, 3);
     EventCounter slide(ToviEvents::PlaySingleShotSound);
     crash();
-    const float both = first + draws(3);
-    EXPECT_FLOAT_EQ(card->TotalJumptime, both);
-    EXPECT_EQ(rt.prefs().getInt(PrefKeys::TotalCurrency),
-              walletAfterFirst + fw::roundToEven(120.0f * 3 + 10.0f * (3 + both)));
+    const float both = first + draws(1);
+    EXPECT_FLOAT_EQ(card->TotalJumptime, both) << "the new jump's air time only";
+    const int owedBoth = fw::roundToEven(250.0f * 3 + 10.0f * (3 + both));
+    EXPECT_EQ(card->earnedCoins(), owedBoth - owedFirst);
+    EXPECT_EQ(rt.prefs().getInt(PrefKeys::TotalCurrency), 1000 + owedBoth) << "the ride's formula, paid once";
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::BestDistance), 250);
     EXPECT_EQ(slide.count(), 1u);
     seconds(7);
+    EXPECT_EQ(shown("Distancetext"), "120") << "where this crash happened";
+    EXPECT_EQ(shown("EarnedCoins"), std::to_string(owedBoth - owedFirst));
     EXPECT_EQ(shown("TotalAirTime"), fw::formatF2(both));
     EXPECT_TRUE(active("newSticker")) << "the first settlement's new best stays with the card";
+
+    // Nothing new since: nothing paid, and the card says so.
+    root->setActive(false);
+    crash();
+    EXPECT_EQ(card->earnedCoins(), 0);
+    EXPECT_EQ(rt.prefs().getInt(PrefKeys::TotalCurrency), 1000 + owedBoth);
+}
+
+TEST_F(ResultCard, TheCardShowsTheDistanceOfTheCrashNotOfTheSavePoint) {
+    ride(140, 0, 0);
+    crash();
+    Tovi::distance = 131; // the rider is moved back to the save point straight away
+    h.frames(3);
+    EXPECT_EQ(shown("Distancetext"), "140");
+    EXPECT_EQ(shown("BestDistanceText"), "140");
+    EXPECT_EQ(shown("StuntPlayTimeText"), "140.00");
 }
 
 TEST_F(ResultCard, PlayAgainReloadsTheRideAndMainMenuLeavesIt) {

@@ -2,6 +2,8 @@
 // pointer path, the counts it shows, the end of a ride and the rider's revive finding the card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "engine/prefs/Preferences.h"
@@ -168,39 +170,111 @@ TEST_F(InGameUi, OtherIdentifiersAreIgnored) {
     expectPanels(true, false, false);
 }
 
-TEST_F(InGameUi, TheEndOfARideSettlesAtOnceAndShowsTheCardOnALaterFrame) {
+TEST_F(InGameUi, TheEndOfARideSettlesAtOnceThenOffersTheVideoThenTheCard) {
     enter();
     rt.prefs().setInt(PrefKeys::TotalCurrency, 100);
     Tovi::distance = 50;
     Tovi::coinCount = 2;
 
     ToviEvents::OnGameEnd.raise();
-    // Settled while the card is still hidden: 50 × 2 coins, no jumps.
+    // Settled while the card is still hidden: 50 × 2 coins, no jumps; the ride's controls go.
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::TotalCurrency), 200);
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::BestDistance), 50);
-    expectPanels(true, false, false);
+    expectPanels(false, false, false);
 
     h.frames(1);
-    expectPanels(true, false, true);
+    EXPECT_TRUE(h.shown(kUi + "WatchVideoMenu"));
+    EXPECT_FALSE(ui().rideMayGoOn());
+    h.frames(5 * 60);
+    EXPECT_EQ(h.text(kUi + "WatchVideoMenu/VideoPanel/Ring/Counter"), "10");
+    EXPECT_FALSE(h.shown(kUi + "GameEndMenu"));
+    h.frames(5 * 60 + 2);
+    EXPECT_FALSE(h.shown(kUi + "WatchVideoMenu")) << "the ring is full";
+    expectPanels(false, false, true);
     h.frames(1);
     EXPECT_EQ(h.text(kUi + "GameEndMenu/Card/Distancetext"), "50");
+
+    // The revive waits until the card's buttons have been up for a while.
+    h.frames(6 * 60 + 30);
+    EXPECT_TRUE(h.shown(kUi + "GameEndMenu/Card/buttonGroup/PlayAgain"));
+    EXPECT_FALSE(ui().rideMayGoOn());
+    h.frames(static_cast<int>(INGameUI::kButtonsReachTime * 60));
+    EXPECT_TRUE(ui().rideMayGoOn());
+
+    ToviEvents::OnPlayerRespawn.raise();
+    expectPanels(true, false, false);
 }
 
-TEST_F(InGameUi, TheRiderFindsTheCardThroughTheObjectNamedIngameUi) {
+TEST_F(InGameUi, TheOffersRingStandsStillWhilePausedAndStartsAgainOnEachShowing) {
+    enter();
+    ToviEvents::OnGameEnd.raise();
+    h.frames(2 * 60);
+    const std::string counter = kUi + "WatchVideoMenu/VideoPanel/Ring/Counter";
+    const std::string at2s = h.text(counter);
+    EXPECT_EQ(at2s, "16");
+    rt.time().setTimeScale(0);
+    h.frames(3 * 60);
+    EXPECT_EQ(h.text(counter), at2s);
+    rt.time().setTimeScale(1);
+    ui().WatchVideoMenu->setActive(false);
+    ui().WatchVideoMenu->setActive(true);
+    h.frames(1);
+    EXPECT_EQ(h.text(counter), "20") << "empty again";
+}
+
+TEST_F(InGameUi, SkippingTheOfferShowsTheCardAtOnce) {
     enter();
     ToviEvents::OnGameEnd.raise();
     h.frames(2);
-    // The rider's revive reaches the card as rt.find("Ingame_UI") → INGameUI → GameEndMenu.
-    fw::GameObject* root = rt.find("Ingame_UI");
-    ASSERT_NE(root, nullptr);
-    INGameUI* hud = root->getComponent<INGameUI>();
-    ASSERT_NE(hud, nullptr);
-    ASSERT_TRUE(hud->GameEndMenu);
-    EXPECT_NE(hud->GameEndMenu->getComponent<GameEnd>(), nullptr);
-    EXPECT_TRUE(hud->GameEndMenu->activeInHierarchy());
-    hud->GameEndMenu->setActive(false);
-    EXPECT_FALSE(h.shown(kUi + "GameEndMenu"));
-    EXPECT_TRUE(h.shown(kUi + "HUD"));
+    h.press("SkipVideo");
+    h.frames(1);
+    EXPECT_FALSE(h.shown(kUi + "WatchVideoMenu"));
+    EXPECT_TRUE(h.shown(kUi + "GameEndMenu"));
+}
+
+TEST_F(InGameUi, AWatchedVideoBringsTheHudBackWithoutTheCard) {
+    enter();
+    ToviEvents::OnGameEnd.raise();
+    h.frames(2);
+    EventCounter videos(ToviEvents::showVideo), sounds(ToviEvents::PlaySingleShotSound),
+        respawns(ToviEvents::OnPlayerRespawn);
+    h.press("WatchVideo");
+    EXPECT_EQ(videos.count(), 1u);
+    h.frames(3 * 60);
+    EXPECT_EQ(std::count(sounds.senders.begin(), sounds.senders.end(), "Click"), 2) << "the offer's and the button's";
+    EXPECT_TRUE(h.shown(kUi + "WatchVideoMenu")) << "the video does not stop the ring";
+
+    // The host reports the video as watched, by name, as a phone host does.
+    ASSERT_TRUE(rt.find("WatchVideoMenu")->sendMessage("afterWatchedVideo"));
+    EXPECT_EQ(respawns.count(), 1u);
+    expectPanels(true, false, false);
+    EXPECT_FALSE(h.shown(kUi + "WatchVideoMenu"));
+    h.frames(10 * 60);
+    EXPECT_FALSE(h.shown(kUi + "GameEndMenu")) << "no card after the video";
+}
+
+TEST_F(InGameUi, TheBackKeyPausesAndResumesButNotUnderTheCrashScreens) {
+    enter();
+    auto back = [&] {
+        rt.onInputRead = [](fw::Runtime& r) { r.input().pressKey(fw::Key::Escape); };
+        h.frames(1);
+        rt.onInputRead = [](fw::Runtime& r) { r.input().releaseKey(fw::Key::Escape); };
+        h.frames(1);
+        rt.onInputRead = nullptr;
+    };
+    back();
+    expectPanels(false, true, false);
+    EXPECT_EQ(rt.time().timeScale(), 0.0f);
+    back();
+    expectPanels(true, false, false);
+    EXPECT_EQ(rt.time().timeScale(), 1.0f);
+
+    ToviEvents::OnGameEnd.raise();
+    h.frames(2);
+    back();
+    EXPECT_FALSE(h.shown(kUi + "ResumeMenu"));
+    EXPECT_EQ(rt.time().timeScale(), 1.0f);
+    EXPECT_TRUE(h.shown(kUi + "WatchVideoMenu"));
 }
 
 TEST_F(InGameUi, TheMagnetTimerRunsForTwentySeconds) {

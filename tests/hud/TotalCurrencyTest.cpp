@@ -72,21 +72,25 @@ TEST_F(Wallet, OperationsWriteTheKeyAndRefreshTheLabelAtOnce) {
     }
 }
 
-TEST_F(Wallet, OthersWritingTheKeyShowOnlyAtTheNextRefresh) {
+TEST_F(Wallet, OthersWritingTheKeyShowOnTheNextFrame) {
     rt.prefs().setInt(PrefKeys::TotalCurrency, 200);
     TotalCurrency& w = wallet();
     rt.prefs().setInt(PrefKeys::TotalCurrency, 900);   // the result card pays in directly
-    rt.runFrame(1.0f / 60);
     EXPECT_EQ(label(w), "200");
     EXPECT_EQ(w.getCurrencyCount(), 900) << "the count is read from the store";
-    w.SubtractCurrency(300);   // works on the stored 900, not on the shown 200
-    EXPECT_EQ(stored(), 600);
-    EXPECT_EQ(label(w), "600");
+    rt.runFrame(1.0f / 60);
+    EXPECT_EQ(label(w), "900") << "the live figure";
+    rt.prefs().setInt(PrefKeys::TotalCurrency, 1234567);
+    rt.runFrame(1.0f / 60);
+    EXPECT_EQ(label(w), "1234567");
+    w.SubtractCurrency(1233667);
+    EXPECT_EQ(stored(), 900);
+    EXPECT_EQ(label(w), "900");
 
     rt.prefs().setInt(PrefKeys::TotalCurrency, 42);
     TotalCurrency& fresh = wallet("Wallet2");
     EXPECT_EQ(label(fresh), "42");
-    EXPECT_EQ(label(w), "600");
+    EXPECT_EQ(label(w), "42") << "both follow the store";
 }
 
 TEST_F(Wallet, GettingReadySetsStaticAndNormalSpeed) {
@@ -120,7 +124,7 @@ TEST_F(Wallet, KeyPGrantsOnceAPressAndKeyQClearsTheWholeStore) {
     press = {fw::Key::Q};
     rt.runFrame(1.0f / 60);
     EXPECT_TRUE(rt.prefs().entries().empty());
-    EXPECT_EQ(label(w), "200000") << "the label waits for the next refresh";
+    EXPECT_EQ(label(w), "0");
 }
 
 TEST_F(Wallet, ClearCurrencyDeletesEveryKey) {

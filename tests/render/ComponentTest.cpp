@@ -1,6 +1,7 @@
 // Cameras, lights, the animator and the renderer's settings, without drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,25 @@ TEST(MainCamera, PrefersTheTaggedRunningCamera) {
     main->setEnabled(true);
     tagged.setActive(false);
     EXPECT_EQ(fw::Camera::main(w.rt), plain);
+}
+
+TEST(CameraProjection, ANarrowScreenKeepsTheWidthOfTheAspectItWasSetFor) {
+    RenderWorld w(false);
+    fw::Camera& cam = w.camera({0, 0, -10});
+    cam.fieldOfView = 55;
+    cam.minAspect = 16.0f / 9.0f;
+    // A point at the right edge of the 16:9 view, ten units ahead.
+    const float halfWidth = 10 * std::tan(glm::radians(55.0f) / 2) * 16 / 9;
+    struct Case {
+        int width, height;
+    };
+    for (const Case& c : {Case{1280, 720}, Case{720, 1280}, Case{800, 800}}) {
+        const Vec3 p = cam.worldToScreenPoint({halfWidth, 0, 0}, c.width, c.height);
+        EXPECT_NEAR(p.x, static_cast<float>(c.width), 0.5f) << c.width << "x" << c.height << ": still at the edge";
+    }
+    // Wider screens are left as they are: the vertical field of view holds.
+    const Vec3 top = cam.worldToScreenPoint({0, 10 * std::tan(glm::radians(55.0f) / 2), 0}, 2400, 1080);
+    EXPECT_NEAR(top.y, 1080, 0.5f);
 }
 
 TEST(CameraProjection, SeesTheLeftHandedWorldUnmirrored) {

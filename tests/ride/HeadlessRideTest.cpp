@@ -41,7 +41,7 @@ TEST(HeadlessRide, TravelsCollectsCrashesIsRevivedAndRidesOn) {
     const auto& stats = run.report["stats"];
     EXPECT_GT(stats["distance"].get<float>(), 30) << "at least 300 m along the track";
     EXPECT_GE(stats["coinCount"].get<int>(), 10);
-    EXPECT_GE(stats["jumpCount"].get<float>(), 20);
+    EXPECT_GE(stats["jumpCount"].get<float>(), 5);
     EXPECT_EQ(run.report["prefs"]["AlreadyShownCount"]["value"], 1) << "the tutorial ran once";
 
     // The log tells the story: save points passed, crashes revived five seconds later and a

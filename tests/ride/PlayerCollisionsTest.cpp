@@ -43,7 +43,10 @@ TEST_F(PlayerCollisionsTest, OnlyAnObstacleTouchedWhileRidingEndsTheRide) {
     EXPECT_EQ(ends.count(), 1u) << "two of the rider's colliders meeting it at once are one crash";
     frame();
     r.collisions->onCollisionBegin(touching(obstacle));
-    EXPECT_EQ(ends.count(), 2u) << "every later contact while riding";
+    EXPECT_EQ(ends.count(), 1u) << "none while the rider waits to be revived";
+    ToviEvents::OnPlayerRespawn.raise(); // back on the bike (no save point: where it is)
+    r.collisions->onCollisionBegin(touching(obstacle));
+    EXPECT_EQ(ends.count(), 2u) << "riding again";
     EXPECT_EQ(ends.senders[0], "");
 }
 

@@ -1,6 +1,7 @@
 // The rider controller's rules: start, jumps, speed cap, gravity, landing, duck, revive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -183,10 +184,11 @@ TEST_F(PlayerControllerTest, AJumpSetsTheVelocityAndLiftsTheNose) {
     EventCounter sounds(ToviEvents::PlaySingleShotSound);
     frame([](fw::Input& in) { in.pressKey(fw::Key::Space); });
     EXPECT_TRUE(PlayerController::canJump);
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
+    EXPECT_FLOAT_EQ(Tovi::JumpCount, 0) << "counted when it leaves the ground";
     frame([](fw::Input& in) { in.releaseKey(fw::Key::Space); });
     untilJumpTaken();
     EXPECT_FALSE(PlayerController::canJump);
+    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
     EXPECT_NEAR(r.controller->MoveVector.x, r.controller->JumpMovingSpeed, 1e-5f);
     EXPECT_NEAR(r.controller->MoveVector.y, r.controller->jumpHeight, 0.05f) << "flat ground: the full jump";
     EXPECT_EQ(sounds.senders, std::vector<std::string>{"Jump"});
@@ -221,13 +223,13 @@ TEST_F(PlayerControllerTest, HeldKeysAndAirborneRequestsDoNotJump) {
     EXPECT_FLOAT_EQ(Tovi::JumpCount, 1) << "holding the key is one jump";
     frame([](fw::Input& in) { in.releaseKey(fw::Key::W); });
 
-    // In the air: the request is counted and dropped.
+    // In the air: the request is dropped, and no jump is counted for it.
     ASSERT_FALSE(r.back->isGrounded());
     const fw::Vec3 before = r.controller->MoveVector;
     r.controller->MoveVector = {0, 0, 0};
     key(fw::Key::Space);
     untilJumpTaken();
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 2);
+    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
     EXPECT_FALSE(PlayerController::canJump);
     EXPECT_EQ(r.controller->MoveVector, fw::Vec3(0, 0, 0)) << before.y;
 }
@@ -285,6 +287,7 @@ TEST_F(PlayerControllerTest, SwipeRequestsBecomeJumpsAndDucks) {
     frame();
     EXPECT_FALSE(ic->swipeUp);
     EXPECT_FALSE(ic->swipeDown);
+    untilJumpTaken();
     EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
     EXPECT_FALSE(r.character->activeSelf());
 }
@@ -301,10 +304,11 @@ TEST_F(PlayerControllerTest, ARequestMadeBeforeTheStartJumpsInTheFirstRidingFram
     EXPECT_FLOAT_EQ(Tovi::JumpCount, 0);
     tap();
     EXPECT_FALSE(ic.swipeUp);
+    untilJumpTaken();
     EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
 }
 
-TEST_F(PlayerControllerTest, APausedRideCountsAJumpAndJumpsAfterTheResume) {
+TEST_F(PlayerControllerTest, APausedRideKeepsAJumpRequestForAfterTheResume) {
     Rider r = ridingRider();
     rt.runFor(2);
     rt.time().setTimeScale(0);
@@ -312,7 +316,7 @@ TEST_F(PlayerControllerTest, APausedRideCountsAJumpAndJumpsAfterTheResume) {
     const fw::Vec3 v = r.body->velocity();
     key(fw::Key::Space);
     rt.runFor(1);
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
+    EXPECT_FLOAT_EQ(Tovi::JumpCount, 0);
     EXPECT_TRUE(PlayerController::canJump) << "no physics tick while paused";
     EXPECT_EQ(r.body->velocity(), v);
     EXPECT_GT(fw::angleBetween(wheel, r.wheelVisual->transform().localRotation()), 5) << "wheels spin on";
@@ -320,6 +324,7 @@ TEST_F(PlayerControllerTest, APausedRideCountsAJumpAndJumpsAfterTheResume) {
     rt.time().setTimeScale(1);
     untilJumpTaken();
     EXPECT_NEAR(r.controller->MoveVector.y, r.controller->jumpHeight, 0.05f);
+    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
 }
 
 TEST_F(PlayerControllerTest, WheelsSpinAFixedStepAndTheMeshWobbles) {
@@ -341,13 +346,17 @@ TEST_F(PlayerControllerTest, WheelsSpinAFixedStepAndTheMeshWobbles) {
     EXPECT_GT(highest - lowest, 1.0f) << "the mesh moves";
 }
 
-TEST_F(PlayerControllerTest, FallingBelowTheDeathHeightOnlyClearsTheCardWait) {
+TEST_F(PlayerControllerTest, FallingOffTheWorldEndsTheRideOnceAndHoldsTheRider) {
     Rider r = ridingRider();
+    EventCounter ends(ToviEvents::OnGameEnd);
     r.root->transform().setPosition({50, -3.5f, 0});
     r.body->setVelocity({0, -5, 0});
     frame();
     EXPECT_EQ(Tovi::waitTimeForGameEndUI, 0);
     EXPECT_EQ(r.controller->currentPlayerState, playerStates::alive);
+    rt.runFor(3);
+    EXPECT_EQ(ends.count(), 1u);
+    EXPECT_GT(r.root->transform().position().y, -4.5f) << "no save point: held where it was, not falling on";
 }
 
 TEST_F(PlayerControllerTest, ACrashRevivesAtTheSavePointFiveSecondsLater) {
@@ -392,20 +401,54 @@ TEST_F(PlayerControllerTest, ACrashWithoutASavePointLeavesTheRiderStopped) {
     EXPECT_FALSE(rt.log().contains("两秒复活"));
 }
 
-TEST_F(PlayerControllerTest, TwoCrashesRunTwoCountdowns) {
+TEST_F(PlayerControllerTest, WhileTheReviveIsPendingTheRiderIsStillAndDeaf) {
+    Rider r = ridingRider();
+    auto& save = box("SavePoint", "sevePoint", {10, 1, 0}, {1, 3, 3}, true);
+    rt.runFor(2);
+    const float jumps = Tovi::JumpCount;
+    r.body->setAngularVelocity({0, 0, 3}); // tumbling from the crash
+    ToviEvents::OnGameEnd.raise();
+    EXPECT_TRUE(r.controller->revivePending());
+    float furthest = 0;
+    for (int i = 0; i < 200; ++i) {
+        frame([i](fw::Input& in) {
+            if (i % 20 == 0) in.pressKey(fw::Key::Space);
+            else in.releaseKey(fw::Key::Space);
+        });
+        furthest = std::max(furthest, std::fabs(r.root->transform().position().x - save.transform().position().x));
+    }
+    EXPECT_LT(furthest, 0.05f) << "no creeping forward, no jumps in place";
+    EXPECT_FLOAT_EQ(Tovi::JumpCount, jumps);
+    const float roll = r.root->transform().eulerAngles().z;
+    EXPECT_NEAR(std::min(roll, 360 - roll), 0, 1) << "upright";
+
+    // A second crash while waiting is none: one countdown, one revive.
+    ToviEvents::OnGameEnd.raise();
+    rt.runFor(2);
+    EXPECT_FALSE(r.controller->revivePending());
+    rt.runFor(5);
+    int revives = 0;
+    for (const auto& line : rt.log().lines())
+        revives += line == "两秒复活";
+    EXPECT_EQ(revives, 1);
+}
+
+TEST_F(PlayerControllerTest, AWatchedVideoRevivesAtOnce) {
     Rider r = ridingRider();
     box("SavePoint", "sevePoint", {10, 1, 0}, {1, 3, 3}, true);
     rt.runFor(2);
     ToviEvents::OnGameEnd.raise();
-    rt.runFor(2);
-    ToviEvents::OnGameEnd.raise();
-    rt.runFor(3.1);
-    EXPECT_EQ(r.controller->maxSpeed, 15) << "the first countdown restores the cap";
-    rt.runFor(2);
+    rt.runFor(1);
+    EventCounter respawns(ToviEvents::OnPlayerRespawn);
+    ToviEvents::OnPlayerRespawn.raise();
+    EXPECT_FALSE(r.controller->revivePending());
+    EXPECT_EQ(r.controller->maxSpeed, 15);
+    EXPECT_EQ(respawns.count(), 1u) << "announced once";
+    rt.runFor(6);
     int revives = 0;
     for (const auto& line : rt.log().lines())
         revives += line == "两秒复活";
-    EXPECT_EQ(revives, 2);
+    EXPECT_EQ(revives, 1) << "the countdown does not revive a second time";
 }
 
 TEST_F(PlayerControllerTest, ARestartInTheRideGoesBackToWaiting) {

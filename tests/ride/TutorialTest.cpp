@@ -77,6 +77,22 @@ TEST_F(TutorialTest, FivePressesStartTheRideOnTheNextFrame) {
     EXPECT_FALSE(panelOf(t).activeInHierarchy());
 }
 
+TEST_F(TutorialTest, SpaceAndEnterCountAsTaps) {
+    struct Case {
+        fw::Key key;
+        float fill;
+    };
+    const Case cases[] = {{fw::Key::Space, 0.2f}, {fw::Key::Enter, 0.2f}, {fw::Key::A, 0}, {fw::Key::Escape, 0}};
+    for (const Case& c : cases) {
+        Tutorial& t = makeTutorial();
+        frame();
+        key(c.key);
+        EXPECT_NEAR(t.progressFill->fillAmount, c.fill, 1e-6f) << static_cast<int>(c.key);
+        rt.destroy(t.gameObject());
+        frame();
+    }
+}
+
 TEST_F(TutorialTest, FurtherPressesKeepTheBarFull) {
     Tutorial& t = makeTutorial();
     frame();

@@ -164,6 +164,39 @@ TEST_F(ObjectCreatorTest, EndObjectPositionChainsPiecesWithTheRandomOffsetBefore
     }
 }
 
+TEST_F(ObjectCreatorTest, ARiderStartingOutOfReachGetsTrackLaidUnderHim) {
+    struct Case {
+        const char* what;
+        ReferencePoint mode;
+        float riderX;
+        float firstPieceX;   // where the first piece lands (the cursor starts at 4)
+    };
+    const Case cases[] = {
+        {"chained, far ahead: from right under him", ReferencePoint::EndObjectPosition, 900, 899},
+        {"fixed steps, far ahead: as far behind as the reach allows", ReferencePoint::lastObjectPostion, 900, 900 - 50 + 40},
+        {"chained, within reach: where the scene has it", ReferencePoint::EndObjectPosition, 60, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        world.rider().transform().setPosition({k.riderX, 1, 0});
+        auto& c = makeCreator([&](ObjectCreatorOnScene& c) {
+            c.EasyObjects = world.pieces(std::string("S") + std::to_string(static_cast<int>(k.mode)), 6, 12);
+            c.SelectedGenType = Generationtype::NewObjectEveryTime;
+            c.currentSelection = k.mode;
+            c.OffsetPosition_X = 40;
+            c.DistanceToStopCreating = 100;
+            c.CreateObjectsOnStartCount = 3;
+            c.DestroyCountLimit = 100;
+        });
+        cursorObj->transform().setPosition({4, 0, 0});
+        frame();
+        ASSERT_GE(c.DestroyList.size(), 3u) << "all three start pieces laid";
+        EXPECT_NEAR(c.DestroyList.front()->transform().position().x, k.firstPieceX, 1e-3f);
+        world.rt().destroy(*cursorObj);
+        frame();
+    }
+}
+
 TEST_F(ObjectCreatorTest, LastObjectPositionStepsByTheFixedOffsetOnly) {
     auto& c = makeCreator([&](ObjectCreatorOnScene& c) {
         c.EasyObjects = world.pieces("P", 6);

@@ -32,6 +32,24 @@ TEST(CanvasScale, FollowsWidthHeightOrALogarithmicBlend) {
             << c.screen.x << "x" << c.screen.y << " match " << c.match;
 }
 
+TEST_F(UiTest, AnExpandingCanvasKeepsTheWholeReferenceOnAnyScreenShape) {
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    // The smaller of the two scales: portrait, wide and narrow landscape, a 16:9 match.
+    const Case cases[] = {{720, 1280, 0.5625f}, {2400, 1080, 1.5f}, {800, 480, 0.625f}, {1920, 1080, 1.5f}};
+    fw::Canvas& c = canvas();
+    c.matchWidthOrHeight = 0.5f;
+    c.expand = true;
+    for (const Case& k : cases) {
+        rt.screen() = {k.width, k.height};
+        EXPECT_NEAR(c.scaleFactor(), k.scale, 1e-5f) << k.width << "x" << k.height;
+        EXPECT_GE(c.size().x, 1280 - 1e-2f);
+        EXPECT_GE(c.size().y, 720 - 1e-2f);
+    }
+}
+
 // The same element on a 1280×720 screen and on a wider 1920×720 one (canvas matching height,
 // so one unit stays one pixel and only the anchors move things).
 TEST_F(UiTest, AnchorsAndPivotsPlaceRectanglesOnTwoScreens) {

@@ -59,12 +59,12 @@ TEST_F(UiTest, ReleaseGoesToThePressedElementWhereverItHappens) {
     EXPECT_THAT(journal, ElementsAre("A.down", "A.up"));
     EXPECT_EQ(ui().pressed(), nullptr);
 
-    // Released after its object was hidden: nobody hears the release.
+    // Released after the press hid its object: the release still reaches it.
     journal.clear();
     pressAt({840, 360});
     b.gameObject().setActive(false);
     releaseAt({840, 360});
-    EXPECT_THAT(journal, ElementsAre("B.down"));
+    EXPECT_THAT(journal, ElementsAre("B.down", "B.up"));
 }
 
 TEST_F(UiTest, PressOnAPartReachesTheNearestAncestorWithAHandler) {

@@ -21,6 +21,7 @@
 #include "game/host/Vibration.h"
 #include "game/uikit/ToviButton.h"
 #include "game/uikit/UikitComponents.h"
+#include "support/TempAssets.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -155,7 +156,8 @@ protected:
         return out;
     }
 
-    fw::Runtime rt;
+    testsupport::TempAssets assets;
+    fw::Runtime rt{assets.dir()};
     CountingPrefs* prefs = nullptr;
     VibratingHost* host = nullptr;
     fw::GameObject* canvas = nullptr;
@@ -172,6 +174,38 @@ TEST_F(ToviButtonTest, APressRaisesButtonDownAndItsReleaseButtonUpWhereverItIsRe
     frame();
     EXPECT_THAT(journal.lines, ElementsAre("down:Play", "up:Play", "sound:Click"));
     EXPECT_THAT(vibrations(), ElementsAre("5"));
+}
+
+/// What the HUD and the card do on a press: hide the pressed button's panel, or leave the scene.
+struct OnPress {
+    fw::Runtime* rt = nullptr;
+    void Down(const ToviSender& s, const ToviEventArgs&) {
+        if (senderText(s) == "Pause") rt->find("Pause")->setActive(false);
+        if (senderText(s) == "PlayAgain") rt->scenes().loadScene("Elsewhere");
+    }
+};
+
+TEST_F(ToviButtonTest, AReleaseCompletesWhenThePressHidTheButtonOrLeftTheScene) {
+    assets.write("scenes/Elsewhere.json", R"({"objects": []})");
+    OnPress onPress{&rt};
+    ToviButtonEvents::buttonDown.add<&OnPress::Down>(&onPress);
+    for (const char* name : {"Pause", "PlayAgain"}) {
+        SCOPED_TRACE(name);
+        journal.lines.clear();
+        prefs->setString(PrefKeys::Game111, "chongwan");
+        prefs->setFloat(PrefKeys::X, 120.5f);
+        marking(name);
+        const std::size_t vibrated = vibrations().size();
+        press();
+        release();
+        frame();
+        EXPECT_THAT(journal.lines, ElementsAre(std::string("down:") + name, std::string("up:") + name, "sound:Click"));
+        EXPECT_TRUE(ran(name)) << "its own action ran";
+        EXPECT_EQ(prefs->getString(PrefKeys::Game111), "kaishi");
+        EXPECT_FLOAT_EQ(prefs->getFloat(PrefKeys::X), 3.73f) << "a replay starts where the scene starts";
+        EXPECT_EQ(vibrations().size(), vibrated + 1);
+    }
+    ToviButtonEvents::buttonDown.remove<&OnPress::Down>(&onPress);
 }
 
 TEST_F(ToviButtonTest, EveryReleaseWritesTheTwoKeysOncePerListeningButton) {

@@ -1,0 +1,64 @@
+#include "game/hud/WatchVideoToContinueGame.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/math/Math.h"
+#include "engine/reflect/Fields.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "game/audio/SingleShotSounds.h"
+#include "game/core/Extensions.h"
+
+float WatchVideoToContinueGame::fill() const { return fillmage ? fillmage->fillAmount : fill_; }
+
+void WatchVideoToContinueGame::setFill(float f) {
+    fill_ = std::clamp(f, 0.0f, 1.0f);
+    if (fillmage) fillmage->fillAmount = fill_;
+}
+
+void WatchVideoToContinueGame::onActivate() {
+    Tovi::onActivate();
+    setFill(0);
+}
+
+void WatchVideoToContinueGame::frameTick() {
+    setFill(fill() + time().deltaTime() * kFillPerSecond);
+    const float f = fill();
+    if (counter)
+        counter->text = std::to_string(fw::roundToEven(Extensions::Remap(f, 0, 1, static_cast<float>(fromCounter), 0)));
+    if (f == 1.0f) {
+        if (gameEnd) gameEnd->setActive(true);
+        if (Watchvediomenu) Watchvediomenu->setActive(false);
+    }
+}
+
+void WatchVideoToContinueGame::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
+    if (!senderIsText(sender)) return;
+    const std::string_view id = senderText(sender);
+    if (id == "WatchVideo") ForContinueGame();
+    else if (id == "SkipVideo") setFill(1);
+}
+
+void WatchVideoToContinueGame::ForContinueGame() {
+    if (ToviEvents::PlaySingleShotSound.hasHandlers())
+        ToviEvents::PlaySingleShotSound.raise(std::string(SingleShotSounds::Click));
+    if (ToviEvents::showVideo.hasHandlers()) ToviEvents::showVideo.raise();
+}
+
+void WatchVideoToContinueGame::afterWatchedVideo() {
+    if (ToviEvents::OnPlayerRespawn.hasHandlers()) ToviEvents::OnPlayerRespawn.raise();
+    if (HUD) HUD->setActive(true);
+}
+
+void WatchVideoToContinueGame::describe(fw::FieldVisitor& f) {
+    Tovi::describe(f);
+    f.field("fillmage", fillmage);
+    f.field("counter", counter);
+    f.field("gameEnd", gameEnd);
+    f.field("Watchvediomenu", Watchvediomenu);
+    f.field("HUD", HUD);
+    f.field("fromCounter", fromCounter);
+    f.method("ForContinueGame", [this](std::string_view) { ForContinueGame(); });
+    f.method("afterWatchedVideo", [this](std::string_view) { afterWatchedVideo(); });
+}
