@@ -177,9 +177,10 @@ TEST_F(Playthrough, AWatchedVideoGoesOnWithoutTheCardAndALeftAloneCrashShowsIt) 
     EXPECT_TRUE(first.record->cardEverShown) << "left alone, the card shows when the ring is full";
 
     std::filesystem::remove(prefs());
+    // The desktop host's stand-in video runs its three seconds and then calls the offer's
+    // entry point by name, as a phone's host would.
     char lines[160];
-    std::snprintf(lines, sizeof lines, "%.2f button WatchVideo\n%.2f host WatchVideoMenu afterWatchedVideo\n", crashAt + 2,
-                  crashAt + 5);
+    std::snprintf(lines, sizeof lines, "%.2f button WatchVideo\n", crashAt + 2);
     const Ride watched = ride(crashAt + 30, std::string(kStart) + lines, late);
     ASSERT_EQ(watched.exitCode, 0);
     ASSERT_GE(watched.record->crashes.size(), 1u);
@@ -187,6 +188,7 @@ TEST_F(Playthrough, AWatchedVideoGoesOnWithoutTheCardAndALeftAloneCrashShowsIt) 
     EXPECT_FALSE(watched.record->cardEverShown);
     EXPECT_EQ(watched.record->crashes.size(), 1u);
     EXPECT_NEAR(watched.record->crashes[0].revivedAt, crashAt + 5, 0.05) << "the HUD back with the host's reward";
+    EXPECT_TRUE(watched.logged("Host: a video is shown for Ingame_UI/WatchVideoMenu"));
     EXPECT_GT(watched.record->crashes[0].passedBeyond, 100);
     EXPECT_FALSE(watched.logged("found no receiver"));
 }
