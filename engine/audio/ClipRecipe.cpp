@@ -32,6 +32,11 @@ float noteFrequency(std::string_view note) {
 
 namespace {
 
+// A clip is made whole in memory: its notes must end within this time, and a layer holds at most
+// so many notes, so that a typo in a length cannot stall the game or exhaust its memory.
+constexpr double kMaxClipSeconds = 120;
+constexpr std::size_t kMaxNotes = 20000;
+
 // Names where a value sits, for messages: "clips.json: clip 'Coin', layer 2, field 'wave'".
 struct Where {
     std::string text;
@@ -124,7 +129,10 @@ void readPattern(const std::string& pattern, double step, double offset, double 
         if (t != "|") tokens.push_back(t);
     if (tokens.empty()) w.fail("pattern", "is empty");
     const double span = tokens.size() * step;
-    const int repeats = clipLength > 0 ? std::max(1, int(std::ceil((clipLength - offset) / span - 1e-9))) : 1;
+    const double times = clipLength > 0 ? std::max(1.0, std::ceil((clipLength - offset) / span - 1e-9)) : 1.0;
+    if (times * double(tokens.size()) > double(kMaxNotes))
+        w.fail("pattern", "repeats to more than " + std::to_string(kMaxNotes) + " steps; make 'step' longer");
+    const int repeats = int(times);
     for (int r = 0; r < repeats; ++r) {
         constexpr std::size_t kNone = ~std::size_t{0};
         std::size_t held = kNone;                             // index into out of the sounding note
@@ -248,6 +256,14 @@ LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Wher
         e.length = l.continuous ? clipLength : number(j, "length", float(fallback / beat), w, 0, 1e4) * beat;
         l.notes.push_back(std::move(e));
     }
+    if (l.notes.size() > kMaxNotes) w.fail("notes", "more than " + std::to_string(kMaxNotes) + " notes");
+    for (const auto& n : l.notes)
+        if (!(n.start + n.length + l.release <= kMaxClipSeconds)) {
+            std::ostringstream msg;
+            msg << "a note ends at " << n.start + n.length + l.release << " s, past the longest clip ("
+                << kMaxClipSeconds << " s)";
+            w.fail(j.contains("notes") ? "notes" : j.contains("pattern") ? "pattern" : "length", msg.str());
+        }
     if (!tonal)
         for (auto& n : l.notes) n.frequencies.resize(1);     // a chord of noise is just louder noise
     return l;
@@ -275,6 +291,7 @@ ClipRecipe parseClipRecipe(std::string_view name, const json& j, std::string_vie
     if (j.contains("beats") && j.contains("length")) w.fail("beats", "give 'beats' or 'length', not both");
     if (j.contains("beats") && tempo <= 0) w.fail("beats", "needs a 'tempo'");
     r.length = j.contains("beats") ? number(j, "beats", 0, w, 0.01f, 1024) * beat : number(j, "length", 0, w, 0, 120);
+    if (r.length > kMaxClipSeconds) w.fail("beats", "the clip would last longer than the longest clip (120 s)");
     r.loop = flag(j, "loop", false, w);
     if (r.loop && r.length <= 0) w.fail("length", "a loop needs its 'length' or 'beats'");
     r.peak = number(j, "peak", r.peak, w, 0.01f, 0.95f);
