@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefsCommand.h"
 
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -133,6 +134,17 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
 
     const std::string file = path ? *path : defaultPrefsPath();
+    // Only `set` makes a store; the others find nothing in a file that is not there, and must not
+    // leave one (or its folders) behind.
+    std::error_code ec;
+    if (command != "set" && !std::filesystem::exists(file, ec)) {
+        if (command == "get") {
+            err << "freewheel prefs: no key \"" << escapeInvalidUtf8(words[1]) << "\" in " << escapeInvalidUtf8(file)
+                << " (no such file)\n";
+            return 1;
+        }
+        return 0;
+    }
     Log log;
     log.setEcho(false);
     auto store = SqlitePreferences::tryOpen(file, log);
