@@ -114,9 +114,13 @@ const std::vector<OptionRow>& optionRows() {
          [](ProgramOptions& o, const std::string& v) {
              const std::string expected = "WxH such as 1280x720, each from 16 to 8192";
              const std::size_t x = v.find('x');
-             if (x == std::string::npos) badValue("--size", expected, v);
-             o.width = whole<int>("--size", v.substr(0, x), 16, 8192, expected);
-             o.height = whole<int>("--size", v.substr(x + 1), 16, 8192, expected);
+             try {
+                 if (x == std::string::npos) throw std::invalid_argument(v);
+                 o.width = whole<int>("--size", v.substr(0, x), 16, 8192, expected);
+                 o.height = whole<int>("--size", v.substr(x + 1), 16, 8192, expected);
+             } catch (const std::invalid_argument&) {
+                 badValue("--size", expected, v);
+             }
          }},
         {"--benchmark", nullptr, "time every frame; print the median and 99th percentile",
          [](ProgramOptions& o, const std::string&) { o.benchmark = true; }},
