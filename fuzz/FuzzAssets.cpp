@@ -1,5 +1,5 @@
 // Asset files of every kind, read as the game reads them. The first byte picks the kind; the
-// rest is the file. Any outcome but a LoadError or success is a finding (a crash, a sanitizer
+// rest is the file (a scene may also be played for a few frames). Any outcome but a LoadError or success is a finding (a crash, a sanitizer
 // report, a leak, another exception, a run past libFuzzer's time or memory limit).
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "engine/reflect/SceneFile.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/scene/Runtime.h"
 #include "game/GameSetup.h"
 
 namespace {
@@ -31,12 +32,12 @@ const fw::ClassRegistry& classes() {
     return registry;
 }
 
-// A scratch asset folder whose templates are the shipped ones, so that scenes can name them.
+// A scratch copy of the shipped assets, so that scenes can name their templates, materials and sounds.
 const std::filesystem::path& scratch() {
     static const std::filesystem::path dir = [] {
         auto d = std::filesystem::temp_directory_path() / ("freewheel-fuzz-assets-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
-        std::filesystem::copy(std::filesystem::path(FREEWHEEL_ASSETS) / "templates", d / "templates",
+        std::filesystem::copy(FREEWHEEL_ASSETS, d,
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
         return d;
     }();
@@ -48,6 +49,21 @@ void readScene(std::string_view text, bool asTemplate) {
     static fw::AssetStore store(scratch());
     fw::SceneData data;
     fw::readObjectText(text, asTemplate ? "templates/Fuzz.json" : "scenes/Fuzz.json", data, classes(), store);
+}
+
+// A scene that passed its checks is made and played for a few frames in a runtime of its own,
+// as the program would run it headless.
+void playScene(std::string_view text) {
+    fw::Runtime rt(scratch().string());
+    rt.setHeadless(true);
+    rt.log().setEcho(false);
+    fw::registerPlatformComponents(rt.classes());
+    registerGameComponents(rt.classes());
+    fw::installPlatform(rt, fw::PlatformOptions{true, false, false});
+    fw::SceneData data;
+    fw::readObjectText(text, "scenes/Fuzz.json", data, rt.classes(), rt.assets());
+    fw::instantiateFile(rt, data, nullptr);
+    for (int frame = 0; frame < 3; ++frame) rt.runFrame(1.0f / 60.0f);
 }
 
 void readBuildList(std::string_view text) {
@@ -90,13 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
-        switch (data[0] % 6) {
+        switch (data[0] % 7) {
         case 0: readScene(text, false); break;
         case 1: readScene(text, true); break;
         case 2: readBuildList(text); break;
         case 3: readMaterials(text); break;
         case 4: readMeshes(text); break;
         case 5: readClips(text); break;
+        case 6: playScene(text); break;
         }
     } catch (const fw::LoadError&) {
     }

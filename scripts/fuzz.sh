@@ -29,7 +29,7 @@ rm -rf "$seeds"
 mkdir -p "$seeds"/{FuzzAssets,FuzzInputScript,FuzzPrefs,FuzzCommandLine} "$build/logs" "$build/findings"
 # The asset target's first byte picks the kind of file.
 seed() { { printf "$1"; cat "$2"; } > "$seeds/FuzzAssets/$3-$(basename "$2")"; }
-for f in assets/scenes/*.json; do seed '\x00' "$f" scene; done
+for f in assets/scenes/*.json; do seed '\x00' "$f" scene; seed '\x06' "$f" played; done
 find assets/templates -name '*.json' | while read -r f; do seed '\x01' "$f" "template-$(basename "$(dirname "$f")")"; done
 seed '\x02' assets/build.json build
 seed '\x03' assets/materials/materials.json materials

@@ -78,6 +78,8 @@ std::vector<float> numbers(const json& j, std::string_view key, std::size_t coun
     std::vector<float> out;
     for (const auto& v : *it) {
         if (!v.is_number()) w.fail(key, "expected numbers");
+        // Rates, depths and ratios: far below a float's limit, and never infinite.
+        if (!(std::fabs(v.get<double>()) <= 1e6)) w.fail(key, "a number past 1e6");
         out.push_back(v.get<float>());
     }
     return out;
@@ -238,8 +240,9 @@ LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Wher
             e.frequencies = pitches(n[0], transpose, "notes", w);
             e.start = offset + n[1].get<double>() * beat;
             e.length = n[2].get<double>() * beat;
-            e.velocity = n.size() == 4 ? n[3].get<float>() : 1.0f;
+            e.velocity = n.size() == 4 ? static_cast<float>(std::min(n[3].get<double>(), 1e6)) : 1.0f;
             if (e.start < 0 || e.length < 0 || e.velocity < 0) w.fail("notes", "negative start, length or velocity");
+            if (e.velocity > 2) w.fail("notes", "velocity out of [0, 2]");
             l.notes.push_back(std::move(e));
         }
     } else if (auto pat = j.find("pattern"); pat != j.end()) {
