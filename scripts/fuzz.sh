@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 1800, scripts/fuzz.sh 30 FuzzPrefs
 #
 # Seeds come from the shipped assets and scripts; each target's working corpus grows in
-# build-fuzz/corpus/TARGET, its log is build-fuzz/logs/TARGET.log, and an input that fails is
+# build-fuzz/corpus/TARGET, its log is build-fuzz/logs/TARGET.log (or $FUZZ_LOG_DIR/TARGET.log),
+# and an input that fails is
 # saved as build-fuzz/findings/TARGET-crash-... (or -timeout-, -oom-, -leak-). The exit code is
 # non-zero when any target found something.
 set -euo pipefail
@@ -14,6 +15,7 @@ seconds="${1:-60}"
 shift || true
 root="$PWD"
 build="$root/build-fuzz"
+logs="${FUZZ_LOG_DIR:-$build/logs}"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(FuzzAssets FuzzInputScript FuzzPrefs FuzzCommandLine)
 
@@ -26,7 +28,7 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{FuzzAssets,FuzzInputScript,FuzzPrefs,FuzzCommandLine} "$build/logs" "$build/findings"
+mkdir -p "$seeds"/{FuzzAssets,FuzzInputScript,FuzzPrefs,FuzzCommandLine} "$logs" "$build/findings"
 # The asset target's first byte picks the kind of file.
 seed() { { printf "$1"; cat "$2"; } > "$seeds/FuzzAssets/$3-$(basename "$2")"; }
 for f in assets/scenes/*.json; do seed '\x00' "$f" scene; seed '\x06' "$f" played; done
@@ -66,15 +68,15 @@ for t in "${targets[@]}"; do
     mkdir -p "$build/corpus/$t"
     (cd "$build/findings" && ASAN_OPTIONS=detect_leaks=1 exec "$build/fuzz/$t" "$build/corpus/$t" "$seeds/$t" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
-        -artifact_prefix="$build/findings/$t-" >"$build/logs/$t.log" 2>&1) &
+        -artifact_prefix="$build/findings/$t-" >"$logs/$t.log" 2>&1) &
     pids+=($!)
 done
 for i in "${!pids[@]}"; do
     if wait "${pids[$i]}"; then
-        echo "${targets[$i]}: $(grep -E '^stat::number_of_executed_units' "$build/logs/${targets[$i]}.log" | awk '{print $2}') executions, nothing found"
+        echo "${targets[$i]}: $(grep -E '^stat::number_of_executed_units' "$logs/${targets[$i]}.log" | awk '{print $2}') executions, nothing found"
     else
         status=1
-        echo "${targets[$i]}: FOUND SOMETHING, see $build/logs/${targets[$i]}.log and $build/findings/"
+        echo "${targets[$i]}: FOUND SOMETHING, see $logs/${targets[$i]}.log and $build/findings/"
     fi
 done
 exit $status
