@@ -2,10 +2,7 @@
 
 namespace fw {
 
-namespace {
-
-// The length of the well-formed sequence at s[i], or 0 when the byte there starts none.
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) return 1;
     std::size_t extra;
@@ -33,11 +30,9 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
     return extra + 1;
 }
 
-} // namespace
-
 bool isValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = sequenceLength(s, i);
+        const std::size_t n = utf8SequenceLength(s, i);
         if (n == 0) return false;
         i += n;
     }
@@ -50,7 +45,7 @@ std::string escapeInvalidUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 16);
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = sequenceLength(s, i);
+        const std::size_t n = utf8SequenceLength(s, i);
         if (n == 0) {
             const auto c = static_cast<unsigned char>(s[i]);
             out += "\\x";
