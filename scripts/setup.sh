@@ -11,6 +11,7 @@ packages=(
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
   libfontconfig-dev fonts-wqy-microhei libstb-dev libpng-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev python3
 )
 missing=()
 for p in "${packages[@]}"; do

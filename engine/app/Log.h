@@ -1,5 +1,10 @@
 #pragma once
 // The engine log: plain text lines, kept in order for the run's report and echoed to stderr.
+//
+// Lines are stored as valid UTF-8 (stray bytes written "\xNN") and cut to a bounded length. The
+// log keeps the most recent lines only: a long session must not grow it without end, so when it
+// is full the older half gives way to one line that says how many were dropped.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,13 +13,18 @@ namespace fw {
 
 class Log {
 public:
+    static constexpr std::size_t kMaxLines = 2000;            // kept at most (the note included)
+    static constexpr std::size_t kMaxLineBytes = 2000;        // a longer line is cut, marked "..."
+
     void write(std::string_view line);                        // appends one line
     const std::vector<std::string>& lines() const { return lines_; }
+    std::size_t dropped() const { return dropped_; }          // lines given way so far
     void setEcho(bool echo) { echo_ = echo; }                 // also print to stderr (default on)
-    bool contains(std::string_view text) const;               // any line containing text
+    bool contains(std::string_view text) const;               // any kept line containing text
 
 private:
     std::vector<std::string> lines_;
+    std::size_t dropped_ = 0;
     bool echo_ = true;
 };
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <csignal>
 #include <ctime>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "engine/app/LocalClock.h"
 #include "engine/app/Platform.h"
 #include "engine/app/Random.h"
+#include "engine/app/Utf8Text.h"
 #include "engine/input/InputScript.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefsCommand.h"
@@ -29,34 +33,121 @@ namespace fw {
 
 namespace {
 
-const char* kUsage =
-    "usage: freewheel [options]\n"
-    "       freewheel prefs list|get KEY|set KEY int|float|string VALUE|clear [--prefs FILE]\n"
-    "options:\n"
-    "  --headless              no window (renders offscreen only for a screenshot)\n"
-    "  --scene NAME|INDEX      start scene (default: build index 0)\n"
-    "  --assets DIR            asset folder\n"
-    "  --prefs FILE            preference database\n"
-    "  --seconds S             stop after S seconds of unscaled time\n"
-    "  --seed N                seed the random generator\n"
-    "  --input FILE            scripted input\n"
-    "  --clock \"YYYY-MM-DD HH:MM:SS\"  start the local clock at that moment\n"
-    "  --report FILE           on exit, write a JSON report\n"
-    "  --screenshot FILE       on exit, write the last frame as PNG\n"
-    "  --size WxH              window or offscreen size (default 1280x720)\n"
-    "  --benchmark             time every frame; print the median and 99th percentile\n"
-    "  --services URL          base address of the compliance web services\n"
-    "  --appcode CODE          access code of the identity check\n";
+// ---- the command line -------------------------------------------------------------------------
+//
+// One row per option. A new option is a field in ProgramOptions and a row here: its name, the
+// word its value is shown as in the usage (nullptr for a flag), one line of help, and a
+// function that stores the value, throwing std::invalid_argument with a message naming the
+// option when the value is bad.
 
-double parseNumber(const std::string& flag, const std::string& v) {
-    try {
-        std::size_t used = 0;
-        double d = std::stod(v, &used);
-        if (used != v.size() || !(d >= 0) || d > 1e9) throw std::invalid_argument(v);
-        return d;
-    } catch (const std::exception&) {
-        throw std::invalid_argument(flag + ": expected a non-negative number, got '" + v + "'");
+struct OptionRow {
+    const char* name;
+    const char* value;
+    const char* help;
+    std::function<void(ProgramOptions&, const std::string&)> store;
+};
+
+[[noreturn]] void badValue(const std::string& option, const std::string& expected, const std::string& got) {
+    throw std::invalid_argument(option + ": expected " + expected + ", got '" + got + "'");
+}
+
+// A plain decimal number: no sign other than a leading '-', no hexadecimal, no infinity.
+double decimal(const std::string& option, const std::string& v, double lo, double hi, const std::string& expected) {
+    double d = 0;
+    const bool plain = !v.empty() && v.find_first_not_of("0123456789.eE+-") == std::string::npos;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (!plain || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d) || d < lo || d > hi)
+        badValue(option, expected, v);
+    return d;
+}
+
+// A whole decimal number in [lo, hi].
+template <class T> T whole(const std::string& option, const std::string& v, T lo, T hi, const std::string& expected) {
+    T n{};
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < lo || n > hi) badValue(option, expected, v);
+    return n;
+}
+
+std::string fileName(const std::string& option, const std::string& v) {
+    if (v.empty()) throw std::invalid_argument(option + ": needs a file name");
+    return v;
+}
+
+const std::vector<OptionRow>& optionRows() {
+    static const std::vector<OptionRow> rows = {
+        {"--headless", nullptr, "no window (renders offscreen only for a screenshot)",
+         [](ProgramOptions& o, const std::string&) { o.headless = true; }},
+        {"--scene", "NAME|INDEX", "start scene (default: build index 0)",
+         [](ProgramOptions& o, const std::string& v) {
+             const bool index = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+             if (!index) {
+                 try {
+                     checkAssetName(v, "scene", false);
+                 } catch (const LoadError& e) {
+                     throw std::invalid_argument(std::string("--scene: ") + e.what());
+                 }
+             }
+             o.scene = v;
+         }},
+        {"--assets", "DIR", "asset folder", [](ProgramOptions& o, const std::string& v) { o.assets = fileName("--assets", v); }},
+        {"--prefs", "FILE", "preference database",
+         [](ProgramOptions& o, const std::string& v) { o.prefs = fileName("--prefs", v); }},
+        {"--seconds", "S", "stop after S seconds of unscaled time",
+         [](ProgramOptions& o, const std::string& v) {
+             o.seconds = decimal("--seconds", v, 0, 1e9, "a number of seconds from 0 to 1e9");
+         }},
+        {"--seed", "N", "seed the random generator",
+         [](ProgramOptions& o, const std::string& v) {
+             o.seed = whole<std::uint32_t>("--seed", v, 0, UINT32_MAX, "a whole number from 0 to 4294967295");
+         }},
+        {"--input", "FILE", "scripted input", [](ProgramOptions& o, const std::string& v) { o.input = fileName("--input", v); }},
+        {"--clock", "\"YYYY-MM-DD HH:MM:SS\"", "start the local clock at that moment",
+         [](ProgramOptions& o, const std::string& v) {
+             if (!LocalClock::parse(v)) badValue("--clock", "\"YYYY-MM-DD HH:MM:SS\"", v);
+             o.clock = v;
+         }},
+        {"--report", "FILE", "on exit, write a JSON report",
+         [](ProgramOptions& o, const std::string& v) { o.report = fileName("--report", v); }},
+        {"--screenshot", "FILE", "on exit, write the last frame as PNG",
+         [](ProgramOptions& o, const std::string& v) { o.screenshot = fileName("--screenshot", v); }},
+        {"--size", "WxH", "window or offscreen size (default 1280x720)",
+         [](ProgramOptions& o, const std::string& v) {
+             const std::string expected = "WxH such as 1280x720, each from 16 to 8192";
+             const std::size_t x = v.find('x');
+             try {
+                 if (x == std::string::npos) throw std::invalid_argument(v);
+                 o.width = whole<int>("--size", v.substr(0, x), 16, 8192, expected);
+                 o.height = whole<int>("--size", v.substr(x + 1), 16, 8192, expected);
+             } catch (const std::invalid_argument&) {
+                 badValue("--size", expected, v);
+             }
+         }},
+        {"--benchmark", nullptr, "time every frame; print the median and 99th percentile",
+         [](ProgramOptions& o, const std::string&) { o.benchmark = true; }},
+        {"--services", "URL", "base address of the compliance web services",
+         [](ProgramOptions& o, const std::string& v) {
+             if (!v.starts_with("http://") && !v.starts_with("https://"))
+                 badValue("--services", "an http:// or https:// address", v);
+             o.services = v;
+             while (o.services.ends_with('/')) o.services.pop_back();
+         }},
+        {"--appcode", "CODE", "access code of the identity check",
+         [](ProgramOptions& o, const std::string& v) { o.appcode = v; }},
+    };
+    return rows;
+}
+
+std::string usage() {
+    std::string u = "usage: freewheel [options]\n"
+                    "       freewheel prefs list|get KEY|set KEY int|float|string VALUE|clear [--prefs FILE]\n"
+                    "options:\n";
+    for (const OptionRow& row : optionRows()) {
+        std::string left = std::string("  ") + row.name + (row.value ? std::string(" ") + row.value : "");
+        left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
+        u += left + row.help + "\n";
     }
+    return u;
 }
 
 double cpuSeconds(clockid_t clock) {
@@ -72,6 +163,21 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(i, v.size() - 1)];
 }
 
+// Names, texts, host arguments and stored strings may hold any bytes; the report shows them
+// escaped, so that it stays JSON that any reader takes.
+nlohmann::json validUtf8(nlohmann::json j) {
+    using nlohmann::json;
+    if (j.is_string()) return escapeInvalidUtf8(j.get_ref<const std::string&>());
+    if (j.is_array()) {
+        for (auto& e : j) e = validUtf8(std::move(e));
+    } else if (j.is_object()) {
+        json out = json::object();
+        for (auto it = j.begin(); it != j.end(); ++it) out[escapeInvalidUtf8(it.key())] = validUtf8(std::move(it.value()));
+        return out;
+    }
+    return j;
+}
+
 volatile std::sig_atomic_t gInterrupted = 0;
 extern "C" void onInterrupt(int) { gInterrupted = 1; }
 
@@ -79,50 +185,18 @@ extern "C" void onInterrupt(int) { gInterrupted = 1; }
 
 ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
     ProgramOptions o;
+    const auto& rows = optionRows();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--benchmark") o.benchmark = true;
-        else if (a == "--scene") o.scene = value();
-        else if (a == "--assets") o.assets = value();
-        else if (a == "--prefs") o.prefs = value();
-        else if (a == "--seconds") o.seconds = parseNumber(a, value());
-        else if (a == "--seed") {
-            const std::string& v = value();
-            std::uint32_t s = 0;
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
-            if (ec != std::errc() || p != v.data() + v.size())
-                throw std::invalid_argument("--seed: expected a whole number from 0 to 4294967295, got '" + v + "'");
-            o.seed = s;
-        } else if (a == "--input") o.input = value();
-        else if (a == "--clock") {
-            o.clock = value();
-            if (!LocalClock::parse(o.clock))
-                throw std::invalid_argument("--clock: expected \"YYYY-MM-DD HH:MM:SS\", got '" + o.clock + "'");
-        } else if (a == "--report") o.report = value();
-        else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--size") {
-            const std::string& v = value();
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 16 || h < 16 ||
-                w > 8192 || h > 8192)
-                throw std::invalid_argument("--size: expected WxH such as 1280x720, got '" + v + "'");
-            o.width = w;
-            o.height = h;
-        } else if (a == "--services") {
-            o.services = value();
-            if (!o.services.starts_with("http://") && !o.services.starts_with("https://"))
-                throw std::invalid_argument("--services: expected an http:// or https:// address, got '" + o.services + "'");
-            while (o.services.ends_with('/')) o.services.pop_back();
+        if (a == "--help" || a == "-h") throw std::invalid_argument("");
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const OptionRow& r) { return a == r.name; });
+        if (row == rows.end()) throw std::invalid_argument("unknown option '" + a + "'");
+        if (!row->value) {
+            row->store(o, {});
+            continue;
         }
-        else if (a == "--appcode") o.appcode = value();
-        else if (a == "--help" || a == "-h") throw std::invalid_argument("");
-        else throw std::invalid_argument("unknown option '" + a + "'");
+        if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value (" + row->value + ")");
+        row->store(o, args[++i]);
     }
     return o;
 }
@@ -167,7 +241,7 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
     r["objects"] = objects;
     r["texts"] = texts;
     if (game.redactReport) game.redactReport(rt, r);
-    return r;
+    return validUtf8(std::move(r));
 }
 
 int runProgram(int argc, char** argv, const GameHooks& game) {
@@ -179,9 +253,19 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
     try {
         opt = parseProgramOptions(args);
     } catch (const std::invalid_argument& e) {
-        if (*e.what()) std::cerr << "freewheel: " << e.what() << "\n";
-        std::cerr << kUsage;
+        if (*e.what()) std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n";
+        std::cerr << usage();
         return *e.what() ? 2 : 0;
+    }
+    // The script is part of the command line: a bad one is told before anything starts.
+    std::unique_ptr<InputScriptPlayer> script;
+    if (!opt.input.empty()) {
+        try {
+            script = std::make_unique<InputScriptPlayer>(loadInputScript(opt.input));
+        } catch (const std::exception& e) {
+            std::cerr << "freewheel: --input: " << escapeInvalidUtf8(e.what()) << "\n";
+            return 2;
+        }
     }
 
     std::signal(SIGINT, onInterrupt);
@@ -209,19 +293,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
 
     registerPlatformComponents(rt.classes());
     if (game.registerComponents) game.registerComponents(rt.classes());
-    const bool pictures = !opt.screenshot.empty() || opt.benchmark;
-    installPlatform(rt, PlatformOptions{opt.headless, pictures, opt.benchmark});
-    if (game.afterStart) game.afterStart(rt);
 
-    std::unique_ptr<InputScriptPlayer> script;
-    if (!opt.input.empty()) {
-        try {
-            script = std::make_unique<InputScriptPlayer>(loadInputScript(opt.input));
-        } catch (const std::exception& e) {
-            std::cerr << "freewheel: " << e.what() << "\n";
-            return 2;
-        }
-    }
     rt.onInputRead = [&](Runtime& r) {
         if (!opt.headless) pumpPlatformEvents(r);
         if (script) script->update(r.time().unscaledTime(), r.input());
@@ -245,6 +317,11 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
     std::vector<double> frameWall, frameCpu, frameThreadCpu;
     int code = 0;
     try {
+        // Setting up reads asset files (sounds, materials, meshes) as the scenes do: the same
+        // errors end the run the same way.
+        const bool pictures = !opt.screenshot.empty() || opt.benchmark;
+        installPlatform(rt, PlatformOptions{opt.headless, pictures, opt.benchmark});
+        if (game.afterStart) game.afterStart(rt);
         rt.scenes().setBuildList(rt.assets().readBuildList());
         std::string start = opt.scene.empty() ? (rt.scenes().buildList().empty() ? "" : rt.scenes().buildList()[0])
                                               : rt.scenes().resolve(opt.scene);
@@ -273,11 +350,11 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
             }
         }
     } catch (const LoadError& e) {
-        std::cerr << "freewheel: " << e.what() << "\n";
+        std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n";
         rt.log().write(std::string("Load error: ") + e.what());
         code = 1;
     } catch (const std::exception& e) {
-        std::cerr << "freewheel: " << e.what() << "\n";
+        std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n";
         rt.log().write(std::string("Error: ") + e.what());
         code = 1;
     }
@@ -301,7 +378,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
     }
     if (!opt.report.empty()) {
         std::ofstream out(opt.report);
-        out << report.dump(2) << "\n";
+        out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         if (!out) {
             std::cerr << "freewheel: could not write the report " << opt.report << "\n";
             code = code ? code : 1;

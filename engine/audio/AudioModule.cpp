@@ -16,9 +16,8 @@ AudioSystem* audioOf(Runtime& rt) { return rt.system<AudioSystem>(); }
 
 AudioSystem& installAudio(Runtime& rt) {
     if (AudioSystem* a = audioOf(rt)) return *a;
-    // Test asset folders rarely carry sounds of their own; they hear the game's.
-    std::filesystem::path file = rt.assets().path("audio/clips.json");
-    if (!std::filesystem::exists(file)) file = std::filesystem::path(FREEWHEEL_ASSETS) / "audio/clips.json";
+    // The asset folder decides what plays: a folder without a clips file has no clips.
+    const std::filesystem::path file = rt.assets().path("audio/clips.json");
     std::shared_ptr<const ClipLibrary> clips;
     if (std::filesystem::exists(file))
         clips = ClipLibrary::shared(file);

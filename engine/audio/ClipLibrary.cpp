@@ -1,11 +1,9 @@
 #include "engine/audio/ClipLibrary.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/ClipSynth.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/reflect/JsonFile.h"
 
 namespace fw {
 
@@ -22,15 +20,7 @@ ClipLibrary ClipLibrary::fromJson(const nlohmann::json& j, std::string_view wher
 }
 
 ClipLibrary ClipLibrary::fromFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw LoadError(file.string() + ": cannot read the clips file");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in, nullptr, true, true);
-    } catch (const nlohmann::json::exception& e) {
-        throw LoadError(file.string() + ": not JSON (" + e.what() + ")");
-    }
-    return fromJson(j, file.string());
+    return fromJson(readJsonFile(file), file.string());
 }
 
 std::shared_ptr<const ClipLibrary> ClipLibrary::shared(const std::filesystem::path& file) {

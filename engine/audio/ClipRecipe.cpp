@@ -32,6 +32,11 @@ float noteFrequency(std::string_view note) {
 
 namespace {
 
+// A clip is made whole in memory: its notes must end within this time, and a layer holds at most
+// so many notes, so that a typo in a length cannot stall the game or exhaust its memory.
+constexpr double kMaxClipSeconds = 120;
+constexpr std::size_t kMaxNotes = 20000;
+
 // Names where a value sits, for messages: "clips.json: clip 'Coin', layer 2, field 'wave'".
 struct Where {
     std::string text;
@@ -73,6 +78,8 @@ std::vector<float> numbers(const json& j, std::string_view key, std::size_t coun
     std::vector<float> out;
     for (const auto& v : *it) {
         if (!v.is_number()) w.fail(key, "expected numbers");
+        // Rates, depths and ratios: far below a float's limit, and never infinite.
+        if (!(std::fabs(v.get<double>()) <= 1e6)) w.fail(key, "a number past 1e6");
         out.push_back(v.get<float>());
     }
     return out;
@@ -124,7 +131,10 @@ void readPattern(const std::string& pattern, double step, double offset, double 
         if (t != "|") tokens.push_back(t);
     if (tokens.empty()) w.fail("pattern", "is empty");
     const double span = tokens.size() * step;
-    const int repeats = clipLength > 0 ? std::max(1, int(std::ceil((clipLength - offset) / span - 1e-9))) : 1;
+    const double times = clipLength > 0 ? std::max(1.0, std::ceil((clipLength - offset) / span - 1e-9)) : 1.0;
+    if (times * double(tokens.size()) > double(kMaxNotes))
+        w.fail("pattern", "repeats to more than " + std::to_string(kMaxNotes) + " steps; make 'step' longer");
+    const int repeats = int(times);
     for (int r = 0; r < repeats; ++r) {
         constexpr std::size_t kNone = ~std::size_t{0};
         std::size_t held = kNone;                             // index into out of the sounding note
@@ -230,8 +240,9 @@ LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Wher
             e.frequencies = pitches(n[0], transpose, "notes", w);
             e.start = offset + n[1].get<double>() * beat;
             e.length = n[2].get<double>() * beat;
-            e.velocity = n.size() == 4 ? n[3].get<float>() : 1.0f;
+            e.velocity = n.size() == 4 ? static_cast<float>(std::min(n[3].get<double>(), 1e6)) : 1.0f;
             if (e.start < 0 || e.length < 0 || e.velocity < 0) w.fail("notes", "negative start, length or velocity");
+            if (e.velocity > 2) w.fail("notes", "velocity out of [0, 2]");
             l.notes.push_back(std::move(e));
         }
     } else if (auto pat = j.find("pattern"); pat != j.end()) {
@@ -248,6 +259,14 @@ LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Wher
         e.length = l.continuous ? clipLength : number(j, "length", float(fallback / beat), w, 0, 1e4) * beat;
         l.notes.push_back(std::move(e));
     }
+    if (l.notes.size() > kMaxNotes) w.fail("notes", "more than " + std::to_string(kMaxNotes) + " notes");
+    for (const auto& n : l.notes)
+        if (!(n.start + n.length + l.release <= kMaxClipSeconds)) {
+            std::ostringstream msg;
+            msg << "a note ends at " << n.start + n.length + l.release << " s, past the longest clip ("
+                << kMaxClipSeconds << " s)";
+            w.fail(j.contains("notes") ? "notes" : j.contains("pattern") ? "pattern" : "length", msg.str());
+        }
     if (!tonal)
         for (auto& n : l.notes) n.frequencies.resize(1);     // a chord of noise is just louder noise
     return l;
@@ -275,6 +294,7 @@ ClipRecipe parseClipRecipe(std::string_view name, const json& j, std::string_vie
     if (j.contains("beats") && j.contains("length")) w.fail("beats", "give 'beats' or 'length', not both");
     if (j.contains("beats") && tempo <= 0) w.fail("beats", "needs a 'tempo'");
     r.length = j.contains("beats") ? number(j, "beats", 0, w, 0.01f, 1024) * beat : number(j, "length", 0, w, 0, 120);
+    if (r.length > kMaxClipSeconds) w.fail("beats", "the clip would last longer than the longest clip (120 s)");
     r.loop = flag(j, "loop", false, w);
     if (r.loop && r.length <= 0) w.fail("length", "a loop needs its 'length' or 'beats'");
     r.peak = number(j, "peak", r.peak, w, 0.01f, 0.95f);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fw {
 namespace {
@@ -12,6 +12,10 @@ namespace {
 // Headless frame times are sums of float steps; an event written for 0.5 s must not slip a
 // frame because the clock reads 0.4999999.
 constexpr double kTimeSlack = 1e-4;
+
+// Scripts are written by hand or by tools for rides of minutes; anything far longer is a mistake
+// (or /dev/zero).
+constexpr std::size_t kMaxScriptBytes = 8u << 20;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -57,6 +61,29 @@ class LineParser {
         const std::string_view w = takeWord(rest_);
         if (w.empty()) fail(std::string(usage));
         return w;
+    }
+
+    // An object's or method's name: a word, or text in double quotes for names with blanks, in
+    // which \" stands for a quote and \\ for a backslash.
+    std::string name(std::string_view usage) {
+        while (!rest_.empty() && isBlank(rest_.front()))
+            rest_.remove_prefix(1);
+        if (rest_.empty() || rest_.front() != '"') return std::string(word(usage));
+        std::string out;
+        for (std::size_t i = 1; i < rest_.size(); ++i) {
+            const char c = rest_[i];
+            if (c == '\\' && i + 1 < rest_.size() && (rest_[i + 1] == '"' || rest_[i + 1] == '\\')) {
+                out += rest_[++i];
+            } else if (c == '"') {
+                if (i + 1 < rest_.size() && !isBlank(rest_[i + 1])) fail("a blank must follow the closing quote");
+                rest_.remove_prefix(i + 1);
+                if (out.empty()) fail(std::string(usage));
+                return out;
+            } else {
+                out += c;
+            }
+        }
+        fail("a quoted name without its closing quote");
     }
 
     double number(std::string_view usage, std::string_view what) {
@@ -133,7 +160,7 @@ ScriptEvent parseEvent(LineParser& p) {
     e.type = found->type;
 
     if (e.type == T::Text) {
-        e.name = p.word("text needs NAME STRING");
+        e.name = p.name("text needs NAME STRING");
         e.text = p.rest();
         return e;
     }
@@ -170,11 +197,11 @@ ScriptEvent parseEvent(LineParser& p) {
         e.duration = p.duration("hold needs KEY DUR");
         break;
     case T::Button:
-        e.name = p.word("button needs NAME");
+        e.name = p.name("button needs NAME");
         break;
     case T::Host: {
-        e.name = p.word("host needs OBJECT METHOD [ARG]");
-        e.method = p.word("host needs OBJECT METHOD [ARG]");
+        e.name = p.name("host needs OBJECT METHOD [ARG]");
+        e.method = p.name("host needs OBJECT METHOD [ARG]");
         std::string arg = p.rest();
         if (!arg.empty()) e.arg = std::move(arg);
         return e;
@@ -210,12 +237,18 @@ std::vector<ScriptEvent> parseInputScript(std::string_view source, std::string_v
 }
 
 std::vector<ScriptEvent> loadInputScript(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw InputScriptError(path + ": a folder, not an input script");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw InputScriptError(path + ": cannot open the input script");
-    std::ostringstream text;
-    text << in.rdbuf();
+    // One byte past the limit tells a script that is too long from one that just fits.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) throw InputScriptError(path + ": cannot read the input script");
-    return parseInputScript(text.str(), path);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes)
+        throw InputScriptError(path + ": longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+    return parseInputScript(text, path);
 }
 
 // ---- InputScriptPlayer ---------------------------------------------------------------------

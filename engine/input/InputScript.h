@@ -11,7 +11,8 @@
 //     T text NAME STRING                             STRING: the rest of the line, UTF-8
 //     T host OBJECT METHOD [ARG]                     ARG: the rest of the line, if any
 // `#` at the start of a line or after a blank starts a comment, except within a text line's
-// STRING, which runs to the end of the line.
+// STRING, which runs to the end of the line. NAME, OBJECT and METHOD are one word, or text in
+// double quotes for names with blanks ("Play Button"; \" and \\ inside stand for " and \).
 #include <functional>
 #include <optional>
 #include <stdexcept>

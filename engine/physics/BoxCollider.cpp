@@ -13,7 +13,7 @@ ColliderShape BoxCollider::shape() const {
 
 void BoxCollider::describe(FieldVisitor& f) {
     Collider::describe(f);
-    f.field("size", size);
+    f.field("size", size, kPositive);
 }
 
 } // namespace fw

@@ -15,8 +15,8 @@ ColliderShape CapsuleCollider::shape() const {
 
 void CapsuleCollider::describe(FieldVisitor& f) {
     Collider::describe(f);
-    f.field("radius", radius);
-    f.field("height", height);
+    f.field("radius", radius, kPositive);
+    f.field("height", height, kPositive);
     f.enumeration("direction", direction, {"X", "Y", "Z"});
 }
 

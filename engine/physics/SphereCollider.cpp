@@ -13,7 +13,7 @@ ColliderShape SphereCollider::shape() const {
 
 void SphereCollider::describe(FieldVisitor& f) {
     Collider::describe(f);
-    f.field("radius", radius);
+    f.field("radius", radius, kPositive);
 }
 
 } // namespace fw

@@ -26,7 +26,7 @@ RigidBody* WheelCollider::attachedRigidBody() const {
 void WheelCollider::describe(FieldVisitor& f) {
     Component::describe(f);
     f.field("center", center);
-    f.field("radius", radius);
+    f.field("radius", radius, kPositive);
     f.field("suspensionDistance", suspensionDistance);
     f.field("spring", spring);
     f.field("damper", damper);

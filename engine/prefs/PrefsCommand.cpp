@@ -1,11 +1,13 @@
 #include "engine/prefs/PrefsCommand.h"
 
 #include <charconv>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "engine/app/Log.h"
+#include "engine/app/Utf8Text.h"
 #include "engine/prefs/SqlitePreferences.h"
 
 namespace fw {
@@ -16,41 +18,6 @@ constexpr std::string_view kUsage = "usage: freewheel prefs list [--prefs FILE]\
                                     "       freewheel prefs get KEY [--prefs FILE]\n"
                                     "       freewheel prefs set KEY int|float|string VALUE [--prefs FILE]\n"
                                     "       freewheel prefs clear [--prefs FILE]\n";
-
-bool validUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((c & 0xe0) == 0xc0) {
-            extra = 1;
-            cp = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            extra = 2;
-            cp = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else
-            return false;
-        if (i + extra >= s.size()) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xc0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3f);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < smallest[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 // The text of a key or value on one line of `list`.
 std::string escaped(std::string_view s) {
@@ -105,7 +72,7 @@ ParsedValue parseValue(std::string_view kind, std::string_view text) {
     } else if (kind == "string") {
         p.entry.kind = PrefEntry::Kind::String;
         p.entry.s = text;
-        if (!validUtf8(text)) p.error = "the value is not valid UTF-8";
+        if (!isValidUtf8(text)) p.error = "the value is not valid UTF-8";
     } else {
         p.error = "unknown kind \"" + std::string(kind) + "\" (use int, float or string)";
     }
@@ -159,7 +126,7 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     } else if (command == "set") {
         if (operands != 3) return wrongCount("set KEY int|float|string VALUE");
         if (words[1].empty()) return usageError(err, "the key must not be empty");
-        if (!validUtf8(words[1])) return usageError(err, "the key is not valid UTF-8");
+        if (!isValidUtf8(words[1])) return usageError(err, "the key is not valid UTF-8");
         value = parseValue(words[2], words[3]);
         if (!value.error.empty()) return usageError(err, value.error);
     } else {
@@ -167,6 +134,17 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
 
     const std::string file = path ? *path : defaultPrefsPath();
+    // Only `set` makes a store; the others find nothing in a file that is not there, and must not
+    // leave one (or its folders) behind.
+    std::error_code ec;
+    if (command != "set" && !std::filesystem::exists(file, ec)) {
+        if (command == "get") {
+            err << "freewheel prefs: no key \"" << escapeInvalidUtf8(words[1]) << "\" in " << escapeInvalidUtf8(file)
+                << " (no such file)\n";
+            return 1;
+        }
+        return 0;
+    }
     Log log;
     log.setEcho(false);
     auto store = SqlitePreferences::tryOpen(file, log);
@@ -184,16 +162,17 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     int status = 0;
     if (command == "list") {
         for (const PrefEntry& e : store->entries())
-            out << escaped(e.key) << '\t' << kindName(e.kind) << '\t' << escaped(e.valueText()) << '\n';
+            out << escapeInvalidUtf8(escaped(e.key)) << '\t' << kindName(e.kind) << '\t'
+                << escapeInvalidUtf8(escaped(e.valueText())) << '\n';
     } else if (command == "get") {
         status = 1;
         for (const PrefEntry& e : store->entries()) {
             if (e.key == words[1]) {
-                out << e.valueText() << '\n';
+                out << escapeInvalidUtf8(e.valueText()) << '\n';
                 status = 0;
             }
         }
-        if (status) err << "freewheel prefs: no key \"" << words[1] << "\" in " << file << "\n";
+        if (status) err << "freewheel prefs: no key \"" << escapeInvalidUtf8(words[1]) << "\" in " << escapeInvalidUtf8(file) << "\n";
     } else if (command == "clear") {
         store->deleteAll();
     } else {

@@ -166,6 +166,24 @@ Attempt fromError(sqlite3* db, int rc) {
     }
 }
 
+// A file path as the path part of an SQLite URI: '?', '#', '%' and every byte outside printable
+// ASCII percent-encoded.
+std::string uriPath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7f || c == '?' || c == '#' || c == '%') {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 Attempt attemptOpen(const std::string& path, Log& log) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -173,8 +191,18 @@ Attempt attemptOpen(const std::string& path, Log& log) {
     // Never rename or open a folder, a device or a pipe that somebody named as the store.
     if (existed && !fs::is_regular_file(status)) return failed(Verdict::Failed, "not a file");
 
+    // A store in a folder that cannot be written cannot keep a journal beside it; it is read
+    // as it stands (immutable: no journal, no locks), as a read-only file would be.
+    const fs::path parent = fs::path(path).parent_path();
+    const bool folderWritable = ::access(parent.empty() ? "." : parent.c_str(), W_OK) == 0;
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc;
+    if (existed && !folderWritable) {
+        const std::string uri = "file:" + uriPath(fs::absolute(path, ec).string()) + "?immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
     Attempt a;
     a.db.reset(raw); // a handle comes back even on failure
     if (rc != SQLITE_OK) {

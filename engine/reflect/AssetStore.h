@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/reflect/Fields.h"
+#include "engine/reflect/SceneFile.h"
 
 namespace fw {
 
@@ -29,6 +30,10 @@ public:
     /// Parsed and checked template assets/templates/NAME.json (cached).
     std::shared_ptr<const TemplateData> templ(std::string_view name, const ClassRegistry& classes);
 
+    /// What one scene or template file may make (tests lower it).
+    const ObjectLimits& objectLimits() const { return limits_; }
+    void setObjectLimits(const ObjectLimits& limits) { limits_ = limits; }
+
     /// Systems that own a kind of asset say which names exist (materials, meshes, clips...).
     void setAssetCheck(AssetKind kind, std::function<bool(std::string_view)> exists);
     bool assetExists(AssetKind kind, std::string_view name) const; // true when no check is set
@@ -38,7 +43,13 @@ private:
     std::map<std::string, std::shared_ptr<const SceneData>, std::less<>> scenes_;
     std::map<std::string, std::shared_ptr<const TemplateData>, std::less<>> templates_;
     std::map<AssetKind, std::function<bool(std::string_view)>> checks_;
+    ObjectLimits limits_;
+    int templatesReading_ = 0;                                // templates inside templates being read
 };
+
+/// Throws LoadError unless name is a relative name inside its folder: parts joined by '/' when
+/// nested is true, none of them empty, "." or "..", and no backslash or NUL.
+void checkAssetName(std::string_view name, std::string_view kind, bool nested);
 
 const char* assetKindName(AssetKind kind);
 

@@ -55,6 +55,15 @@ public:
     virtual void describeAt(std::size_t i, FieldVisitor& f) = 0;
 };
 
+/// The values a number field takes from files, when its type alone allows too much; the loader
+/// refuses a value outside by name.
+struct FieldRange {
+    float min = 0;
+    bool aboveMin = false;                                    // min itself is refused
+};
+/// Sizes and radii: above zero.
+inline constexpr FieldRange kPositive{0, true};
+
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
@@ -70,6 +79,9 @@ public:
     virtual void field(std::string_view name, ComponentRefBase& v) {}
     virtual void field(std::string_view name, TemplateRef& v) {}
     virtual void field(std::string_view name, AssetKind kind, AssetRef& v) {}
+    /// A number field whose values are bounded below; visitors other than loading see a plain field.
+    virtual void field(std::string_view name, float& v, FieldRange range) { field(name, v); }
+    virtual void field(std::string_view name, Vec3& v, FieldRange range) { field(name, v); }
     virtual void field(std::string_view name, std::vector<int>& v) {}
     virtual void field(std::string_view name, std::vector<float>& v) {}
     virtual void field(std::string_view name, std::vector<std::string>& v) {}

@@ -1,7 +1,10 @@
-#include <fstream>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <set>
-#include <sstream>
 #include <variant>
 
 #include "engine/reflect/AssetStore.h"
@@ -40,30 +43,50 @@ std::string joinPath(const std::string& parent, const std::string& name) {
 // ---- value readers ----------------------------------------------------------------------------
 
 float readFloat(const json& j, const Where& w) {
-    if (!j.is_number()) w.fail("expected a number, got " + j.dump());
-    return j.get<float>();
+    if (!j.is_number()) w.fail("expected a number, got " + jsonSnippet(j));
+    const double d = j.get<double>();
+    // Past the float's range the value would become infinity, and positions NaN soon after.
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        w.fail("number out of range for a float: " + jsonSnippet(j));
+    return static_cast<float>(d);
 }
 
 int readInt(const json& j, const Where& w) {
-    if (!j.is_number_integer()) {
-        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>())))
-            return static_cast<int>(j.get<double>());
-        w.fail("expected an integer, got " + j.dump());
+    constexpr auto lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) w.fail("integer out of range: " + jsonSnippet(j));
+        return static_cast<int>(j.get<std::uint64_t>());
     }
-    long long v = j.get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) w.fail("integer out of range: " + j.dump());
-    return static_cast<int>(v);
+    if (j.is_number_integer()) {
+        const std::int64_t v = j.get<std::int64_t>();
+        if (v < lo || v > hi) w.fail("integer out of range: " + jsonSnippet(j));
+        return static_cast<int>(v);
+    }
+    if (!j.is_number_float() || j.get<double>() != std::trunc(j.get<double>()))
+        w.fail("expected an integer, got " + jsonSnippet(j));
+    const double d = j.get<double>();
+    if (d < lo || d > hi) w.fail("integer out of range: " + jsonSnippet(j));
+    return static_cast<int>(d);
+}
+
+void checkRange(float v, FieldRange range, const Where& w) {
+    if (v < range.min || (range.aboveMin && v == range.min)) {
+        std::string bound = std::to_string(range.min);
+        bound.erase(bound.find_last_not_of('0') + 1);
+        if (bound.back() == '.') bound.pop_back();
+        w.fail(std::string("must be ") + (range.aboveMin ? "above " : "at least ") + bound);
+    }
 }
 
 std::string readString(const json& j, const Where& w) {
-    if (!j.is_string()) w.fail("expected a string, got " + j.dump());
+    if (!j.is_string()) w.fail("expected a string, got " + jsonSnippet(j));
     return j.get<std::string>();
 }
 
 template <int N> std::array<float, N> readFloats(const json& j, const Where& w, const char* what) {
     std::array<float, N> out{};
     if (!j.is_array() || (j.size() != N && !(N == 4 && j.size() == 3)))
-        w.fail(std::string("expected ") + what + ", got " + j.dump());
+        w.fail(std::string("expected ") + what + ", got " + jsonSnippet(j));
     out.fill(1.0f);
     for (std::size_t i = 0; i < j.size(); ++i) out[i] = readFloat(j[i], w);
     return out;
@@ -81,21 +104,20 @@ Color readColor(const json& j, const Where& w) {
     if (j.is_string()) {
         // "#rrggbb" or "#rrggbbaa"
         std::string s = j.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+        const bool digits = std::all_of(s.begin() + (s.empty() ? 0 : 1), s.end(),
+                                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && digits) {
             auto hex = [&](std::size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
-            try {
-                return Color{hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-            } catch (const std::exception&) {
-            }
+            return Color{hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
         }
-        w.fail("expected a colour \"#rrggbb\" or [r, g, b, a], got " + j.dump());
+        w.fail("expected a colour \"#rrggbb\" or [r, g, b, a], got " + jsonSnippet(j));
     }
     auto a = readFloats<4>(j, w, "a colour [r, g, b, a]");
     return {a[0], a[1], a[2], a[3]};
 }
 
 const json& arrayOf(const json& j, const Where& w) {
-    if (!j.is_array()) w.fail("expected a list, got " + j.dump());
+    if (!j.is_array()) w.fail("expected a list, got " + jsonSnippet(j));
     return j;
 }
 
@@ -121,7 +143,7 @@ struct Scope {
                 }
             if (!next) return nullptr;
             if (slash == std::string_view::npos) return next;
-            level = &next->children;
+            level = next->templ ? &next->templ->objects.at(0).children : &next->children;
             path = path.substr(slash + 1);
         }
     }
@@ -164,7 +186,7 @@ public:
 
     void field(std::string_view n, bool& v) override {
         if (auto* j = take(n)) {
-            if (!j->is_boolean()) at(n).fail("expected true or false, got " + j->dump());
+            if (!j->is_boolean()) at(n).fail("expected true or false, got " + jsonSnippet(*j));
             v = j->get<bool>();
         }
     }
@@ -182,6 +204,18 @@ public:
     }
     void field(std::string_view n, Vec3& v) override {
         if (auto* j = take(n)) v = readVec3(*j, at(n));
+    }
+    void field(std::string_view n, float& v, FieldRange range) override {
+        if (auto* j = take(n)) {
+            v = readFloat(*j, at(n));
+            checkRange(v, range, at(n));
+        }
+    }
+    void field(std::string_view n, Vec3& v, FieldRange range) override {
+        if (auto* j = take(n)) {
+            v = readVec3(*j, at(n));
+            for (float c : {v.x, v.y, v.z}) checkRange(c, range, at(n));
+        }
     }
     void field(std::string_view n, Color& v) override {
         if (auto* j = take(n)) v = readColor(*j, at(n));
@@ -236,7 +270,7 @@ public:
             v.resize(a.size());
             for (std::size_t i = 0; i < a.size(); ++i) {
                 Where w = at(n, i);
-                if (!a[i].is_object()) w.fail("expected a record {...}, got " + a[i].dump());
+                if (!a[i].is_object()) w.fail("expected a record {...}, got " + jsonSnippet(a[i]));
                 LoadVisitor sub(a[i], w, assets_, classes_, pending_);
                 sub.checkScope = checkScope;
                 sub.prefix_ = w.field + ".";
@@ -249,7 +283,7 @@ public:
         if (auto* j = take(n)) {
             if (j->is_number_integer()) {
                 int i = readInt(*j, at(n));
-                if (i < 0 || i >= static_cast<int>(names.size())) at(n).fail("no such value: " + j->dump());
+                if (i < 0 || i >= static_cast<int>(names.size())) at(n).fail("no such value: " + jsonSnippet(*j));
                 v = i;
                 return;
             }
@@ -306,8 +340,9 @@ private:
         pending_.push_back(PendingRef{o, c, path, w});
     }
     bool hasComponent(const ObjectDesc& d, const ComponentRefBase& ref) const {
-        if (!d.json.contains("components")) return false;
-        for (const auto& cj : d.json["components"]) {
+        const json& entry = d.templ ? d.templ->objects.at(0).json : d.json;
+        if (!entry.contains("components")) return false;
+        for (const auto& cj : entry["components"]) {
             const ComponentClass* cls = cj.contains("type") && cj["type"].is_string()
                                             ? classes_.find(cj["type"].get<std::string>())
                                             : nullptr;
@@ -353,33 +388,57 @@ void readTransform(const json& t, const Where& w, Vec3* pos, Vec3* rot, Vec3* sc
         fw.field = "transform." + it.key();
         if (it.key() == "position") *pos = readVec3(*it, fw);
         else if (it.key() == "rotation") *rot = readVec3(*it, fw);
-        else if (it.key() == "scale") *scale = readVec3(*it, fw);
+        else if (it.key() == "scale") {
+            *scale = readVec3(*it, fw);
+            for (float c : {scale->x, scale->y, scale->z}) checkRange(c, kPositive, fw);
+        }
         else fw.fail("unknown field");
     }
 }
 
+// Counts the objects a file makes as it is read, templates expanded, against the file's bound.
+struct ObjectBudget {
+    std::size_t used = 0;
+    int levels = 0;
+    ObjectLimits limits;
+    // n more objects, the deepest of them at that level.
+    void take(std::size_t n, int level, const Where& w) {
+        used += n;
+        if (used > limits.maxObjects)
+            w.fail("the file makes more than " + std::to_string(limits.maxObjects) + " objects (templates expanded)");
+        if (level > limits.maxLevels)
+            w.fail("objects nested more than " + std::to_string(limits.maxLevels) + " levels deep (templates expanded)");
+        levels = std::max(levels, level);
+    }
+};
+
 void checkObject(const json& j, const std::string& parentPath, const std::string& file, const ClassRegistry& classes,
-                 AssetStore& assets, ObjectDesc& out) {
+                 AssetStore& assets, ObjectDesc& out, ObjectBudget& budget, int level) {
     Where w{file, parentPath.empty() ? "(top)" : parentPath, "", ""};
     if (!j.is_object()) w.fail("an object entry must be a JSON object");
-    out.json = j;
+    // The children are kept apart: a copy of each entry with them would make every level copy
+    // all the levels below it.
+    out.json = json::object();
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "children") out.json[it.key()] = *it;
     if (j.contains("template")) {
         std::string tname = readString(j["template"], Where{file, parentPath, "", "template"});
-        std::shared_ptr<const TemplateData> t;
         try {
-            t = assets.templ(tname, classes);
+            out.templ = assets.templ(tname, classes);
         } catch (const LoadError& e) {
             w.fail(std::string("template '") + tname + "': " + e.what());
         }
-        const ObjectDesc& root = t->objects.at(0);
+        const ObjectDesc& root = out.templ->objects.at(0);
         if (!j.contains("name")) out.json["name"] = root.json.value("name", tname);
-        if (root.json.contains("components")) out.json["components"] = root.json["components"];
-        out.children = root.children;
     }
     if (!out.json.contains("name") || !out.json["name"].is_string() || out.json["name"].get<std::string>().empty())
         w.fail("every object needs a \"name\"");
     std::string path = joinPath(parentPath, out.json["name"].get<std::string>());
     w.object = path;
+    if (out.templ)
+        budget.take(out.templ->objectCount, level - 1 + out.templ->levels, w);
+    else
+        budget.take(1, level, w);
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!kObjectKeys.count(it.key())) {
             Where fw = w;
@@ -399,7 +458,7 @@ void checkObject(const json& j, const std::string& parentPath, const std::string
         if (!j["children"].is_array()) w.fail("\"children\" must be a list");
         for (const auto& c : j["children"]) {
             ObjectDesc d;
-            checkObject(c, path, file, classes, assets, d);
+            checkObject(c, path, file, classes, assets, d, budget, level + 1);
             out.children.push_back(std::move(d));
         }
     }
@@ -450,9 +509,8 @@ GameObject* build(Runtime& rt, const ObjectDesc& d, Transform* parent, const std
     const std::string path = joinPath(parentPath, name);
     Where w{file, path, "", ""};
     GameObject* o = nullptr;
-    if (j.contains("template")) {
-        auto t = rt.assets().templ(j["template"].get<std::string>(), rt.classes());
-        o = instantiateFile(rt, *t, parent, false).at(0);
+    if (d.templ) {
+        o = instantiateFile(rt, *d.templ, parent, false).at(0);
         o->setName(name);
     } else {
         auto made = rt.newObject(name);
@@ -478,13 +536,7 @@ GameObject* build(Runtime& rt, const ObjectDesc& d, Transform* parent, const std
     if (j.contains("tag")) o->setTag(j["tag"].get<std::string>());
     if (j.contains("active")) o->setActive(j["active"].get<bool>());
     applyTransform(*o, j, w);
-    if (!j.contains("template") && j.contains("children")) {
-        std::size_t i = 0;
-        for (const auto& c : d.children) {
-            build(rt, c, &o->transform(), path, file, pending);
-            ++i;
-        }
-    }
+    for (const auto& c : d.children) build(rt, c, &o->transform(), path, file, pending);
     return o;
 }
 
@@ -708,23 +760,10 @@ public:
     }
 };
 
-} // namespace
-
-// ---- public entry points ---------------------------------------------------------------------
-
-void readObjectFile(const std::filesystem::path& path, FileData& out, const ClassRegistry& classes, AssetStore& assets) {
-    out.file = path.string();
+void readObjects(const json& j, const std::string& file, FileData& out, const ClassRegistry& classes,
+                 AssetStore& assets) {
+    out.file = file;
     Where w{out.file, "", "", ""};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) w.fail("cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j;
-    try {
-        j = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        w.fail(std::string("not valid JSON: ") + e.what());
-    }
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         w.fail("expected an object with a list \"objects\"");
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -733,14 +772,31 @@ void readObjectFile(const std::filesystem::path& path, FileData& out, const Clas
             fw.field = it.key();
             fw.fail("unknown field");
         }
+    ObjectBudget budget{0, 0, assets.objectLimits()};
     for (const auto& o : j["objects"]) {
         ObjectDesc d;
-        checkObject(o, "", out.file, classes, assets, d);
+        checkObject(o, "", out.file, classes, assets, d, budget, 1);
         out.objects.push_back(std::move(d));
     }
+    out.objectCount = budget.used;
+    out.levels = budget.levels;
     Scope scope;
     scope.descs = &out.objects;
     for (const auto& d : out.objects) checkComponents(d, "", out.file, classes, assets, scope);
+}
+
+} // namespace
+
+// ---- public entry points ---------------------------------------------------------------------
+
+void readObjectFile(const std::filesystem::path& path, FileData& out, const ClassRegistry& classes, AssetStore& assets) {
+    out.file = path.string();
+    readObjects(readJsonFile(path), out.file, out, classes, assets);
+}
+
+void readObjectText(std::string_view text, const std::string& file, FileData& out, const ClassRegistry& classes,
+                    AssetStore& assets) {
+    readObjects(parseJsonText(text, file), file, out, classes, assets);
 }
 
 std::vector<GameObject*> instantiateFile(Runtime& rt, const FileData& data, Transform* parent, bool activate) {

@@ -1,16 +1,38 @@
 #include "engine/render/MaterialLibrary.h"
 
-#include <fstream>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/reflect/SceneFile.h"
+#include "engine/reflect/JsonFile.h"
 
 namespace fw {
 namespace {
 
 using nlohmann::json;
+
+// A number of a float field, which must fit a float.
+float readFloat(const json& v, const std::string& where) {
+    if (!v.is_number()) throw LoadError(where + ": expected a number");
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) throw LoadError(where + ": number out of range for a float");
+    return static_cast<float>(d);
+}
+
+// A whole number in [lo, hi].
+std::int64_t readWhole(const json& v, std::int64_t lo, std::int64_t hi, const std::string& where) {
+    const std::string range = " from " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (!v.is_number()) throw LoadError(where + ": expected a whole number" + range);
+    const double d = v.get<double>();
+    if (d != std::trunc(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
+        throw LoadError(where + ": expected a whole number" + range);
+    return v.is_number_integer() ? (v.is_number_unsigned() ? static_cast<std::int64_t>(v.get<std::uint64_t>())
+                                                            : v.get<std::int64_t>())
+                                 : static_cast<std::int64_t>(d);
+}
 
 Color readColor(const json& j, const std::string& where) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
@@ -18,16 +40,9 @@ Color readColor(const json& j, const std::string& where) {
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw LoadError(where + ": colour components must be numbers");
-        c[i] = j[i].get<float>();
+        c[i] = readFloat(j[i], where);
     }
     return {c[0], c[1], c[2], c[3]};
-}
-
-template <class T> T readNumber(const json& entry, const char* key, T fallback, const std::string& where) {
-    if (!entry.contains(key)) return fallback;
-    const json& v = entry[key];
-    if (!v.is_number()) throw LoadError(where + "." + key + ": expected a number");
-    return v.get<T>();
 }
 
 bool readBool(const json& entry, const char* key, bool fallback, const std::string& where) {
@@ -47,15 +62,7 @@ void MaterialLibrary::load(const std::filesystem::path& materialsFile, const std
     textureDir_ = textureDir;
     std::error_code ec;
     if (!std::filesystem::exists(materialsFile, ec)) return;
-    std::ifstream in(materialsFile);
-    if (!in) throw LoadError(materialsFile.string() + ": cannot be read");
-    json doc;
-    try {
-        doc = json::parse(in);
-    } catch (const json::parse_error& e) {
-        throw LoadError(materialsFile.string() + ": not valid JSON: " + e.what());
-    }
-    loadJson(doc, materialsFile.string());
+    loadJson(readJsonFile(materialsFile), materialsFile.string());
 }
 
 void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
@@ -74,11 +81,13 @@ void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
             r.kind = t["kind"].get<std::string>();
             if (r.kind != "solid" && r.kind != "checker" && r.kind != "noise" && r.kind != "stripes" && r.kind != "spot")
                 throw LoadError(where + ": unknown kind \"" + r.kind + "\" (solid, checker, noise, stripes, spot)");
-            r.size = readNumber<int>(t, "size", r.size, where);
-            if (r.size < 1 || r.size > 2048) throw LoadError(where + ".size: expected 1 to 2048");
-            r.count = readNumber<int>(t, r.kind == "checker" ? "cells" : "count", r.count, where);
-            r.scale = readNumber<float>(t, "scale", r.scale, where);
-            r.seed = readNumber<std::uint32_t>(t, "seed", r.seed, where);
+            if (t.contains("size")) r.size = static_cast<int>(readWhole(t["size"], 1, 2048, where + ".size"));
+            const char* countKey = r.kind == "checker" ? "cells" : "count";
+            if (t.contains(countKey))
+                r.count = static_cast<int>(readWhole(t[countKey], 1, 1024, where + "." + countKey));
+            if (t.contains("scale")) r.scale = readFloat(t["scale"], where + ".scale");
+            if (t.contains("seed"))
+                r.seed = static_cast<std::uint32_t>(readWhole(t["seed"], 0, 4294967295, where + ".seed"));
             if (t.contains("colors")) {
                 const json& c = t["colors"];
                 if (!c.is_array() || c.empty() || c.size() > 2) throw LoadError(where + ".colors: expected one or two colours");
@@ -113,8 +122,7 @@ void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
                 } else if (k == "floats") {
                     if (!v.is_object()) throw LoadError(where + ".floats: expected an object of numbers");
                     for (const auto& [p, f] : v.items()) {
-                        if (!f.is_number()) throw LoadError(where + ".floats." + p + ": expected a number");
-                        mat->setFloat(p, f.get<float>());
+                        mat->setFloat(p, readFloat(f, where + ".floats." + p));
                     }
                 } else if (k == "transparent") mat->transparent = readBool(m, "transparent", false, where);
                 else if (k == "flat") mat->flat = readBool(m, "flat", true, where);
@@ -122,7 +130,7 @@ void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
                 else if (k == "tiling") {
                     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
                         throw LoadError(where + ".tiling: expected [x, y]");
-                    mat->tiling = {v[0].get<float>(), v[1].get<float>()};
+                    mat->tiling = {readFloat(v[0], where + ".tiling"), readFloat(v[1], where + ".tiling")};
                 }
                 else throw LoadError(where + ": unknown field \"" + k + "\"");
             }

@@ -1,21 +1,34 @@
 #include "engine/render/MeshLibrary.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/reflect/SceneFile.h"
+#include "engine/reflect/JsonFile.h"
 
 namespace fw {
 namespace {
 
 using nlohmann::json;
 
+// Composites of composites multiply: a few lines can describe millions of triangles.
+constexpr std::size_t kMaxShapesPerMesh = 4096;
+
 Vec3 readVec3(const json& j, const std::string& where) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
         throw LoadError(where + ": expected [x, y, z]");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    float c[3];
+    for (int i = 0; i < 3; ++i) {
+        const double d = j[i].get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+            throw LoadError(where + ": number out of range for a float");
+        c[i] = static_cast<float>(d);
+    }
+    return {c[0], c[1], c[2]};
 }
 
 } // namespace
@@ -25,15 +38,7 @@ MeshLibrary::MeshLibrary() = default;
 void MeshLibrary::load(const std::filesystem::path& meshesFile) {
     std::error_code ec;
     if (!std::filesystem::exists(meshesFile, ec)) return;
-    std::ifstream in(meshesFile);
-    if (!in) throw LoadError(meshesFile.string() + ": cannot be read");
-    json doc;
-    try {
-        doc = json::parse(in);
-    } catch (const json::parse_error& e) {
-        throw LoadError(meshesFile.string() + ": not valid JSON: " + e.what());
-    }
-    loadJson(doc, meshesFile.string());
+    loadJson(readJsonFile(meshesFile), meshesFile.string());
 }
 
 void MeshLibrary::loadJson(const json& doc, const std::string& file) {
@@ -59,7 +64,7 @@ void MeshLibrary::loadJson(const json& doc, const std::string& file) {
                 else if (k == "rotation") part.rotation = readVec3(v, at + ".rotation");
                 else if (k == "scale") part.scale = readVec3(v, at + ".scale");
                 else if (k == "slot") {
-                    if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 15)
+                    if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 15)
                         throw LoadError(at + ".slot: expected a whole number from 0 to 15");
                     part.slot = v.get<int>();
                 } else throw LoadError(at + ": unknown field \"" + k + "\"");
@@ -73,6 +78,32 @@ void MeshLibrary::loadJson(const json& doc, const std::string& file) {
         for (const Part& p : parts)
             if (!read.count(p.mesh) && !exists(p.mesh))
                 throw LoadError(file + ": mesh " + name + ": no mesh named \"" + p.mesh + "\"");
+    // How many built-in shapes each composite expands to; a composite met again while it is being
+    // counted contains itself.
+    std::map<std::string, std::size_t, std::less<>> shapes;
+    std::function<std::size_t(const std::string&)> countShapes = [&](const std::string& name) -> std::size_t {
+        auto parts = read.find(name);
+        if (parts == read.end()) {
+            auto known = composites_.find(name);
+            if (known == composites_.end()) return 1;
+            std::size_t n = 0;
+            for (const Part& p : known->second) n += countShapes(p.mesh);
+            return n;
+        }
+        if (auto it = shapes.find(name); it != shapes.end()) {
+            if (it->second == 0) throw LoadError(file + ": mesh " + name + ": contains itself");
+            return it->second;
+        }
+        shapes[name] = 0;
+        std::size_t n = 0;
+        for (const Part& p : parts->second) n = std::min(n + countShapes(p.mesh), kMaxShapesPerMesh + 1);
+        if (n > kMaxShapesPerMesh)
+            throw LoadError(file + ": mesh " + name + ": expands to more than " + std::to_string(kMaxShapesPerMesh) +
+                            " shapes");
+        shapes[name] = n;
+        return n;
+    };
+    for (const auto& [name, parts] : read) countShapes(name);
     for (auto& [name, parts] : read) {
         composites_[name] = parts;
         meshes_.erase(name);

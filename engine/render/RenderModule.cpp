@@ -37,18 +37,10 @@ Renderer& installRenderer(Runtime& rt, const RenderOptions& options) {
     auto owned = std::make_unique<Renderer>(rt, options);
     Renderer* r = owned.get();
     rt.addSystem(std::move(owned));
-    try {
-        r->materials().load(rt.assets().path("materials/materials.json"), rt.assets().path("textures"));
-    } catch (const LoadError& e) {
-        rt.log().write(std::string("Render: ") + e.what() + "; no materials loaded");
-        r->materials() = MaterialLibrary{};
-    }
-    try {
-        r->meshes().load(rt.assets().path("materials/meshes.json"));
-    } catch (const LoadError& e) {
-        rt.log().write(std::string("Render: ") + e.what() + "; only the built-in shapes are there");
-        r->meshes() = MeshLibrary{};
-    }
+    // A bad file is refused like a bad scene: running on without its materials would only move
+    // the error to whichever scene names one, or hide it behind grey shapes.
+    r->materials().load(rt.assets().path("materials/materials.json"), rt.assets().path("textures"));
+    r->meshes().load(rt.assets().path("materials/meshes.json"));
     rt.assets().setAssetCheck(AssetKind::Material, [r](std::string_view n) { return n.empty() || r->materials().hasMaterial(n); });
     rt.assets().setAssetCheck(AssetKind::Mesh, [r](std::string_view n) { return n.empty() || r->meshes().exists(n); });
     rt.assets().setAssetCheck(AssetKind::Texture, [r](std::string_view n) { return n.empty() || r->materials().hasTexture(n); });

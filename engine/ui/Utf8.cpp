@@ -1,41 +1,19 @@
 #include "engine/ui/Utf8.h"
 
+#include "engine/app/Utf8Text.h"
+
 namespace fw {
 
 char32_t nextCodePoint(std::string_view s, std::size_t& at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(at);
-    int extra = 0;
-    char32_t c = 0;
-    if (b0 < 0x80) {
+    const std::size_t n = utf8SequenceLength(s, at);
+    const auto b0 = static_cast<unsigned char>(s[at]);
+    if (n <= 1) {
         ++at;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        c = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        c = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        c = b0 & 0x07;
-    } else {
-        ++at;
-        return 0xFFFD;
+        return n == 1 ? b0 : 0xFFFD;
     }
-    if (at + static_cast<std::size_t>(extra) >= s.size()) {   // cut off at the end
-        ++at;
-        return 0xFFFD;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const unsigned char b = byte(at + static_cast<std::size_t>(i));
-        if ((b & 0xC0) != 0x80) {
-            ++at;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    at += static_cast<std::size_t>(extra) + 1;
+    char32_t c = b0 & (0x7F >> n);
+    for (std::size_t i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(s[at + i]) & 0x3F);
+    at += n;
     return c;
 }
 

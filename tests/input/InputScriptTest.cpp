@@ -59,6 +59,11 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
         {"4.00 host Menu SetCoins 500", hostCall(ev(4, T::Host), "Menu", "SetCoins", "500")},
         {"4.00 host Menu Say hello world # note", hostCall(ev(4, T::Host), "Menu", "Say", "hello world")},
         {"7 tap 1 1\r", at(ev(7, T::Tap), {1, 1})},
+        {"2 button \"Play Button\"", named(ev(2, T::Button), "Play Button")},
+        {"2 button \"say \\\"hi\\\" \\\\\"", named(ev(2, T::Button), "say \"hi\" \\")},
+        {"3 text \"Name Field\" \"quoted\" text", named(ev(3, T::Text), "Name Field", "\"quoted\" text")},
+        {"4 host \"Ingame UI\" \"Set Coins\" 5", hostCall(ev(4, T::Host), "Ingame UI", "Set Coins", "5")},
+        {"4 host Menu\\ Say x", hostCall(ev(4, T::Host), "Menu\\", "Say", "x")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -116,6 +121,10 @@ TEST(InputScript, ErrorsNameTheFileTheLineAndTheProblem) {
         {"1 text", "text needs NAME STRING"},
         {"1 host Menu", "host needs OBJECT METHOD [ARG]"},
         {"1 host Menu #Revive", "host needs OBJECT METHOD [ARG]"},
+        {"1 button \"Play", "closing quote"},
+        {"1 button \"\"", "button needs NAME"},
+        {"1 button \"A\"B", "a blank must follow the closing quote"},
+        {"1 host \"Menu\" \"Re vive", "closing quote"},
     };
     for (const auto& c : cases) {
         const std::string source = "# header\n0 key Space\n" + std::string(c.line) + "\n";

@@ -300,18 +300,26 @@ TEST_F(SqliteStore, AnUnreadableFileIsMovedAside) {
     EXPECT_TRUE(log.contains("unreadable")) << log.lines().front();
 }
 
-TEST_F(SqliteStore, AReadOnlyFileIsReadButNotChanged) {
+TEST_F(SqliteStore, AReadOnlyFileOrFolderIsReadButNotChanged) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes every file";
-    open()->setInt("TotalCurrency", 40);
-    const std::string before = readBytes(path);
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    auto store = open();
-    EXPECT_FALSE(persistent(*store));
-    EXPECT_EQ(store->getInt("TotalCurrency"), 40);
-    store->setInt("TotalCurrency", 41);
-    EXPECT_TRUE(log.contains("read-only"));
-    EXPECT_TRUE(asideFiles().empty());
-    EXPECT_EQ(readBytes(path), before);
+    // A journal cannot be made beside a store in a folder that cannot be written either.
+    for (const char* locked : {"file", "folder"}) {
+        SCOPED_TRACE(locked);
+        const bool folder = std::string_view(locked) == "folder";
+        open()->setInt("TotalCurrency", 40);
+        const std::string before = readBytes(path);
+        ASSERT_EQ(chmod(folder ? dir.path().c_str() : path.c_str(), folder ? 0555 : 0444), 0);
+        auto store = open();
+        EXPECT_FALSE(persistent(*store));
+        EXPECT_EQ(store->getInt("TotalCurrency"), 40) << "the player's coins are shown";
+        store->setInt("TotalCurrency", 41);
+        EXPECT_TRUE(log.contains("read-only")) << "and the log says that changes will not be kept";
+        EXPECT_TRUE(asideFiles().empty());
+        EXPECT_EQ(readBytes(path), before);
+        store.reset();
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    }
 }
 
 TEST(DefaultPrefsPath, FollowsTheXdgDataDirectory) {

@@ -14,26 +14,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Program.h"
+#include "program/ProgramRun.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode;
-    std::string output; // stdout and stderr
-};
-
-RunResult run(const std::string& args) {
-    std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using programtest::run;
+using programtest::RunResult;
 
 class ProgramTest : public ::testing::Test {
 protected:

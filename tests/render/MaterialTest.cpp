@@ -76,20 +76,22 @@ TEST(MaterialLibrary, BadFilesNameTheFileTheEntryAndTheField) {
     }
 }
 
-TEST(MaterialLibrary, ABrokenFileIsLoggedAndScenesThenFailOnTheNamesTheyUse) {
+TEST(MaterialLibrary, ABrokenFileStopsTheSetUpNamingTheFile) {
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "fw_render_badmaterials";
     std::filesystem::create_directories(dir / "materials");
-    { std::ofstream(dir / "materials" / "materials.json") << "{ not json"; }
-    fw::Runtime rt(dir.string());
-    rt.log().setEcho(false);
-    fw::registerRenderComponents(rt.classes());
-    fw::Renderer& r = fw::installRenderer(rt, {});
-    EXPECT_FALSE(r.materials().hasMaterial("Grass"));
-    bool logged = false;
-    for (const auto& line : rt.log().lines()) logged = logged || line.find("materials.json: not valid JSON") != std::string::npos;
-    EXPECT_TRUE(logged);
-    EXPECT_FALSE(rt.assets().assetExists(fw::AssetKind::Material, "Grass"));
-    EXPECT_TRUE(rt.assets().assetExists(fw::AssetKind::Mesh, "Capsule"));
+    for (const char* file : {"materials.json", "meshes.json"}) {
+        std::filesystem::remove(dir / "materials" / "materials.json");
+        { std::ofstream(dir / "materials" / file) << "{ not json"; }
+        fw::Runtime rt(dir.string());
+        rt.log().setEcho(false);
+        fw::registerRenderComponents(rt.classes());
+        try {
+            fw::installRenderer(rt, {});
+            ADD_FAILURE() << file << ": accepted";
+        } catch (const fw::LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string(file) + ": not valid JSON"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(MaterialLibrary, TexturesWithoutARecipeArePngFilesAndBadOnesAreToldOnce) {

@@ -139,6 +139,24 @@ TEST_F(SceneFileTest, BadFilesNameTheFileObjectAndField) {
     EXPECT_TRUE(rt->roots().empty());
 }
 
+TEST_F(SceneFileTest, ObjectsAreCountedAndNestedWithTemplatesExpanded) {
+    // A Coin is two objects, two levels deep.
+    rt->assets().setObjectLimits({.maxObjects = 5, .maxTemplateDepth = 16, .maxLevels = 3});
+    const std::string coins = R"({"template": "Coin", "name": "C1"}, {"template": "Coin", "name": "C2"})";
+    EXPECT_THAT(loadError(R"({"objects": [{"name": "A"}, {"template": "Coin", "name": "C0"}, )" + coins + "]}"),
+                HasSubstr("Bad.json: object 'C2': the file makes more than 5 objects"));
+    EXPECT_THAT(loadError(R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"template": "Coin"}]}]}]})"),
+                HasSubstr("object 'A/B/Coin': objects nested more than 3 levels deep"));
+    EXPECT_THAT(loadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "C1/Gone"}]}, )" +
+                          coins + "]}"),
+                HasSubstr("no object at path 'C1/Gone'"));
+    // Last: a scene that loads is kept, and the next write of the file would not be read.
+    EXPECT_EQ(loadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "C1/Shine"}]}, )" +
+                        coins + "]}"),
+              "")
+        << "five objects, and a path into a template's own parts resolves";
+}
+
 TEST_F(SceneFileTest, SynchronousLoadSwitchesAtTheEndOfTheFrame) {
     rt->scenes().switchNow("Boot");
     rt->runFrame(0.01f);

@@ -14,6 +14,10 @@ public:
         dir_ = mkdtemp(tmpl.data());
         std::filesystem::create_directories(dir_ / "scenes");
         std::filesystem::create_directories(dir_ / "templates");
+        // Sounds are the game's unless a test writes its own: the asset folder alone decides.
+        std::filesystem::create_directories(dir_ / "audio");
+        std::filesystem::copy_file(std::filesystem::path(FREEWHEEL_ASSETS) / "audio/clips.json",
+                                   dir_ / "audio/clips.json");
     }
     ~TempAssets() { std::filesystem::remove_all(dir_); }
     TempAssets(const TempAssets&) = delete;

@@ -1,0 +1,96 @@
+#include "engine/reflect/JsonFile.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/app/Utf8Text.h"
+
+namespace fw {
+
+using nlohmann::json;
+
+namespace {
+
+// The deepest nesting of arrays and objects, counted before parsing: the parser itself would
+// cope, but every later walk over the value (copying, freeing, printing) recurses.
+bool withinDepth(std::string_view text, int maxDepth, std::size_t& offset) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) {
+                offset = i;
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+json parseJsonText(std::string_view text, const std::string& file, const JsonLimits& limits) {
+    const std::string name = escapeInvalidUtf8(file);
+    if (text.size() > limits.maxBytes)
+        throw LoadError(name + ": the file is larger than " + std::to_string(limits.maxBytes >> 10) + " KiB");
+    std::size_t offset = 0;
+    if (!withinDepth(text, limits.maxDepth, offset))
+        throw LoadError(name + ": nested deeper than " + std::to_string(limits.maxDepth) + " levels (at byte " +
+                        std::to_string(offset + 1) + ")");
+    std::string tooLong;
+    auto check = [&](int, json::parse_event_t event, json& value) {
+        if (event == json::parse_event_t::key || event == json::parse_event_t::value) {
+            if (value.is_string() && value.get_ref<const std::string&>().size() > limits.maxString)
+                tooLong = "a string longer than " + std::to_string(limits.maxString) + " bytes";
+        } else if (event == json::parse_event_t::object_end || event == json::parse_event_t::array_end) {
+            if (value.size() > limits.maxItems)
+                tooLong = (value.is_array() ? "a list of more than " : "an object of more than ") +
+                          std::to_string(limits.maxItems) + " entries";
+        }
+        if (!tooLong.empty()) throw LoadError(name + ": " + tooLong);
+        return true;
+    };
+    try {
+        return json::parse(text.begin(), text.end(), check, true, true);
+    } catch (const json::exception& e) {
+        // The parser's message quotes the bytes it read last, which need not be text.
+        std::string what = escapeInvalidUtf8(e.what());
+        if (what.starts_with("[json.exception.")) what = what.substr(what.find(']') + 2);
+        throw LoadError(name + ": not valid JSON: " + what);
+    }
+}
+
+json readJsonFile(const std::filesystem::path& path, const JsonLimits& limits) {
+    const std::string name = escapeInvalidUtf8(path.string());
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw LoadError(name + ": a folder, not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LoadError(name + ": cannot open the file");
+    // Read one byte past the limit, so that an endless file (a pipe, /dev/zero) ends the read.
+    std::string text;
+    text.resize(limits.maxBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) throw LoadError(name + ": cannot read the file");
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return parseJsonText(text, path.string(), limits);
+}
+
+std::string jsonSnippet(const json& j) {
+    std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (s.size() > 60) {
+        std::size_t cut = 57;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xc0) == 0x80) --cut;
+        s = s.substr(0, cut) + "...";
+    }
+    return s;
+}
+
+} // namespace fw
