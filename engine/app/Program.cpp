@@ -224,8 +224,10 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
     r["prefs"] = prefs;
     r["log"] = rt.log().lines();
     json calls = json::array();
-    if (auto* host = dynamic_cast<RecordingHost*>(&rt.host()))
+    if (auto* host = dynamic_cast<RecordingHost*>(&rt.host())) {
         for (const auto& c : host->calls()) calls.push_back({{"method", c.method}, {"args", c.args}});
+        if (host->dropped()) r["hostCallsDropped"] = host->dropped();
+    }
     r["hostCalls"] = calls;
     json objects = json::array();
     json texts = json::object();
