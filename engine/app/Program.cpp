@@ -43,7 +43,8 @@ const char* kUsage =
     "  --report FILE           on exit, write a JSON report\n"
     "  --screenshot FILE       on exit, write the last frame as PNG\n"
     "  --size WxH              window or offscreen size (default 1280x720)\n"
-    "  --benchmark             time every frame; print the median and 99th percentile\n";
+    "  --benchmark             time every frame; print the median and 99th percentile\n"
+    "  --quality N             quality level 0 (fast) or 1 (every effect), over the device's choice\n";
 
 double parseNumber(const std::string& flag, const std::string& v) {
     try {
@@ -84,6 +85,12 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--benchmark") o.benchmark = true;
+        else if (a == "--quality") {
+            const std::string& v = value();
+            if (v != "0" && v != "1" && v != "2")
+                throw std::invalid_argument("--quality: expected 0, 1 or 2, got '" + v + "'");
+            o.quality = v[0] - '0';
+        }
         else if (a == "--scene") o.scene = value();
         else if (a == "--assets") o.assets = value();
         else if (a == "--prefs") o.prefs = value();
@@ -193,7 +200,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
     registerPlatformComponents(rt.classes());
     if (game.registerComponents) game.registerComponents(rt.classes());
     const bool pictures = !opt.screenshot.empty() || opt.benchmark;
-    installPlatform(rt, PlatformOptions{opt.headless, pictures, opt.benchmark});
+    installPlatform(rt, PlatformOptions{opt.headless, pictures, opt.benchmark, opt.quality});
     if (game.afterStart) game.afterStart(rt);
 
     std::unique_ptr<InputScriptPlayer> script;

@@ -29,6 +29,7 @@ struct ProgramOptions {
     int width = 1280;
     int height = 720;
     bool benchmark = false;             // time every frame and print median / 99th percentile
+    int quality = -1;                   // --quality: the picture's quality level (-1: the device's)
 };
 
 /// Parses the options after the program name; throws std::invalid_argument with a clear message.

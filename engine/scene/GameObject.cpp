@@ -66,6 +66,7 @@ void GameObject::attachComponent(std::shared_ptr<Component> c) {
         name = readableTypeName(typeid(*c));
     c->bind(*this, std::move(name));
     components_.push_back(c);
+    runtime_.noteStructureChange();
     if (activeInHierarchy_) {
         c->markCreated();
         c->onCreate();
@@ -82,6 +83,7 @@ void GameObject::removeComponent(Component& c) {
     if (keep->created()) keep->onDestroy();
     runtime_.scheduler().forget(*keep);
     components_.erase(std::find(components_.begin(), components_.end(), keep));
+    runtime_.noteStructureChange();
 }
 
 bool GameObject::sendMessage(std::string_view method, std::string_view arg) {

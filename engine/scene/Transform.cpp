@@ -25,6 +25,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     Runtime& rt = owner_.runtime();
+    rt.noteStructureChange();
     if (wasRoot && parent_) rt.removeRoot(owner_);
     if (!wasRoot && !parent_) rt.addRoot(owner_);
     if (keepWorld) {
