@@ -24,7 +24,9 @@ void collectTree(GameObject& o, int parent, std::vector<UiSystem::Node>& out) {
     n.parent = parent;
     for (const auto& c : o.components()) {
         Component* raw = c.get();
-        if (auto* canvas = dynamic_cast<Canvas*>(raw)) {
+        if (auto* rect = dynamic_cast<UiRect*>(raw)) {
+            if (!n.rect) n.rect = rect;
+        } else if (auto* canvas = dynamic_cast<Canvas*>(raw)) {
             if (!n.canvas) n.canvas = canvas;
         } else if (auto* g = dynamic_cast<CanvasGroup*>(raw)) {
             if (g->isRunning()) n.groups.push_back(g);
@@ -131,7 +133,7 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
             slot = {UiRect::canvasLayout(*n.canvas), n.canvas->sortOrder, 1, true};
         } else {
             const Slot& up = layouts_[static_cast<std::size_t>(n.parent)];
-            slot = {UiRect::childLayout(up.layout, *n.object), canvasOn ? n.canvas->sortOrder : up.sort, up.alpha,
+            slot = {UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas), canvasOn ? n.canvas->sortOrder : up.sort, up.alpha,
                     up.blocks};
         }
         for (CanvasGroup* g : n.groups) {

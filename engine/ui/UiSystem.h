@@ -66,6 +66,7 @@ public:
         GameObject* object = nullptr;
         int parent = -1;                                       // index in the tree; -1 for a top canvas
         Canvas* canvas = nullptr;
+        UiRect* rect = nullptr;
         std::vector<CanvasGroup*> groups;                      // running ones
         std::vector<UiGraphic*> graphics;                      // running ones
     };

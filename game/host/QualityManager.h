@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/DirectionalLight.h"
+#include "engine/render/ImageEffect.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handles.h"
 
@@ -14,7 +15,7 @@ public:
     static constexpr int kFrameRate = 40;
     static constexpr int kTestCoins = 100;
 
-    std::vector<fw::ComponentRef<fw::Component>> Effects;   // the scene's image effects
+    std::vector<fw::ComponentRef<fw::ImageEffect>> Effects; // the scene's image effects
     fw::ComponentRef<fw::DirectionalLight> DirectionalLight; // set in the scene, not used
 
     void onStart() override;
