@@ -167,6 +167,7 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
 }
 
 int runProgram(int argc, char** argv, const GameHooks& game) {
+    const auto startedAt = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs")
         return runPrefsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
@@ -233,6 +234,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
 
     // Process CPU time adds up the software rasteriser's threads; the main thread's is the game's.
     std::vector<double> frameWall, frameCpu, frameThreadCpu;
+    double firstFrameMs = 0;   // from the program's start to the end of its first frame
     int code = 0;
     try {
         rt.scenes().setBuildList(rt.assets().readBuildList());
@@ -256,6 +258,8 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
             const double c0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             rt.runFrame(dt);
+            if (firstFrameMs == 0)
+                firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - startedAt).count();
             if (opt.benchmark) {
                 frameWall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
                 frameCpu.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0) * 1000.0);
@@ -277,6 +281,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         code = 1;
     }
     nlohmann::json report = buildReport(rt, game);
+    report["firstFrameMs"] = firstFrameMs;
     if (opt.benchmark) {
         nlohmann::json b = {{"frames", frameWall.size()},
                             {"wallMedianMs", percentile(frameWall, 0.5)},
@@ -284,7 +289,8 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
                             {"cpuMedianMs", percentile(frameCpu, 0.5)},
                             {"cpuP99Ms", percentile(frameCpu, 0.99)},
                             {"mainThreadCpuMedianMs", percentile(frameThreadCpu, 0.5)},
-                            {"mainThreadCpuP99Ms", percentile(frameThreadCpu, 0.99)}};
+                            {"mainThreadCpuP99Ms", percentile(frameThreadCpu, 0.99)},
+                            {"firstFrameMs", firstFrameMs}};
         report["benchmark"] = b;
         std::cout << "benchmark: " << b.dump() << "\n";
     }

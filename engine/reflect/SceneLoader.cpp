@@ -362,7 +362,11 @@ void checkObject(const json& j, const std::string& parentPath, const std::string
                  AssetStore& assets, ObjectDesc& out) {
     Where w{file, parentPath.empty() ? "(top)" : parentPath, "", ""};
     if (!j.is_object()) w.fail("an object entry must be a JSON object");
-    out.json = j;
+    // The children live in out.children; copying their JSON here as well would copy every
+    // subtree once per level above it.
+    out.json = json::object();
+    for (auto it = j.begin(); it != j.end(); ++it)
+        out.json[it.key()] = it.key() == "children" ? json::array() : *it;
     if (j.contains("template")) {
         std::string tname = readString(j["template"], Where{file, parentPath, "", "template"});
         std::shared_ptr<const TemplateData> t;
