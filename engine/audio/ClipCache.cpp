@@ -1,12 +1,12 @@
 #include "engine/audio/ClipCache.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
+#include "engine/app/CacheFolder.h"
 #include "engine/audio/ClipSynth.h"
 
 namespace fw {
@@ -47,15 +47,6 @@ std::filesystem::path fileFor(const std::filesystem::path& folder, const ClipRec
 }
 
 } // namespace
-
-std::filesystem::path userCacheFolder() {
-    if (const char* own = std::getenv("FREEWHEEL_CACHE"); own && own[0] == '/') return own;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
-        return std::filesystem::path(xdg) / "freewheel";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::filesystem::path(home) / ".cache" / "freewheel";
-    return {};
-}
 
 std::uint64_t recipeFingerprint(const ClipRecipe& r) {
     Fnv f;
@@ -139,7 +130,8 @@ bool storeCachedClip(const std::filesystem::path& folder, const ClipRecipe& reci
 }
 
 AudioClip makeClip(const ClipRecipe& recipe) {
-    const std::filesystem::path folder = userCacheFolder().empty() ? std::filesystem::path{} : userCacheFolder() / "clips";
+    const std::filesystem::path base = userCacheFolder();
+    const std::filesystem::path folder = base.empty() ? base : base / "clips";
     if (auto cached = loadCachedClip(folder, recipe)) return std::move(*cached);
     AudioClip clip = synthesize(recipe);
     storeCachedClip(folder, recipe, clip);

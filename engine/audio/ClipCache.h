@@ -1,5 +1,5 @@
 #pragma once
-// Made clips kept on disk in the user's cache folder, so that a clip is synthesised once per
+// Made clips kept on disk in the user's cache folder (engine/app/CacheFolder.h), so that a clip is synthesised once per
 // machine rather than once per run. A clip file is keyed by a fingerprint of its recipe and of
 // the synthesiser; a missing, stale or damaged file is simply made again.
 #include <cstdint>
@@ -10,9 +10,6 @@
 #include "engine/audio/ClipRecipe.h"
 
 namespace fw {
-
-/// $FREEWHEEL_CACHE, else $XDG_CACHE_HOME/freewheel, else ~/.cache/freewheel; empty when none.
-std::filesystem::path userCacheFolder();
 
 /// Changes whenever anything that decides the clip's samples changes.
 std::uint64_t recipeFingerprint(const ClipRecipe& recipe);
