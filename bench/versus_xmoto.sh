@@ -4,6 +4,8 @@
 # replay, at 1280x720 and 1920x1080, alternating so that both see the same machine load.
 # Prints each run and the ratio of medians (ours / xmoto's frame rate).
 #   bench/versus_xmoto.sh [ROUNDS] [SECONDS]      (defaults 3 rounds, 8 s each)
+# xmoto's timedemo replays the whole credits ride (some 5700 frames: minutes in software);
+# XMOTO_HOME picks the profile it runs with, XMOTO_REPLAY another replay.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 game="${FREEWHEEL:-$here/build/freewheel}"
@@ -25,8 +27,9 @@ ours() {   # size quality -> "fps p99ms"
 
 theirs() { # size -> fps
     local w="${1%x*}" h="${1#*x}"
-    HOME="$work" xvfb-run -a -s "-screen 0 ${w}x${h}x24" "$xmoto" --nowww --nosound -win -res "$1" \
-        --replay credits --timedemo --benchmark 2>&1 | grep -oiE '[0-9]+(\.[0-9]+)? *fps' | tail -1 | grep -oE '[0-9.]+' || echo 0
+    HOME="${XMOTO_HOME:-$HOME}" xvfb-run -a -s "-screen 0 ${w}x${h}x24" "$xmoto" --nowww --nosound -win -res "$1" \
+        --replay "${XMOTO_REPLAY:-credits.rpl}" --timedemo --benchmark 2>&1 |
+        sed -n 's/.*Average framerate: *\([0-9.]*\).*/\1/p' | tail -1 | grep . || echo 0
 }
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }

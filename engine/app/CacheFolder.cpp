@@ -1,6 +1,9 @@
 #include "engine/app/CacheFolder.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace fw {
 
@@ -11,6 +14,24 @@ std::filesystem::path userCacheFolder() {
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return std::filesystem::path(home) / ".cache" / "freewheel";
     return {};
+}
+
+bool writeCacheFile(const std::filesystem::path& file, std::initializer_list<std::string_view> parts) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temp = file.string() + "." + std::to_string(::getpid()) + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        for (std::string_view part : parts) out.write(part.data(), static_cast<std::streamsize>(part.size()));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+    return !ec;
 }
 
 } // namespace fw

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/app/CacheFolder.h"
 #include "engine/audio/ClipSynth.h"
@@ -101,32 +100,17 @@ std::optional<AudioClip> loadCachedClip(const std::filesystem::path& folder, con
 
 bool storeCachedClip(const std::filesystem::path& folder, const ClipRecipe& recipe, const AudioClip& clip) {
     if (folder.empty()) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path file = fileFor(folder, recipe);
-    // Another process may write the same clip at once: each writes its own file, then renames.
-    const std::filesystem::path temp = file.string() + "." + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        Header h{};
-        std::memcpy(h.magic, kMagic, sizeof kMagic);
-        h.fingerprint = recipeFingerprint(recipe);
-        h.sampleRate = clip.sampleRate;
-        h.channels = clip.channels;
-        h.loopable = clip.loopable ? 1 : 0;
-        h.samples = clip.samples.size();
-        out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(reinterpret_cast<const char*>(clip.samples.data()),
-                  static_cast<std::streamsize>(clip.samples.size() * sizeof(float)));
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.fingerprint = recipeFingerprint(recipe);
+    h.sampleRate = clip.sampleRate;
+    h.channels = clip.channels;
+    h.loopable = clip.loopable ? 1 : 0;
+    h.samples = clip.samples.size();
+    return writeCacheFile(fileFor(folder, recipe),
+                          {std::string_view(reinterpret_cast<const char*>(&h), sizeof h),
+                           std::string_view(reinterpret_cast<const char*>(clip.samples.data()),
+                                            clip.samples.size() * sizeof(float))});
 }
 
 AudioClip makeClip(const ClipRecipe& recipe) {

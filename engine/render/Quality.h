@@ -23,7 +23,7 @@ struct Quality {
     /// The project's levels: 0 for weak devices (no pass after the scene, hard-edged shadows),
     /// 1 with every effect; 2 is there for those who ask for it.
     std::vector<QualityLevel> levels{
-        {"Simple", 0, 1024, 1, false},
+        {"Simple", 0, 512, 1, false},
         {"Good", 0, 1024, 4, true},
         {"Best", 4, 2048, 4, false},
     };

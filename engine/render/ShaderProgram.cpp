@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -90,22 +89,8 @@ void storeBinary(const std::filesystem::path& file, GLuint p) {
     GLenum format = 0;
     glGetProgramBinary(p, length, nullptr, &format, bytes.data());
     if (glGetError() != GL_NO_ERROR) return;
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    // Each process writes its own file and renames it, so a reader sees all of it or none.
-    const std::filesystem::path temp = file.string() + "." + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&format), sizeof format);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            return;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) std::filesystem::remove(temp, ec);
+    writeCacheFile(file, {std::string_view(reinterpret_cast<const char*>(&format), sizeof format),
+                          std::string_view(bytes.data(), bytes.size())});
 }
 
 } // namespace
