@@ -5,7 +5,8 @@
 # Prints each run and the ratio of medians (ours / xmoto's frame rate).
 #   bench/versus_xmoto.sh [ROUNDS] [SECONDS]      (defaults 3 rounds, 8 s each)
 # xmoto's timedemo replays the whole credits ride (some 5700 frames: minutes in software);
-# XMOTO_HOME picks the profile it runs with, XMOTO_REPLAY another replay.
+# XMOTO_HOME picks the profile it runs with, XMOTO_REPLAY another replay, SIZES other sizes.
+# An xmoto frame rate of 0 means its run printed none (it failed to start or was cut short).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 game="${FREEWHEEL:-$here/build/freewheel}"
@@ -22,7 +23,7 @@ ours() {   # size quality -> "fps p99ms"
     "$game" --headless --benchmark --assets "$here/assets" --prefs "$work/p.db" --scene GamePlay \
         --seconds "$seconds" --seed 1 --input "$here/assets/scripts/ride90.txt" --size "$1" --quality "$2" \
         2>/dev/null | sed -n 's/^benchmark: //p' |
-        python3 -c 'import json,sys; b=json.load(sys.stdin); print(f"{1000/b["wallMedianMs"]:.1f} {b["wallP99Ms"]:.1f} {b["wallMedianMs"]:.1f}")'
+        python3 -c 'import json, sys; b = json.load(sys.stdin); m = b["wallMedianMs"]; print("%.1f %.1f %.1f" % (1000 / m, b["wallP99Ms"], m))'
 }
 
 theirs() { # size -> fps
@@ -34,7 +35,7 @@ theirs() { # size -> fps
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-for size in 1280x720 1920x1080; do
+for size in ${SIZES:-1280x720 1920x1080}; do
     : >"$work/x" ; : >"$work/q0" ; : >"$work/q1"; : >"$work/p0"; : >"$work/m1"
     for ((r = 1; r <= rounds; r++)); do
         x="$(theirs "$size")"; echo "$x" >>"$work/x"

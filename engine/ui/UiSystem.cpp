@@ -133,8 +133,8 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
             slot = {UiRect::canvasLayout(*n.canvas), n.canvas->sortOrder, 1, true};
         } else {
             const Slot& up = layouts_[static_cast<std::size_t>(n.parent)];
-            slot = {UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas), canvasOn ? n.canvas->sortOrder : up.sort, up.alpha,
-                    up.blocks};
+            slot = {UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas),
+                    canvasOn ? n.canvas->sortOrder : up.sort, up.alpha, up.blocks};
         }
         for (CanvasGroup* g : n.groups) {
             slot.alpha *= g->alpha;

@@ -13,6 +13,10 @@
 //   4. Enter submits to the selected object's handlers (with the field's text if it is one).
 // Topmost means a higher sort order of the nearest canvas, then later in hierarchy order;
 // elements are drawn in the reverse of that order. Only running components take part.
+//
+// Which objects and components make up the UI is kept between frames and found again only when
+// the scene's shape changes (Runtime::structureStamp: a component starts or stops, an object
+// moves to another parent); the rectangles are laid out afresh from the fields every frame.
 #include <filesystem>
 #include <map>
 #include <memory>
