@@ -31,7 +31,11 @@ void installPlatform(Runtime& rt, const PlatformOptions& options) {
     render.pictures = options.pictures || options.benchmark;
     render.everyFrame = options.benchmark;
     render.finishEachFrame = options.benchmark;
-    installRenderer(rt, render);
+    Renderer& renderer = installRenderer(rt, render);
+    if (options.quality >= 0) {
+        renderer.quality().requestedLevel = options.quality;
+        renderer.setQualityLevel(options.quality);
+    }
     installUi(rt);
     // Audio after rendering, so that the sound device closes before the video side shuts SDL down.
     installAudio(rt);

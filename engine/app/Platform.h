@@ -10,6 +10,7 @@ struct PlatformOptions {
     bool headless = true;      // no window
     bool pictures = false;     // an offscreen picture will be asked for (screenshot, benchmark)
     bool benchmark = false;    // draw every frame and wait for it, so that frame times are honest
+    int quality = -1;          // a quality level asked for on the command line (-1: the device's)
 };
 
 /// Registers the component classes of physics, rendering, UI and audio.

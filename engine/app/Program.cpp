@@ -125,6 +125,8 @@ const std::vector<OptionRow>& optionRows() {
          }},
         {"--benchmark", nullptr, "time every frame; print the median and 99th percentile",
          [](ProgramOptions& o, const std::string&) { o.benchmark = true; }},
+        {"--quality", "N", "quality level 0 (fast) or 1 (every effect), over the device's choice",
+         [](ProgramOptions& o, const std::string& v) { o.quality = whole<int>("--quality", v, 0, 2, "0, 1 or 2"); }},
         {"--services", "URL", "base address of the compliance web services",
          [](ProgramOptions& o, const std::string& v) {
              if (!v.starts_with("http://") && !v.starts_with("https://"))
@@ -247,6 +249,7 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
 }
 
 int runProgram(int argc, char** argv, const GameHooks& game) {
+    const auto startedAt = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs")
         return runPrefsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
@@ -317,12 +320,13 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
 
     // Process CPU time adds up the software rasteriser's threads; the main thread's is the game's.
     std::vector<double> frameWall, frameCpu, frameThreadCpu;
+    double firstFrameMs = 0;   // from the program's start to the end of its first frame
     int code = 0;
     try {
         // Setting up reads asset files (sounds, materials, meshes) as the scenes do: the same
         // errors end the run the same way.
         const bool pictures = !opt.screenshot.empty() || opt.benchmark;
-        installPlatform(rt, PlatformOptions{opt.headless, pictures, opt.benchmark});
+        installPlatform(rt, PlatformOptions{opt.headless, pictures, opt.benchmark, opt.quality});
         if (game.afterStart) game.afterStart(rt);
         rt.scenes().setBuildList(rt.assets().readBuildList());
         std::string start = opt.scene.empty() ? (rt.scenes().buildList().empty() ? "" : rt.scenes().buildList()[0])
@@ -345,6 +349,8 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
             const double c0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             rt.runFrame(dt);
+            if (firstFrameMs == 0)
+                firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - startedAt).count();
             if (opt.benchmark) {
                 frameWall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
                 frameCpu.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0) * 1000.0);
@@ -366,6 +372,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         code = 1;
     }
     nlohmann::json report = buildReport(rt, game);
+    report["firstFrameMs"] = firstFrameMs;
     if (opt.benchmark) {
         nlohmann::json b = {{"frames", frameWall.size()},
                             {"wallMedianMs", percentile(frameWall, 0.5)},
@@ -374,7 +381,8 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
                             {"cpuMedianMs", percentile(frameCpu, 0.5)},
                             {"cpuP99Ms", percentile(frameCpu, 0.99)},
                             {"mainThreadCpuMedianMs", percentile(frameThreadCpu, 0.5)},
-                            {"mainThreadCpuP99Ms", percentile(frameThreadCpu, 0.99)}};
+                            {"mainThreadCpuP99Ms", percentile(frameThreadCpu, 0.99)},
+                            {"firstFrameMs", firstFrameMs}};
         report["benchmark"] = b;
         std::cout << "benchmark: " << b.dump() << "\n";
     }

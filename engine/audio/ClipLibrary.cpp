@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/ClipCache.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/reflect/JsonFile.h"
 
@@ -54,7 +55,7 @@ std::shared_ptr<const AudioClip> ClipLibrary::clip(std::string_view name) const 
     if (r == recipes_.end()) return nullptr;
     std::lock_guard lock(*mutex_);
     auto& slot = made_[r->first];
-    if (!slot) slot = std::make_shared<const AudioClip>(synthesize(r->second));
+    if (!slot) slot = std::make_shared<const AudioClip>(makeClip(r->second));
     return slot;
 }
 

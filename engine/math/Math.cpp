@@ -18,9 +18,10 @@ Quat quatAngleAxis(float degrees, const Vec3& axis) {
 Quat quatFromEuler(const Vec3& d) {
     // Applied z first, then x, then y: q = qy * qx * qz, multiplied out.
     const float hx = d.x * kDegToRad * 0.5f, hy = d.y * kDegToRad * 0.5f, hz = d.z * kDegToRad * 0.5f;
-    const float cx = std::cos(hx), sx = std::sin(hx);
-    const float cy = std::cos(hy), sy = std::sin(hy);
-    const float cz = std::cos(hz), sz = std::sin(hz);
+    // Most turns are about one axis; the others cost no trigonometry.
+    const float cx = hx == 0 ? 1 : std::cos(hx), sx = hx == 0 ? 0 : std::sin(hx);
+    const float cy = hy == 0 ? 1 : std::cos(hy), sy = hy == 0 ? 0 : std::sin(hy);
+    const float cz = hz == 0 ? 1 : std::cos(hz), sz = hz == 0 ? 0 : std::sin(hz);
     return Quat(cy * cx * cz + sy * sx * sz,   // w
                 cy * sx * cz + sy * cx * sz,   // x
                 sy * cx * cz - cy * sx * sz,   // y

@@ -18,8 +18,12 @@ struct QualityLevel {
 struct Quality {
     /// Index into levels; setQualityLevel clamps it.
     int level = 1;
+    /// A level the run asked for (the command line); the device's own choice yields to it. -1: none.
+    int requestedLevel = -1;
+    /// The project's levels: 0 for weak devices (no pass after the scene, hard-edged shadows),
+    /// 1 with every effect; 2 is there for those who ask for it.
     std::vector<QualityLevel> levels{
-        {"Simple", 0, 1024, 1, false},   // the picture needs no pass after the scene unless bloom is on
+        {"Simple", 0, 512, 1, false},
         {"Good", 0, 1024, 4, true},
         {"Best", 4, 2048, 4, false},
     };

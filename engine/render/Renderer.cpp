@@ -77,6 +77,12 @@ bool Renderer::openContext() {
         return false;
     }
     glGetIntegerv(GL_MAX_SAMPLES, &gpu->maxSamples);
+    if (software_ < 0) {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string renderer = name ? name : "";
+        software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                    renderer.find("SwiftShader") != std::string::npos || renderer.find("Software") != std::string::npos;
+    }
     gpu->draw2d.setContext(gpu->context.aliveToken());
     if (!options_.headless && rt_.screen().fullscreen) gpu->context.setFullscreen(true);
     gpu_ = std::move(gpu);
@@ -152,6 +158,11 @@ int Renderer::renderWidth() const {
 int Renderer::renderHeight() const {
     const int h = std::max(1, rt_.screen().height);
     return quality_.renderWidth > 0 && quality_.renderHeight > 0 ? std::min(quality_.renderHeight, h) : h;
+}
+
+bool Renderer::softwareRasterizer() {
+    if (software_ < 0 && (!options_.headless || options_.pictures)) openContext();
+    return software_ > 0;
 }
 
 ScreenOrientation Renderer::orientation() const {

@@ -100,6 +100,11 @@ public:
     /// Fixes the reported orientation (tests, a rotated device); clearOrientation() derives it again.
     void setOrientation(ScreenOrientation o);
     void clearOrientation() { orientationSet_ = false; }
+    /// True when the pictures come from a software rasteriser (a weak device: the CPU draws
+    /// every pixel). Known once a context is open; a run that will want pictures opens one to
+    /// ask. setSoftwareRasterizer fixes the answer (tests, a setting).
+    bool softwareRasterizer();
+    void setSoftwareRasterizer(bool software) { software_ = software ? 1 : 0; }
 
     // ---- content -------------------------------------------------------------------------
     MaterialLibrary& materials() { return *materials_; }
@@ -136,6 +141,7 @@ private:
     ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
     bool orientationSet_ = false;
     bool contextFailed_ = false;
+    int software_ = -1;                                       // -1: not yet known
     double nextFrameAt_ = 0;
     std::vector<std::string> told_;
 };

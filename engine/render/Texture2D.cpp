@@ -1,5 +1,6 @@
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -43,7 +44,30 @@ void Texture2D::update(const std::uint8_t* rgba) {
         std::memcpy(flipped.data() + row * static_cast<std::size_t>(height_ - 1 - y),
                     rgba + row * static_cast<std::size_t>(y), row);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are averaged here: a software rasteriser's own mipmap pass compiles a
+    // drawing pipeline first, which costs far more than these few small pictures.
+    int w = width_, h = height_, level = 0;
+    std::vector<std::uint8_t> next;
+    while (w > 1 || h > 1) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+        auto at = [&](int x, int y, int c) {
+            return flipped[(static_cast<std::size_t>(std::min(y, h - 1)) * static_cast<std::size_t>(w) +
+                            static_cast<std::size_t>(std::min(x, w - 1))) * 4 + static_cast<std::size_t>(c)];
+        };
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                                    at(2 * x + 1, 2 * y + 1, c);
+                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4 +
+                         static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        flipped.swap(next);
+        w = nw;
+        h = nh;
+    }
 }
 
 unsigned Texture2D::glName() const { return context_.expired() ? 0 : name_; }

@@ -67,6 +67,7 @@ void GameObject::attachComponent(std::shared_ptr<Component> c) {
     c->bind(*this, std::move(name));
     components_.push_back(c);
     lookups_.clear();
+    runtime_.noteStructureChange();
     if (activeInHierarchy_) {
         c->markCreated();
         c->onCreate();
@@ -84,6 +85,7 @@ void GameObject::removeComponent(Component& c) {
     runtime_.scheduler().forget(*keep);
     components_.erase(std::find(components_.begin(), components_.end(), keep));
     lookups_.clear();
+    runtime_.noteStructureChange();
 }
 
 bool GameObject::sendMessage(std::string_view method, std::string_view arg) {

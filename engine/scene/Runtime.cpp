@@ -65,11 +65,13 @@ GameObject& Runtime::createObject(std::string name, Transform* parent) {
 }
 
 void Runtime::addRoot(GameObject& o) {
+    noteStructureChange();
     auto& list = o.survivesSceneLoads() ? persistentRoots_ : roots_;
     if (std::find(list.begin(), list.end(), &o) == list.end()) list.push_back(&o);
 }
 
 void Runtime::removeRoot(GameObject& o) {
+    noteStructureChange();
     std::erase(roots_, &o);
     std::erase(persistentRoots_, &o);
 }
@@ -117,6 +119,7 @@ void Runtime::dontDestroyOnLoad(GameObject& object) {
     GameObject& r = root.gameObject();
     if (r.survivesSceneLoads()) return;
     std::erase(roots_, &r);
+    noteStructureChange();
     r.markPersistent();
     persistentRoots_.push_back(&r);
 }
@@ -217,6 +220,7 @@ bool Runtime::quitRequested() const { return device_->quitRequested(); }
 // ---- running lists ---------------------------------------------------------------------------
 
 void Runtime::componentStarted(Component& c) {
+    noteStructureChange();
     c.setRunning(true);
     running_.push_back(&c);
     if (!c.started()) pendingStart_.push_back(&c);
@@ -224,6 +228,7 @@ void Runtime::componentStarted(Component& c) {
 }
 
 void Runtime::componentStopped(Component& c) {
+    noteStructureChange();
     c.setRunning(false);
     for (auto it = running_.rbegin(); it != running_.rend(); ++it)
         if (*it == &c) {

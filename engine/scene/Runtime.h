@@ -117,6 +117,11 @@ public:
     void componentStarted(Component& c);                      // entered the running lists
     void componentStopped(Component& c);                      // left the running lists
     std::uint64_t nextTransformStamp() { return ++transformStamp_; }
+    /// Grows whenever the shape of the scene changes: a component starts or stops running, is
+    /// added or removed, an object is re-parented, a root comes or goes. Caches of what the
+    /// scene holds (the UI's element tree) rebuild when it moves.
+    std::uint64_t structureStamp() const { return structureStamp_; }
+    void noteStructureChange() { ++structureStamp_; }
     void addRoot(GameObject& o);
     void removeRoot(GameObject& o);
     std::shared_ptr<GameObject> newObject(std::string name); // owned by the runtime, no parent
@@ -158,6 +163,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     double physicsAccumulator_ = 0;
     std::uint64_t transformStamp_ = 0;
+    std::uint64_t structureStamp_ = 0;
     std::uint64_t nextObjectId_ = 1;
     bool headless_ = false;
     bool runningDirty_ = false;

@@ -25,6 +25,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     Runtime& rt = owner_.runtime();
+    rt.noteStructureChange();
     if (wasRoot && parent_) rt.removeRoot(owner_);
     if (!wasRoot && !parent_) rt.addRoot(owner_);
     if (keepWorld) {
@@ -131,19 +132,20 @@ void Transform::translate(const Vec3& d, Space space) {
 }
 
 void Transform::rotate(const Vec3& eulerDegrees, Space space) {
-    Quat q = quatFromEuler(eulerDegrees);
-    if (space == Space::Self)
-        setLocalRotation(localRotation_ * q);
-    else
-        setRotation(q * rotation());
+    if (eulerDegrees == Vec3(0, 0, 0)) return;   // a paused spinner turns nothing
+    applyTurn(quatFromEuler(eulerDegrees), space);
 }
 
-void Transform::rotate(const Vec3& axis, float degrees, Space space) {
-    Quat q = quatAngleAxis(degrees, axis);
-    if (space == Space::Self)
-        setLocalRotation(localRotation_ * q);
-    else
-        setRotation(q * rotation());
+void Transform::rotate(const Vec3& axis, float degrees, Space space) { applyTurn(quatAngleAxis(degrees, axis), space); }
+
+void Transform::applyTurn(const Quat& q, Space space) {
+    if (space == Space::Self || !parent_) {
+        setLocalRotation(space == Space::Self ? localRotation_ * q : q * localRotation_);
+        return;
+    }
+    // World turn q of world rotation P·L is a local rotation P⁻¹·q·P·L; P is found once.
+    const Quat p = parent_->rotation();
+    setLocalRotation(glm::conjugate(p) * q * p * localRotation_);
 }
 
 std::uint64_t Transform::worldChangeStamp() const {

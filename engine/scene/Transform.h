@@ -67,6 +67,7 @@ public:
 private:
     friend class GameObject;
     void touch();
+    void applyTurn(const Quat& q, Space space);
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

@@ -39,14 +39,18 @@ UiLayout UiRect::canvasLayout(Canvas& canvas) {
 }
 
 UiLayout UiRect::childLayout(const UiLayout& parent, GameObject& child) {
+    return childLayout(parent, child, child.getComponent<UiRect>(), child.getComponent<Canvas>());
+}
+
+UiLayout UiRect::childLayout(const UiLayout& parent, GameObject& child, UiRect* r, Canvas* c) {
     UiLayout l;
     l.canvas = parent.canvas;
     l.sortCanvas = parent.sortCanvas;
-    if (auto* c = child.getComponent<Canvas>(); c && c->enabled()) l.sortCanvas = c;
+    if (c && c->enabled()) l.sortCanvas = c;
 
     const Vec2 parentMin = -parent.pivot * parent.size;       // relative to the parent's pivot
     Vec2 pivotLocal;
-    if (auto* r = child.getComponent<UiRect>()) {
+    if (r) {
         r->absorbTransformMove();
         const Vec2 anchorLo = parentMin + r->anchorMin * parent.size;
         const Vec2 anchorHi = parentMin + r->anchorMax * parent.size;

@@ -63,6 +63,8 @@ public:
     static UiLayout canvasLayout(Canvas& canvas);
     /// The layout of child inside a parent laid out as `parent`.
     static UiLayout childLayout(const UiLayout& parent, GameObject& child);
+    /// The same with the child's rectangle and canvas already found (either may be nullptr).
+    static UiLayout childLayout(const UiLayout& parent, GameObject& child, UiRect* rect, Canvas* canvas);
 
     void describe(FieldVisitor& f) override;
 

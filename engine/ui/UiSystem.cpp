@@ -15,32 +15,28 @@
 namespace fw {
 namespace {
 
-void collect(GameObject& o, const UiLayout* parent, int sort, float alpha, bool blocks, std::vector<UiElement>& out) {
+/// Records the UI objects below a running canvas in hierarchy order, with the parts the layout
+/// reads, so that a frame lays them out without searching their components.
+void collectTree(GameObject& o, int parent, std::vector<UiSystem::Node>& out) {
     if (!o.activeInHierarchy()) return;
-    std::optional<UiLayout> layout;
-    auto* canvas = o.getComponent<Canvas>();
-    const bool canvasOn = canvas && canvas->isRunning();
-    if (parent) layout = UiRect::childLayout(*parent, o);
-    else if (canvasOn) layout = UiRect::canvasLayout(*canvas);
-    if (layout) {
-        if (canvasOn) sort = canvas->sortOrder;
-        // Every element is laid out every frame: the cached first-of-type lookups spare the
-        // walks over the components of the many objects that have no group or nothing drawn.
-        if (o.getComponent<CanvasGroup>())
-            for (const auto& c : o.components())
-                if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->isRunning()) {
-                    alpha *= g->alpha;
-                    blocks = blocks && g->blocksRaycasts;
-                }
-        if (o.getComponent<UiGraphic>()) {
-            const ScreenRect rect = layout->screenRect();
-            for (const auto& c : o.components())
-                if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->isRunning())
-                    out.push_back({&o, g, *layout, rect, sort, alpha, blocks && g->raycastTarget});
+    UiSystem::Node n;
+    n.object = &o;
+    n.parent = parent;
+    for (const auto& c : o.components()) {
+        Component* raw = c.get();
+        if (auto* rect = dynamic_cast<UiRect*>(raw)) {
+            if (!n.rect) n.rect = rect;
+        } else if (auto* canvas = dynamic_cast<Canvas*>(raw)) {
+            if (!n.canvas) n.canvas = canvas;
+        } else if (auto* g = dynamic_cast<CanvasGroup*>(raw)) {
+            if (g->isRunning()) n.groups.push_back(g);
+        } else if (auto* graphic = dynamic_cast<UiGraphic*>(raw)) {
+            if (graphic->isRunning()) n.graphics.push_back(graphic);
         }
     }
-    for (Transform* child : o.transform().children())
-        collect(child->gameObject(), layout ? &*layout : nullptr, sort, alpha, blocks, out);
+    const int self = static_cast<int>(out.size());
+    out.push_back(std::move(n));
+    for (Transform* child : o.transform().children()) collectTree(child->gameObject(), self, out);
 }
 
 std::vector<std::weak_ptr<Component>> handlersOf(GameObject* o) {
@@ -69,9 +65,13 @@ TextRenderer& UiSystem::text() {
 
 void UiSystem::canvasStarted(Canvas& c) {
     if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+    treeStamp_ = ~0ull;
 }
 
-void UiSystem::canvasStopped(Canvas& c) { std::erase(canvases_, &c); }
+void UiSystem::canvasStopped(Canvas& c) {
+    std::erase(canvases_, &c);
+    treeStamp_ = ~0ull;
+}
 
 namespace {
 
@@ -96,14 +96,9 @@ std::vector<std::size_t> hierarchyKey(Runtime& rt, GameObject& o) {
 
 } // namespace
 
-std::vector<UiElement> UiSystem::elements(Runtime& rt) {
-    if (!scanned_) {
-        scanned_ = true;
-        rt.forEachObject([&](GameObject& o) {
-            for (const auto& c : o.components())
-                if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isRunning()) canvasStarted(*canvas);
-        });
-    }
+void UiSystem::rebuildTree(Runtime& rt) {
+    tree_.clear();
+    treeStamp_ = rt.structureStamp();
     // Only canvases with no running canvas above them start a walk; nested ones are reached
     // through their parents, as they would be in a walk of the whole scene.
     std::vector<std::pair<std::vector<std::size_t>, GameObject*>> tops;
@@ -114,14 +109,51 @@ std::vector<UiElement> UiSystem::elements(Runtime& rt) {
         if (!nested) tops.emplace_back(hierarchyKey(rt, c->gameObject()), &c->gameObject());
     }
     std::sort(tops.begin(), tops.end());
-    std::vector<UiElement> out;
-    for (auto& [key, object] : tops) collect(*object, nullptr, 0, 1, true, out);
-    std::stable_sort(out.begin(), out.end(), [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
-    return out;
+    for (auto& [key, object] : tops) collectTree(*object, -1, tree_);
 }
 
+const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
+    if (!scanned_) {
+        scanned_ = true;
+        rt.forEachObject([&](GameObject& o) {
+            for (const auto& c : o.components())
+                if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isRunning()) canvasStarted(*canvas);
+        });
+    }
+    // The tree is rebuilt only when the scene's shape changed; the layout itself is redone
+    // every frame from the fields as they are now, so direct field writes show at once.
+    if (treeStamp_ != rt.structureStamp()) rebuildTree(rt);
+    layouts_.resize(tree_.size());
+    laid_.clear();
+    for (std::size_t i = 0; i < tree_.size(); ++i) {
+        Node& n = tree_[i];
+        const bool canvasOn = n.canvas && n.canvas->isRunning();
+        Slot& slot = layouts_[i];
+        if (n.parent < 0) {
+            slot = {UiRect::canvasLayout(*n.canvas), n.canvas->sortOrder, 1, true};
+        } else {
+            const Slot& up = layouts_[static_cast<std::size_t>(n.parent)];
+            slot = {UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas),
+                    canvasOn ? n.canvas->sortOrder : up.sort, up.alpha, up.blocks};
+        }
+        for (CanvasGroup* g : n.groups) {
+            slot.alpha *= g->alpha;
+            slot.blocks = slot.blocks && g->blocksRaycasts;
+        }
+        if (n.graphics.empty()) continue;
+        const ScreenRect rect = slot.layout.screenRect();
+        for (UiGraphic* g : n.graphics)
+            laid_.push_back({n.object, g, slot.layout, rect, slot.sort, slot.alpha, slot.blocks && g->raycastTarget});
+    }
+    std::stable_sort(laid_.begin(), laid_.end(),
+                     [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
+    return laid_;
+}
+
+std::vector<UiElement> UiSystem::elements(Runtime& rt) { return layout(rt); }
+
 GameObject* UiSystem::raycast(Runtime& rt, Vec2 pixel) {
-    const auto els = elements(rt);
+    const auto& els = layout(rt);
     for (auto it = els.rbegin(); it != els.rend(); ++it)
         if (it->catchesTouches && it->rect.contains(pixel)) return it->object;
     return nullptr;
@@ -159,7 +191,7 @@ bool UiSystem::takeScriptedPress(const std::string& name, Vec2& pixel) {
 void UiSystem::afterInput(Runtime& rt) {
     if (!painter_) connectRenderer(rt);
     // Laying everything out keeps the transforms of the elements in step with the screen.
-    elements(rt);
+    layout(rt);
     Input& in = rt.input();
     if (in.pointerUp()) release(rt, in.pointerPosition());
     if (in.pointerDown()) press(rt, in.pointerPosition());

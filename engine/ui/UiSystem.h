@@ -13,6 +13,10 @@
 //   4. Enter submits to the selected object's handlers (with the field's text if it is one).
 // Topmost means a higher sort order of the nearest canvas, then later in hierarchy order;
 // elements are drawn in the reverse of that order. Only running components take part.
+//
+// Which objects and components make up the UI is kept between frames and found again only when
+// the scene's shape changes (Runtime::structureStamp: a component starts or stops, an object
+// moves to another parent); the rectangles are laid out afresh from the fields every frame.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,6 +32,7 @@
 namespace fw {
 
 class Canvas;
+class CanvasGroup;
 
 class Component;
 class UiGraphic;
@@ -57,6 +62,18 @@ public:
 
     /// Every running element below a running canvas, back to front.
     std::vector<UiElement> elements(Runtime& rt);
+    /// The same, held by the system until the next layout (lays out the elements now).
+    const std::vector<UiElement>& layout(Runtime& rt);
+
+    /// An object of the UI tree as the layout walks it (kept between frames).
+    struct Node {
+        GameObject* object = nullptr;
+        int parent = -1;                                       // index in the tree; -1 for a top canvas
+        Canvas* canvas = nullptr;
+        UiRect* rect = nullptr;
+        std::vector<CanvasGroup*> groups;                      // running ones
+        std::vector<UiGraphic*> graphics;                      // running ones
+    };
     /// Canvases tell the system when they start and stop running, so that a frame visits the
     /// UI's objects only, not the whole scene.
     void canvasStarted(Canvas& c);
@@ -90,6 +107,14 @@ private:
     void release(Runtime& rt, Vec2 pixel);
     void press(Runtime& rt, Vec2 pixel);
     void submit(Runtime& rt);
+    void rebuildTree(Runtime& rt);
+
+    struct Slot {
+        UiLayout layout;
+        int sort = 0;
+        float alpha = 1;
+        bool blocks = true;
+    };
 
     SpriteLibrary sprites_;
     std::unique_ptr<TextRenderer> text_;
@@ -102,6 +127,10 @@ private:
     bool reportedFont_ = false;
     std::vector<Canvas*> canvases_;
     bool scanned_ = false;  // canvases that ran before the system existed have been found
+    std::vector<Node> tree_;
+    std::uint64_t treeStamp_ = ~0ull;
+    std::vector<Slot> layouts_;
+    std::vector<UiElement> laid_;
 };
 
 } // namespace fw

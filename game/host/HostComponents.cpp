@@ -7,8 +7,10 @@
 #include "game/host/DesktopVideoStandIn.h"
 #include "game/host/DeveloperConsole.h"
 #include "game/host/LiBao.h"
+#include "game/host/QualityManager.h"
 #include "game/host/Sorvo.h"
 #include "game/host/Sorvosu.h"
+#include "game/host/ToviResolutionManager.h"
 #include "game/host/WindowShake.h"
 
 void registerHostComponents(fw::ClassRegistry& classes) {
@@ -17,6 +19,8 @@ void registerHostComponents(fw::ClassRegistry& classes) {
     classes.add<LiBao>("LiBao");
     classes.add<AdManager>("AdManager");
     classes.add<DesktopVideoStandIn>("DesktopVideoStandIn");
+    classes.add<ToviResolutionManager>("ToviResolutionManager");
+    classes.add<QualityManager>("QualityManager");
 }
 
 std::unique_ptr<fw::Host> makeDesktopHost(fw::Runtime& rt) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -122,7 +123,8 @@ TEST_F(ProgramTest, CorruptPreferenceDatabaseDoesNotStopTheGame) {
 
 TEST(ProgramOptionsTest, ParsesEveryOption) {
     auto o = fw::parseProgramOptions({"--headless", "--scene", "GamePlay", "--seconds", "90", "--seed", "1",
-                                      "--size", "640x360", "--clock", "2026-12-22 21:30:00", "--benchmark"});
+                                      "--size", "640x360", "--clock", "2026-12-22 21:30:00", "--benchmark",
+                                      "--quality", "0"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, "GamePlay");
     EXPECT_DOUBLE_EQ(*o.seconds, 90.0);
@@ -130,6 +132,16 @@ TEST(ProgramOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
     EXPECT_TRUE(o.benchmark);
+    EXPECT_EQ(o.quality, 0);
+    EXPECT_EQ(fw::parseProgramOptions({}).quality, -1) << "the device decides";
+}
+
+TEST(ProgramOptionsTest, AQualityLevelIsOneThereIs) {
+    for (const char* bad : {"3", "-1", "one", "", "1x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(fw::parseProgramOptions({"--quality", bad}), std::invalid_argument);
+    }
+    EXPECT_THROW(fw::parseProgramOptions({"--quality"}), std::invalid_argument);
 }
 
 } // namespace

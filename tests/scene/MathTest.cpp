@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/math/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
 
 namespace {
 
@@ -52,6 +54,31 @@ TEST(MathTest, AngleHelpersGoTheShortWayRound) {
     EXPECT_FLOAT_EQ(fw::deltaAngle(350, 10), 20);
     EXPECT_FLOAT_EQ(fw::lerpAngle(350, 10, 0.5f), 360);
     EXPECT_FLOAT_EQ(fw::lerp(0, 10, 2), 10); // fraction clamped
+}
+
+// A turn in own axes follows the current rotation; a turn in world axes comes before it, under
+// any parent. Checked against the rotations multiplied out, for single-axis and mixed turns.
+TEST(MathTest, TurnsInOwnAndWorldAxesUnderATurnedParent) {
+    fw::Runtime rt;
+    auto& parent = rt.createObject("Parent");
+    parent.transform().setEulerAngles({10, 30, 5});
+    auto& child = rt.createObject("Child", &parent.transform());
+    const fw::Vec3 turns[] = {{0, 45, 0}, {90, 0, 0}, {0, 0, -30}, {12, -70, 33}, {0, 0, 0}};
+    for (fw::Space space : {fw::Space::Self, fw::Space::World}) {
+        for (const fw::Vec3& t : turns) {
+            SCOPED_TRACE(testing::Message() << (space == fw::Space::Self ? "self " : "world ") << t.x << "," << t.y
+                                            << "," << t.z);
+            child.transform().setLocalEulerAngles({20, 40, 60});
+            const fw::Quat before = child.transform().rotation();
+            const fw::Quat q = fw::quatFromEuler(t);
+            child.transform().rotate(t, space);
+            const fw::Quat want = space == fw::Space::Self ? before * q : q * before;
+            const fw::Quat got = child.transform().rotation();
+            EXPECT_NEAR(std::abs(glm::dot(got, want)), 1.0f, 1e-5f);
+        }
+    }
+    const fw::Quat a = fw::quatFromEuler({0, 90, 0}), b = glm::angleAxis(glm::radians(90.0f), fw::Vec3(0, 1, 0));
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-6f) << "a single-axis turn is a plain axis turn";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // What the UI pass hands to the painter: order, tint, geometry.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "UiFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiInputField.h"
@@ -94,3 +97,45 @@ TEST_F(UiTest, FocusedEmptyFieldShowsPlaceholderAndCaret) {
 }
 
 } // namespace
+
+// The UI keeps its element tree between frames; every way of changing what is drawn where must
+// still show in the very next drawing.
+TEST_F(UiTest, ChangesBetweenFramesAreDrawnWhereTheyNowAre) {
+    auto& c = canvas();
+    auto& img = image("Moving", c.gameObject(), {0, 0}, {100, 100});
+    auto& other = element("Other", c.gameObject(), {300, 0}, {10, 10});
+    auto* rect = img.gameObject().getComponent<fw::UiRect>();
+    // The lowest x of the first quad drawn, or -1 when nothing is drawn.
+    auto drawnLeft = [&]() {
+        RecordingPainter painter;
+        ui().draw(rt, painter);
+        if (painter.calls.empty()) return -1.0f;
+        float lo = 1e9f;
+        for (const auto& v : painter.calls[0].vertices) lo = std::min(lo, v.position.x);
+        return lo;
+    };
+    frame();
+    EXPECT_NEAR(drawnLeft(), 590, 1e-3f);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float left;
+    };
+    const Step steps[] = {
+        {"through the setter", [&] { rect->setAnchoredPosition({100, 0}); }, 690},
+        {"a direct field write", [&] { rect->sizeDelta = {200, 100}; }, 640},
+        {"a transform move", [&] { img.transform().setLocalPosition({0, 0, 0}); }, 540},
+        {"hidden", [&] { img.gameObject().setActive(false); }, -1},
+        {"shown again", [&] { img.gameObject().setActive(true); }, 540},
+        {"disabled", [&] { img.setEnabled(false); }, -1},
+        {"enabled", [&] { img.setEnabled(true); }, 540},
+        {"moved under another parent", [&] { img.transform().setParent(&other.transform(), false); }, 840},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        frame();
+        EXPECT_NEAR(drawnLeft(), s.left, 1e-3f);
+    }
+}
