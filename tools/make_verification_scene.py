@@ -123,6 +123,8 @@ advice_screen = obj("HealthAdvice", [rect(stretch=True), image([0.06, 0.1, 0.2, 
 scene = {
     "comment": "Written by tools/make_verification_scene.py: the first scene, health advice and real-name verification.",
     "objects": [
+        # The first scene of a process fits the device once, for every scene after it.
+        {"name": "DeviceSetup", "components": [{"type": "ToviResolutionManager"}]},
         {"name": "Main Camera", "tag": "MainCamera",
          "transform": {"position": [0, 2, -10]},
          "components": [{"type": "Camera", "fieldOfView": 55, "nearClip": 0.3, "farClip": 100,
