@@ -19,8 +19,8 @@ void InputController::frameTick() {
     fw::Input& in = input();
     tapDetector();
 
-    if (in.keyDown(fw::Key::Space)) isJump = true;
-    if (in.keyUp(fw::Key::Space)) isJump = false;
+    if (in.actionDown(fw::Action::Jump)) isJump = true;
+    if (in.actionUp(fw::Action::Jump)) isJump = false;
 
     const fw::Vec2 p = in.pointerPosition();
     if (in.pointerDown() && toucheCount == 0) {
@@ -43,7 +43,7 @@ void InputController::tapDetector() {
     const fw::Vec2 p = in.pointerPosition();
     if (in.pointerDown()) startMousePosition = p;
     if (in.pointerUp() && glm::length(p - startMousePosition) < 10.0f) doubleTap = true;
-    if (in.keyDown(fw::Key::Up) || in.tapCount() >= 2) doubleTap = true;
+    if (in.actionDown(fw::Action::Jump) || in.tapCount() >= 2) doubleTap = true;
     const float now = static_cast<float>(time().timeSinceLevelLoad());
     if (now - lastThrowTime > 0.3f && doubleTap) {
         doubleTap = false;
