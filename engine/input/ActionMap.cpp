@@ -16,10 +16,10 @@ constexpr Key kPadDuck[] = {Key::PadB, Key::PadLeftTrigger, Key::PadRightTrigger
 constexpr Key kPadPause[] = {Key::PadStart};
 constexpr Key kPadBack[] = {Key::PadB};
 
-// Enter confirms in the menus, the arrows left and right lean and move between buttons, the
-// backquote opens the console, R restarts a ride, P and Q are the developer's coin and wipe keys.
-constexpr Key kReserved[] = {Key::Enter, Key::Left, Key::Right, Key::Backquote,
-                             Key::R,     Key::P,    Key::Q};
+// Enter confirms in the menus, the arrows left and right lean and move between buttons, F11
+// switches fullscreen, the backquote opens the console, R restarts a ride, P and Q are the
+// developer's coin and wipe keys.
+constexpr Key kReserved[] = {Key::Enter, Key::Left, Key::Right, Key::F11, Key::Backquote, Key::R, Key::P, Key::Q};
 
 std::vector<Key> split(std::string_view text, std::string& problem) {
     std::vector<Key> out;
