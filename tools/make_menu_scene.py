@@ -125,7 +125,7 @@ def main_menu():
         button("FreeCoins", "免费金币", pos=(80, -60), size=(280, 80), color=GOLD),
         button("Credit", "制作人员", pos=(-200, -165), size=(240, 80), color=SLATE, font=32),
         button("Exit", "退出", pos=(80, -165), size=(280, 80), color=RED),
-        button("Settings", "设置", pos=(360, -165), size=(200, 80), color=SLATE, font=32),
+        button("Settings", "设置", pos=(-50, -265), size=(540, 72), color=SLATE, font=32),
     ]
     title = [
         {"name": "TitlePanel", "components": [rect((0.5, 1), (-60, -40), (820, 190), (0.5, 1)), image(PANEL)]},
