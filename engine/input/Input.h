@@ -1,6 +1,7 @@
 #pragma once
 // The input of one frame: keyboard keys, the primary pointer (left mouse button or first touch),
-// typed text and the device back key (Escape on a keyboard).
+// typed text, the device back key (Escape on a keyboard unless remapped), the actions the action
+// map binds to keys and pad buttons.
 //
 // The platform feeds it between beginFrame() and the frame's ticks; the game reads it. Edges
 // (went down / went up) last for the frame in which they happened. A press released within the
@@ -17,7 +18,6 @@
 #include "engine/math/Math.h"
 
 namespace fw {
-
 
 class Input {
   public:

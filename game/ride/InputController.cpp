@@ -43,7 +43,7 @@ void InputController::tapDetector() {
     const fw::Vec2 p = in.pointerPosition();
     if (in.pointerDown()) startMousePosition = p;
     if (in.pointerUp() && glm::length(p - startMousePosition) < 10.0f) doubleTap = true;
-    if (in.actionDown(fw::Action::Jump) || in.tapCount() >= 2) doubleTap = true;
+    if (in.keyDown(fw::Key::Up) || in.tapCount() >= 2) doubleTap = true;
     const float now = static_cast<float>(time().timeSinceLevelLoad());
     if (now - lastThrowTime > 0.3f && doubleTap) {
         doubleTap = false;
