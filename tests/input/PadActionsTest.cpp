@@ -83,11 +83,16 @@ TEST_F(PadActionsTest, AHalfPulledTriggerNeitherChattersNorSticks) {
     pump();
 }
 
-TEST_F(PadActionsTest, RumblingWithAPadThatCannotOrWithNoneIsHarmless) {
+TEST_F(PadActionsTest, OnlyPadsWithAMotorRumble) {
     EXPECT_EQ(pads.rumble(0.3), 0);
-    const int index = plugIn();
-    EXPECT_GE(pads.rumble(0.3), 0);   // SDL's virtual pad has no motor
-    SDL_JoystickDetachVirtual(index);
+    int rumbles = 0;
+    const int plain = plugIn();
+    const int withMotor = plugIn(&rumbles);
+    ASSERT_EQ(pads.connected(), 2u);
+    EXPECT_EQ(pads.rumble(0.3), 1);
+    EXPECT_EQ(rumbles, 1);
+    SDL_JoystickDetachVirtual(withMotor);
+    SDL_JoystickDetachVirtual(plain);
     pump();
     EXPECT_EQ(pads.rumble(0.3), 0);
 }

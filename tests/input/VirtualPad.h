@@ -10,6 +10,24 @@
 #include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
 
+/// Attaches a virtual pad with the standard layout (so SDL maps it as a game controller); with a
+/// motor counter, the pad has a motor and each rumble adds one to it. The device index, or -1.
+inline int attachVirtualPad(int* rumbles = nullptr) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    if (rumbles) {
+        desc.userdata = rumbles;
+        desc.Rumble = [](void* counter, Uint16, Uint16) {
+            ++*static_cast<int*>(counter);
+            return 0;
+        };
+    }
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
 class VirtualPadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -17,10 +35,9 @@ protected:
         std::string problem;
         if (!pads.open(problem)) GTEST_SKIP() << "no game-controller support here: " << problem;
     }
-    /// A virtual pad with the standard layout (so SDL maps it as a game controller).
-    int plugIn() {
-        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+    /// Plugs a virtual pad in (see attachVirtualPad) and lets Gamepads open it.
+    int plugIn(int* rumbles = nullptr) {
+        const int index = attachVirtualPad(rumbles);
         EXPECT_GE(index, 0) << SDL_GetError();
         pump();
         joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));

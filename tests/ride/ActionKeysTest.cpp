@@ -1,9 +1,12 @@
 // The rider answers the action map, not fixed keys: a remapped key jumps or ducks and the key it
-// replaced no longer does; a pad's buttons and triggers do what the keys do.
+// replaced no longer does; a pad's buttons and triggers do what the keys do; a crash rumbles a
+// pad that has a motor, once per crash.
 #include <gtest/gtest.h>
 
 #include "RideFixture.h"
 #include "engine/input/ActionMap.h"
+#include "engine/input/Gamepads.h"
+#include "tests/input/VirtualPad.h"
 
 using namespace ridetest;
 using fw::Action;
@@ -54,5 +57,29 @@ INSTANTIATE_TEST_SUITE_P(
                (c.remapped == Action::Count ? "" : "To" + std::string(fw::keyName(c.to))) + "Press" +
                std::string(fw::keyName(c.pressed));
     });
+
+using CrashRumble = RideFixture;
+
+TEST_F(CrashRumble, ThePadRumblesOncePerCrash) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    auto& pads = static_cast<fw::Gamepads&>(rt.addSystem(std::make_unique<fw::Gamepads>()));
+    std::string problem;
+    if (!pads.open(problem)) GTEST_SKIP() << "no game-controller support here: " << problem;
+    int rumbles = 0;
+    const int index = attachVirtualPad(&rumbles);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) pads.handle(e, rt.input());
+    ASSERT_EQ(pads.connected(), 1u);
+
+    ridingRider();
+    rt.runFor(1);
+    EXPECT_EQ(rumbles, 0);
+    ToviEvents::OnGameEnd.raise();
+    ToviEvents::OnGameEnd.raise();   // the rider waiting at the save point cannot crash again
+    EXPECT_EQ(rumbles, 1);
+    SDL_JoystickDetachVirtual(index);
+    while (SDL_PollEvent(&e)) pads.handle(e, rt.input());
+}
 
 } // namespace
