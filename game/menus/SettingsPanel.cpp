@@ -27,6 +27,13 @@ std::string_view actionLabel(fw::Action a) {
     return "?";
 }
 
+/// The first key in [from, to) that went down this frame.
+std::optional<fw::Key> firstDown(const fw::Input& in, fw::Key from, fw::Key to) {
+    for (int i = static_cast<int>(from); i < static_cast<int>(to); ++i)
+        if (in.keyDown(static_cast<fw::Key>(i))) return static_cast<fw::Key>(i);
+    return std::nullopt;
+}
+
 std::string capText(int fps) { return fps > 0 ? std::to_string(fps) + " 帧" : std::string("不限"); }
 
 } // namespace
@@ -106,12 +113,14 @@ void SettingsPanel::frameTick() {
     if (waiting_) {
         if (!armed_) {
             armed_ = true;   // the press that opened the wait is no answer to it
-        } else {
-            for (int i = 0; i < static_cast<int>(fw::Key::PadA); ++i)
-                if (in.keyDown(static_cast<fw::Key>(i))) {
-                    capture(static_cast<fw::Key>(i));
-                    break;
-                }
+        } else if (const auto pad = firstDown(in, fw::Key::PadA, fw::Key::Count)) {
+            // A pad's buttons are fixed: a press of one leaves the keys as they were.
+            waiting_.reset();
+            pressed_ = pad;
+            say("未更改");
+            refresh();
+        } else if (const auto k = firstDown(in, fw::Key::A, fw::Key::PadA)) {
+            capture(*k);
         }
     }
     capturingKey = waiting_.has_value() || pressed_.has_value();

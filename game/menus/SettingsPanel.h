@@ -4,7 +4,8 @@
 // and is stored; ApplyStored puts the stored ones into effect when the home scene starts.
 //
 // A key is changed by pressing its button and then the new key. A key another action has, or one
-// the game keeps for itself, is refused with a message and nothing changes.
+// the game keeps for itself, is refused with a message and nothing changes; a pad's button ends
+// the wait with nothing changed (a pad's buttons are fixed).
 #include <optional>
 #include <string>
 

@@ -88,6 +88,16 @@ TEST_F(SettingsPanelTest, TheBackKeyAnswersTheWaitInsteadOfWalkingBack) {
     EXPECT_NE(message().find("Escape"), std::string::npos);
     tap(fw::Key::Escape);
     EXPECT_EQ(takeGroups(), (std::vector<std::string>{"MainMenu", "SettingsMenu"}));
+
+    // A pad cannot name a keyboard key: its back button ends the wait and changes nothing.
+    press("KeyJump");
+    frames(1);
+    tap(fw::Key::PadB);
+    frames(1);
+    EXPECT_FALSE(panel.waitingFor());
+    EXPECT_EQ(message(), "未更改");
+    EXPECT_TRUE(takeGroups().empty());
+    EXPECT_EQ(rt.input().actions(), fw::ActionMap());
 }
 
 TEST_F(SettingsPanelTest, EverySettingIsStoredAndAppliedAtOnce) {
