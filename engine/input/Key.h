@@ -22,8 +22,9 @@ enum class Key : std::uint8_t {
 };
 // clang-format on
 
-/// The key with that name ("Space", "W", "Up", "Escape", "F1", "7", ...), any letter case;
-/// also "Return", "Esc" and "UpArrow"-style arrow names.
+/// The key with that name ("Space", "W", "Up", "Escape", "F1", "7", "PadA", ...), any letter
+/// case; also "Return", "Esc" and "UpArrow"-style arrow names. Input scripts name the pad keys
+/// this way too, so a scripted ride can stand in for a pad.
 std::optional<Key> keyFromName(std::string_view name);
 /// The key's canonical name, as keyFromName reads it.
 std::string_view keyName(Key key);
