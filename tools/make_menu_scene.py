@@ -125,6 +125,7 @@ def main_menu():
         button("FreeCoins", "免费金币", pos=(80, -60), size=(280, 80), color=GOLD),
         button("Credit", "制作人员", pos=(-200, -165), size=(240, 80), color=SLATE, font=32),
         button("Exit", "退出", pos=(80, -165), size=(280, 80), color=RED),
+        button("Settings", "设置", pos=(-50, -265), size=(540, 72), color=SLATE, font=32),
     ]
     title = [
         {"name": "TitlePanel", "components": [rect((0.5, 1), (-60, -40), (820, 190), (0.5, 1)), image(PANEL)]},
@@ -348,6 +349,47 @@ def credits_menu():
                  components=[{"type": "CreditScene", "MainMenuObject": path("MainMenuPanel")}])
 
 
+SETTINGS_ROWS = [
+    # label, then either a pair of step buttons around a value or one button showing the value
+    ("音乐音量", ("MusicDown", "MusicUp", "MusicText")),
+    ("音效音量", ("SoundDown", "SoundUp", "SoundText")),
+    ("全屏", ("Fullscreen", "FullscreenText")),
+    ("幽灵车手", ("Ghost", "GhostText")),
+    ("帧率上限", ("FrameCap", "FrameCapText")),
+    ("跳跃", ("KeyJump", "JumpText")),
+    ("下蹲", ("KeyDuck", "DuckText")),
+    ("暂停", ("KeyPause", "PauseText")),
+    ("返回", ("KeyBack", "BackText")),
+]
+
+
+def settings_menu():
+    """Every row a label and its control; the panel's component finds the value texts by path."""
+    children = [{"name": "SettingsBox", "components": [rect(pos=(0, -10), size=(980, 660)), image(PANEL)]},
+                label("SettingsTitle", "设置", pos=(0, 295), size=(400, 56), font=40)]
+    texts = {}
+    for i, (caption, control) in enumerate(SETTINGS_ROWS):
+        y = 232 - i * 54
+        children.append(label("Row%dLabel" % i, caption, pos=(-260, y), size=(300, 48), font=30, align="MiddleRight"))
+        if len(control) == 3:
+            down, up, value = control
+            children += [button(down, "－", pos=(-40, y), size=(70, 46), color=SLATE, font=32),
+                         label(value, "", pos=(90, y), size=(160, 46), font=30),
+                         button(up, "＋", pos=(220, y), size=(70, 46), color=SLATE, font=32)]
+            texts[value] = path("SettingsMenu", value)
+        else:
+            name, value = control
+            children.append(button(name, "", pos=(90, y), size=(330, 46), color=BLUE, font=28, caption_name=value))
+            texts[value] = path("SettingsMenu", name, value)
+    y = 232 - len(SETTINGS_ROWS) * 54
+    children.append(label("MessageText", "", pos=(-120, y - 4), size=(620, 44), font=24, color=[1, 0.9, 0.55, 1]))
+    children.append(button("ResetKeys", "恢复默认按键", pos=(300, y - 4), size=(240, 48), color=RED, font=26))
+    texts["MessageText"] = path("SettingsMenu", "MessageText")
+    children.append(back_button("SettingsBack"))
+    return panel("SettingsMenu", children, out_x=20, active=False,
+                 components=[dict({"type": "SettingsPanel"}, **texts)])
+
+
 def exit_menu():
     p = popup("ExitMenu", [
         label("Question", "确定要退出游戏吗？", pos=(0, 70), size=(600, 80), font=38),
@@ -381,6 +423,7 @@ GROUPS = [
     ("FreeCurrency", ["FreeCurrency"]),
     ("CreditMenu", ["CreditMenu"]),
     ("ExitMenu", ["ExitMenu"]),
+    ("SettingsMenu", ["SettingsMenu"]),
 ]
 
 
@@ -422,7 +465,7 @@ def scene():
         {"type": "MainMenu", "PlayerSelection": path("PlayerSelection"), "Store": path("Store"),
          "Credit": path("CreditMenu"), "ExitMenu": path("ExitMenu"),
          "PlayerSelectionScript": path("PlayerSelection"), "FreeCoinObj": path("FreeCurrency"),
-         "mainMenu": path("MainMenuPanel")},
+         "mainMenu": path("MainMenuPanel"), "Settings": path("SettingsMenu")},
         {"type": "MenuBackButton"},
         {"type": "MenuNavigator"},
         {"type": "AllLevelsUnlock"}]}
@@ -430,7 +473,7 @@ def scene():
               "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
                               "sortOrder": 0}],
               "children": [main_menu(), rider_menu(), store_menu(), level_menu(), level_grid(), video_unlock(),
-                           controller_menu(), free_coins(), credits_menu(), coin_display()] + rider_popups() +
+                           controller_menu(), free_coins(), credits_menu(), settings_menu(), coin_display()] + rider_popups() +
                           [store_popup(), exit_menu(), loading_screen()]}
     return {"comment": "The home scene, written by tools/make_menu_scene.py: every menu at once, slid in and out "
                        "by its tween group.",

@@ -53,7 +53,7 @@ void AudioSource::setLoop(bool loop) {
 void AudioSource::sync() {
     if (id_ == 0) return;
     AudioSystem* a = audio();
-    const float v = std::clamp(volume_, 0.0f, 1.0f);
+    const float v = heardVolume();
     if (v != sentVolume_ || pitch_ != sentPitch_) {
         a->setSource(id_, v, pitch_);
         sentVolume_ = v;
@@ -75,7 +75,7 @@ void AudioSource::play() {
     }
     if (id_ == 0) id_ = a->newSource();
     if (main_ != 0) a->stopVoice(main_);
-    sentVolume_ = std::clamp(volume_, 0.0f, 1.0f);
+    sentVolume_ = heardVolume();
     sentPitch_ = pitch_;
     sentLoop_ = loop_;
     main_ = a->startVoice({id_, std::move(c), 1.0f, sentVolume_, sentPitch_, loop_});
@@ -99,7 +99,7 @@ void AudioSource::playOneShot(std::string_view clipName, float volumeScale) {
     }
     if (id_ == 0) id_ = a->newSource();
     sync();
-    a->startVoice({id_, std::move(c), std::max(0.0f, volumeScale), std::clamp(volume_, 0.0f, 1.0f), pitch_, false});
+    a->startVoice({id_, std::move(c), std::max(0.0f, volumeScale), heardVolume(), pitch_, false});
 }
 
 bool AudioSource::isPlaying() const {

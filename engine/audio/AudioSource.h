@@ -3,6 +3,7 @@
 //
 // A source is heard only while it runs (enabled, on an active object); stopping to run stops
 // its sounds. Volume and pitch apply at once to everything it is playing, one-shots included.
+#include <algorithm>
 #include <string_view>
 
 #include "engine/reflect/Fields.h"
@@ -24,6 +25,9 @@ public:
     void setClip(AssetRef clip) { clip_ = std::move(clip); }  // heard from the next play()
     float volume() const { return volume_; }
     void setVolume(float volume);                             // clamped to [0, 1]
+    /// The player's volume for this kind of sound (music or effects), on top of the source's own.
+    float mix() const { return mix_; }
+    void setMix(float mix) { mix_ = std::clamp(mix, 0.0f, 1.0f); }
     float pitch() const { return pitch_; }
     void setPitch(float pitch);
     bool loop() const { return loop_; }
@@ -46,9 +50,11 @@ public:
 private:
     AudioSystem* audio() const;
     void sync();
+    float heardVolume() const { return std::clamp(volume_, 0.0f, 1.0f) * mix_; }
 
     AssetRef clip_;
     float volume_ = 1;
+    float mix_ = 1;
     bool loop_ = false;
     bool playOnAwake_ = true;
     float pitch_ = 1;

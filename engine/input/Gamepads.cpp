@@ -32,17 +32,37 @@ Gamepads::~Gamepads() {
     if (opened_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-std::optional<Key> Gamepads::keyForButton(int button) {
+std::span<const Key> Gamepads::keysForButton(int button) {
+    static constexpr Key up[] = {Key::Up}, down[] = {Key::Down}, left[] = {Key::Left}, right[] = {Key::Right};
+    static constexpr Key a[] = {Key::Enter, Key::PadA}, b[] = {Key::PadB}, x[] = {Key::PadX}, y[] = {Key::PadY};
+    static constexpr Key start[] = {Key::PadStart};
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Right;
-    case SDL_CONTROLLER_BUTTON_A: return Key::Enter;
-    case SDL_CONTROLLER_BUTTON_B: return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_X: return Key::Space;   // a jump in the ride
-    default: return std::nullopt;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return right;
+    case SDL_CONTROLLER_BUTTON_A: return a;
+    case SDL_CONTROLLER_BUTTON_B: return b;
+    case SDL_CONTROLLER_BUTTON_X: return x;
+    case SDL_CONTROLLER_BUTTON_Y: return y;
+    case SDL_CONTROLLER_BUTTON_START: return start;
+    default: return {};
     }
+}
+
+int Gamepads::rumble(double seconds) {
+    const auto ms = static_cast<Uint32>(std::clamp(seconds, 0.0, 10.0) * 1000.0);
+    int rumbled = 0;
+    for (auto& [id, pad] : pads_)
+        if (pad.controller && SDL_GameControllerRumble(pad.controller, 0xFFFF, 0xFFFF, ms) == 0) ++rumbled;
+    return rumbled;
+}
+
+void Gamepads::trigger(Pad& pad, Key k, float value, Input& input) {
+    // Pressed far in, let go well out: a trigger resting half way neither chatters nor sticks.
+    const bool held = std::ranges::find(pad.held, k) != pad.held.end();
+    if (value >= kPressAt && !held) press(pad, k, input);
+    if (value < kReleaseAt && held) release(pad, k, input);
 }
 
 void Gamepads::press(Pad& pad, Key k, Input& input) {
@@ -104,12 +124,13 @@ bool Gamepads::handle(const SDL_Event& e, Input& input) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         auto it = pads_.find(e.cbutton.which);
-        auto key = keyForButton(e.cbutton.button);
-        if (it == pads_.end() || !key) return true;
-        if (e.type == SDL_CONTROLLERBUTTONDOWN)
-            press(it->second, *key, input);
-        else
-            release(it->second, *key, input);
+        if (it == pads_.end()) return true;
+        for (Key k : keysForButton(e.cbutton.button)) {
+            if (e.type == SDL_CONTROLLERBUTTONDOWN)
+                press(it->second, k, input);
+            else
+                release(it->second, k, input);
+        }
         return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
@@ -120,7 +141,11 @@ bool Gamepads::handle(const SDL_Event& e, Input& input) {
             pad.axisX = axisValue(e.caxis.value);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
             pad.axisY = -axisValue(e.caxis.value);   // SDL's y grows downwards
-        else
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+            const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
+            trigger(pad, e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? Key::PadLeftTrigger : Key::PadRightTrigger, v, input);
+            return true;
+        } else
             return true;
         stickKeys(pad, input);
         publishStick(input);

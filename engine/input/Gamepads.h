@@ -1,14 +1,15 @@
 #pragma once
-// Gamepads through SDL's game-controller interface, fed into an Input as the keys a menu and a
-// ride already understand: the d-pad as the arrow keys, A as Enter, B as Escape (the back key),
-// and the left stick as an axis (and, pushed far enough, as the arrow keys too).
+// Gamepads through SDL's game-controller interface, fed into an Input as keys: the d-pad as the
+// arrow keys, A also as Enter (the menus' confirm), the face buttons, Start and the triggers as the
+// pad keys the action map binds (jump, duck, pause, the menus' back), and the left stick as an
+// axis (and, pushed far enough, as the arrow keys too).
 //
 // Pads come and go at any time: one plugged in is opened, one pulled out is closed and every key
 // it held is let go, so that nothing stays pressed.
 #include <SDL2/SDL.h>
 
 #include <map>
-#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ public:
     bool handle(const SDL_Event& event, Input& input);
     std::size_t connected() const { return pads_.size(); }
 
-    /// The key a game-controller button stands for, if any.
-    static std::optional<Key> keyForButton(int button);
+    /// The keys a game-controller button stands for (none for a button the game ignores).
+    static std::span<const Key> keysForButton(int button);
+    /// Rumbles every pad that can, at full strength; the number of pads that did.
+    int rumble(double seconds);
 
 private:
     struct Pad {
@@ -43,6 +46,7 @@ private:
     void press(Pad& pad, Key k, Input& input);
     void release(Pad& pad, Key k, Input& input);
     void stickKeys(Pad& pad, Input& input);
+    void trigger(Pad& pad, Key k, float value, Input& input);
     void publishStick(Input& input) const;
     void close(SDL_JoystickID id, Input& input);
 

@@ -35,7 +35,10 @@ constexpr KeyNameEntry kKeyNames[] = {
     {"Semicolon", Key::Semicolon}, {"Quote", Key::Quote}, {"Comma", Key::Comma},
     {"Period", Key::Period}, {"Slash", Key::Slash},
     {"Delete", Key::Delete}, {"Insert", Key::Insert}, {"Home", Key::Home}, {"End", Key::End},
-    {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+    {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown}, {"Pause", Key::Pause},
+    {"PadA", Key::PadA}, {"PadB", Key::PadB}, {"PadX", Key::PadX}, {"PadY", Key::PadY},
+    {"PadStart", Key::PadStart}, {"PadLeftTrigger", Key::PadLeftTrigger},
+    {"PadRightTrigger", Key::PadRightTrigger},
     // Other spellings people write in scripts.
     {"Return", Key::Enter}, {"Esc", Key::Escape}, {"UpArrow", Key::Up}, {"DownArrow", Key::Down},
     {"LeftArrow", Key::Left}, {"RightArrow", Key::Right},
@@ -111,6 +114,26 @@ bool Input::anyKeyDown() const {
     for (const auto& b : mouse_)
         if (b.down) return true;
     return false;
+}
+
+bool Input::action(Action a) const {
+    for (Key k : actions_.keys(a))
+        if (key(k)) return true;
+    return std::ranges::any_of(actions_.padKeys(a), [&](Key k) { return key(k); });
+}
+
+bool Input::actionDown(Action a) const {
+    return actionKeyDown(a) || std::ranges::any_of(actions_.padKeys(a), [&](Key k) { return keyDown(k); });
+}
+
+bool Input::actionUp(Action a) const {
+    for (Key k : actions_.keys(a))
+        if (keyUp(k)) return true;
+    return std::ranges::any_of(actions_.padKeys(a), [&](Key k) { return keyUp(k); });
+}
+
+bool Input::actionKeyDown(Action a) const {
+    return std::ranges::any_of(actions_.keys(a), [&](Key k) { return keyDown(k); });
 }
 
 bool Input::mouseButton(int button) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The input of one frame: keyboard keys, the primary pointer (left mouse button or first touch),
-// typed text and the device back key (Escape on a keyboard).
+// typed text, the device back key (Escape on a keyboard unless remapped), the actions the action
+// map binds to keys and pad buttons.
 //
 // The platform feeds it between beginFrame() and the frame's ticks; the game reads it. Edges
 // (went down / went up) last for the frame in which they happened. A press released within the
@@ -12,29 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/ActionMap.h"
+#include "engine/input/Key.h"
 #include "engine/math/Math.h"
 
 namespace fw {
-
-// clang-format off
-enum class Key : std::uint8_t {
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Space, Enter, Escape, Backspace, Tab, Backquote,
-    Up, Down, Left, Right,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    Minus, Equals, LeftBracket, RightBracket, Backslash, Semicolon, Quote, Comma, Period, Slash,
-    Delete, Insert, Home, End, PageUp, PageDown,
-    Count
-};
-// clang-format on
-
-/// The key with that name ("Space", "W", "Up", "Escape", "F1", "7", ...), any letter case;
-/// also "Return", "Esc" and "UpArrow"-style arrow names.
-std::optional<Key> keyFromName(std::string_view name);
-/// The key's canonical name, as keyFromName reads it.
-std::string_view keyName(Key key);
 
 class Input {
   public:
@@ -54,8 +37,16 @@ class Input {
     bool pointerUp() const { return pointer_.up; }            // released this frame
     Vec2 pointerPosition() const { return pointerPosition_; } // pixels, origin bottom left
     int tapCount() const { return tapCount_; }                // taps in a row of the current/last press
-    bool backKeyDown() const { return keyDown(Key::Escape); } // the device back key
-    bool backKeyUp() const { return keyUp(Key::Escape); }
+    bool backKeyDown() const { return actionDown(Action::Back); } // the device back key
+    bool backKeyUp() const { return actionUp(Action::Back); }
+    /// An action's keys, keyboard or pad, as the action map binds them.
+    bool action(Action a) const;     // one of its keys held
+    bool actionDown(Action a) const; // one went down this frame
+    bool actionUp(Action a) const;   // one went up this frame
+    /// Only the action's keyboard keys went down (the ride's back key, not a pad's B).
+    bool actionKeyDown(Action a) const;
+    const ActionMap& actions() const { return actions_; }
+    ActionMap& actions() { return actions_; }
     const std::string& typedText() const { return typedText_; } // UTF-8 typed this frame
     bool submitPressed() const { return keyDown(Key::Enter); }
     Vec2 gamepadStick() const { return gamepadStick_; }      // -1 … 1 each way, x right, y up
@@ -104,6 +95,7 @@ class Input {
     Vec2 lastPressPosition_{0, 0};
     std::string typedText_;
     Vec2 gamepadStick_{0, 0};
+    ActionMap actions_;
 };
 
 } // namespace fw

@@ -75,6 +75,8 @@ std::optional<Key> keyFromSdl(SDL_Keycode code) {
         return Key::PageUp;
     case SDLK_PAGEDOWN:
         return Key::PageDown;
+    case SDLK_PAUSE:
+        return Key::Pause;
     default:
         return std::nullopt;
     }

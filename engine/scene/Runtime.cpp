@@ -33,7 +33,10 @@ Runtime::~Runtime() {
     systems_.clear();
 }
 
-void Runtime::setPrefs(std::unique_ptr<Preferences> p) { prefs_ = std::move(p); }
+void Runtime::setPrefs(std::unique_ptr<Preferences> p) {
+    prefs_ = std::move(p);
+    if (auto problem = input_.actions().load(*prefs_)) log_.write("Keys: " + *problem);
+}
 void Runtime::setDevice(std::unique_ptr<Device> d) {
     device_ = std::move(d);
     device_->clock().setElapsedSource([this] { return time_.unscaledTime(); });
@@ -212,6 +215,8 @@ std::vector<GameObject*> Runtime::findObjectsWithTag(std::string_view tag) const
 }
 
 void Runtime::sceneSwitched() {
+    // Read again at every scene: the store may have been wiped or edited since.
+    input_.actions().load(*prefs_);
     for (auto& s : systems_) s->sceneSwitched(*this);
 }
 

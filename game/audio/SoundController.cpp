@@ -1,9 +1,11 @@
 #include "game/audio/SoundController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 
@@ -11,6 +13,7 @@ namespace {
 constexpr std::size_t kMinPool = 5;
 constexpr int kNewPoolSources = 6;
 constexpr std::size_t kMinLoops = 4;
+constexpr std::string_view kMusicPrefix = "BG_Music"; // the background tracks' objects
 } // namespace
 
 void SoundController::describe(fw::FieldVisitor& f) {
@@ -40,6 +43,7 @@ void SoundController::onCreate() {
 }
 
 void SoundController::onActivate() {
+    applyVolumes();
     ToviEvents::PlaySingleShotSound.add<&SoundController::playSingleShotSoundFromName>(this);
     ToviEvents::PlayLoopSound.add<&SoundController::playLoopSoundFromName>(this);
     ToviEvents::StopLoopSound.add<&SoundController::stopLoopSoundFromName>(this);
@@ -107,6 +111,21 @@ void SoundController::stopLoopSoundFromName(const ToviSender& sender, const Tovi
         s->setEnabled(false);
         s->stop();
     }
+}
+
+void SoundController::applyVolumes() {
+    auto percent = [&](const char* key) { return std::clamp(prefs().getInt(key, 100), 0, 100) / 100.0f; };
+    const float music = percent(kMusicVolumeKey), sound = percent(kSoundVolumeKey);
+    for (const auto* list : {&audioSources, &loopSounds})
+        for (const auto& ref : *list)
+            if (fw::AudioSource* s = ref.get())
+                s->setMix(s->gameObject().name().starts_with(kMusicPrefix) ? music : sound);
+}
+
+void SoundController::ApplyVolumes(fw::Runtime& rt) {
+    rt.forEachObject([](fw::GameObject& o) {
+        if (auto* c = o.getComponent<SoundController>()) c->applyVolumes();
+    });
 }
 
 void SoundController::setListenerVolume(float volume) {

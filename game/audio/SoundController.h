@@ -18,7 +18,7 @@ public:
     std::vector<SoundsAndName> SingleShotSounds;                  // the one-shot table
 
     void onCreate() override;                                     // settles the pool and the loops
-    void onActivate() override;                                   // subscribes the five handlers
+    void onActivate() override;                                   // subscribes the five handlers, applies the volumes
     void onDeactivate() override;                                 // and removes them
 
     /// Plays every table entry whose name contains the sender's text.
@@ -31,6 +31,15 @@ public:
     void StartMusic(const ToviSender& sender, const ToviEventArgs& args);
     /// Listener volume 0: silences every sound, not only music.
     void StopMusic(const ToviSender& sender, const ToviEventArgs& args);
+
+    /// The player's music and effects volumes, in percent (default 100), kept under these keys.
+    static constexpr const char* kMusicVolumeKey = "MusicVolume";
+    static constexpr const char* kSoundVolumeKey = "SoundVolume";
+    /// Applies the stored volumes to every source: the background tracks take the music volume,
+    /// everything else the effects volume.
+    void applyVolumes();
+    /// The same for every sound controller running in the runtime.
+    static void ApplyVolumes(fw::Runtime& rt);
 
     /// Set-up aid: renames the object, collects every source below it as a loop, loops them all.
     void SetUpData();

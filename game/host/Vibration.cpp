@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/app/Host.h"
+#include "engine/input/Gamepads.h"
 #include "engine/scene/Runtime.h"
 
 void Vibration::obtain(fw::Runtime& rt) {
@@ -24,6 +25,10 @@ void Vibration::Vibrate(fw::Runtime& rt, std::int64_t milliseconds) {
 void Vibration::Cancel(fw::Runtime& rt) {
     obtain(rt);
     currentActivity->call("cancel", {});
+}
+
+void Vibration::Rumble(fw::Runtime& rt, double seconds) {
+    if (auto* pads = rt.system<fw::Gamepads>()) pads->rumble(seconds);
 }
 
 void Vibration::forgetHost(const fw::Host* host) {

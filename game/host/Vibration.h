@@ -19,6 +19,8 @@ public:
     static void Vibrate(fw::Runtime& rt, std::int64_t milliseconds);
     /// Stops a vibration; throws std::runtime_error when the host has no vibrator.
     static void Cancel(fw::Runtime& rt);
+    /// Rumbles the gamepads that can, where the phone would shake in the hand; no pads, no rumble.
+    static void Rumble(fw::Runtime& rt, double seconds);
     /// Drops the kept handles (a host going away, or any host when host is nullptr).
     static void forgetHost(const fw::Host* host = nullptr);
 

@@ -115,7 +115,9 @@ bool INGameUI::rideMayGoOn() const {
 }
 
 void INGameUI::frameTick() {
-    if (!input().backKeyDown()) return;
+    // The keyboard's back key pauses as the phone's does; a pad's B ducks in the ride instead.
+    const fw::Input& in = input();
+    if (!in.actionDown(fw::Action::Pause) && !in.actionKeyDown(fw::Action::Back)) return;
     if (ResumeMenu && ResumeMenu->activeInHierarchy()) OnButtonClick(std::string("Resume"), {});
     else if (HUD && HUD->activeInHierarchy()) OnButtonClick(std::string("Pause"), {});
 }

@@ -5,6 +5,7 @@
 #include "engine/scene/Runtime.h"
 #include "game/menus/ExitScript.h"
 #include "game/menus/Menus.h"
+#include "game/menus/SettingsPanel.h"
 
 void showMenu(fw::ObjectRef& menu, std::string_view groupName) {
     // A menu that has never been up brings itself in through its own tweeners as it activates.
@@ -17,6 +18,7 @@ void showMenu(fw::ObjectRef& menu, std::string_view groupName) {
 void MainMenu::onCreate() {
     fw::GameObject& quit = runtime().createObject("QuitGame");
     if (mainMenu) quit.transform().setParent(&mainMenu->transform(), false);
+    SettingsPanel::ApplyStored(runtime());
 }
 
 void MainMenu::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
@@ -34,6 +36,8 @@ void MainMenu::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
         open(MenuStates::StoreSelection, Store, "Store");
     else if (s == "FreeCoins")
         open(MenuStates::FreeCoinsScene, FreeCoinObj, "FreeCurrency");
+    else if (s == "Settings")
+        open(MenuStates::SettingsMenu, Settings, "SettingsMenu");
     else if (s == "Exit")
         openExit();
 }
@@ -57,4 +61,5 @@ void MainMenu::describe(fw::FieldVisitor& f) {
     f.field("PlayerSelectionScript", PlayerSelectionScript);
     f.field("FreeCoinObj", FreeCoinObj);
     f.field("mainMenu", mainMenu);
+    f.field("Settings", Settings);
 }

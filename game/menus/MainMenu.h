@@ -13,8 +13,9 @@ public:
     fw::ObjectRef PlayerSelectionScript; // the same
     fw::ObjectRef FreeCoinObj;
     fw::ObjectRef mainMenu;
+    fw::ObjectRef Settings;
 
-    void onCreate() override;            // adds the "QuitGame" object under mainMenu
+    void onCreate() override;            // adds the "QuitGame" object under mainMenu, applies the stored settings
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     void describe(fw::FieldVisitor& f) override;
 

@@ -6,11 +6,12 @@
 #include "engine/input/Input.h"
 #include "engine/reflect/Fields.h"
 #include "game/menus/Menus.h"
+#include "game/menus/SettingsPanel.h"
 
 namespace {
-constexpr std::array<std::string_view, 8> kBackButtons = {
+constexpr std::array<std::string_view, 9> kBackButtons = {
     "PlayerSelectionBack", "CreditsBack", "StoreBack", "LevelSelectionBack",
-    "ControlSelectionBack", "NoAvailable", "WatchVideoBack", "In_AppBack"};
+    "ControlSelectionBack", "NoAvailable", "WatchVideoBack", "In_AppBack", "SettingsBack"};
 }
 
 void MenuBackButton::onActivate() {
@@ -24,7 +25,8 @@ void MenuBackButton::onDeactivate() {
 }
 
 void MenuBackButton::frameTick() {
-    if (input().backKeyUp()) onBackButtonPress({}, {});
+    // While a key is being changed the back key is the answer, not a step back.
+    if (input().backKeyUp() && !SettingsPanel::capturingKey) onBackButtonPress({}, {});
 }
 
 void MenuBackButton::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
@@ -61,6 +63,10 @@ void MenuBackButton::onBackButtonPress(const ToviSender&, const ToviEventArgs&) 
     case CreditMenu:
         raiseMenu("MainMenu");
         raiseMenu("CreditMenu");
+        break;
+    case SettingsMenu:
+        raiseMenu("MainMenu");
+        raiseMenu("SettingsMenu");
         break;
     case FreeCoinsScene:
         if (Menus::previousMenu == mainMenu) {

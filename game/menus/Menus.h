@@ -15,6 +15,7 @@ enum class MenuStates : std::int32_t {
     CreditMenu = 7,
     InAppMenu = 8,
     FreeCoinsScene = 9,
+    SettingsMenu = 10,
 };
 
 struct Menus {

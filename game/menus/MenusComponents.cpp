@@ -14,6 +14,7 @@
 #include "game/menus/Loading.h"
 #include "game/menus/LoadingScript.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/menus/MenuBackButton.h"
 #include "game/menus/MenuNavigator.h"
 #include "game/menus/PlayerSelectionMenu.h"
@@ -43,6 +44,7 @@ void registerMenusComponents(fw::ClassRegistry& classes) {
     classes.add<SplashScreen>("SplashScreen");
     classes.add<WatchVideoToGetCoins>("WatchVideoToGetCoins");
     classes.add<CreditScene>("CreditScene");
+    classes.add<SettingsPanel>("SettingsPanel");
     classes.add<ExitScript>("ExitScript");
     classes.add<MenuNavigator>("MenuNavigator");
     classes.add<GridLayout>("GridLayout");

@@ -19,8 +19,8 @@ void InputController::frameTick() {
     fw::Input& in = input();
     tapDetector();
 
-    if (in.keyDown(fw::Key::Space)) isJump = true;
-    if (in.keyUp(fw::Key::Space)) isJump = false;
+    if (in.actionDown(fw::Action::Jump)) isJump = true;
+    if (in.actionUp(fw::Action::Jump)) isJump = false;
 
     const fw::Vec2 p = in.pointerPosition();
     if (in.pointerDown() && toucheCount == 0) {

@@ -16,6 +16,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/core/ToviHelper.h"
 #include "game/host/Sorvo.h"
+#include "game/host/Vibration.h"
 #include "game/hud/INGameUI.h"
 #include "game/ride/CameraControler.h"
 #include "game/ride/InputController.h"
@@ -72,6 +73,7 @@ void PlayerController::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
     // One crash at a time: the rider waiting at the save point cannot end the ride again.
     if (revivePending_) return;
     if (Sorvo::_instance) Sorvo::_instance->chongwan();
+    Vibration::Rumble(runtime(), kCrashRumbleSeconds);
     maxSpeed = 0;
     revivePending_ = true;
     canJump = false;
@@ -152,12 +154,11 @@ void PlayerController::frameTick() {
         // Presses while the rider waits to come back are no jumps and no ducks.
         if (ic) ic->swipeUp = ic->swipeDown = false;
     } else {
-        if (in.keyDown(fw::Key::Space) || in.keyDown(fw::Key::W) || in.keyDown(fw::Key::Up) ||
-            (ic && ic->swipeUp)) {
+        if (in.actionDown(fw::Action::Jump) || (ic && ic->swipeUp)) {
             canJump = true;
             if (ic) ic->swipeUp = false;
         }
-        if (in.keyDown(fw::Key::S) || in.keyDown(fw::Key::Down) || (ic && ic->swipeDown)) {
+        if (in.actionDown(fw::Action::Duck) || (ic && ic->swipeDown)) {
             if (ic) ic->swipeDown = false;
             PlayerSwipeDown();
         }

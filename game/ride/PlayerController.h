@@ -26,6 +26,7 @@ class PlayerController : public Tovi {
     static constexpr int kRevivedMaxSpeed = 15;
     static constexpr float kReviveDelay = 5.0f;
     static constexpr float kDuckTime = 0.9f;
+    static constexpr double kCrashRumbleSeconds = 0.4; // a pad's rumble when the ride ends at an obstacle
 
     playerStates currentPlayerState = playerStates::idle;
     fw::ComponentRef<fw::WheelCollider> backWheel;

@@ -39,7 +39,7 @@ void Tutorial::frameTick() {
     // Five presses of 0.2 fill the bar; the clamp makes the fifth land on exactly 1. On a
     // keyboard, Space and Enter are taps too.
     const fw::Input& in = input();
-    if (in.pointerDown() || in.keyDown(fw::Key::Space) || in.keyDown(fw::Key::Enter))
+    if (in.pointerDown() || in.actionDown(fw::Action::Jump) || in.keyDown(fw::Key::Enter))
         progressFill->fillAmount = std::clamp(progressFill->fillAmount + 0.2f, 0.0f, 1.0f);
 }
 

@@ -3,50 +3,11 @@
 // pulled out mid-press with nothing left held, and plugged in again.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include "tests/input/VirtualPad.h"
 
-#include <string>
-
-#include "engine/input/Gamepads.h"
-#include "engine/input/Input.h"
+using GamepadsTest = VirtualPadTest;
 
 namespace {
-
-class GamepadsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        std::string problem;
-        if (!pads.open(problem)) GTEST_SKIP() << "no game-controller support here: " << problem;
-    }
-    /// A virtual pad with the standard layout (so SDL maps it as a game controller).
-    int plugIn() {
-        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        pump();
-        joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
-        return index;
-    }
-    void pump() {
-        SDL_JoystickUpdate();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) pads.handle(e, input);
-    }
-    void button(SDL_GameControllerButton b, bool down) {
-        SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0);
-        pump();
-    }
-    void stickX(Sint16 v) {
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, v);
-        pump();
-    }
-    void frame() { input.beginFrame(); }
-
-    fw::Gamepads pads;
-    fw::Input input;
-    SDL_Joystick* joystick = nullptr;
-};
 
 TEST_F(GamepadsTest, ButtonsAndTheStickArriveAsTheKeysTheGameReads) {
     const int index = plugIn();
@@ -58,7 +19,7 @@ TEST_F(GamepadsTest, ButtonsAndTheStickArriveAsTheKeysTheGameReads) {
     for (const Case& c : {Case{SDL_CONTROLLER_BUTTON_DPAD_UP, fw::Key::Up}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, fw::Key::Down},
                           Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, fw::Key::Left},
                           Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, fw::Key::Right}, Case{SDL_CONTROLLER_BUTTON_A, fw::Key::Enter},
-                          Case{SDL_CONTROLLER_BUTTON_B, fw::Key::Escape}}) {
+                          Case{SDL_CONTROLLER_BUTTON_B, fw::Key::PadB}}) {
         frame();
         button(c.button, true);
         EXPECT_TRUE(input.keyDown(c.key)) << fw::keyName(c.key);
@@ -105,16 +66,15 @@ TEST_F(GamepadsTest, PullingAPadOutMidPressLetsGoOfEverythingAndItCanComeBack) {
     EXPECT_EQ(pads.connected(), 1u);
     frame();
     button(SDL_CONTROLLER_BUTTON_B, true);
-    EXPECT_TRUE(input.keyDown(fw::Key::Escape));
+    EXPECT_TRUE(input.backKeyDown());
     SDL_JoystickDetachVirtual(index);
     pump();
     EXPECT_EQ(pads.connected(), 0u);
 }
 
-TEST(GamepadButtons, OnlyTheMenuAndRideButtonsMapToKeys) {
-    EXPECT_EQ(fw::Gamepads::keyForButton(SDL_CONTROLLER_BUTTON_X), fw::Key::Space);
-    for (int b : {int{SDL_CONTROLLER_BUTTON_Y}, int{SDL_CONTROLLER_BUTTON_START}, int{SDL_CONTROLLER_BUTTON_GUIDE}, 99})
-        EXPECT_FALSE(fw::Gamepads::keyForButton(b).has_value()) << b;
+TEST(GamepadButtons, ButtonsTheGameDoesNotUseMapToNoKey) {
+    for (int b : {int{SDL_CONTROLLER_BUTTON_GUIDE}, int{SDL_CONTROLLER_BUTTON_BACK}, 99, -1})
+        EXPECT_TRUE(fw::Gamepads::keysForButton(b).empty()) << b;
 }
 
 } // namespace

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                               LevelSelection},
                       BackRow{StoreSelection, mainMenu, {"MainMenu", "Store"}, StoreSelection},
                       BackRow{CreditMenu, mainMenu, {"MainMenu", "CreditMenu"}, CreditMenu},
+                      BackRow{SettingsMenu, mainMenu, {"MainMenu", "SettingsMenu"}, SettingsMenu},
                       BackRow{InAppMenu, mainMenu, {}, InAppMenu},
                       BackRow{FreeCoinsScene, mainMenu, {"MainMenu", "FreeCurrency"}, FreeCoinsScene},
                       BackRow{FreeCoinsScene, PlaySelections, {"PlayerSelection", "FreeCurrency"}, FreeCoinsScene},
@@ -74,7 +75,7 @@ TEST_F(MenuTest, BackButtonsTheEventAndTheBackKeysReleaseWalkBackWhileOtherNames
     make<MenuBackButton>("Back", [](MenuBackButton&) {});
     Menus::moveTo(MenuStates::StoreSelection, MenuStates::mainMenu);
     for (const char* name : {"PlayerSelectionBack", "CreditsBack", "StoreBack", "LevelSelectionBack",
-                             "ControlSelectionBack", "NoAvailable", "WatchVideoBack", "In_AppBack"}) {
+                             "ControlSelectionBack", "NoAvailable", "WatchVideoBack", "In_AppBack", "SettingsBack"}) {
         press(name);
         EXPECT_EQ(takeGroups(), (Groups{"MainMenu", "Store"})) << name;
     }

@@ -1,0 +1,61 @@
+#pragma once
+// The home scene's settings: music and effects volume, fullscreen, the ghost of the best ride,
+// the frame-rate cap, and the keys of jump, duck, pause and back. Every change applies at once
+// and is stored; ApplyStored puts the stored ones into effect when the home scene starts.
+//
+// A key is changed by pressing its button and then the new key. A key another action has, or one
+// the game keeps for itself, is refused with a message and nothing changes; a pad's button ends
+// the wait with nothing changed (a pad's buttons are fixed).
+#include <optional>
+#include <string>
+
+#include "engine/input/ActionMap.h"
+#include "engine/scene/Handles.h"
+#include "engine/ui/UiText.h"
+#include "game/core/Tovi.h"
+
+namespace fw {
+class Runtime;
+}
+
+class SettingsPanel : public Tovi {
+public:
+    // The preference keys (the volumes' are SoundController's).
+    static constexpr const char* kFullscreenKey = "Fullscreen";     // int, 1 fullscreen
+    static constexpr const char* kGhostKey = "GhostEnabled";        // int, 1 on (the default), 0 off
+    static constexpr const char* kFrameRateCapKey = "FrameRateCap"; // int, frames a second, 0 no cap
+    static constexpr int kVolumeStep = 10;                          // percent a press moves a volume
+    static constexpr int kFrameRateCaps[] = {30, 60, 120, 144, 0};
+
+    /// True while a key is being changed, until the pressed key is let go: the back key then
+    /// belongs to the panel, not to the menus' back navigation.
+    static inline bool capturingKey = false;
+
+    fw::ComponentRef<fw::UiText> MusicText, SoundText, FullscreenText, GhostText, FrameCapText;
+    fw::ComponentRef<fw::UiText> JumpText, DuckText, PauseText, BackText;
+    fw::ComponentRef<fw::UiText> MessageText;
+
+    /// Fullscreen and the frame-rate cap from the store (the volumes apply with their sounds).
+    static void ApplyStored(fw::Runtime& rt);
+
+    void onActivate() override;
+    void onDeactivate() override;
+    void frameTick() override;
+    void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
+    void describe(fw::FieldVisitor& f) override;
+
+    /// The action whose new key is awaited.
+    std::optional<fw::Action> waitingFor() const { return waiting_; }
+
+private:
+    void startCapture(fw::Action a);
+    void capture(fw::Key k);
+    void stepVolume(const char* key, int by);
+    void refresh();
+    fw::ComponentRef<fw::UiText>& keyText(fw::Action a);
+    void say(std::string message);
+
+    std::optional<fw::Action> waiting_;
+    bool armed_ = false;             // the frame of the button's own press has passed
+    std::optional<fw::Key> pressed_; // the captured key, until it is let go
+};
