@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/app/Device.h"
-#include "engine/app/Platform.h"
+#include "engine/program/Platform.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/SqlitePreferences.h"
 #include "engine/reflect/AssetStore.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/Platform.h"
+#include "engine/program/Platform.h"
 #include "engine/app/Random.h"
 #include "engine/app/Log.h"
 #include "engine/prefs/MemoryPreferences.h"

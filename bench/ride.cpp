@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/app/Platform.h"
+#include "engine/program/Platform.h"
 #include "engine/app/Random.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/input/InputScript.h"

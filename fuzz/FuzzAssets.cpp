@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/Platform.h"
+#include "engine/program/Platform.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/reflect/AssetStore.h"

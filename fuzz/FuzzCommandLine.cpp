@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Program.h"
+#include "engine/program/Program.h"
 #include "engine/app/Utf8Text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the game adds to the platform: its component classes, its desktop host and the
 // numbers the run's report shows.
-#include "engine/app/Program.h"
+#include "engine/program/Program.h"
 
 namespace fw {
 class ClassRegistry;

@@ -1,7 +1,6 @@
 #include "engine/reflect/JsonFile.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "engine/app/Utf8Text.h"
 

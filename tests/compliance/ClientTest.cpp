@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Services.h"
-#include "engine/app/Program.h"
+#include "engine/program/Program.h"
 #include "engine/net/Url.h"
 #include <fstream>
 #include "game/compliance/HttpPlayerID.h"

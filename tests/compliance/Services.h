@@ -27,7 +27,7 @@
 #include "engine/ui/UiText.h"
 #include <nlohmann/json.hpp>
 #include "engine/scene/Runtime.h"
-#include "engine/app/Platform.h"
+#include "engine/program/Platform.h"
 #include "game/GameSetup.h"
 #include "game/compliance/IDVerificantion.h"
 #include "game/compliance/TimerManager.h"

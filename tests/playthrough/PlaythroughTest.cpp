@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Pilot.h"
-#include "engine/app/Program.h"
+#include "engine/program/Program.h"
 #include "engine/scene/Runtime.h"
 #include "game/GameSetup.h"
 

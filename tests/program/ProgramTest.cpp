@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Program.h"
+#include "engine/program/Program.h"
 #include "program/ProgramRun.h"
 
 namespace {

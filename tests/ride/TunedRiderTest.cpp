@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RideFixture.h"
-#include "engine/app/Platform.h"
+#include "engine/program/Platform.h"
 #include "engine/prefs/Preferences.h"
 #include "game/GameSetup.h"
 #include "game/core/PrefKeys.h"

@@ -1,4 +1,4 @@
-#include "engine/app/Platform.h"
+#include "engine/program/Platform.h"
 
 #include <SDL2/SDL.h>
 

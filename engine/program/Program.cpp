@@ -1,4 +1,4 @@
-#include "engine/app/Program.h"
+#include "engine/program/Program.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +17,7 @@
 #include "engine/app/Device.h"
 #include "engine/app/Host.h"
 #include "engine/app/LocalClock.h"
-#include "engine/app/Platform.h"
+#include "engine/program/Platform.h"
 #include "engine/app/Random.h"
 #include "engine/app/Utf8Text.h"
 #include "engine/input/InputScript.h"
