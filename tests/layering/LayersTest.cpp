@@ -13,13 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Bottom first. The scene core (objects, their reflection and their clock) is one layer: its
-// three folders need each other.
+// Bottom first. The scene core (objects, their reflection, their clock and their input) is one
+// layer: its folders need each other (the runtime owns the input; the gamepads and the key map
+// are a runtime system and read the preference store).
 const std::map<std::string, int> kLayers = {
     {"math", 0},
-    {"app", 1},     {"input", 1},                         // small services: log, random, clock, device, host
+    {"app", 1},                                           // small services: log, random, clock, device, host
     {"prefs", 2},
-    {"scene", 3},   {"reflect", 3}, {"time", 3},
+    {"scene", 3},   {"reflect", 3}, {"time", 3}, {"input", 3},
     {"physics", 4}, {"render", 4},  {"audio", 4}, {"net", 4},
     {"ui", 5},
     {"program", 6},                                       // wires every module together
