@@ -32,6 +32,7 @@ struct ProgramOptions {
     // The compliance web services (empty: as services.json beside the assets says).
     std::string services;               // base address of both services
     std::string appcode;                // the identity check's access code
+    std::string replay;                 // play this kept ride back
 };
 
 /// Parses the options after the program name; throws std::invalid_argument with a clear message.

@@ -1,0 +1,38 @@
+#include "game/ride/GhostRider.h"
+
+#include "engine/prefs/Preferences.h"
+#include "engine/reflect/Fields.h"
+#include "engine/replay/ReplaySession.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+
+void GhostRider::onStart() {
+    enabled_ = prefs().getInt("GhostEnabled", 1) != 0;
+    show(false);
+}
+
+void GhostRider::physicsTick() {
+    fw::Runtime& rt = runtime();
+    fw::ReplaySession* replay = rt.system<fw::ReplaySession>();
+    if (!replay) return;
+    if (!rider_ || !rider_->activeInHierarchy()) rider_ = rt.findWithTag("Player");
+    if (!rider_) return;
+    const fw::Transform& t = rider_->transform();
+    replay->notePose({t.position(), t.rotation()});
+    const std::size_t step = step_++;
+    if (!enabled_) return;
+    const std::vector<fw::RiderPose>& rival = replay->rivalPoses();
+    show(step < rival.size());
+    if (step < rival.size())
+        transform().setPositionAndRotation(rival[step].position + offset, rival[step].rotation);
+}
+
+void GhostRider::show(bool on) {
+    if (model && model->activeSelf() != on) model->setActive(on);
+}
+
+void GhostRider::describe(fw::FieldVisitor& f) {
+    fw::Component::describe(f);
+    f.field("model", model);
+    f.field("offset", offset);
+}
