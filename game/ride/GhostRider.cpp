@@ -21,10 +21,13 @@ void GhostRider::physicsTick() {
     replay->notePose({t.position(), t.rotation()});
     const std::size_t step = step_++;
     if (!enabled_) return;
+    // A pose is taken before the step moves the rider, and the rider is seen after it: the ghost
+    // takes the pose its rider had once this step was done.
     const std::vector<fw::RiderPose>& rival = replay->rivalPoses();
-    show(step < rival.size());
-    if (step < rival.size())
-        transform().setPositionAndRotation(rival[step].position + offset, rival[step].rotation);
+    const std::size_t shown = step + 1;
+    show(shown < rival.size());
+    if (shown < rival.size())
+        transform().setPositionAndRotation(rival[shown].position + offset, rival[shown].rotation);
 }
 
 void GhostRider::show(bool on) {
