@@ -20,6 +20,9 @@ constexpr std::size_t kHeader = 16;                    // magic, version, body l
 constexpr std::uint32_t kMaxBody = 256u * 1024 * 1024; // far beyond any ride; bounds a bad length
 constexpr float kPositionUnit = 100.0f;                // centimetres
 constexpr float kRotationUnit = 4096.0f;
+// Fast packing: a ten-minute ride packs in a few milliseconds; the higher levels save a fifth of
+// the size for five times the time.
+constexpr int kPackLevel = 2;
 
 class Writer {
   public:
@@ -209,18 +212,19 @@ Replay::Event readEvent(Reader& r) {
     return e;
 }
 
-// Poses as whole centimetres and rotation steps, each the difference to the one before: a ride
-// moves smoothly, so most differences take a byte.
+// Poses as whole centimetres and rotation steps, each kept as the change of its change since the
+// pose before: a ride moves smoothly, so most of them are 0 or close to it.
 void writePoses(Writer& w, const std::vector<RiderPose>& poses) {
     w.varint(poses.size());
-    std::int64_t last[7] = {};
+    std::int64_t last[7] = {}, lastStep[7] = {};
     for (const RiderPose& p : poses) {
         const float v[7] = {p.position.x * kPositionUnit, p.position.y * kPositionUnit, p.position.z * kPositionUnit,
                             p.rotation.w * kRotationUnit, p.rotation.x * kRotationUnit, p.rotation.y * kRotationUnit,
                             p.rotation.z * kRotationUnit};
         for (int i = 0; i < 7; ++i) {
             const std::int64_t q = std::isfinite(v[i]) ? std::llround(std::clamp(v[i], -1e12f, 1e12f)) : 0;
-            w.signedVarint(q - last[i]);
+            w.signedVarint(q - last[i] - lastStep[i]);
+            lastStep[i] = q - last[i];
             last[i] = q;
         }
     }
@@ -228,12 +232,16 @@ void writePoses(Writer& w, const std::vector<RiderPose>& poses) {
 
 std::vector<RiderPose> readPoses(Reader& r) {
     std::vector<RiderPose> poses(r.count());
-    std::int64_t last[7] = {};
+    // Unsigned sums: a damaged file may wrap them, which must not be undefined.
+    std::uint64_t last[7] = {}, lastStep[7] = {};
     for (RiderPose& p : poses) {
-        for (auto& l : last) l += r.signedVarint();
-        p.position = Vec3(static_cast<float>(last[0]), static_cast<float>(last[1]), static_cast<float>(last[2])) / kPositionUnit;
-        Quat q(static_cast<float>(last[3]), static_cast<float>(last[4]), static_cast<float>(last[5]),
-               static_cast<float>(last[6]));
+        for (int i = 0; i < 7; ++i) {
+            lastStep[i] += static_cast<std::uint64_t>(r.signedVarint());
+            last[i] += lastStep[i];
+        }
+        auto at = [&last](int i) { return static_cast<float>(static_cast<std::int64_t>(last[i])); };
+        p.position = Vec3(at(0), at(1), at(2)) / kPositionUnit;
+        Quat q(at(3), at(4), at(5), at(6));
         const float len = glm::length(q);
         p.rotation = len > 0 ? q / len : Quat(1, 0, 0, 0);
     }
@@ -280,7 +288,7 @@ std::string encodeReplay(const Replay& replay) {
     uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
     std::string packed(packedSize, '\0');
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(plain.data()),
-                  static_cast<uLong>(plain.size()), Z_BEST_COMPRESSION) != Z_OK)
+                  static_cast<uLong>(plain.size()), kPackLevel) != Z_OK)
         throw ReplayError("replay: could not compress");
     packed.resize(packedSize);
     std::string out(kMagic, 4);
@@ -348,8 +356,9 @@ Replay decodeReplay(std::string_view bytes, const std::string& name) {
     return rp;
 }
 
-void saveReplay(const Replay& replay, const std::filesystem::path& path) {
-    const std::string bytes = encodeReplay(replay);
+namespace {
+
+void saveBytes(const std::string& bytes, const std::filesystem::path& path) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     const std::filesystem::path tmp = path.string() + ".part";
@@ -365,6 +374,10 @@ void saveReplay(const Replay& replay, const std::filesystem::path& path) {
         throw ReplayError(path.string() + ": could not write the replay");
     }
 }
+
+} // namespace
+
+void saveReplay(const Replay& replay, const std::filesystem::path& path) { saveBytes(encodeReplay(replay), path); }
 
 Replay loadReplay(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -404,13 +417,14 @@ void ReplayStore::keep(const Replay& replay, Log& log) const {
         const std::string name = rides.front().filename().string();
         next = std::stoull(name.substr(5, name.size() - 9)) + 1;
     }
-    saveReplay(replay, folder_ / ("ride-" + std::to_string(next) + ".fwr"));
+    const std::string bytes = encodeReplay(replay);
+    saveBytes(bytes, folder_ / ("ride-" + std::to_string(next) + ".fwr"));
     rides.insert(rides.begin(), folder_ / ("ride-" + std::to_string(next) + ".fwr"));
     std::error_code ec;
     for (std::size_t i = kRecent; i < rides.size(); ++i) std::filesystem::remove(rides[i], ec);
 
     const std::optional<Replay> old = best(log);
-    if (!old || replay.distance > old->distance) saveReplay(replay, bestPath());
+    if (!old || replay.distance > old->distance) saveBytes(bytes, bestPath());
 }
 
 std::optional<Replay> ReplayStore::best(Log& log) const {
