@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kMagic[4] = {'F', 'W', 'R', 'P'};
 constexpr std::size_t kHeader = 16;                    // magic, version, body length, CRC-32
-constexpr std::uint32_t kMaxBody = 256u * 1024 * 1024; // far beyond any ride; bounds a bad length
+constexpr std::uint32_t kMaxBody = 64u * 1024 * 1024; // beyond the longest ride kept; bounds a bad length
 constexpr float kPositionUnit = 100.0f;                // centimetres
 constexpr float kRotationUnit = 4096.0f;
 // Fast packing: a ten-minute ride packs in a few milliseconds; the higher levels save a fifth of
@@ -75,9 +75,10 @@ class Reader {
         return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
     }
     // A count of things that take at least one byte each: never more than the bytes left.
-    std::size_t count() {
+    std::size_t count(std::size_t most = SIZE_MAX) {
         const std::uint64_t n = varint();
         if (n > in_.size() - at_) fail("a count beyond the file");
+        if (n > most) fail("longer than the longest ride kept");
         return static_cast<std::size_t>(n);
     }
     float f32() {
@@ -231,7 +232,7 @@ void writePoses(Writer& w, const std::vector<RiderPose>& poses) {
 }
 
 std::vector<RiderPose> readPoses(Reader& r) {
-    std::vector<RiderPose> poses(r.count());
+    std::vector<RiderPose> poses(r.count(Replay::kMaxPoses));
     // Unsigned sums: a damaged file may wrap them, which must not be undefined.
     std::uint64_t last[7] = {}, lastStep[7] = {};
     for (RiderPose& p : poses) {
@@ -337,7 +338,7 @@ Replay decodeReplay(std::string_view bytes, const std::string& name) {
         case PrefEntry::Kind::String: e.s = r.text(); break;
         }
     }
-    rp.frames.resize(r.count());
+    rp.frames.resize(r.count(Replay::kMaxFrames));
     float last = -1;
     for (Replay::Frame& f : rp.frames) {
         const std::uint64_t head = r.varint();

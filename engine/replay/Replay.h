@@ -47,6 +47,10 @@ struct RiderPose {
 
 struct Replay {
     static constexpr std::uint32_t kVersion = 1;
+    // The longest ride kept: over four hours at 60 frames a second. It bounds what a damaged
+    // file can make the reader allocate.
+    static constexpr std::size_t kMaxFrames = 1'000'000;
+    static constexpr std::size_t kMaxPoses = 1'000'000;
 
     using Event = std::variant<InputEvent, ScriptCall>;
     struct Frame {

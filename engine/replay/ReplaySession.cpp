@@ -44,6 +44,7 @@ std::unique_ptr<ReplaySession> ReplaySession::play(const std::string& file, Prog
 
 void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& scene) {
     log_ = &rt.log();
+    rt_ = &rt;
     if (playing_) {
         rt.setPrefs(std::make_unique<MemoryPreferences>(replay_.prefs));
         rt.device().clock().startAt(LocalClock::fromSeconds(replay_.clock));
@@ -68,7 +69,13 @@ std::optional<float> ReplaySession::frameTime(float live, bool headless) {
     // A window's frame times jitter in their last digits; kept coarser they pack far smaller, and
     // the ride runs on the kept value so that a playback repeats it exactly.
     const float seconds = headless ? live : std::round(live / kWindowTick) * kWindowTick;
-    replay_.frames.push_back({seconds, {}});
+    if (replay_.frames.size() < Replay::kMaxFrames) {
+        replay_.frames.push_back({seconds, {}});
+    } else if (!tooLong_) {
+        tooLong_ = true; // the ride runs on; only its keeping ends
+        rt_->input().onFeed = nullptr;
+        if (log_) log_->write("The ride is too long to keep as a replay");
+    }
     return seconds;
 }
 
@@ -83,12 +90,12 @@ void ReplaySession::feed(Runtime& rt) {
 }
 
 void ReplaySession::script(const ScriptCall& call) {
-    if (!playing_ && !replay_.frames.empty()) replay_.frames.back().events.emplace_back(call);
+    if (!playing_ && !tooLong_ && !replay_.frames.empty()) replay_.frames.back().events.emplace_back(call);
     if (runScript) runScript(call);
 }
 
 void ReplaySession::notePose(const RiderPose& pose) {
-    if (!playing_) replay_.poses.push_back(pose);
+    if (!playing_ && replay_.poses.size() < Replay::kMaxPoses) replay_.poses.push_back(pose);
 }
 
 const std::vector<RiderPose>& ReplaySession::rivalPoses() {
@@ -102,7 +109,8 @@ const std::vector<RiderPose>& ReplaySession::rivalPoses() {
 }
 
 void ReplaySession::finish(Runtime& rt, const nlohmann::json& report) {
-    if (playing_ || !store_) return;
+    rt.input().onFeed = nullptr;
+    if (playing_ || !store_ || tooLong_) return;
     const auto stats = report.find("stats");
     if (stats == report.end() || !stats->is_object()) return;
     const auto distance = stats->find("distance");
@@ -112,7 +120,6 @@ void ReplaySession::finish(Runtime& rt, const nlohmann::json& report) {
         replay_.rival.assign(best_->begin(), best_->begin() + static_cast<std::ptrdiff_t>(
                                                                  std::min(best_->size(), replay_.poses.size())));
     }
-    rt.input().onFeed = nullptr;
     try {
         store_->keep(replay_, rt.log());
     } catch (const std::exception& e) {

@@ -59,7 +59,9 @@ class ReplaySession : public System {
     std::size_t next_ = 0;          // playback: the next frame
     std::optional<std::vector<RiderPose>> best_; // recording: the best ride's poses, read on demand
     bool rivalUsed_ = false;
+    bool tooLong_ = false;          // recording: past the longest ride kept
     Log* log_ = nullptr;
+    Runtime* rt_ = nullptr;
 };
 
 } // namespace fw
