@@ -171,7 +171,9 @@ TEST_F(ReplayRideTest, TheGhostRidesTheBestRideUnlessSwitchedOff) {
 TEST_F(ReplayRideTest, AWindowRideUnderXvfbPlaysBackHeadless) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string store = prefs("window.db");
-    const std::string cmd = "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " FREEWHEEL_BINARY
+    // The X11 and GL drivers keep allocations to the end that a sanitizer build's leak check
+    // cannot tell from ours (as in the render suites): it is off for the window run only.
+    const std::string cmd = "LSAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " FREEWHEEL_BINARY
                             " --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds 10 --input " +
                             script("") + " --prefs " + store + " --report " + (dir / "window.json").string() +
                             " >/dev/null 2>&1";
