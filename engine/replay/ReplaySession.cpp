@@ -28,7 +28,6 @@ std::unique_ptr<ReplaySession> ReplaySession::record(const std::string& prefsPat
 std::unique_ptr<ReplaySession> ReplaySession::play(const std::string& file, ProgramOptions& options) {
     std::unique_ptr<ReplaySession> s(new ReplaySession());
     s->playing_ = true;
-    s->source_ = file;
     s->replay_ = loadReplay(file);
     options.seed = s->replay_.seed;
     options.scene = s->replay_.scene;

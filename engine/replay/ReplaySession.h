@@ -53,7 +53,6 @@ class ReplaySession : public System {
     ReplaySession() = default;
 
     bool playing_ = false;
-    std::string source_;            // playback: the file
     std::optional<ReplayStore> store_;
     Replay replay_;                 // the recording, or the ride played back
     std::size_t next_ = 0;          // playback: the next frame
