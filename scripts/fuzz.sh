@@ -17,7 +17,7 @@ root="$PWD"
 build="$root/build-fuzz"
 logs="${FUZZ_LOG_DIR:-$build/logs}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(FuzzAssets FuzzInputScript FuzzPrefs FuzzCommandLine)
+[ ${#targets[@]} -gt 0 ] || targets=(FuzzAssets FuzzInputScript FuzzPrefs FuzzCommandLine FuzzReplay)
 
 # Full debug information trips clang 14 on coroutines ("cannot represent a difference across
 # sections"); line tables are enough for the stacks of a finding. Assertions stay on.
@@ -28,7 +28,7 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{FuzzAssets,FuzzInputScript,FuzzPrefs,FuzzCommandLine} "$logs" "$build/findings"
+mkdir -p "$seeds"/{FuzzAssets,FuzzInputScript,FuzzPrefs,FuzzCommandLine,FuzzReplay} "$logs" "$build/findings"
 # The asset target's first byte picks the kind of file.
 seed() { { printf "$1"; cat "$2"; } > "$seeds/FuzzAssets/$3-$(basename "$2")"; }
 for f in assets/scenes/*.json; do seed '\x00' "$f" scene; seed '\x06' "$f" played; done
@@ -41,6 +41,7 @@ find assets/scripts tests -name '*.txt' -exec cp {} "$seeds/FuzzInputScript/" \;
 printf '%s\0' --headless --scene GamePlay --seconds 20 --seed 1 --size 1280x720 > "$seeds/FuzzCommandLine/ride"
 printf '%s\0' --clock "2026-12-22 21:30:00" --report r.json --benchmark --input s.txt > "$seeds/FuzzCommandLine/clock"
 printf '%s\0' --scene 2 --assets a --prefs p.db --screenshot s.png > "$seeds/FuzzCommandLine/files"
+printf '\x01\x08GamePlay\x00\x00\x00\x00\x02\x04\x00\x00\x80\x3f\x00\x1c\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00' > "$seeds/FuzzReplay/body"
 python3 - "$seeds/FuzzPrefs" <<'PY'
 import os, sqlite3, sys
 out = sys.argv[1]

@@ -151,14 +151,21 @@ void Input::beginFrame(double unscaledTime) {
 }
 
 void Input::pressKey(Key k) {
+    tell({.kind = InputEvent::Kind::KeyPress, .code = static_cast<int>(k)});
     if (k != Key::Count) keys_[index(k)].press();
 }
 
 void Input::releaseKey(Key k) {
+    tell({.kind = InputEvent::Kind::KeyRelease, .code = static_cast<int>(k)});
     if (k != Key::Count) keys_[index(k)].release();
 }
 
 void Input::pointerPress(Vec2 position, int tapCount) {
+    tell({.kind = InputEvent::Kind::PointerPress, .taps = tapCount, .position = position});
+    pressPointer(position, tapCount);
+}
+
+void Input::pressPointer(Vec2 position, int tapCount) {
     pointerPosition_ = position;
     const bool fresh = !pointer_.held;
     pointer_.press();
@@ -175,49 +182,68 @@ void Input::pointerPress(Vec2 position, int tapCount) {
 }
 
 void Input::pointerRelease(Vec2 position) {
+    tell({.kind = InputEvent::Kind::PointerRelease, .position = position});
+    releasePointer(position);
+}
+
+void Input::releasePointer(Vec2 position) {
     pointerPosition_ = position;
     pointer_.release();
 }
 
 void Input::pointerMove(Vec2 position) {
+    tell({.kind = InputEvent::Kind::PointerMove, .position = position});
     pointerPosition_ = position;
 }
 
 void Input::mouseButtonPress(int button, Vec2 position, int tapCount) {
+    tell({.kind = InputEvent::Kind::MousePress, .code = button, .taps = tapCount, .position = position});
     if (button < 0 || button >= kMouseButtons) return;
     mouse_[static_cast<std::size_t>(button)].press();
-    if (button == 0) pointerPress(position, tapCount);
+    if (button == 0) pressPointer(position, tapCount);
 }
 
 void Input::mouseButtonRelease(int button, Vec2 position) {
+    tell({.kind = InputEvent::Kind::MouseRelease, .code = button, .position = position});
     if (button < 0 || button >= kMouseButtons) return;
     mouse_[static_cast<std::size_t>(button)].release();
-    if (button == 0) pointerRelease(position);
+    if (button == 0) releasePointer(position);
 }
 
 void Input::touchPress(std::int64_t finger, Vec2 position) {
+    tell({.kind = InputEvent::Kind::TouchPress, .finger = finger, .position = position});
     if (std::find(fingers_.begin(), fingers_.end(), finger) == fingers_.end()) fingers_.push_back(finger);
     if (primaryFinger_) return;
     primaryFinger_ = finger;
-    pointerPress(position);
+    pressPointer(position, 0);
 }
 
 void Input::touchRelease(std::int64_t finger, Vec2 position) {
+    tell({.kind = InputEvent::Kind::TouchRelease, .finger = finger, .position = position});
     std::erase(fingers_, finger);
     if (primaryFinger_ != finger) return;
     primaryFinger_.reset();
-    pointerRelease(position);
+    releasePointer(position);
 }
 
 void Input::touchMove(std::int64_t finger, Vec2 position) {
-    if (primaryFinger_ == finger) pointerMove(position);
+    tell({.kind = InputEvent::Kind::TouchMove, .finger = finger, .position = position});
+    if (primaryFinger_ == finger) pointerPosition_ = position;
 }
 
 void Input::typeText(std::string_view utf8) {
+    tell({.kind = InputEvent::Kind::Text, .text = std::string(utf8)});
     typedText_ += utf8;
 }
 
+void Input::setGamepadStick(Vec2 stick) {
+    if (stick == gamepadStick_) return;
+    tell({.kind = InputEvent::Kind::Stick, .position = stick});
+    gamepadStick_ = stick;
+}
+
 void Input::releaseAll() {
+    tell({.kind = InputEvent::Kind::ReleaseAll});
     for (auto& k : keys_)
         k.release();
     for (auto& b : mouse_)
@@ -225,6 +251,26 @@ void Input::releaseAll() {
     pointer_.release();
     fingers_.clear();
     primaryFinger_.reset();
+}
+
+void Input::apply(const InputEvent& e) {
+    using K = InputEvent::Kind;
+    switch (e.kind) {
+    case K::KeyPress: pressKey(static_cast<Key>(e.code)); break;
+    case K::KeyRelease: releaseKey(static_cast<Key>(e.code)); break;
+    case K::PointerPress: pointerPress(e.position, e.taps); break;
+    case K::PointerRelease: pointerRelease(e.position); break;
+    case K::PointerMove: pointerMove(e.position); break;
+    case K::MousePress: mouseButtonPress(e.code, e.position, e.taps); break;
+    case K::MouseRelease: mouseButtonRelease(e.code, e.position); break;
+    case K::TouchPress: touchPress(e.finger, e.position); break;
+    case K::TouchRelease: touchRelease(e.finger, e.position); break;
+    case K::TouchMove: touchMove(e.finger, e.position); break;
+    case K::Text: typeText(e.text); break;
+    case K::Stick: setGamepadStick(e.position); break;
+    case K::ReleaseAll: releaseAll(); break;
+    case K::Count: break;
+    }
 }
 
 } // namespace fw

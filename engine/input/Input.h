@@ -8,6 +8,7 @@
 // same frame stays held for that frame and goes up on the next, so quick taps are never lost.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,21 @@
 #include "engine/math/Math.h"
 
 namespace fw {
+
+/// One call that fed an Input, kept as it came so that a replay can feed it again.
+struct InputEvent {
+    enum class Kind : std::uint8_t {
+        KeyPress, KeyRelease, PointerPress, PointerRelease, PointerMove, MousePress, MouseRelease,
+        TouchPress, TouchRelease, TouchMove, Text, Stick, ReleaseAll, Count
+    };
+    Kind kind = Kind::KeyPress;
+    int code = 0;            // the key or the mouse button
+    int taps = 0;            // pointer and mouse presses: the tap count given
+    std::int64_t finger = 0; // touches
+    Vec2 position{0, 0};     // pointer, mouse and touch position; the stick's value
+    std::string text = {};   // typed text
+    bool operator==(const InputEvent&) const = default;
+};
 
 class Input {
   public:
@@ -69,9 +85,14 @@ class Input {
     void touchMove(std::int64_t finger, Vec2 position);
     void typeText(std::string_view utf8);
     /// The gamepads' stick, summed over the connected pads (Gamepads feeds it).
-    void setGamepadStick(Vec2 stick) { gamepadStick_ = stick; }
+    void setGamepadStick(Vec2 stick);
     /// Lets go of everything (the window lost focus).
     void releaseAll();
+
+    /// Feeds an event as the call it stands for would.
+    void apply(const InputEvent& e);
+    /// Told of every feeding call from outside (not of the calls one feeding call makes itself).
+    std::function<void(const InputEvent&)> onFeed;
 
   private:
     struct Button {
@@ -82,6 +103,11 @@ class Input {
         void newFrame();
     };
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    void tell(InputEvent e) const {
+        if (onFeed) onFeed(e);
+    }
+    void pressPointer(Vec2 position, int tapCount);
+    void releasePointer(Vec2 position);
 
     std::array<Button, static_cast<std::size_t>(Key::Count)> keys_{};
     std::array<Button, kMouseButtons> mouse_{};

@@ -27,6 +27,7 @@
 #include "engine/prefs/SqlitePreferences.h"
 #include "engine/reflect/AssetStore.h"
 #include "engine/reflect/SceneFile.h"
+#include "engine/replay/ReplaySession.h"
 #include "engine/scene/Runtime.h"
 
 namespace fw {
@@ -136,6 +137,8 @@ const std::vector<OptionRow>& optionRows() {
          }},
         {"--appcode", "CODE", "access code of the identity check",
          [](ProgramOptions& o, const std::string& v) { o.appcode = v; }},
+        {"--replay", "FILE", "play a kept ride back (its seed, scene and input)",
+         [](ProgramOptions& o, const std::string& v) { o.replay = fileName("--replay", v); }},
     };
     return rows;
 }
@@ -262,6 +265,15 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         std::cerr << usage();
         return *e.what() ? 2 : 0;
     }
+    // A replay stands for the options it recorded; a bad one is told before anything starts.
+    std::unique_ptr<ReplaySession> replay;
+    try {
+        replay = opt.replay.empty() ? ReplaySession::record(opt.prefs.empty() ? defaultPrefsPath() : opt.prefs, opt.prefs.empty())
+                                    : ReplaySession::play(opt.replay, opt);
+    } catch (const ReplayError& e) {
+        std::cerr << "freewheel: --replay: " << escapeInvalidUtf8(e.what()) << "\n";
+        return 1;
+    }
     // The script is part of the command line: a bad one is told before anything starts.
     std::unique_ptr<InputScriptPlayer> script;
     if (!opt.input.empty()) {
@@ -289,6 +301,8 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
     }
     if (!opt.clock.empty()) rt.device().clock().startAt(*LocalClock::parse(opt.clock));
     if (game.makeHost) rt.setHost(game.makeHost(rt));
+    ReplaySession& session = static_cast<ReplaySession&>(rt.addSystem(std::move(replay)));
+    session.attach(rt, opt.seed, opt.scene);
     {
         ServiceSettings services = ServiceSettings::load(rt.assets().path("services.json").string(), rt.log());
         if (!opt.services.empty()) services.verificationBase = services.playRecordBase = opt.services;
@@ -301,20 +315,33 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
 
     rt.onInputRead = [&](Runtime& r) {
         if (!opt.headless) pumpPlatformEvents(r);
+        session.feed(r);
         if (script) script->update(r.time().unscaledTime(), r.input());
     };
-    if (script) {
-        script->onButtonDown = [&](const std::string& name) { scriptButton(rt, name, true); };
-        script->onButtonUp = [&](const std::string& name) { scriptButton(rt, name, false); };
-        script->onText = [&](const std::string& name, const std::string& text) { scriptText(rt, name, text); };
-        script->onHost = [&](const std::string& object, const std::string& method, const std::optional<std::string>& arg) {
+    session.runScript = [&](const ScriptCall& c) {
+        switch (c.kind) {
+        case ScriptCall::Kind::ButtonDown: scriptButton(rt, c.name, true); break;
+        case ScriptCall::Kind::ButtonUp: scriptButton(rt, c.name, false); break;
+        case ScriptCall::Kind::Text: scriptText(rt, c.name, c.text); break;
+        case ScriptCall::Kind::Host: {
             if (game.hostCallsGame) {
-                game.hostCallsGame(rt, object, method, arg.value_or(""));
-                return;
+                game.hostCallsGame(rt, c.name, c.text, c.arg.value_or(""));
+                break;
             }
-            GameObject* target = rt.find(object);
-            if (!target || !target->sendMessage(method, arg.value_or("")))
-                rt.log().write("Host call " + object + "." + method + " found no receiver");
+            GameObject* target = rt.find(c.name);
+            if (!target || !target->sendMessage(c.text, c.arg.value_or("")))
+                rt.log().write("Host call " + c.name + "." + c.text + " found no receiver");
+            break;
+        }
+        }
+    };
+    if (script) {
+        using K = ScriptCall::Kind;
+        script->onButtonDown = [&](const std::string& name) { session.script({K::ButtonDown, name, {}, {}}); };
+        script->onButtonUp = [&](const std::string& name) { session.script({K::ButtonUp, name, {}, {}}); };
+        script->onText = [&](const std::string& name, const std::string& text) { session.script({K::Text, name, text, {}}); };
+        script->onHost = [&](const std::string& object, const std::string& method, const std::optional<std::string>& arg) {
+            session.script({K::Host, object, method, arg});
         };
     }
 
@@ -345,6 +372,9 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
                 last = now;
                 dt = std::clamp(dt, 0.0f, 0.25f);
             }
+            const std::optional<float> frameTime = session.frameTime(dt, opt.headless);
+            if (!frameTime) break;
+            dt = *frameTime;
             auto w0 = Clock::now();
             const double c0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -386,6 +416,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         report["benchmark"] = b;
         std::cout << "benchmark: " << b.dump() << "\n";
     }
+    session.finish(rt, report);
     if (!opt.report.empty()) {
         std::ofstream out(opt.report);
         out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

@@ -33,6 +33,7 @@ struct ProgramOptions {
     std::string services;               // base address of both services
     std::string appcode;                // the identity check's access code
     int quality = -1;                   // --quality: the picture's quality level (-1: the device's)
+    std::string replay;                 // play this kept ride back
 };
 
 /// Parses the options after the program name; throws std::invalid_argument with a clear message.

@@ -5,6 +5,7 @@
 #include "game/ride/CameraController.h"
 #include "game/ride/CameraShake.h"
 #include "game/ride/FreezeRigidBodies.h"
+#include "game/ride/GhostRider.h"
 #include "game/ride/GameController.h"
 #include "game/ride/InputController.h"
 #include "game/ride/PlayerCollisions.h"
@@ -24,6 +25,7 @@ void registerRideComponents(fw::ClassRegistry& classes) {
     classes.add<CameraController>("CameraController");
     classes.add<SmoothFollow>("SmoothFollow");
     classes.add<CameraShake>("CameraShake");
+    classes.add<GhostRider>("GhostRider");
     classes.add<RagDollDataCopier>("RagDollDataCopier");
     classes.add<FreezeRigidBodies>("FreezeRigidBodies");
     classes.add<PlayerData>("PlayerData");

@@ -23,7 +23,7 @@ const std::map<std::string, int> kLayers = {
     {"scene", 3},   {"reflect", 3}, {"time", 3}, {"input", 3},
     {"physics", 4}, {"render", 4},  {"audio", 4}, {"net", 4},
     {"ui", 5},
-    {"program", 6},                                       // wires every module together
+    {"program", 6}, {"replay", 6},                        // wires every module together; records and plays back its runs
 };
 
 fs::path sourceRoot() { return fs::path(FREEWHEEL_ASSETS).parent_path(); }

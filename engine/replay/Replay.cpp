@@ -1,0 +1,442 @@
+#include "engine/replay/Replay.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/Log.h"
+
+namespace fw {
+
+namespace {
+
+constexpr char kMagic[4] = {'F', 'W', 'R', 'P'};
+constexpr std::size_t kHeader = 16;                    // magic, version, body length, CRC-32
+constexpr std::uint32_t kMaxBody = 64u * 1024 * 1024; // beyond the longest ride kept; bounds a bad length
+constexpr float kPositionUnit = 100.0f;                // centimetres
+constexpr float kRotationUnit = 4096.0f;
+// Fast packing: a ten-minute ride packs in a few milliseconds; the higher levels save a fifth of
+// the size for five times the time.
+constexpr int kPackLevel = 2;
+
+class Writer {
+  public:
+    void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+    void varint(std::uint64_t v) {
+        while (v >= 0x80) {
+            u8(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        u8(static_cast<std::uint8_t>(v));
+    }
+    void signedVarint(std::int64_t v) { varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
+    void f32(float f) {
+        const auto bits = std::bit_cast<std::uint32_t>(f);
+        for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(bits >> (8 * i)));
+    }
+    void f64(double d) {
+        const auto bits = std::bit_cast<std::uint64_t>(d);
+        for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(bits >> (8 * i)));
+    }
+    void text(std::string_view s) {
+        varint(s.size());
+        out_.append(s);
+    }
+    std::string take() { return std::move(out_); }
+
+  private:
+    std::string out_;
+};
+
+class Reader {
+  public:
+    Reader(std::string_view in, const std::string& name) : in_(in), name_(name) {}
+    [[noreturn]] void fail(const std::string& why) const { throw ReplayError(name_ + ": damaged replay (" + why + ")"); }
+    std::uint8_t u8() {
+        if (at_ >= in_.size()) fail("ends early");
+        return static_cast<std::uint8_t>(in_[at_++]);
+    }
+    std::uint64_t varint() {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const std::uint8_t b = u8();
+            v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        fail("a number runs on");
+    }
+    std::int64_t signedVarint() {
+        const std::uint64_t v = varint();
+        return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
+    }
+    // A count of things that take at least one byte each: never more than the bytes left.
+    std::size_t count(std::size_t most = SIZE_MAX) {
+        const std::uint64_t n = varint();
+        if (n > in_.size() - at_) fail("a count beyond the file");
+        if (n > most) fail("longer than the longest ride kept");
+        return static_cast<std::size_t>(n);
+    }
+    float f32() {
+        std::uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(u8()) << (8 * i);
+        return std::bit_cast<float>(bits);
+    }
+    double f64() {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(u8()) << (8 * i);
+        return std::bit_cast<double>(bits);
+    }
+    std::string text() {
+        const std::size_t n = count();
+        std::string s(in_.substr(at_, n));
+        at_ += n;
+        return s;
+    }
+    bool done() const { return at_ == in_.size(); }
+
+  private:
+    std::string_view in_;
+    const std::string& name_;
+    std::size_t at_ = 0;
+};
+
+std::uint32_t crc(std::string_view bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+void putU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+std::uint32_t getU32(std::string_view in, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(in[at + i])) << (8 * i);
+    return v;
+}
+
+// Event tags: the input kinds by number, the script calls after them.
+constexpr std::uint8_t kScriptTag = 64;
+
+void writeEvent(Writer& w, const Replay::Event& ev) {
+    if (const auto* e = std::get_if<InputEvent>(&ev)) {
+        using K = InputEvent::Kind;
+        w.u8(static_cast<std::uint8_t>(e->kind));
+        switch (e->kind) {
+        case K::KeyPress:
+        case K::KeyRelease: w.varint(static_cast<std::uint64_t>(e->code)); break;
+        case K::MousePress:
+        case K::MouseRelease: w.signedVarint(e->code); [[fallthrough]];
+        case K::PointerPress:
+        case K::PointerRelease:
+        case K::PointerMove:
+            w.signedVarint(e->taps);
+            w.f32(e->position.x);
+            w.f32(e->position.y);
+            break;
+        case K::TouchPress:
+        case K::TouchRelease:
+        case K::TouchMove:
+            w.signedVarint(e->finger);
+            w.f32(e->position.x);
+            w.f32(e->position.y);
+            break;
+        case K::Text: w.text(e->text); break;
+        case K::Stick:
+            w.f32(e->position.x);
+            w.f32(e->position.y);
+            break;
+        case K::ReleaseAll:
+        case K::Count: break;
+        }
+        return;
+    }
+    const auto& c = std::get<ScriptCall>(ev);
+    w.u8(static_cast<std::uint8_t>(kScriptTag + static_cast<std::uint8_t>(c.kind)));
+    w.text(c.name);
+    if (c.kind == ScriptCall::Kind::Text || c.kind == ScriptCall::Kind::Host) w.text(c.text);
+    if (c.kind == ScriptCall::Kind::Host) {
+        w.u8(c.arg ? 1 : 0);
+        if (c.arg) w.text(*c.arg);
+    }
+}
+
+Replay::Event readEvent(Reader& r) {
+    const std::uint8_t tag = r.u8();
+    if (tag >= kScriptTag) {
+        if (tag > kScriptTag + static_cast<std::uint8_t>(ScriptCall::Kind::Host)) r.fail("an unknown event");
+        ScriptCall c;
+        c.kind = static_cast<ScriptCall::Kind>(tag - kScriptTag);
+        c.name = r.text();
+        if (c.kind == ScriptCall::Kind::Text || c.kind == ScriptCall::Kind::Host) c.text = r.text();
+        if (c.kind == ScriptCall::Kind::Host && r.u8()) c.arg = r.text();
+        return c;
+    }
+    using K = InputEvent::Kind;
+    if (tag >= static_cast<std::uint8_t>(K::Count)) r.fail("an unknown event");
+    InputEvent e;
+    e.kind = static_cast<K>(tag);
+    switch (e.kind) {
+    case K::KeyPress:
+    case K::KeyRelease:
+        e.code = static_cast<int>(r.varint());
+        if (e.code < 0 || e.code >= static_cast<int>(Key::Count)) r.fail("an unknown key");
+        break;
+    case K::MousePress:
+    case K::MouseRelease: e.code = static_cast<int>(r.signedVarint()); [[fallthrough]];
+    case K::PointerPress:
+    case K::PointerRelease:
+    case K::PointerMove:
+        e.taps = static_cast<int>(r.signedVarint());
+        e.position.x = r.f32();
+        e.position.y = r.f32();
+        break;
+    case K::TouchPress:
+    case K::TouchRelease:
+    case K::TouchMove:
+        e.finger = r.signedVarint();
+        e.position.x = r.f32();
+        e.position.y = r.f32();
+        break;
+    case K::Text: e.text = r.text(); break;
+    case K::Stick:
+        e.position.x = r.f32();
+        e.position.y = r.f32();
+        break;
+    case K::ReleaseAll:
+    case K::Count: break;
+    }
+    return e;
+}
+
+// Poses as whole centimetres and rotation steps, each kept as the change of its change since the
+// pose before: a ride moves smoothly, so most of them are 0 or close to it.
+void writePoses(Writer& w, const std::vector<RiderPose>& poses) {
+    w.varint(poses.size());
+    std::int64_t last[7] = {}, lastStep[7] = {};
+    for (const RiderPose& p : poses) {
+        const float v[7] = {p.position.x * kPositionUnit, p.position.y * kPositionUnit, p.position.z * kPositionUnit,
+                            p.rotation.w * kRotationUnit, p.rotation.x * kRotationUnit, p.rotation.y * kRotationUnit,
+                            p.rotation.z * kRotationUnit};
+        for (int i = 0; i < 7; ++i) {
+            const std::int64_t q = std::isfinite(v[i]) ? std::llround(std::clamp(v[i], -1e12f, 1e12f)) : 0;
+            w.signedVarint(q - last[i] - lastStep[i]);
+            lastStep[i] = q - last[i];
+            last[i] = q;
+        }
+    }
+}
+
+std::vector<RiderPose> readPoses(Reader& r) {
+    std::vector<RiderPose> poses(r.count(Replay::kMaxPoses));
+    // Unsigned sums: a damaged file may wrap them, which must not be undefined.
+    std::uint64_t last[7] = {}, lastStep[7] = {};
+    for (RiderPose& p : poses) {
+        for (int i = 0; i < 7; ++i) {
+            lastStep[i] += static_cast<std::uint64_t>(r.signedVarint());
+            last[i] += lastStep[i];
+        }
+        auto at = [&last](int i) { return static_cast<float>(static_cast<std::int64_t>(last[i])); };
+        p.position = Vec3(at(0), at(1), at(2)) / kPositionUnit;
+        Quat q(at(3), at(4), at(5), at(6));
+        const float len = glm::length(q);
+        p.rotation = len > 0 ? q / len : Quat(1, 0, 0, 0);
+    }
+    return poses;
+}
+
+std::string body(const Replay& rp) {
+    Writer w;
+    w.varint(rp.seed);
+    w.text(rp.scene);
+    w.signedVarint(rp.clock);
+    w.varint(static_cast<std::uint64_t>(std::max(rp.width, 0)));
+    w.varint(static_cast<std::uint64_t>(std::max(rp.height, 0)));
+    w.varint(rp.prefs.size());
+    for (const PrefEntry& e : rp.prefs) {
+        w.text(e.key);
+        w.u8(static_cast<std::uint8_t>(e.kind));
+        switch (e.kind) {
+        case PrefEntry::Kind::Int: w.signedVarint(e.i); break;
+        case PrefEntry::Kind::Float: w.f32(e.f); break;
+        case PrefEntry::Kind::String: w.text(e.s); break;
+        }
+    }
+    // A frame: its event count and whether its time is the last frame's (most often it is).
+    w.varint(rp.frames.size());
+    float last = -1;
+    for (const Replay::Frame& f : rp.frames) {
+        const bool same = std::bit_cast<std::uint32_t>(f.seconds) == std::bit_cast<std::uint32_t>(last);
+        w.varint((static_cast<std::uint64_t>(f.events.size()) << 1) | (same ? 1 : 0));
+        if (!same) w.f32(f.seconds);
+        last = f.seconds;
+        for (const auto& e : f.events) writeEvent(w, e);
+    }
+    w.f64(rp.distance);
+    writePoses(w, rp.poses);
+    writePoses(w, rp.rival);
+    return w.take();
+}
+
+} // namespace
+
+std::string encodeReplay(const Replay& replay) {
+    const std::string plain = body(replay);
+    uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(plain.data()),
+                  static_cast<uLong>(plain.size()), kPackLevel) != Z_OK)
+        throw ReplayError("replay: could not compress");
+    packed.resize(packedSize);
+    std::string out(kMagic, 4);
+    putU32(out, Replay::kVersion);
+    putU32(out, static_cast<std::uint32_t>(plain.size()));
+    putU32(out, crc(packed));
+    return out + packed;
+}
+
+Replay decodeReplay(std::string_view bytes, const std::string& name) {
+    if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 4) != 0)
+        throw ReplayError(name + ": not a replay file");
+    const std::uint32_t version = getU32(bytes, 4);
+    if (version != Replay::kVersion)
+        throw ReplayError(name + ": replay of version " + std::to_string(version) + ", this game reads version " +
+                          std::to_string(Replay::kVersion));
+    const std::uint32_t plainSize = getU32(bytes, 8);
+    const std::string_view packed = bytes.substr(kHeader);
+    if (crc(packed) != getU32(bytes, 12)) throw ReplayError(name + ": damaged replay (checksum)");
+    if (plainSize > kMaxBody) throw ReplayError(name + ": damaged replay (length)");
+    std::string plain(plainSize, '\0');
+    uLongf got = plainSize;
+    if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &got, reinterpret_cast<const Bytef*>(packed.data()),
+                   static_cast<uLong>(packed.size())) != Z_OK ||
+        got != plainSize)
+        throw ReplayError(name + ": damaged replay (does not unpack)");
+
+    Reader r(plain, name);
+    Replay rp;
+    const std::uint64_t seed = r.varint();
+    if (seed > UINT32_MAX) r.fail("seed");
+    rp.seed = static_cast<std::uint32_t>(seed);
+    rp.scene = r.text();
+    rp.clock = r.signedVarint();
+    rp.width = static_cast<int>(std::min<std::uint64_t>(r.varint(), 1u << 20));
+    rp.height = static_cast<int>(std::min<std::uint64_t>(r.varint(), 1u << 20));
+    rp.prefs.resize(r.count());
+    for (PrefEntry& e : rp.prefs) {
+        e.key = r.text();
+        const std::uint8_t kind = r.u8();
+        if (kind > static_cast<std::uint8_t>(PrefEntry::Kind::String)) r.fail("a stored value's type");
+        e.kind = static_cast<PrefEntry::Kind>(kind);
+        switch (e.kind) {
+        case PrefEntry::Kind::Int: e.i = static_cast<int>(r.signedVarint()); break;
+        case PrefEntry::Kind::Float: e.f = r.f32(); break;
+        case PrefEntry::Kind::String: e.s = r.text(); break;
+        }
+    }
+    rp.frames.resize(r.count(Replay::kMaxFrames));
+    float last = -1;
+    for (Replay::Frame& f : rp.frames) {
+        const std::uint64_t head = r.varint();
+        if (!(head & 1)) last = r.f32();
+        if (!std::isfinite(last) || last < 0) r.fail("a frame time");
+        f.seconds = last;
+        const std::uint64_t n = head >> 1;
+        if (n > plain.size()) r.fail("an event count");
+        f.events.reserve(static_cast<std::size_t>(n));
+        for (std::uint64_t i = 0; i < n; ++i) f.events.push_back(readEvent(r));
+    }
+    rp.distance = r.f64();
+    rp.poses = readPoses(r);
+    rp.rival = readPoses(r);
+    if (!r.done()) r.fail("bytes after the end");
+    return rp;
+}
+
+namespace {
+
+void saveBytes(const std::string& bytes, const std::filesystem::path& path) {
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    const std::filesystem::path tmp = path.string() + ".part";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) throw ReplayError(path.string() + ": could not write the replay");
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        throw ReplayError(path.string() + ": could not write the replay");
+    }
+}
+
+} // namespace
+
+void saveReplay(const Replay& replay, const std::filesystem::path& path) { saveBytes(encodeReplay(replay), path); }
+
+Replay loadReplay(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ReplayError(path.string() + ": cannot read the replay");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return decodeReplay(bytes.str(), path.string());
+}
+
+std::filesystem::path replayFolder(const std::string& prefsPath, bool defaultStore) {
+    const std::filesystem::path p(prefsPath);
+    if (defaultStore) return p.parent_path() / "replays";
+    return std::filesystem::path(prefsPath + "-replays");
+}
+
+std::vector<std::filesystem::path> ReplayStore::recent() const {
+    // Recent rides are "ride-N.fwr", N counting up.
+    std::vector<std::pair<std::uint64_t, std::filesystem::path>> rides;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with("ride-") || !name.ends_with(".fwr")) continue;
+        const std::string digits = name.substr(5, name.size() - 9);
+        if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        rides.emplace_back(std::stoull(digits), it->path());
+    }
+    std::ranges::sort(rides, std::greater<>{});
+    std::vector<std::filesystem::path> out;
+    for (auto& r : rides) out.push_back(std::move(r.second));
+    return out;
+}
+
+void ReplayStore::keep(const Replay& replay, Log& log) const {
+    std::vector<std::filesystem::path> rides = recent();
+    std::uint64_t next = 1;
+    if (!rides.empty()) {
+        const std::string name = rides.front().filename().string();
+        next = std::stoull(name.substr(5, name.size() - 9)) + 1;
+    }
+    const std::string bytes = encodeReplay(replay);
+    saveBytes(bytes, folder_ / ("ride-" + std::to_string(next) + ".fwr"));
+    rides.insert(rides.begin(), folder_ / ("ride-" + std::to_string(next) + ".fwr"));
+    std::error_code ec;
+    for (std::size_t i = kRecent; i < rides.size(); ++i) std::filesystem::remove(rides[i], ec);
+
+    const std::optional<Replay> old = best(log);
+    if (!old || replay.distance > old->distance) saveBytes(bytes, bestPath());
+}
+
+std::optional<Replay> ReplayStore::best(Log& log) const {
+    std::error_code ec;
+    if (!std::filesystem::exists(bestPath(), ec)) return std::nullopt;
+    try {
+        return loadReplay(bestPath());
+    } catch (const ReplayError& e) {
+        log.write(std::string("Best ride not read: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+} // namespace fw

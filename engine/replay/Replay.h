@@ -1,0 +1,106 @@
+#pragma once
+// A ride kept as it reached the frame loop: the seed, each frame's unscaled time and every input
+// event on the frame it arrived, so that the ride can be played again exactly; beside it the rider's
+// pose per physics step, which a ghost rides along with.
+//
+// On disk: "FWRP", the format version, the body's length and CRC-32, then the body deflated.
+// A file of another version or a damaged one is refused with a ReplayError naming the file.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/math/Math.h"
+#include "engine/prefs/Preferences.h"
+
+namespace fw {
+
+class Log;
+
+/// A replay that cannot be read or written; what() is "FILE: problem".
+class ReplayError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A scripted event that bypasses Input: a UI button pressed or let go, text typed into a
+/// field, or the host calling one of the game's entry points.
+struct ScriptCall {
+    enum class Kind : std::uint8_t { ButtonDown, ButtonUp, Text, Host };
+    Kind kind = Kind::ButtonDown;
+    std::string name;               // the object
+    std::string text;               // Text: the text; Host: the method
+    std::optional<std::string> arg; // Host: the argument, if any
+    bool operator==(const ScriptCall&) const = default;
+};
+
+/// Where the rider was after one physics step.
+struct RiderPose {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+};
+
+struct Replay {
+    static constexpr std::uint32_t kVersion = 1;
+    // The longest ride kept: over four hours at 60 frames a second. It bounds what a damaged
+    // file can make the reader allocate.
+    static constexpr std::size_t kMaxFrames = 1'000'000;
+    static constexpr std::size_t kMaxPoses = 1'000'000;
+
+    using Event = std::variant<InputEvent, ScriptCall>;
+    struct Frame {
+        float seconds = 0;          // the unscaled frame time fed to the frame loop
+        std::vector<Event> events;  // in the order they reached the frame
+    };
+
+    std::uint32_t seed = 0;
+    std::string scene;              // the scene the ride started in
+    std::int64_t clock = 0;         // the local clock at the start, seconds since 1970 (no zone)
+    int width = 0, height = 0;
+    std::vector<PrefEntry> prefs;   // the preference store as the ride found it
+    std::vector<Frame> frames;
+    double distance = 0;            // how far the ride went
+    std::vector<RiderPose> poses;   // the rider, one per physics step of the ride
+    std::vector<RiderPose> rival;   // the ghost as it rode beside this ride
+};
+
+/// The file's bytes; positions are kept to the centimetre, rotations to about a tenth of a degree.
+std::string encodeReplay(const Replay& replay);
+/// Reads a file's bytes; name only names the source in errors. Throws ReplayError.
+Replay decodeReplay(std::string_view bytes, const std::string& name);
+
+/// Written through a temporary file and a rename, so a crash never leaves half a file.
+void saveReplay(const Replay& replay, const std::filesystem::path& path);
+Replay loadReplay(const std::filesystem::path& path);
+
+/// The folder of kept rides beside a preference store: "replays" beside the player's own store,
+/// "FILE-replays" beside a store named on the command line.
+std::filesystem::path replayFolder(const std::string& prefsPath, bool defaultStore);
+
+/// The kept rides of one player: the best by distance and the last few, newest first.
+class ReplayStore {
+  public:
+    static constexpr std::size_t kRecent = 5;
+
+    explicit ReplayStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path bestPath() const { return folder_ / "best.fwr"; }
+    std::vector<std::filesystem::path> recent() const; // newest first
+
+    /// Keeps a finished ride: as the newest of the recent ones (the oldest beyond kRecent go),
+    /// and as the best when it went further than the best so far. Throws ReplayError.
+    void keep(const Replay& replay, Log& log) const;
+    /// The best ride; none when there is none, or (told in the log) when it cannot be read.
+    std::optional<Replay> best(Log& log) const;
+
+  private:
+    std::filesystem::path folder_;
+};
+
+} // namespace fw

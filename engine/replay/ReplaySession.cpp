@@ -1,0 +1,129 @@
+#include "engine/replay/ReplaySession.h"
+
+#include <cmath>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Device.h"
+#include "engine/app/LocalClock.h"
+#include "engine/program/Program.h"
+#include "engine/app/Utf8Text.h"
+#include "engine/prefs/MemoryPreferences.h"
+#include "engine/scene/Runtime.h"
+
+namespace fw {
+
+namespace {
+constexpr std::uint32_t kDefaultSeed = 5489u; // the generator's own start when no seed is given
+constexpr float kWindowTick = 1e-4f;          // a window's frame times are kept to a tenth of a millisecond
+} // namespace
+
+std::unique_ptr<ReplaySession> ReplaySession::record(const std::string& prefsPath, bool defaultStore) {
+    std::unique_ptr<ReplaySession> s(new ReplaySession());
+    s->store_.emplace(replayFolder(prefsPath, defaultStore));
+    return s;
+}
+
+std::unique_ptr<ReplaySession> ReplaySession::play(const std::string& file, ProgramOptions& options) {
+    std::unique_ptr<ReplaySession> s(new ReplaySession());
+    s->playing_ = true;
+    s->replay_ = loadReplay(file);
+    options.seed = s->replay_.seed;
+    options.scene = s->replay_.scene;
+    if (s->replay_.width >= 16 && s->replay_.height >= 16) {
+        options.width = s->replay_.width;
+        options.height = s->replay_.height;
+    }
+    options.input.clear();
+    options.seconds.reset();
+    options.clock.clear();
+    return s;
+}
+
+void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& scene) {
+    log_ = &rt.log();
+    rt_ = &rt;
+    if (playing_) {
+        rt.setPrefs(std::make_unique<MemoryPreferences>(replay_.prefs));
+        rt.device().clock().startAt(LocalClock::fromSeconds(replay_.clock));
+        return;
+    }
+    replay_.seed = seed.value_or(kDefaultSeed);
+    replay_.scene = scene;
+    replay_.width = rt.screen().width;
+    replay_.height = rt.screen().height;
+    replay_.clock = LocalClock::toSeconds(rt.device().clock().now());
+    replay_.prefs = rt.prefs().entries();
+    rt.input().onFeed = [this](const InputEvent& e) {
+        if (!replay_.frames.empty()) replay_.frames.back().events.emplace_back(e);
+    };
+}
+
+std::optional<float> ReplaySession::frameTime(float live, bool headless) {
+    if (playing_) {
+        if (next_ >= replay_.frames.size()) return std::nullopt;
+        return replay_.frames[next_++].seconds;
+    }
+    // A window's frame times jitter in their last digits; kept coarser they pack far smaller, and
+    // the ride runs on the kept value so that a playback repeats it exactly.
+    const float seconds = headless ? live : std::round(live / kWindowTick) * kWindowTick;
+    if (replay_.frames.size() < Replay::kMaxFrames) {
+        replay_.frames.push_back({seconds, {}});
+    } else if (!tooLong_) {
+        tooLong_ = true; // the ride runs on; only its keeping ends
+        rt_->input().onFeed = nullptr;
+        if (log_) log_->write("The ride is too long to keep as a replay");
+    }
+    return seconds;
+}
+
+void ReplaySession::feed(Runtime& rt) {
+    if (!playing_ || next_ == 0) return;
+    for (const Replay::Event& e : replay_.frames[next_ - 1].events) {
+        if (const auto* in = std::get_if<InputEvent>(&e))
+            rt.input().apply(*in);
+        else if (runScript)
+            runScript(std::get<ScriptCall>(e));
+    }
+}
+
+void ReplaySession::script(const ScriptCall& call) {
+    if (!playing_ && !tooLong_ && !replay_.frames.empty()) replay_.frames.back().events.emplace_back(call);
+    if (runScript) runScript(call);
+}
+
+void ReplaySession::notePose(const RiderPose& pose) {
+    if (!playing_ && replay_.poses.size() < Replay::kMaxPoses) replay_.poses.push_back(pose);
+}
+
+const std::vector<RiderPose>& ReplaySession::rivalPoses() {
+    if (playing_) return replay_.rival;
+    rivalUsed_ = true;
+    if (!best_) {
+        std::optional<Replay> best = log_ ? store_->best(*log_) : std::nullopt;
+        best_ = best ? std::move(best->poses) : std::vector<RiderPose>{};
+    }
+    return *best_;
+}
+
+void ReplaySession::finish(Runtime& rt, const nlohmann::json& report) {
+    rt.input().onFeed = nullptr;
+    if (playing_ || !store_ || tooLong_) return;
+    const auto stats = report.find("stats");
+    if (stats == report.end() || !stats->is_object()) return;
+    const auto distance = stats->find("distance");
+    if (distance == stats->end() || !distance->is_number() || !(distance->get<double>() > 0)) return;
+    replay_.distance = distance->get<double>();
+    if (rivalUsed_ && best_) {
+        replay_.rival.assign(best_->begin(), best_->begin() + static_cast<std::ptrdiff_t>(
+                                                                 std::min(best_->size(), replay_.poses.size())));
+    }
+    try {
+        store_->keep(replay_, rt.log());
+    } catch (const std::exception& e) {
+        std::cerr << "freewheel: the ride was not kept: " << escapeInvalidUtf8(e.what()) << "\n";
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,66 @@
+#pragma once
+// The replay side of a run of the program: records the ride as it reaches the frame loop and keeps
+// it when the run ends, or plays a kept ride back in place of the clock, the hands and the script.
+//
+// It lives in the runtime as a system, so that the ride's ghost can hand it the rider's poses and
+// ask for the poses of the ride it rides against.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/replay/Replay.h"
+#include "engine/scene/System.h"
+
+namespace fw {
+
+class Runtime;
+struct ProgramOptions;
+
+class ReplaySession : public System {
+  public:
+    /// Recording into the store beside the preference file.
+    static std::unique_ptr<ReplaySession> record(const std::string& prefsPath, bool defaultStore);
+    /// Playing the replay `file` back: the options it recorded (seed, scene, size) replace the
+    /// command line's, and the script and time limit are dropped. Throws ReplayError.
+    static std::unique_ptr<ReplaySession> play(const std::string& file, ProgramOptions& options);
+
+    bool playing() const { return playing_; }
+
+    /// Once the store, clock and device are set up: a recording notes what the ride starts from,
+    /// a playback puts the recorded start in place (its own preference store in memory).
+    void attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& scene);
+    /// The frame time to run the next frame with, given the live one; none when a playback is over.
+    std::optional<float> frameTime(float live, bool headless);
+    /// In the frame's input step, after the live events: a playback feeds the frame's events.
+    void feed(Runtime& rt);
+    /// A scripted call, recorded and then run through runScript.
+    void script(const ScriptCall& call);
+    std::function<void(const ScriptCall&)> runScript;
+    /// At the end of the run: a recording of a ride (it went some distance) is kept. Problems
+    /// are told on stderr; the run's outcome stands.
+    void finish(Runtime& rt, const nlohmann::json& report);
+
+    // ---- the ghost -------------------------------------------------------------------------
+    /// The rider after one physics step of this ride.
+    void notePose(const RiderPose& pose);
+    /// What the ghost rides: the best ride so far (recording) or the ghost the ride had (playback).
+    const std::vector<RiderPose>& rivalPoses();
+
+  private:
+    ReplaySession() = default;
+
+    bool playing_ = false;
+    std::optional<ReplayStore> store_;
+    Replay replay_;                 // the recording, or the ride played back
+    std::size_t next_ = 0;          // playback: the next frame
+    std::optional<std::vector<RiderPose>> best_; // recording: the best ride's poses, read on demand
+    bool rivalUsed_ = false;
+    bool tooLong_ = false;          // recording: past the longest ride kept
+    Log* log_ = nullptr;
+    Runtime* rt_ = nullptr;
+};
+
+} // namespace fw

@@ -1,0 +1,178 @@
+// The replay file: what goes in comes out, and anything that is not this version's intact file
+// is refused naming the file. The store keeps the best ride and a bounded list of recent ones.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app/Log.h"
+#include "engine/replay/Replay.h"
+
+namespace {
+
+using fw::InputEvent;
+using fw::Replay;
+using fw::ScriptCall;
+using K = InputEvent::Kind;
+
+Replay sampleRide() {
+    Replay r;
+    r.seed = 4000000000u;
+    r.scene = "GamePlay";
+    r.clock = 1798000000;
+    r.width = 1280;
+    r.height = 720;
+    r.prefs = {{"TotalCurrency", fw::PrefEntry::Kind::Int, -12, 0, ""},
+               {"BestDistance", fw::PrefEntry::Kind::Float, 0, 123.25f, ""},
+               {"Name", fw::PrefEntry::Kind::String, 0, 0, "骑手 \"one\"\n"}};
+    r.frames.push_back({1.0f / 60, {InputEvent{.kind = K::KeyPress, .code = static_cast<int>(fw::Key::Space)},
+                                    InputEvent{.kind = K::MousePress, .code = 2, .taps = 3, .position = {10.5f, -4}},
+                                    InputEvent{.kind = K::TouchMove, .finger = -7000000000LL, .position = {1, 2}}}});
+    r.frames.push_back({1.0f / 60, {}});
+    r.frames.push_back({0.0331f,
+                        {ScriptCall{ScriptCall::Kind::ButtonDown, "Play Button", "", std::nullopt},
+                         ScriptCall{ScriptCall::Kind::Text, "NameField", "张三", std::nullopt},
+                         ScriptCall{ScriptCall::Kind::Host, "Host", "OnVideo", std::string("")},
+                         InputEvent{.kind = K::Text, .text = "é"}, InputEvent{.kind = K::Stick, .position = {-1, 0.5f}},
+                         InputEvent{.kind = K::ReleaseAll}}});
+    r.frames.push_back({0, {}});
+    r.distance = 87.125;
+    for (int i = 0; i < 300; ++i) {
+        const float a = static_cast<float>(i) * 0.01f;
+        r.poses.push_back({{static_cast<float>(i) * 0.3f, std::sin(a) * 2, 0}, glm::angleAxis(a, fw::Vec3(0, 0, 1))});
+    }
+    r.rival.assign(r.poses.begin(), r.poses.begin() + 120);
+    return r;
+}
+
+TEST(ReplayFile, KeepsEverythingARideRecorded) {
+    const Replay in = sampleRide();
+    const Replay out = fw::decodeReplay(fw::encodeReplay(in), "ride.fwr");
+    EXPECT_EQ(out.seed, in.seed);
+    EXPECT_EQ(out.scene, in.scene);
+    EXPECT_EQ(out.clock, in.clock);
+    EXPECT_EQ(out.width, in.width);
+    EXPECT_EQ(out.height, in.height);
+    EXPECT_EQ(out.prefs, in.prefs);
+    EXPECT_EQ(out.distance, in.distance);
+    ASSERT_EQ(out.frames.size(), in.frames.size());
+    for (std::size_t i = 0; i < in.frames.size(); ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(out.frames[i].seconds), std::bit_cast<std::uint32_t>(in.frames[i].seconds))
+            << "frame " << i << ": the frame time is fed again to the bit";
+        EXPECT_EQ(out.frames[i].events, in.frames[i].events) << "frame " << i;
+    }
+    ASSERT_EQ(out.poses.size(), in.poses.size());
+    ASSERT_EQ(out.rival.size(), in.rival.size());
+    for (std::size_t i = 0; i < in.poses.size(); ++i) {
+        EXPECT_NEAR(glm::distance(out.poses[i].position, in.poses[i].position), 0, 0.01f) << "pose " << i;
+        EXPECT_GT(std::abs(glm::dot(out.poses[i].rotation, in.poses[i].rotation)), 0.99999f) << "pose " << i;
+    }
+}
+
+// The header as the game writes it, around a body of our choosing.
+std::string withBody(const std::string& plain, std::uint32_t version = Replay::kVersion) {
+    uLongf size = compressBound(static_cast<uLong>(plain.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
+             static_cast<uLong>(plain.size()));
+    packed.resize(size);
+    std::string out = "FWRP";
+    auto u32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    u32(version);
+    u32(static_cast<std::uint32_t>(plain.size()));
+    u32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))));
+    return out + packed;
+}
+
+TEST(ReplayFile, RefusesForeignAndDamagedFilesByName) {
+    const std::string good = fw::encodeReplay(sampleRide());
+    std::string flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
+    std::string nextVersion = good;
+    nextVersion[4] = 2;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "not a replay file"},
+        {"another kind of file", "PNG\r\n\x1a\nsomething else entirely", "not a replay file"},
+        {"another version", nextVersion, "version 2"},
+        {"a flipped byte", flipped, "damaged"},
+        {"cut short", good.substr(0, good.size() - 5), "damaged"},
+        {"a body that does not unpack", good.substr(0, 16) + std::string(40, 'x'), "damaged"},
+        {"an intact body cut short", withBody(std::string("\x01\x08GamePlay", 10)), "damaged"},
+        {"an unknown event", withBody(std::string("\x01\x00\x00\x00\x00\x00\x01\x02\x00\x00\x80\x3f\x33", 13)),
+         "damaged"},
+        {"a count beyond the file", withBody(std::string("\x01\x00\x00\x00\x00\x00\xff\xff\xff\xff\x0f", 11)),
+         "damaged"},
+    };
+    for (const Case& c : cases) {
+        try {
+            fw::decodeReplay(c.bytes, "/tmp/bad ride.fwr");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const fw::ReplayError& e) {
+            const std::string msg = e.what();
+            EXPECT_EQ(msg.rfind("/tmp/bad ride.fwr: ", 0), 0u) << c.what << ": " << msg;
+            EXPECT_NE(msg.find(c.says), std::string::npos) << c.what << ": " << msg;
+        }
+    }
+}
+
+class ReplayStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("replay-store-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    Replay ride(double distance) const {
+        Replay r;
+        r.scene = "GamePlay";
+        r.distance = distance;
+        return r;
+    }
+    std::filesystem::path dir;
+    fw::Log log;
+};
+
+TEST_F(ReplayStoreTest, KeepsTheBestByDistanceAndTheLastFewNewestFirst) {
+    const fw::ReplayStore store(dir / "replays");
+    EXPECT_FALSE(store.best(log)) << "no rides yet";
+    const double distances[] = {40, 90, 10, 60, 20, 30, 50};
+    for (double d : distances) store.keep(ride(d), log);
+
+    const auto recent = store.recent();
+    ASSERT_EQ(recent.size(), fw::ReplayStore::kRecent);
+    std::vector<double> kept;
+    for (const auto& p : recent) kept.push_back(fw::loadReplay(p).distance);
+    EXPECT_EQ(kept, (std::vector<double>{50, 30, 20, 60, 10}));
+    ASSERT_TRUE(store.best(log));
+    EXPECT_EQ(store.best(log)->distance, 90) << "the best outlives the recent list";
+    EXPECT_FALSE(std::filesystem::exists(recent.front().string() + ".part")) << "no temporary left behind";
+}
+
+TEST_F(ReplayStoreTest, ADamagedBestIsToldAndTheNextRideTakesItsPlace) {
+    const fw::ReplayStore store(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(store.bestPath()) << "FWRP garbage";
+    EXPECT_FALSE(store.best(log));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines().back().find("best.fwr"), std::string::npos) << log.lines().back();
+    store.keep(ride(5), log);
+    ASSERT_TRUE(store.best(log));
+    EXPECT_EQ(store.best(log)->distance, 5);
+}
+
+TEST(ReplayFolder, LiesBesideThePreferenceStore) {
+    EXPECT_EQ(fw::replayFolder("/home/p/.local/share/freewheel/prefs.db", true),
+              std::filesystem::path("/home/p/.local/share/freewheel/replays"));
+    EXPECT_EQ(fw::replayFolder("/tmp/t/mine.db", false), std::filesystem::path("/tmp/t/mine.db-replays"))
+        << "a store of its own has rides of its own";
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// Whole rides through the program: every ride is kept, and a kept ride played back headless gives
+// the report of the ride itself, crashes, revives and pauses included; the ghost rides the best.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "program/ProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplayRideTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("replay-ride-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The shipped 90-second ride (a crash and a revive) and whatever a case adds to it.
+    std::string script(const std::string& extra) const {
+        const fs::path p = dir / "script.txt";
+        std::ifstream ride(FREEWHEEL_ASSETS "/scripts/ride90.txt");
+        std::ofstream out(p);
+        out << ride.rdbuf() << "\n" << extra << "\n";
+        return p.string();
+    }
+    std::string prefs(const std::string& name) const { return (dir / name).string(); }
+    nlohmann::json report(const std::string& name) const {
+        std::ifstream in(dir / name);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    programtest::RunResult ride(const std::string& store, const std::string& seconds, const std::string& extra,
+                                const std::string& reportName) const {
+        return programtest::run("--headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds " +
+                                seconds + " --input " + script(extra) + " --prefs " + store + " --report " +
+                                (dir / reportName).string());
+    }
+    programtest::RunResult replay(const fs::path& file, const std::string& reportName) const {
+        return programtest::run("--headless --assets " FREEWHEEL_ASSETS " --replay '" + file.string() + "' --prefs " +
+                                prefs("unused.db") + " --report " + (dir / reportName).string());
+    }
+    static int revives(const nlohmann::json& r) {
+        int n = 0;
+        for (const auto& line : r["log"]) n += line.get<std::string>() == "两秒复活";
+        return n;
+    }
+    static const nlohmann::json* object(const nlohmann::json& r, const std::string& path) {
+        for (const auto& o : r["objects"])
+            if (o["path"] == path) return &o;
+        return nullptr;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ReplayRideTest, APlayedBackRideReportsWhatTheRideReported) {
+    struct Case {
+        const char* what;
+        const char* seconds;
+        const char* extra;
+        bool paused;
+    } cases[] = {
+        {"a crash and a revive", "90", "", false},
+        {"paused by the button and by the back key, resumed, then a crash",
+         "90", "20 button Pause\n22.5 button Resume\n40 key Escape\n41 button Resume", true},
+        {"typing, clicks and touches nothing listens to", "20", "3 text Nobody hello\n4 down 10 10\n4.2 up 10 10\n"
+                                                                "5 host Nobody Nothing arg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string store = prefs(std::string("ride-") + c.seconds + (c.paused ? "p" : "") + ".db");
+        const auto live = ride(store, c.seconds, c.extra, "live.json");
+        ASSERT_EQ(live.exitCode, 0) << live.output;
+        const fs::path kept = store + "-replays/ride-1.fwr";
+        ASSERT_TRUE(fs::exists(kept)) << "every ride is kept";
+        const auto again = replay(kept, "again.json");
+        ASSERT_EQ(again.exitCode, 0) << again.output;
+
+        const nlohmann::json a = report("live.json"), b = report("again.json");
+        ASSERT_TRUE(a.is_object() && b.is_object());
+        if (std::string(c.seconds) == "90") {
+            EXPECT_GE(revives(a), 1) << "the ride crashed and was revived";
+        }
+        if (c.paused) {
+            EXPECT_LT(a["gameTime"].get<double>(), a["unscaledTime"].get<double>() - 2) << "the ride was paused";
+        }
+        EXPECT_EQ(a, b) << "differs: " << nlohmann::json::diff(a, b).dump().substr(0, 600);
+    }
+}
+
+TEST_F(ReplayRideTest, AFileOfAnotherVersionOrADamagedOneIsRefusedByName) {
+    const std::string store = prefs("p.db");
+    ASSERT_EQ(ride(store, "10", "", "live.json").exitCode, 0);
+    std::string bytes;
+    {
+        std::ifstream in(store + "-replays/ride-1.fwr", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 32u);
+    std::string other = bytes, damaged = bytes;
+    other[4] = 9;
+    damaged[bytes.size() - 3] = static_cast<char>(damaged[bytes.size() - 3] ^ 0x55);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {{"other version.fwr", other, "version 9"}, {"damaged.fwr", damaged, "damaged"},
+                 {"empty.fwr", "", "not a replay file"}};
+    for (const auto& c : cases) {
+        const fs::path f = dir / c.name;
+        std::ofstream(f, std::ios::binary) << c.bytes;
+        const auto r = replay(f, "refused.json");
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_NE(r.output.find(f.string()), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir / "refused.json")) << "nothing ran";
+    }
+    const auto missing = replay(dir / "no such ride.fwr", "refused.json");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("no such ride.fwr"), std::string::npos) << missing.output;
+}
+
+TEST_F(ReplayRideTest, TheGhostRidesTheBestRideUnlessSwitchedOff) {
+    // The first ride becomes the best; a second, shorter one on the same track has the ghost
+    // beside it all along.
+    const std::string first = prefs("first.db");
+    ASSERT_EQ(ride(first, "13", "", "first.json").exitCode, 0);
+    const nlohmann::json alone = report("first.json");
+    EXPECT_EQ(object(alone, "GhostRider/MeshPivot"), nullptr) << "no best ride yet, no ghost";
+
+    struct Case {
+        const char* what;
+        const char* ghostSetting; // nullptr: as it comes
+        bool shown;
+    } cases[] = {{"on by default", nullptr, true}, {"switched on", "1", true}, {"switched off", "0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string store = prefs(std::string("second-") + (c.ghostSetting ? c.ghostSetting : "d") + ".db");
+        fs::create_directories(store + "-replays");
+        fs::copy_file(first + "-replays/best.fwr", store + "-replays/best.fwr");
+        if (c.ghostSetting) {
+            const auto set = programtest::run("prefs set GhostEnabled int " + std::string(c.ghostSetting) + " --prefs " + store);
+            ASSERT_EQ(set.exitCode, 0) << set.output;
+        }
+        ASSERT_EQ(ride(store, "12", "", "second.json").exitCode, 0);
+        const nlohmann::json r = report("second.json");
+        EXPECT_EQ(object(r, "GhostRider/MeshPivot") != nullptr, c.shown);
+        if (!c.shown) continue;
+        const nlohmann::json* ghost = object(r, "GhostRider");
+        ASSERT_NE(ghost, nullptr);
+        const nlohmann::json* rider = nullptr;
+        for (const auto& o : r["objects"])
+            if (o["tag"] == "Player" && !rider) rider = &o;
+        ASSERT_NE(rider, nullptr);
+        // The same seed and hands: the ghost is where the rider is, one lane behind.
+        EXPECT_NEAR((*ghost)["position"][0].get<double>(), (*rider)["position"][0].get<double>(), 0.05);
+        EXPECT_NEAR((*ghost)["position"][2].get<double>() - (*rider)["position"][2].get<double>(), 1.4, 0.05);
+    }
+}
+
+// A ride in a real window (real, uneven frame times) played back headless.
+TEST_F(ReplayRideTest, AWindowRideUnderXvfbPlaysBackHeadless) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string store = prefs("window.db");
+    // The X11 and GL drivers keep allocations to the end that a sanitizer build's leak check
+    // cannot tell from ours (as in the render suites): it is off for the window run only.
+    const std::string cmd = "LSAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " FREEWHEEL_BINARY
+                            " --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds 10 --input " +
+                            script("") + " --prefs " + store + " --report " + (dir / "window.json").string() +
+                            " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const auto again = replay(store + "-replays/ride-1.fwr", "again.json");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    const nlohmann::json a = report("window.json"), b = report("again.json");
+    ASSERT_TRUE(a.is_object() && b.is_object());
+    EXPECT_GT(a["stats"]["distance"].get<double>(), 3) << "the window ride went somewhere";
+    EXPECT_EQ(b["stats"], a["stats"]) << "distance, coins and jumps";
+    EXPECT_EQ(revives(b), revives(a));
+    EXPECT_EQ(b["frames"], a["frames"]);
+    EXPECT_EQ(b, a) << "differs: " << nlohmann::json::diff(a, b).dump().substr(0, 600);
+}
+
+} // namespace
