@@ -401,8 +401,8 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         std::cerr << "freewheel: could not write the screenshot " << opt.screenshot << "\n";
         code = 1;
     }
+    // Wall-clock figures stay out of the plain report, so that a replay's report can equal its ride's.
     nlohmann::json report = buildReport(rt, game);
-    report["firstFrameMs"] = firstFrameMs;
     if (opt.benchmark) {
         nlohmann::json b = {{"frames", frameWall.size()},
                             {"wallMedianMs", percentile(frameWall, 0.5)},
