@@ -6,6 +6,7 @@
 #include "engine/reflect/ClassRegistry.h"
 #include "game/audio/AudioComponents.h"
 #include "game/compliance/ComplianceComponents.h"
+#include "game/core/PrefKeys.h"
 #include "game/core/Tovi.h"
 #include "game/host/HostComponents.h"
 #include "game/hud/HudComponents.h"
@@ -32,6 +33,7 @@ fw::GameHooks gameHooks() {
     hooks.hostCallsGame = [](fw::Runtime& rt, const std::string& object, const std::string& method,
                              const std::string& arg) { callGameEntryPoint(rt, object, method, arg); };
     hooks.redactReport = hideIdentityInReport;
+    hooks.privatePrefs = {PrefKeys::PlayerIdCard};
     hooks.stats = [](fw::Runtime&) {
         return nlohmann::json{{"coinCount", Tovi::coinCount}, {"distance", Tovi::distance}, {"jumpCount", Tovi::JumpCount}};
     };

@@ -302,7 +302,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
     if (!opt.clock.empty()) rt.device().clock().startAt(*LocalClock::parse(opt.clock));
     if (game.makeHost) rt.setHost(game.makeHost(rt));
     ReplaySession& session = static_cast<ReplaySession&>(rt.addSystem(std::move(replay)));
-    session.attach(rt, opt.seed, opt.scene);
+    session.attach(rt, opt.seed, opt.scene, game.privatePrefs);
     {
         ServiceSettings services = ServiceSettings::load(rt.assets().path("services.json").string(), rt.log());
         if (!opt.services.empty()) services.verificationBase = services.playRecordBase = opt.services;

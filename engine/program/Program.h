@@ -51,6 +51,7 @@ struct GameHooks {
         hostCallsGame;
     /// Removes what must not leave the machine (personal data) from the report; optional.
     std::function<void(Runtime&, nlohmann::json&)> redactReport;
+    std::vector<std::string> privatePrefs;   // string preferences a kept ride holds as "(hidden)"
 };
 
 /// The whole program; returns the process exit code.

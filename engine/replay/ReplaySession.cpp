@@ -1,5 +1,6 @@
 #include "engine/replay/ReplaySession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -41,7 +42,8 @@ std::unique_ptr<ReplaySession> ReplaySession::play(const std::string& file, Prog
     return s;
 }
 
-void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& scene) {
+void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& scene,
+                           const std::vector<std::string>& hidden) {
     log_ = &rt.log();
     rt_ = &rt;
     if (playing_) {
@@ -55,6 +57,9 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
     replay_.height = rt.screen().height;
     replay_.clock = LocalClock::toSeconds(rt.device().clock().now());
     replay_.prefs = rt.prefs().entries();
+    for (PrefEntry& e : replay_.prefs)
+        if (e.kind == PrefEntry::Kind::String && std::find(hidden.begin(), hidden.end(), e.key) != hidden.end())
+            e.s = "(hidden)";
     rt.input().onFeed = [this](const InputEvent& e) {
         if (!replay_.frames.empty()) replay_.frames.back().events.emplace_back(e);
     };

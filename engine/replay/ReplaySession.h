@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -31,7 +32,10 @@ class ReplaySession : public System {
 
     /// Once the store, clock and device are set up: a recording notes what the ride starts from,
     /// a playback puts the recorded start in place (its own preference store in memory).
-    void attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& scene);
+    /// A recording keeps the string preferences named in `hidden` as "(hidden)": a kept ride may be
+    /// passed around, the player's identity must not go with it.
+    void attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& scene,
+                const std::vector<std::string>& hidden = {});
     /// The frame time to run the next frame with, given the live one; none when a playback is over.
     std::optional<float> frameTime(float live, bool headless);
     /// In the frame's input step, after the live events: a playback feeds the frame's events.

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/replay/Replay.h"
 #include "program/ProgramRun.h"
 
 namespace {
@@ -95,6 +96,24 @@ TEST_F(ReplayRideTest, APlayedBackRideReportsWhatTheRideReported) {
         }
         EXPECT_EQ(a, b) << "differs: " << nlohmann::json::diff(a, b).dump().substr(0, 600);
     }
+}
+
+// A kept ride may be passed around: the player's identity number stays at home, and the playback
+// still reports what the ride reported (the report hides the number too).
+TEST_F(ReplayRideTest, AKeptRideHoldsNoIdentityNumber) {
+    const std::string store = prefs("id.db");
+    ASSERT_EQ(programtest::run("prefs set PlayerIdCard string 110101199001019992 --prefs " + store).exitCode, 0);
+    ASSERT_EQ(programtest::run("prefs set PlayerName string 张三 --prefs " + store).exitCode, 0);
+    ASSERT_EQ(ride(store, "10", "", "live.json").exitCode, 0);
+    const fw::Replay kept = fw::loadReplay(store + "-replays/ride-1.fwr");
+    bool sawName = false;
+    for (const fw::PrefEntry& e : kept.prefs) {
+        EXPECT_EQ(e.s.find("110101199001019992"), std::string::npos) << e.key;
+        sawName = sawName || (e.key == "PlayerName" && e.s == "张三");
+    }
+    EXPECT_TRUE(sawName) << "only the identity number is held back";
+    ASSERT_EQ(replay(store + "-replays/ride-1.fwr", "again.json").exitCode, 0);
+    EXPECT_EQ(report("live.json"), report("again.json"));
 }
 
 TEST_F(ReplayRideTest, AFileOfAnotherVersionOrADamagedOneIsRefusedByName) {
