@@ -53,7 +53,10 @@ void jishiqi::describe(fw::FieldVisitor& f) {
         {"tishi2", &jishiqi::tishi2},
         {"tishi3", &jishiqi::tishi3},
     };
-    for (auto [name, fn] : methods) f.method(name, [this, fn](std::string_view) { (this->*fn)(); });
+    for (const auto& [name, method] : methods) {
+        auto fn = method; // a structured binding cannot be captured by every compiler we build with
+        f.method(name, [this, fn](std::string_view) { (this->*fn)(); });
+    }
     f.method("Week", [this](std::string_view) { Week(); });
 }
 
