@@ -18,15 +18,20 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::string& error) {
         error = "the sound device is in use by another runtime";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // After a failed open the subsystem is left up: taking it down waits out the driver's
+    // device-watching thread (a tenth of a second with ALSA), inside the frame that first plays
+    // a sound. Only one such reference is kept; the process's end takes it down.
+    static bool leftUp = false;
+    if (!leftUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         deviceInUse = false;
         return nullptr;
     }
+    leftUp = false;
     // Float stereo at our rate, exactly: SDL converts to whatever the hardware wants.
     if (Mix_OpenAudioDevice(Mixer::kSampleRate, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
         error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        leftUp = true;
         deviceInUse = false;
         return nullptr;
     }

@@ -11,6 +11,7 @@
 namespace fw {
 
 class Component;
+template <class T> std::shared_ptr<T> makeComponent();  // engine/scene/Component.h
 
 struct ComponentClass {
     std::string name;
@@ -22,7 +23,7 @@ class ClassRegistry {
 public:
     /// Registers class T under its name in scene files.
     template <class T> void add(std::string name) {
-        addClass(std::move(name), typeid(T), [] { return std::make_shared<T>(); });
+        addClass(std::move(name), typeid(T), [] { return std::shared_ptr<Component>(makeComponent<T>()); });
     }
     void addClass(std::string name, std::type_index type, std::function<std::shared_ptr<Component>()> create);
     const ComponentClass* find(std::string_view name) const;  // nullptr when unknown

@@ -9,6 +9,8 @@
 //   onDeactivate  whenever it stops running (object deactivated, disabled, destroyed, unloaded)
 //   onDestroy     when its object is destroyed (only if onCreate ran)
 // A component runs while it is enabled and its object is active in the hierarchy.
+#include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,6 +113,13 @@ public:
     void markStarted() { started_ = true; }
     void setRunning(bool running) { running_ = running; }
 
+    /// Which of the physics, frame and late ticks this component's class overrides; the runtime
+    /// calls only those. Classes made by the factories below know theirs; any other component
+    /// is ticked in all three.
+    enum Tick : std::uint8_t { kPhysicsTick = 1, kFrameTick = 2, kLateTick = 4, kAllTicks = 7 };
+    std::uint8_t ticks() const { return ticks_; }
+    void setTicks(std::uint8_t ticks) { ticks_ = ticks; }
+
 private:
     GameObject* object_ = nullptr;
     std::string className_;
@@ -118,6 +127,25 @@ private:
     bool running_ = false;
     bool created_ = false;
     bool started_ = false;
+    std::uint8_t ticks_ = kAllTicks;
 };
+
+/// The ticks class T overrides, decided by the class that declares each tick: a tick T takes
+/// unchanged from Component is empty. A tick out of reach (declared private) counts as overridden.
+template <class T> constexpr std::uint8_t overriddenTicks() {
+    using Empty = void (Component::*)();
+    std::uint8_t ticks = 0;
+    if constexpr (!requires { { &T::physicsTick } -> std::same_as<Empty>; }) ticks |= Component::kPhysicsTick;
+    if constexpr (!requires { { &T::frameTick } -> std::same_as<Empty>; }) ticks |= Component::kFrameTick;
+    if constexpr (!requires { { &T::lateTick } -> std::same_as<Empty>; }) ticks |= Component::kLateTick;
+    return ticks;
+}
+
+/// A new component of class T that knows which ticks it needs.
+template <class T> std::shared_ptr<T> makeComponent() {
+    auto c = std::make_shared<T>();
+    c->setTicks(overriddenTicks<T>());
+    return c;
+}
 
 } // namespace fw

@@ -100,7 +100,7 @@ private:
 namespace fw {
 
 template <class T> T* GameObject::addComponent() {
-    auto c = std::make_shared<T>();
+    auto c = makeComponent<T>();
     T* raw = c.get();
     attachComponent(std::move(c));
     return raw;

@@ -227,7 +227,9 @@ bool Runtime::quitRequested() const { return device_->quitRequested(); }
 void Runtime::componentStarted(Component& c) {
     noteStructureChange();
     c.setRunning(true);
-    running_.push_back(&c);
+    if (c.ticks() & Component::kPhysicsTick) physicsTicked_.push_back(&c);
+    if (c.ticks() & Component::kFrameTick) frameTicked_.push_back(&c);
+    if (c.ticks() & Component::kLateTick) lateTicked_.push_back(&c);
     if (!c.started()) pendingStart_.push_back(&c);
     c.onActivate();
 }
@@ -235,12 +237,18 @@ void Runtime::componentStarted(Component& c) {
 void Runtime::componentStopped(Component& c) {
     noteStructureChange();
     c.setRunning(false);
-    for (auto it = running_.rbegin(); it != running_.rend(); ++it)
-        if (*it == &c) {
-            *it = nullptr;
-            runningDirty_ = true;
-            break;
-        }
+    auto clear = [&](std::vector<Component*>& list, std::uint8_t tick) {
+        if (!(c.ticks() & tick)) return;
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (*it == &c) {
+                *it = nullptr;
+                runningDirty_ = true;
+                break;
+            }
+    };
+    clear(physicsTicked_, Component::kPhysicsTick);
+    clear(frameTicked_, Component::kFrameTick);
+    clear(lateTicked_, Component::kLateTick);
     std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
     c.onDeactivate();
 }

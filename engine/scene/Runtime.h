@@ -152,7 +152,11 @@ private:
     std::vector<std::shared_ptr<GameObject>> objects_;        // owner of every object
     std::vector<GameObject*> roots_;                          // scene roots in order
     std::vector<GameObject*> persistentRoots_;
-    std::vector<Component*> running_;                         // in activation order
+    // The running components that have each tick, each list in activation order; a stopped
+    // component's entry is cleared and swept at the end of the frame.
+    std::vector<Component*> physicsTicked_;
+    std::vector<Component*> frameTicked_;
+    std::vector<Component*> lateTicked_;
     std::vector<Component*> pendingStart_;
     std::vector<std::weak_ptr<GameObject>> toDestroy_;
     std::vector<std::weak_ptr<Component>> componentsToDestroy_;

@@ -26,17 +26,17 @@ void Runtime::runFrame(float unscaledDelta) {
 
     // 3. Frame ticks, in activation order.
     startPending();
-    const std::size_t frameCount = running_.size();
+    const std::size_t frameCount = frameTicked_.size();
     for (std::size_t i = 0; i < frameCount; ++i)
-        if (Component* c = running_[i]; c && c->started()) c->frameTick();
+        if (Component* c = frameTicked_[i]; c && c->started()) c->frameTick();
 
     // 4. Timed routines and delayed calls that are due.
     scheduler_.runDue(time_);
 
     // 5. Late ticks.
-    const std::size_t lateCount = running_.size();
+    const std::size_t lateCount = lateTicked_.size();
     for (std::size_t i = 0; i < lateCount; ++i)
-        if (Component* c = running_[i]; c && c->started()) c->lateTick();
+        if (Component* c = lateTicked_[i]; c && c->started()) c->lateTick();
 
     // 6. Destruction asked for this frame, then a pending scene switch.
     destroyPending();
@@ -46,7 +46,9 @@ void Runtime::runFrame(float unscaledDelta) {
     for (auto& s : systems_) s->render(*this);
 
     if (runningDirty_) {
-        std::erase(running_, nullptr);
+        std::erase(physicsTicked_, nullptr);
+        std::erase(frameTicked_, nullptr);
+        std::erase(lateTicked_, nullptr);
         runningDirty_ = false;
     }
     std::erase(pendingStart_, nullptr);
@@ -75,9 +77,9 @@ void Runtime::physicsPhase() {
         physicsAccumulator_ -= Time::kFixedStep;
         time_.setInPhysics(true);
         startPending();
-        const std::size_t n = running_.size();
+        const std::size_t n = physicsTicked_.size();
         for (std::size_t i = 0; i < n; ++i)
-            if (Component* c = running_[i]; c && c->started()) c->physicsTick();
+            if (Component* c = physicsTicked_[i]; c && c->started()) c->physicsTick();
         for (auto& s : systems_) s->physicsStep(*this, Time::kFixedStep);
         time_.setInPhysics(false);
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 #include "engine/ui/Utf8.h"
 
@@ -52,6 +53,12 @@ FontChoice findFont() {
     return best;
 }
 
+// Reading fontconfig's setup and caches takes tens of milliseconds; the answer holds for the process.
+const std::shared_future<FontChoice>& fontSearch() {
+    static const std::shared_future<FontChoice> search = std::async(std::launch::async, findFont).share();
+    return search;
+}
+
 bool isClosingPunctuation(char32_t c) {
     static constexpr std::u32string_view kClosing = U"，。、！？；：）》」』】〕…,.!?;:)]}%";
     return kClosing.find(c) != std::u32string_view::npos;
@@ -95,8 +102,10 @@ std::string trimRight(std::string s) {
 
 } // namespace
 
+void TextRenderer::startFontSearch() { fontSearch(); }
+
 TextRenderer::TextRenderer() {
-    const FontChoice choice = findFont();
+    const FontChoice& choice = fontSearch().get();
     if (choice.file.empty()) {
         problem_ = "no font found through fontconfig; texts are not drawn";
         return;

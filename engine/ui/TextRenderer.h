@@ -26,6 +26,9 @@ public:
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
+    /// Starts looking for the font on a thread of its own (once per process), so that the first
+    /// renderer, made inside a frame, finds it ready.
+    static void startFontSearch();
 
     bool available() const { return !fontFile_.empty(); }
     const std::string& fontFile() const { return fontFile_; }

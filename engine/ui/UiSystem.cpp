@@ -55,7 +55,9 @@ template <class Fn> void notify(GameObject* target, Fn&& fn) {
 
 } // namespace
 
-UiSystem::UiSystem(std::filesystem::path spriteDir) : sprites_(std::move(spriteDir)) {}
+UiSystem::UiSystem(std::filesystem::path spriteDir) : sprites_(std::move(spriteDir)) {
+    TextRenderer::startFontSearch();
+}
 UiSystem::~UiSystem() = default;
 
 TextRenderer& UiSystem::text() {

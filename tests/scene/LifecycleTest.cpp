@@ -190,3 +190,53 @@ TEST_F(LifecycleTest, ComponentLookupsFollowComponentsAddedAndDestroyed) {
 }
 
 } // namespace
+
+namespace {
+
+// Classes that take some ticks from a base and declare others, to see that the loop skips only
+// the ticks a class leaves empty.
+class LateOnly : public fw::Component {
+public:
+    std::string label = "l";
+    void lateTick() override { journal().push_back(label + ".late"); }
+};
+
+class InheritsProbe : public Probe {};  // all three ticks come from Probe, none from Component
+
+class PrivateFrame : public fw::Component {
+public:
+    std::string label = "f";
+
+private:
+    void frameTick() override { journal().push_back(label + ".frame"); }
+};
+
+TEST_F(LifecycleTest, OnlyTheTicksAClassOverridesRunAndEachKeepsActivationOrder) {
+    rt.classes().add<LateOnly>("LateOnly");
+    auto& o = rt.createObject("A");
+    o.setActive(false);
+    probe(o, "a");
+    static_cast<LateOnly*>(o.addComponent("LateOnly"))->label = "b";  // made by name
+    o.addComponent<InheritsProbe>()->label = "c";
+    o.addComponent<PrivateFrame>()->label = "d";
+    o.addComponent<Quiet>();
+    o.setActive(true);
+    rt.runFrame(0.02f);
+    EXPECT_THAT(journal(), ElementsAre("a.create", "a.activate", "c.create", "c.activate", "a.start", "c.start",
+                                       "a.physics", "c.physics", "a.frame", "c.frame", "d.frame",
+                                       "a.late", "b.late", "c.late"));
+    // Classes with empty ticks are not visited for them at all.
+    EXPECT_EQ(o.getComponent<Quiet>()->ticks(), 0);
+    EXPECT_EQ(o.getComponent<LateOnly>()->ticks(), fw::Component::kLateTick);
+
+    // A component that starts running again ticks after those that kept running.
+    auto& a = *o.getComponent<Probe>();
+    a.setEnabled(false);
+    a.setEnabled(true);
+    journal().clear();
+    rt.runFrame(0.02f);
+    EXPECT_THAT(journal(), ElementsAre("c.physics", "a.physics", "c.frame", "d.frame", "a.frame",
+                                       "b.late", "c.late", "a.late"));
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "Probe.h"
 #include "engine/reflect/AssetStore.h"
+#include "engine/reflect/JsonFile.h"
 #include "engine/reflect/SceneFile.h"
 #include "engine/scene/GameObject.h"
 
@@ -226,6 +227,45 @@ TEST_F(SceneFileTest, ABadSceneFileLoadedDuringTheGameIsAnError) {
     assets.write("scenes/Broken.json", "{ nope");
     rt->scenes().loadScene("Broken");
     EXPECT_THROW(rt->runFrame(0.01f), fw::LoadError);
+}
+
+} // namespace
+
+namespace {
+
+// A file is read in pieces up to one byte past the limit: sizes around the limit and around the
+// piece, and a file that never ends.
+TEST(JsonFileTest, ReadsWholeFilesUpToTheLimitAndRefusesLargerOrEndlessOnes) {
+    TempAssets assets;
+    struct Case { std::size_t limit; std::size_t padding; bool fits; };
+    const Case cases[] = {
+        {4u << 20, 10, true},                       // a small file under the usual limit
+        {200u << 10, (64u << 10) * 2 + 5, true},    // over several pieces
+        {1000, 1000 - 8, true},                     // exactly the limit
+        {1000, 1000 - 7, false},                    // one byte past it
+        {100u << 10, 300u << 10, false},            // well past it, over pieces
+    };
+    for (const Case& c : cases) {
+        // {"a":"..."} is 8 bytes plus the padding.
+        assets.write("big.json", "{\"a\":\"" + std::string(c.padding, 'x') + "\"}");
+        fw::JsonLimits limits;
+        limits.maxBytes = c.limit;
+        limits.maxString = c.limit;
+        const auto file = assets.path() / "big.json";
+        if (c.fits) {
+            EXPECT_EQ(fw::readJsonFile(file, limits).at("a").get<std::string>().size(), c.padding) << c.padding;
+        } else {
+            try {
+                fw::readJsonFile(file, limits);
+                ADD_FAILURE() << "read a file of " << c.padding + 8 << " bytes within " << c.limit;
+            } catch (const fw::LoadError& e) {
+                EXPECT_THAT(e.what(), HasSubstr("larger than")) << c.padding;
+            }
+        }
+    }
+    if (std::filesystem::exists("/dev/zero")) {
+        EXPECT_THROW(fw::readJsonFile("/dev/zero"), fw::LoadError);
+    }
 }
 
 } // namespace
