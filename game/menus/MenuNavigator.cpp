@@ -56,23 +56,37 @@ void MenuNavigator::move(fw::Vec2 dir) {
     const Target* from = nullptr;
     for (const Target& t : targets)
         if (t.object == selected) from = &t;
-    std::optional<std::size_t> next;
-    if (from) {
-        next = pick(targets, from->centre, dir);
-    } else {
-        const fw::Vec2 centre(static_cast<float>(runtime().screen().width) / 2, static_cast<float>(runtime().screen().height) / 2);
-        float best = std::numeric_limits<float>::max();
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-            const fw::Vec2 d = targets[i].centre - centre;
-            if (const float dist = d.x * d.x + d.y * d.y; dist < best) {
-                best = dist;
-                next = i;
-            }
-        }
-    }
+    const fw::Vec2 centre(static_cast<float>(runtime().screen().width) / 2, static_cast<float>(runtime().screen().height) / 2);
+    const std::optional<std::size_t> next = from ? pick(targets, from->centre, dir) : nearestToCentre(targets, centre);
     if (!next) return;
     if (ui) ui->select(targets[*next].object);
     light(targets[*next].object);
+}
+
+std::optional<std::size_t> MenuNavigator::nearestToCentre(const std::vector<Target>& targets, fw::Vec2 centre) {
+    std::optional<std::size_t> next;
+    float best = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const fw::Vec2 d = targets[i].centre - centre;
+        if (const float dist = d.x * d.x + d.y * d.y; dist < best) {
+            best = dist;
+            next = i;
+        }
+    }
+    return next;
+}
+
+void MenuNavigator::keepSelectionInSight() {
+    auto* ui = runtime().system<fw::UiSystem>();
+    fw::GameObject* lit = lit_.get();
+    if (!ui || !lit || ui->selected() != lit) return;
+    const std::vector<Target> targets = reachableButtons();
+    for (const Target& t : targets)
+        if (t.object == lit) return;
+    // Its menu slid away (or a pop-up covers it): nothing is selected until an arrow picks a
+    // button on screen again.
+    ui->select(nullptr);
+    light(nullptr);
 }
 
 void MenuNavigator::light(fw::GameObject* o) {
@@ -110,6 +124,7 @@ void MenuNavigator::frameTick() {
             ToviButtonEvents::buttonDown.raise(target->name());
     }
     if (fw::GameObject* o = lit_.get(); o && !o->activeInHierarchy()) light(nullptr);
+    keepSelectionInSight();
 }
 
 void MenuNavigator::onDeactivate() { light(nullptr); }

@@ -3,7 +3,9 @@
 // same keys) move the selection to the nearest button in that direction among the buttons a tap
 // could reach now; Enter (a gamepad's A) presses the selected button as a touch would: the
 // button-down that the menus listen to, then the button's own submit path runs its action.
-// The selected button is lit and a little larger.
+// The selected button is lit and a little larger. When its menu slides away the selection is
+// dropped, so that Enter never presses a button out of sight; the next arrow starts again from
+// the button nearest the centre.
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
     void describe(fw::FieldVisitor& f) override;
 
 private:
+    static std::optional<std::size_t> nearestToCentre(const std::vector<Target>& targets, fw::Vec2 centre);
+    void keepSelectionInSight();
     void light(fw::GameObject* o);
     fw::ObjectRef lit_;
     fw::Color litColour_{1, 1, 1, 1};

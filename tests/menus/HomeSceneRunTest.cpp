@@ -121,4 +121,14 @@ TEST_F(HomeSceneRun, TheBackKeyWalksHomeAndTheExitPanelQuitsWithCodeZero) {
     EXPECT_FALSE(onScreen(r, "MainMenuPanel"));
 }
 
+// A selection whose menu slid away is dropped: Enter never presses a button out of sight (it would
+// toggle the menu it came from back in).
+TEST_F(HomeSceneRun, EnterPressesNoButtonThatSlidOutOfSight) {
+    int code = -1;
+    const nlohmann::json r = ride("enter_twice.txt", 4.5, code);
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(onScreen(r, "PlayerSelection"));
+    EXPECT_FALSE(onScreen(r, "MainMenuPanel"));
+}
+
 } // namespace
