@@ -280,7 +280,8 @@ def level_grid():
                            "ObjectToActivate": path("LevelSelection"), "ObjectToDeActivate": path("LevelGrid")})
     title = label("GridTitle", "关卡一览", (0.5, 1), (0, -60), (600, 70), 48)
     return {"name": "LevelGrid", "active": False,
-            "components": [rect(stretch=True), image([0.06, 0.08, 0.16, 0.94], sprite="White", touch=True)],
+            "components": [rect(stretch=True), image([0.06, 0.08, 0.16, 0.94], sprite="White", touch=True),
+                           {"type": "BackClosesPanel", "reopen": path("LevelSelection")}],
             "children": [title, grid, offer, close]}
 
 
@@ -289,7 +290,8 @@ def video_unlock():
             "components": [rect(stretch=True), image([0, 0, 0, 0.6], sprite="White", touch=True), {
                 "type": "videoUnlockLevel", "infoText": path("VideoUnlock", "Box", "Info"),
                 "buttonText": path("VideoUnlock", "Box", "watchVideo", "watchVideoLabel"),
-                "LevelSelMenu": path("LevelGrid")}],
+                "LevelSelMenu": path("LevelGrid")},
+                {"type": "BackClosesPanel", "reopen": path("LevelGrid")}],
             "children": [{"name": "Box", "components": [rect(size=(660, 380)), image(PANEL)],
                           "children": [
                               label("Info", "看完一段视频即可解锁 #####", pos=(0, 80), size=(620, 80), font=32),

@@ -5,6 +5,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/reflect/Fields.h"
+#include "engine/scene/Runtime.h"
+#include "game/menus/BackClosesPanel.h"
 #include "game/menus/Menus.h"
 #include "game/menus/SettingsPanel.h"
 
@@ -26,7 +28,13 @@ void MenuBackButton::onDeactivate() {
 
 void MenuBackButton::frameTick() {
     // While a key is being changed the back key is the answer, not a step back.
-    if (input().backKeyUp() && !SettingsPanel::capturingKey) onBackButtonPress({}, {});
+    if (!input().backKeyUp() || SettingsPanel::capturingKey) return;
+    // An open overlay goes first; the last one found is the one opened over the others.
+    if (const auto open = runtime().findObjectsOfType<BackClosesPanel>(); !open.empty()) {
+        open.back()->close();
+        return;
+    }
+    onBackButtonPress({}, {});
 }
 
 void MenuBackButton::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {

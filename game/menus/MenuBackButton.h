@@ -1,6 +1,6 @@
 #pragma once
 // Walks the home scene back one menu: on the back key, on the on-screen back buttons and on the
-// OnBackButtonPress event.
+// OnBackButtonPress event. The back key first closes an open overlay (BackClosesPanel).
 #include "game/core/Tovi.h"
 
 class MenuBackButton : public Tovi {

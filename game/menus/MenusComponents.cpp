@@ -15,6 +15,7 @@
 #include "game/menus/LoadingScript.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/SettingsPanel.h"
+#include "game/menus/BackClosesPanel.h"
 #include "game/menus/MenuBackButton.h"
 #include "game/menus/MenuNavigator.h"
 #include "game/menus/PlayerSelectionMenu.h"
@@ -29,6 +30,7 @@
 void registerMenusComponents(fw::ClassRegistry& classes) {
     classes.add<MainMenu>("MainMenu");
     classes.add<MenuBackButton>("MenuBackButton");
+    classes.add<BackClosesPanel>("BackClosesPanel");
     classes.add<PlayerSelectionMenu>("PlayerSelectionMenu");
     classes.add<StoreUpgradeHandler>("StoreUpgradeHandler");
     classes.add<InAppDesigner>("InAppDesigner");

@@ -131,4 +131,23 @@ TEST_F(HomeSceneRun, EnterPressesNoButtonThatSlidOutOfSight) {
     EXPECT_FALSE(onScreen(r, "MainMenuPanel"));
 }
 
+TEST_F(HomeSceneRun, TheBackKeyClosesTheLevelGridAndItsPopUpFirst) {
+    auto shown = [](const nlohmann::json& r, const std::string& path) {
+        for (const auto& o : r["objects"])
+            if (o["path"] == path) return true;
+        return false;
+    };
+    int code = -1;
+    const nlohmann::json popUp = ride("back_from_grid.txt", 5.5, code);
+    ASSERT_EQ(code, 0);
+    EXPECT_FALSE(shown(popUp, "MenuCanvas/VideoUnlock"));
+    EXPECT_TRUE(shown(popUp, "MenuCanvas/LevelGrid")) << "the first back closes the pop-up only";
+
+    const nlohmann::json grid = ride("back_from_grid.txt", 7.5, code);
+    ASSERT_EQ(code, 0);
+    EXPECT_FALSE(shown(grid, "MenuCanvas/LevelGrid"));
+    EXPECT_TRUE(shown(grid, "MenuCanvas/LevelSelection"));
+    EXPECT_TRUE(onScreen(grid, "LevelSelection")) << "the menus stayed where they were";
+}
+
 } // namespace
