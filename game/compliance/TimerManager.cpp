@@ -75,10 +75,7 @@ bool TimerManager::IsUnderAge() {
 
 bool TimerManager::IsCurfew() {
     if (!isCurfewHour(runtime().device().clock().now().hour)) return false;
-    if (CurfewBoard) CurfewBoard->setActive(true);
-    WaitSend();
-    isPause = true;
-    time().setTimeScale(0);
+    block(CurfewBoard, true);
     return true;
 }
 
@@ -87,8 +84,9 @@ bool TimerManager::IsHoliday() {
     return isHolidayDate(now.month, now.day);
 }
 
-void TimerManager::block(fw::ObjectRef& board) {
+void TimerManager::block(fw::ObjectRef& board, bool report) {
     if (board) board->setActive(true);
+    if (report) WaitSend();
     isPause = true;
     time().setTimeScale(0);
 }
@@ -110,7 +108,7 @@ void TimerManager::Init() {
     PlayTime = prefs().getFloat("PlayTime", 0);
     isHoliday = IsHoliday();
     // The ordinary day's limit, on holidays too: a restart never grants the holiday's extra time.
-    if (PlayTime >= 5400) block(OverTimeBoard);
+    if (PlayTime >= 5400) block(OverTimeBoard, false);
 }
 
 void TimerManager::frameTick() {
@@ -125,15 +123,10 @@ void TimerManager::frameTick() {
         WaitSend();
     }
     prefs().setFloat("PlayTime", PlayTime);
-    const float limit = isHoliday ? 10800.0f : 5400.0f;
-    if (PlayTime >= limit) {
-        if (OverTimeBoard) OverTimeBoard->setActive(true);
-        WaitSend();
-        isPause = true;
-        time().setTimeScale(0);
-    } else {
+    if (PlayTime >= dayLimitMinutes() * 60.0f)
+        block(OverTimeBoard, true);
+    else
         ShowTimeTip();
-    }
 }
 
 void TimerManager::WaitSend() {

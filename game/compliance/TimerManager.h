@@ -53,7 +53,8 @@ public:
     void describe(fw::FieldVisitor& f) override;
 
 private:
-    void block(fw::ObjectRef& board);
+    /// Shows the board and stops the game; with `report` it also sends the play time.
+    void block(fw::ObjectRef& board, bool report);
     void switchOnNotices();
     int dayLimitMinutes() const { return isHoliday ? 180 : 90; }
 };

@@ -1,5 +1,6 @@
 #include "game/compliance/jishiqi.h"
 
+#include <array>
 #include <cstdio>
 
 #include "engine/app/Device.h"
@@ -96,26 +97,24 @@ void jishiqi::onCreate() {
     shijianqingling();
 }
 
+std::array<int*, 6> jishiqi::clockFields() { return {&year, &month, &day, &hour, &minute, &second}; }
+
 void jishiqi::frameTick() {
     const fw::LocalDateTime t = now();
-    year = t.year;
-    month = t.month;
-    day = t.day;
-    hour = t.hour;
-    minute = t.minute;
-    second = t.second;
+    const auto fields = clockFields();
+    const int values[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = values[i];
     floatTime1 += time().deltaTime();
     prefs().setFloat("times", floatTime1);
-    const int values[] = {year, month, day, hour, minute, second};
-    for (int i = 0; i < 6; ++i) prefs().setInt(kClockKeys[i], values[i]);
+    for (std::size_t i = 0; i < fields.size(); ++i) prefs().setInt(kClockKeys[i], *fields[i]);
     host("xuanze");
 }
 
 std::string jishiqi::Week() { return kWeekdays[now().dayOfWeek % 7]; }
 
 void jishiqi::cunchushijian() {
-    int* fields[] = {&year, &month, &day, &hour, &minute, &second};
-    for (int i = 0; i < 6; ++i) *fields[i] = prefs().getInt(kClockKeys[i], 0);
+    const auto fields = clockFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = prefs().getInt(kClockKeys[i], 0);
 }
 
 void jishiqi::weichengnianren() {

@@ -3,6 +3,7 @@
 // store, and calls the host's "xuanze" every frame tick. Its checks (guest trial, minor's day,
 // night ban) run only when called by name from outside; at a limit it shows a notice and asks
 // the host to end play with one of "quitGame1" to "quitGame5".
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,4 +60,6 @@ private:
     void showNotice(const char* text);
     void hideNotice();
     fw::LocalDateTime now() const;
+    /// Year to second, in the order of the stored clock keys.
+    std::array<int*, 6> clockFields();
 };

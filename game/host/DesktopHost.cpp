@@ -58,19 +58,13 @@ void DesktopHost::runPlayTimerChecks() {
     // On the verification scene the player is not playing yet: the form and the minor's own
     // boards speak there. From the home scene on, the checks act as a phone host's would.
     if (rt_.scenes().activeSceneIndex() <= 0) return;
-    fw::Component* timer = nullptr;
-    rt_.forEachObject([&](fw::GameObject& o) {
-        if (timer || !o.activeInHierarchy()) return;
-        for (const auto& c : o.components())
-            if (c->isRunning() && c->className() == "jishiqi") {
-                timer = c.get();
-                return;
-            }
-    });
-    if (!timer) return;
-    // The stored verification result: 2 a minor, 0 never verified; adults are not checked.
+    // The stored verification result: 2 a minor, 0 never verified; adults are not checked. It is
+    // read before the timer is looked for: the timer asks every frame, and for an adult the walk
+    // over the scene would be wasted.
     const int underAge = rt_.prefs().getInt("UnderAge", 0);
     if (underAge != 0 && underAge != 2) return;
+    fw::Component* timer = findRunningComponent(rt_, "jishiqi");
+    if (!timer) return;
     timer->callMethod(underAge == 2 ? "weichengnianren" : "youketiyan");
     timer->callMethod("wanshangbunnengwanyouxi");
 }
