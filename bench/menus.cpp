@@ -10,28 +10,20 @@
 #include <vector>
 
 #include "engine/program/Platform.h"
-#include "engine/app/Random.h"
-#include "engine/app/Log.h"
-#include "engine/prefs/MemoryPreferences.h"
 #include "engine/reflect/AssetStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
 #include "game/GameSetup.h"
 #include "game/core/PrefKeys.h"
 #include "game/menus/Menus.h"
+#include "HeadlessRuntime.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 std::unique_ptr<fw::Runtime> homeScene() {
-    auto rt = std::make_unique<fw::Runtime>(FREEWHEEL_ASSETS);
-    rt->setHeadless(true);
-    rt->log().setEcho(false);
-    rt->setPrefs(std::make_unique<fw::MemoryPreferences>());
-    rt->random().seed(1);
-    fw::registerPlatformComponents(rt->classes());
-    registerGameComponents(rt->classes());
+    auto rt = headlessRuntime();
     fw::installPlatform(*rt, fw::PlatformOptions{true, false});
     rt->scenes().setBuildList(rt->assets().readBuildList());
     Menus::moveTo(MenuStates::mainMenu, MenuStates::mainMenu);

@@ -7,16 +7,15 @@
 #include <memory>
 
 #include "engine/program/Platform.h"
-#include "engine/app/Random.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/PhysicsModule.h"
-#include "engine/prefs/MemoryPreferences.h"
 #include "engine/reflect/AssetStore.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
 #include "game/GameSetup.h"
 #include "game/core/Tovi.h"
+#include "HeadlessRuntime.h"
 
 namespace {
 
@@ -26,13 +25,7 @@ enum class Systems { Platform, WithoutUi };
 
 std::unique_ptr<fw::Runtime> startRide(const std::vector<fw::ScriptEvent>& script,
                                        fw::InputScriptPlayer& player, Systems systems = Systems::Platform) {
-    auto rt = std::make_unique<fw::Runtime>(FREEWHEEL_ASSETS);
-    rt->setHeadless(true);
-    rt->log().setEcho(false);
-    rt->setPrefs(std::make_unique<fw::MemoryPreferences>());
-    rt->random().seed(1);
-    fw::registerPlatformComponents(rt->classes());
-    registerGameComponents(rt->classes());
+    auto rt = headlessRuntime();
     if (systems == Systems::Platform) {
         fw::installPlatform(*rt, fw::PlatformOptions{true, false});
     } else {

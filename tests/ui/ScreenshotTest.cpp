@@ -1,7 +1,6 @@
 // The UI demo scene drawn by the renderer: Chinese and Latin text and a half-filled radial image.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
@@ -10,20 +9,11 @@
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
+#include "Pixels.h"
 
 namespace {
 
-bool near(const fw::Color& a, const fw::Color& b, float tolerance) {
-    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
-}
-
-// Counts the pixels of a colour inside a rectangle given with y counted from the bottom.
-int countNear(const fw::Image& img, int x0, int y0, int x1, int y1, const fw::Color& c, float tolerance = 0.06f) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += near(img.at(x, img.height - 1 - y), c, tolerance);
-    return n;
-}
+using uitest::countNear;
 
 TEST(UiScreenshot, DemoSceneShowsTextsAndAHalfFilledRadialImage) {
     fw::Runtime rt;

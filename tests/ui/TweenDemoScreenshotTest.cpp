@@ -3,7 +3,6 @@
 // context (see CMakeLists.txt on the leak check there).
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -15,19 +14,11 @@
 #include "engine/ui/UiModule.h"
 #include "game/host/HostComponents.h"
 #include "game/uikit/UikitComponents.h"
+#include "Pixels.h"
 
 namespace {
 
-// The share of the pixels of a rectangle (y counted from the bottom) that have the colour.
-double shareNear(const fw::Image& img, int x0, int y0, int x1, int y1, const fw::Color& c) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const fw::Color p = img.at(x, img.height - 1 - y);
-            n += std::abs(p.r - c.r) < 0.06f && std::abs(p.g - c.g) < 0.06f && std::abs(p.b - c.b) < 0.06f;
-        }
-    return static_cast<double>(n) / ((x1 - x0) * (y1 - y0));
-}
+using uitest::shareNear;
 
 TEST(TweenDemoScreenshot, TheMenuPanelHalfWayThroughItsSlideAndAtRest) {
     fw::Runtime rt;
