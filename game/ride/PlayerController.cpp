@@ -99,12 +99,16 @@ void PlayerController::placeAtSavePoint() {
     if (CharacterCollider) CharacterCollider->setActive(true);
 }
 
+INGameUI* PlayerController::ingameUi() {
+    fw::GameObject* ui = runtime().find("Ingame_UI");
+    return ui ? ui->getComponent<INGameUI>() : nullptr;
+}
+
 fw::Routine PlayerController::reviveCountdown(int revive) {
     placeAtSavePoint();
     co_await fw::WaitSeconds{kReviveDelay};
     // The crash screens first offer their ways on (the video, the card's buttons).
-    fw::ComponentRef<INGameUI> hud;
-    if (fw::GameObject* ui = runtime().find("Ingame_UI")) hud = ui->getComponent<INGameUI>();
+    const fw::ComponentRef<INGameUI> hud = ingameUi();
     while (hud && revivePending_ && revive == reviveCount_ && !hud->rideMayGoOn()) co_await fw::NextFrame{};
     if (revivePending_ && revive == reviveCount_) finishRevive(true);
 }
@@ -112,8 +116,7 @@ fw::Routine PlayerController::reviveCountdown(int revive) {
 void PlayerController::finishRevive(bool announce) {
     revivePending_ = false;
     if (fw::RigidBody* rb = bikeRigidBody.get()) rb->useGravity = true;
-    if (fw::GameObject* ui = runtime().find("Ingame_UI"))
-        if (auto* hud = ui->getComponent<INGameUI>(); hud && hud->GameEndMenu) hud->GameEndMenu->setActive(false);
+    if (INGameUI* hud = ingameUi(); hud && hud->GameEndMenu) hud->GameEndMenu->setActive(false);
     maxSpeed = kRevivedMaxSpeed;
     log().write("两秒复活");
     if (announce && ToviEvents::OnPlayerRespawn.hasHandlers()) ToviEvents::OnPlayerRespawn.raise();

@@ -16,6 +16,8 @@
 #include "game/ride/CameraControler.h"
 #include "game/ride/InputController.h"
 
+class INGameUI;
+
 enum class playerStates { idle = 0, waitForTap = 1, alive = 2, dead = 3 };
 
 class PlayerController : public Tovi {
@@ -89,6 +91,8 @@ class PlayerController : public Tovi {
     void placeAtSavePoint();
     /// The end of a revive: the card goes, the cap comes back; `announce` tells the HUD.
     void finishRevive(bool announce);
+    // The ride's screens, looked up when a revive needs them (they may come and go).
+    INGameUI* ingameUi();
     void setWorldGravity(float y);
     void setTrigger(std::string_view name);
 
