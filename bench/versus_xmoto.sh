@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 [ -x "$xmoto" ] || { echo "no xmoto at $xmoto (apt-get install xmoto)" >&2; exit 1; }
 
 ours() {   # size quality -> "fps p99ms"
-    rm -f "$work/p.db"*
+    rm -rf "$work/p.db"*
     "$game" --headless --benchmark --assets "$here/assets" --prefs "$work/p.db" --scene GamePlay \
         --seconds "$seconds" --seed 1 --input "$here/assets/scripts/ride90.txt" --size "$1" --quality "$2" \
         2>/dev/null | sed -n 's/^benchmark: //p' |

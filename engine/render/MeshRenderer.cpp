@@ -37,14 +37,14 @@ const Mesh* MeshRenderer::meshData() {
         meshName_ = mesh.name;
         Renderer* r = renderer();
         mesh_ = r ? r->meshes().find(meshName_) : nullptr;
-        shadowMesh_ = r ? r->meshes().find(meshName_, MeshDetail::Low) : nullptr;
+        coarseMesh_ = r ? r->meshes().find(meshName_, MeshDetail::Low) : nullptr;
     }
     return mesh_;
 }
 
-const Mesh* MeshRenderer::shadowMeshData() {
+const Mesh* MeshRenderer::coarseMeshData() {
     meshData();
-    return shadowMesh_;
+    return coarseMesh_;
 }
 
 MeshRenderer::Slot& MeshRenderer::slotAt(int slot) {

@@ -37,8 +37,8 @@ public:
 
     /// The mesh as the renderer draws it; nullptr when the name is unknown.
     const Mesh* meshData();
-    /// A coarser cut of the same mesh, for drawing its shadow.
-    const Mesh* shadowMeshData();
+    /// A coarser cut of the same mesh, for its shadow and the simplest quality level.
+    const Mesh* coarseMeshData();
     int materialCount() const { return static_cast<int>(materials.size()); }
     /// The library's material of a slot (shared with every renderer that names it).
     std::shared_ptr<Material> sharedMaterial(int slot = 0);
@@ -71,7 +71,7 @@ private:
     std::vector<Slot> slots_;
     std::string meshName_;
     const Mesh* mesh_ = nullptr;
-    const Mesh* shadowMesh_ = nullptr;
+    const Mesh* coarseMesh_ = nullptr;
     Renderer* registeredWith_ = nullptr;
 };
 

@@ -36,36 +36,24 @@ void main() {
 }
 )";
 
-const char* kDownsample = R"(
+// The glow in one pass: the bright parts at the centre and on three rings of eight bilinear
+// points each (every point already blends four texels), a narrow core with a wide faint tail.
+// A software rasteriser pays far more for every extra pass, with its switch of target and its
+// wait, than for taps on a small picture.
+const char* kGlow = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
-uniform vec2 uTexel;
+uniform vec2 uStep;              // one step of the kernel, in texture coordinates
 out vec4 outColor;
-void main() {
-    outColor = 0.25 * (texture(uSource, vUv + uTexel * vec2(-0.5, -0.5)) + texture(uSource, vUv + uTexel * vec2(0.5, -0.5)) +
-                       texture(uSource, vUv + uTexel * vec2(-0.5, 0.5)) + texture(uSource, vUv + uTexel * vec2(0.5, 0.5)));
+const vec2 kAround[8] = vec2[8](vec2(1.0, 0.0), vec2(0.7071, 0.7071), vec2(0.0, 1.0), vec2(-0.7071, 0.7071),
+                                vec2(-1.0, 0.0), vec2(-0.7071, -0.7071), vec2(0.0, -1.0), vec2(0.7071, -0.7071));
+vec3 ring(float radius) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 8; ++i) sum += texture(uSource, vUv + uStep * kAround[i] * radius).rgb;
+    return sum;
 }
-)";
-
-const char* kCopy = R"(
-in vec2 vUv;
-uniform sampler2D uSource;
-out vec4 outColor;
-void main() { outColor = texture(uSource, vUv); }
-)";
-
-// Nine-tap Gaussian in five bilinear samples.
-const char* kBlur = R"(
-in vec2 vUv;
-uniform sampler2D uSource;
-uniform vec2 uStep;
-out vec4 outColor;
 void main() {
-    vec3 c = texture(uSource, vUv).rgb * 0.2270270270;
-    c += texture(uSource, vUv + uStep * 1.3846153846).rgb * 0.3162162162;
-    c += texture(uSource, vUv - uStep * 1.3846153846).rgb * 0.3162162162;
-    c += texture(uSource, vUv + uStep * 3.2307692308).rgb * 0.0702702703;
-    c += texture(uSource, vUv - uStep * 3.2307692308).rgb * 0.0702702703;
+    vec3 c = texture(uSource, vUv).rgb * 0.32 + ring(1.5) * 0.09 + ring(3.5) * 0.065 + ring(6.5) * 0.045;
     outColor = vec4(c, 1.0);
 }
 )";
@@ -83,17 +71,19 @@ out vec4 outColor;
 #ifdef FXAA
 float luma(vec3 c) { return dot(min(c, vec3(1.0)), vec3(0.299, 0.587, 0.114)); }
 
+// Edges are found from the diagonal neighbours of the nearest scene texel, read unfiltered (a
+// quarter of the cost of a filtered read in software), and smoothed by filtered reads along
+// the edge: four, or the inner two where the four would cross into another shade.
 vec3 fxaa(vec2 uv) {
-    vec3 nw = texture(uScene, uv + vec2(-1.0, -1.0) * uSceneTexel).rgb;
-    vec3 ne = texture(uScene, uv + vec2(1.0, -1.0) * uSceneTexel).rgb;
-    vec3 sw = texture(uScene, uv + vec2(-1.0, 1.0) * uSceneTexel).rgb;
-    vec3 se = texture(uScene, uv + vec2(1.0, 1.0) * uSceneTexel).rgb;
+    ivec2 p = clamp(ivec2(uv / uSceneTexel), ivec2(1), textureSize(uScene, 0) - 2);
+    float lnw = luma(texelFetch(uScene, p + ivec2(-1, -1), 0).rgb);
+    float lne = luma(texelFetch(uScene, p + ivec2(1, -1), 0).rgb);
+    float lsw = luma(texelFetch(uScene, p + ivec2(-1, 1), 0).rgb);
+    float lse = luma(texelFetch(uScene, p + ivec2(1, 1), 0).rgb);
     vec3 m = texture(uScene, uv).rgb;
-    float lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se), lm = luma(m);
-    float lmin = min(lm, min(min(lnw, lne), min(lsw, lse)));
-    float lmax = max(lm, max(max(lnw, lne), max(lsw, lse)));
-    // Flat areas keep their colour; whole blocks of them skip the rest.
-    if (lmax - lmin < max(0.0312, lmax * 0.125)) return m;
+    float lmin = min(min(lnw, lne), min(lsw, lse));
+    float lmax = max(max(lnw, lne), max(lsw, lse));
+    if (lmax - lmin < max(0.0312, lmax * 0.125)) return m;   // flat: as it is
     vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
     float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
     float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
@@ -101,7 +91,7 @@ vec3 fxaa(vec2 uv) {
     vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
     vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
     float lb = luma(b);
-    return (lb < lmin || lb > lmax) ? a : b;
+    return (lb < min(lmin, luma(m)) || lb > max(lmax, luma(m))) ? a : b;
 }
 #endif
 
@@ -147,8 +137,7 @@ bool PostChain::init(std::string& error) {
         const char* name;
         const char* fragment;
     };
-    for (const Build& b : {Build{prefilter_, "bloom prefilter", kPrefilter}, Build{blur_, "blur", kBlur},
-                           Build{downsample_, "downsample", kDownsample}, Build{copy_, "copy", kCopy}})
+    for (const Build& b : {Build{prefilter_, "bloom prefilter", kPrefilter}, Build{glow_, "glow", kGlow}})
         if (!b.program.build(b.name, kFullscreenVertex, b.fragment)) {
             error = b.program.error();
             return false;
@@ -164,18 +153,14 @@ bool PostChain::init(std::string& error) {
 void PostChain::release() {
     msaa_.reset();
     scene_.reset();
-    bloomA_.reset();
-    bloomTmpA_.reset();
-    bloomB_.reset();
-    bloomTmpB_.reset();
+    bright_.reset();
+    glowTarget_.reset();
     present_.reset();
     if (vao_) glDeleteVertexArrays(1, &vao_);
     vao_ = 0;
     width_ = height_ = 0;
     prefilter_.release();
-    blur_.release();
-    downsample_.release();
-    copy_.release();
+    glow_.release();
     for (auto& [key, p] : composites_) p->release();
     composites_.clear();
 }
@@ -245,10 +230,8 @@ void PostChain::makeTargets(int width, int height, bool floatColor, int samples)
     // Without multisampling (or when the driver refuses it) the scene draws straight into its texture.
     scene_ = makeTarget(width, height, format, !msaa_, 0);
     const int bw = std::max(1, width / 4), bh = std::max(1, height / 4);
-    bloomA_ = makeTarget(bw, bh, format, false, 0);
-    bloomTmpA_ = makeTarget(bw, bh, format, false, 0);
-    bloomB_ = makeTarget(std::max(1, bw / 2), std::max(1, bh / 2), format, false, 0);
-    bloomTmpB_ = makeTarget(std::max(1, bw / 2), std::max(1, bh / 2), format, false, 0);
+    bright_ = makeTarget(bw, bh, format, false, 0);
+    glowTarget_ = makeTarget(bw, bh, format, false, 0);
 }
 
 unsigned PostChain::presentTarget(int width, int height) {
@@ -301,15 +284,6 @@ void PostChain::fullscreen(Target* into, unsigned texture) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void PostChain::blur(Target& src, Target& tmp, float radius) {
-    blur_.use();
-    glUniform1i(blur_.uniform("uSource"), 0);
-    glUniform2f(blur_.uniform("uStep"), radius / static_cast<float>(src.width), 0);
-    fullscreen(&tmp, src.color);
-    glUniform2f(blur_.uniform("uStep"), 0, radius / static_cast<float>(src.height));
-    fullscreen(&src, tmp.color);
-}
-
 void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, int targetHeight) {
     if (!scene_) return;
     resolve();
@@ -320,30 +294,21 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
     glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0);
 
-    const bool bloom = s.bloom && bloomA_ && bloomTmpA_ && bloomB_ && bloomTmpB_;
+    const bool bloom = s.bloom && bright_ && glowTarget_;
     if (bloom) {
         prefilter_.use();
         glUniform1i(prefilter_.uniform("uSource"), 0);
         glUniform2f(prefilter_.uniform("uTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
         glUniform1f(prefilter_.uniform("uThreshold"), s.bloomThreshold);
         glUniform1f(prefilter_.uniform("uKnee"), s.bloomKnee);
-        fullscreen(bloomA_.get(), scene_->color);
-        // The blur's reach scales with the picture so that a smaller rendering resolution looks alike.
-        const float radius = std::max(0.1f, s.bloomRadius) * 2.0f * static_cast<float>(bloomA_->height) / 180.0f;
-        blur(*bloomA_, *bloomTmpA_, radius);
-        downsample_.use();
-        glUniform1i(downsample_.uniform("uSource"), 0);
-        glUniform2f(downsample_.uniform("uTexel"), 1.0f / static_cast<float>(bloomA_->width),
-                    1.0f / static_cast<float>(bloomA_->height));
-        fullscreen(bloomB_.get(), bloomA_->color);
-        blur(*bloomB_, *bloomTmpB_, radius);
-        // The wide glow joins the narrow one here, so the composite reads a single texture.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        copy_.use();
-        glUniform1i(copy_.uniform("uSource"), 0);
-        fullscreen(bloomA_.get(), bloomB_->color);
-        glDisable(GL_BLEND);
+        fullscreen(bright_.get(), scene_->color);
+        // The glow's reach scales with the picture so that a smaller rendering resolution looks
+        // alike: at radius 1 its core reaches about a fiftieth of the picture's height.
+        const float step = std::max(0.1f, s.bloomRadius) * 2.0f * static_cast<float>(bright_->height) / 180.0f;
+        glow_.use();
+        glUniform1i(glow_.uniform("uSource"), 0);
+        glUniform2f(glow_.uniform("uStep"), step / static_cast<float>(bright_->width), step / static_cast<float>(bright_->height));
+        fullscreen(glowTarget_.get(), bright_->color);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -360,7 +325,7 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
         glUniform1f(c->uniform("uBloomIntensity"), s.bloomIntensity);
         setFinishUniforms(c->id(), s.finish, static_cast<float>(targetWidth), static_cast<float>(targetHeight));
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, bloom ? bloomA_->color : 0);
+        glBindTexture(GL_TEXTURE_2D, bloom ? glowTarget_->color : 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scene_->color);
         glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -45,17 +45,16 @@ private:
     static std::unique_ptr<Target> makeTarget(int w, int h, unsigned format, bool depth, int samples);
     void makeTargets(int width, int height, bool floatColor, int samples);
     void resolve();
-    void blur(Target& src, Target& tmp, float radius);
     void fullscreen(Target* into, unsigned texture);
 
     enum : unsigned { kBloom = 1, kFxaa = 2, kSameSize = 4 };
     ShaderProgram* composite(unsigned bits, const ColorFinish& finish);   // built on first use
 
-    ShaderProgram prefilter_, blur_, downsample_, copy_;
+    ShaderProgram prefilter_, glow_;
     std::map<std::string, std::unique_ptr<ShaderProgram>> composites_;
     std::string compositeError_;
     unsigned vao_ = 0;
-    std::unique_ptr<Target> msaa_, scene_, bloomA_, bloomTmpA_, bloomB_, bloomTmpB_, present_;
+    std::unique_ptr<Target> msaa_, scene_, bright_, glowTarget_, present_;
     int width_ = 0, height_ = 0, samples_ = 0;
     bool float_ = false;
 };

@@ -11,8 +11,9 @@ struct QualityLevel {
     std::string name;
     int msaaSamples = 0;           // multisampled edges (0 or 1: none)
     int shadowMapSize = 1024;      // 0: no shadows
-    int shadowTaps = 1;            // filtered samples per pixel (1 or 4)
+    int shadowTaps = 1;            // 1: one hard-edged sample per pixel; 4: four filtered ones
     bool fxaa = false;             // edge smoothing in the last pass when there is no MSAA
+    bool coarseMeshes = false;     // meshes drawn from their coarse cut (as shadows always are)
 };
 
 struct Quality {
@@ -23,7 +24,7 @@ struct Quality {
     /// The project's levels: 0 for weak devices (no pass after the scene, hard-edged shadows),
     /// 1 with every effect; 2 is there for those who ask for it.
     std::vector<QualityLevel> levels{
-        {"Simple", 0, 512, 1, false},
+        {"Simple", 0, 512, 1, false, true},
         {"Good", 0, 1024, 4, true},
         {"Best", 4, 2048, 4, false},
     };

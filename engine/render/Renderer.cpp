@@ -218,8 +218,8 @@ void Renderer::drawFrame() {
 
     stats_ = {};
     for (const std::string& p : materials_->takeProblems()) logOnce("Render: " + p);
-    g.scene.prepareShadowMap(view.shadows ? level.shadowMapSize : 0);
-    g.scene.collect(renderers_, *meshes_, *materials_, view, stats_);
+    g.scene.prepareShadowMap(view.shadows ? level.shadowMapSize : 0, level.shadowTaps > 1);
+    g.scene.collect(renderers_, *meshes_, *materials_, view, level, stats_);
     int samples = std::min(level.msaaSamples, g.maxSamples);
     if (samples <= 1) samples = 0;
 

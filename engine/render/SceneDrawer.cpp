@@ -434,7 +434,7 @@ const Texture2D* SceneDrawer::texture(MaterialLibrary& materials, const std::str
 }
 
 void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibrary& meshes, MaterialLibrary& materials,
-                          const FrameView& view, RenderStats& stats) {
+                          const FrameView& view, const QualityLevel& level, RenderStats& stats) {
     opaque_.clear();
     transparent_.clear();
     casters_.clear();
@@ -492,9 +492,9 @@ void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibra
             continue;
         }
         const bool mirrored = glm::determinant(m3) < 0;
+        const Mesh* coarse = r->coarseMeshData();
         if (caster) {
             // Shadows are drawn from the coarse cut of the mesh: only their outline matters.
-            const Mesh* coarse = r->shadowMeshData();
             GpuMesh* gs = gpuMesh(coarse ? coarse : mesh);
             for (const SubMesh& s : gs->subMeshes) {
                 const Material& mat = r->drawnMaterial(s.slot);
@@ -514,10 +514,12 @@ void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibra
         }
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(m3));
         const float depth = glm::dot(centre - view.cameraPosition, view.cameraForward);
-        for (const SubMesh& s : g->subMeshes) {
+        // The coarse cut has the same parts in the same material slots, only fewer triangles.
+        GpuMesh* drawn = level.coarseMeshes && coarse ? gpuMesh(coarse) : g;
+        for (const SubMesh& s : drawn->subMeshes) {
             const Material& mat = r->drawnMaterial(s.slot);
             Item it;
-            it.mesh = g;
+            it.mesh = drawn;
             it.first = s.firstIndex;
             it.count = s.indexCount;
             it.mainTex = texture(materials, mat.mainTexture());
@@ -685,8 +687,9 @@ void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, Rend
     glFrontFace(GL_CCW);
 }
 
-void SceneDrawer::prepareShadowMap(int size) {
-    if (size == shadowSize_) return;
+void SceneDrawer::prepareShadowMap(int size, bool smooth) {
+    if (size == shadowSize_ && smooth == shadowSmooth_) return;
+    shadowSmooth_ = smooth;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     shadowFbo_ = shadowTex_ = 0;
@@ -698,8 +701,10 @@ void SceneDrawer::prepareShadowMap(int size) {
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // A smooth map compares four texels per lookup and blends them; a hard one compares one.
+    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     // Beyond the map's edge the depth is "far", so nothing there is in shadow.
     const float border[4] = {1, 1, 1, 1};
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);

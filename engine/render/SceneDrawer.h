@@ -58,9 +58,10 @@ public:
 
     /// Gathers this frame's instances from the running renderers.
     void collect(const std::vector<MeshRenderer*>& renderers, MeshLibrary& meshes, MaterialLibrary& materials,
-                 const FrameView& view, RenderStats& stats);
-    /// Makes the shadow map of that size (0: no shadows) before collect.
-    void prepareShadowMap(int size);
+                 const FrameView& view, const QualityLevel& level, RenderStats& stats);
+    /// Makes the shadow map of that size (0: no shadows) before collect; smooth: its edges
+    /// filtered, else hard.
+    void prepareShadowMap(int size, bool smooth);
     /// Renders the shadow map of the instances collect found (when shadows are on).
     void drawShadows(RenderStats& stats);
     /// Draws opaque meshes, the sky and transparent meshes into the bound framebuffer of
@@ -105,6 +106,7 @@ private:
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     bool shadowsReady_ = false;
+    bool shadowSmooth_ = false;
     Mat4 lightViewProjection_{1};
     float shadowTexelWorld_ = 0;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
