@@ -194,13 +194,13 @@ void Renderer::logOnce(const std::string& message) {
 void Renderer::render(Runtime& rt) {
     if (!gpu_) return;
     if (options_.headless && !options_.everyFrame) return;
-    drawFrame();
+    drawFrame(true);
     if (options_.finishEachFrame) glFinish();
     present();
     if (!options_.headless) pace();
 }
 
-void Renderer::drawFrame() {
+void Renderer::drawFrame(bool inARow) {
     Gpu& g = *gpu_;
     const int ww = std::max(1, rt_.screen().width), wh = std::max(1, rt_.screen().height);
     if (options_.headless) {
@@ -251,7 +251,7 @@ void Renderer::drawFrame() {
     if (post.bloom || post.fxaa) {
         // The effects read the scene's light from a texture and finish the colours in one pass.
         g.post.beginScene(rw, rh, hdr, samples, view.background);
-        g.scene.drawScene(view, level, nullptr, rw, rh, stats_);
+        g.scene.drawScene(view, level, nullptr, rw, rh, inARow, stats_);
         g.post.finish(post, target, ww, wh);
     } else if (rw == ww && rh == wh && samples == 0) {
         // Nothing to do after the scene: its shaders finish the colours straight into the target.
@@ -260,10 +260,10 @@ void Renderer::drawFrame() {
         glDepthMask(GL_TRUE);
         glClearDepth(1);
         glClear(GL_DEPTH_BUFFER_BIT);
-        g.scene.drawScene(view, level, &post.finish, ww, wh, stats_);
+        g.scene.drawScene(view, level, &post.finish, ww, wh, inARow, stats_);
     } else {
         g.post.beginScene(rw, rh, false, samples, view.background);
-        g.scene.drawScene(view, level, &post.finish, rw, rh, stats_);
+        g.scene.drawScene(view, level, &post.finish, rw, rh, inARow, stats_);
         g.post.present(target, ww, wh);
     }
 
@@ -291,7 +291,7 @@ void Renderer::pace() {
 
 bool Renderer::capture(Image& out) {
     if (!openContext()) return false;
-    drawFrame();
+    drawFrame(false);
     const int w = std::max(1, rt_.screen().width), h = std::max(1, rt_.screen().height);
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     if (options_.headless) {
@@ -337,7 +337,7 @@ FrameTiming Renderer::timedFrame() {
     if (!openContext()) return t;
     const double c0 = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID), t0 = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
     const double w0 = wallSeconds();
-    drawFrame();
+    drawFrame(true);
     glFinish();
     t.cpuMs = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
     t.threadCpuMs = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID) - t0;

@@ -123,7 +123,9 @@ public:
 
 private:
     struct Gpu;
-    void drawFrame();
+    /// inARow: one of a run of frames (the window's, the benchmark's), which may reuse what the
+    /// frame before made; otherwise a picture on its own, exact for this moment.
+    void drawFrame(bool inARow);
     void present();
     void pace();
     void closeContext();

@@ -396,9 +396,8 @@ void SceneDrawer::release() {
     white_.reset();
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    skyVao_ = instanceVbo_ = shadowFbo_ = shadowTex_ = 0;
+    releaseShadowMaps();
+    skyVao_ = instanceVbo_ = 0;
     shadowSize_ = 0;
     instanceCapacity_ = 0;
     for (auto& [bits, v] : lit_) v->program.release();
@@ -444,8 +443,11 @@ void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibra
     // slice of the frustum, in steps of whole texels so that shadows do not crawl as the
     // camera moves.
     shadowsReady_ = false;
+    ++shadowFrame_;
+    shadowWrite_ = 1 - shadowWrite_;
+    ShadowMap& map = shadowMaps_[shadowWrite_];
     Planes lightPlanes{};
-    if (view.light && view.shadows && shadowFbo_) {
+    if (view.light && view.shadows && map.fbo) {
         const float farZ = std::min(view.shadowDistance, view.farClip);
         const float ty = std::tan(glm::radians(view.fieldOfView) * 0.5f), tx = ty * view.aspect;
         const Mat4 camToWorld = glm::inverse(view.view);
@@ -469,9 +471,9 @@ void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibra
         const float behind = 80;   // casters between the light and the slice still cast
         const Mat4 ortho = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - behind,
                                            c.z + radius);
-        lightViewProjection_ = ortho * lightView;
-        shadowTexelWorld_ = texel;
-        lightPlanes = frustumPlanes(lightViewProjection_);
+        map.viewProjection = ortho * lightView;
+        map.texelWorld = texel;
+        lightPlanes = frustumPlanes(map.viewProjection);
         shadowsReady_ = true;
     }
 
@@ -623,9 +625,10 @@ bool SceneDrawer::useLit(unsigned runBits) {
     const float s2 = view.fogStart * view.fogStart, e2 = view.fogEnd * view.fogEnd;
     glUniform2f(p.uniform("uFogRange"), s2, 1.0f / std::max(e2 - s2, 1e-3f));
     glUniform1f(p.uniform("uShadowStrength"), view.shadowStrength);
-    glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    const ShadowMap& shadow = shadowMaps_[shadowRead_];
+    glUniformMatrix4fv(p.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(shadow.viewProjection));
     glUniform1f(p.uniform("uShadowTexel"), shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0);
-    glUniform1f(p.uniform("uNormalBias"), shadowTexelWorld_ * 1.5f);
+    glUniform1f(p.uniform("uNormalBias"), shadow.texelWorld * 1.5f);
     glUniform1i(p.uniform("uShadowMap"), 0);
     glUniform1i(p.uniform("uMainTex"), 1);
     glUniform1i(p.uniform("uMask"), 2);
@@ -687,19 +690,30 @@ void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, Rend
     glFrontFace(GL_CCW);
 }
 
+void SceneDrawer::releaseShadowMaps() {
+    for (ShadowMap& map : shadowMaps_) {
+        if (map.fbo) glDeleteFramebuffers(1, &map.fbo);
+        if (map.texture) glDeleteTextures(1, &map.texture);
+        map = ShadowMap{};
+    }
+}
+
 void SceneDrawer::prepareShadowMap(int size, bool smooth) {
     if (size == shadowSize_ && smooth == shadowSmooth_) return;
     shadowSmooth_ = smooth;
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    shadowFbo_ = shadowTex_ = 0;
+    releaseShadowMaps();
     shadowSize_ = size;
     shadowsReady_ = false;
     if (size <= 0) return;
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    for (ShadowMap& map : shadowMaps_) makeShadowMap(map, size, smooth);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+void SceneDrawer::makeShadowMap(ShadowMap& map, int size, bool smooth) {
+    glGenTextures(1, &map.texture);
+    glBindTexture(GL_TEXTURE_2D, map.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     // A smooth map compares four texels per lookup and blends them; a hard one compares one.
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
@@ -712,20 +726,21 @@ void SceneDrawer::prepareShadowMap(int size, bool smooth) {
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glGenFramebuffers(1, &map.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
 void SceneDrawer::drawShadows(RenderStats& stats) {
     const int size = shadowSize_;
-    if (!shadowsReady_ || !shadowFbo_) return;
+    ShadowMap& map = shadowMaps_[shadowWrite_];
+    if (!shadowsReady_ || !map.fbo) return;
+    map.frame = shadowFrame_;
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
     glViewport(0, 0, size, size);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -736,14 +751,14 @@ void SceneDrawer::drawShadows(RenderStats& stats) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     depth_.use();
-    glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
+    glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(map.viewProjection));
     drawRuns(casters_, true, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
 void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish, int width,
-                            int height, RenderStats& stats) {
+                            int height, bool lateShadows, RenderStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
@@ -753,7 +768,12 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, co
 
     ++frame_;
     view_ = &view;
-    const bool shadows = shadowsReady_ && shadowFbo_;
+    const bool shadows = shadowsReady_ && shadowMaps_[shadowWrite_].frame == shadowFrame_;
+    // The map drawn for the frame before, when there is one, is already finished: reading it
+    // lets a software rasteriser draw this frame's map while the scene is being set up, rather
+    // than wait for it. Things that move then cast a shadow one frame old.
+    const int other = 1 - shadowWrite_;
+    shadowRead_ = lateShadows && shadowMaps_[other].frame + 1 == shadowFrame_ ? other : shadowWrite_;
     finish_ = finish;
     targetSize_ = Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
     unsigned finishBits = 0;
@@ -761,7 +781,7 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, co
     frameBits_ = (view.light ? kLight : 0u) | (view.fog ? kFog : 0u) | finishBits |
                  (view.light && shadows ? kShadows | (level.shadowTaps > 1 ? kPcf4 : 0u) : 0u);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowMaps_[shadowRead_].texture);
     drawRuns(opaque_, false, stats);
 
     {

@@ -66,9 +66,11 @@ public:
     void drawShadows(RenderStats& stats);
     /// Draws opaque meshes, the sky and transparent meshes into the bound framebuffer of
     /// width x height pixels. With a finish the shaders write finished colours (no composite
-    /// pass follows); without one they write scene light for the image effects.
+    /// pass follows); without one they write scene light for the image effects. lateShadows:
+    /// the shadow map of the frame before may stand in for this frame's (frames in a row);
+    /// otherwise the scene waits for this frame's map (a picture taken on its own).
     void drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish, int width, int height,
-                   RenderStats& stats);
+                   bool lateShadows, RenderStats& stats);
 
 private:
     struct GpuMesh;
@@ -103,12 +105,21 @@ private:
     const FrameView* view_ = nullptr;
     unsigned skyVao_ = 0, instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;
-    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    struct ShadowMap {
+        unsigned fbo = 0, texture = 0;
+        Mat4 viewProjection{1};
+        float texelWorld = 0;
+        std::uint64_t frame = 0;                              // the collect it was drawn for; 0: none
+    };
+    void releaseShadowMaps();
+    static void makeShadowMap(ShadowMap& map, int size, bool smooth);
+    ShadowMap shadowMaps_[2];                                 // drawn in turn, one frame each
+    int shadowWrite_ = 0;                                     // the map drawn this frame
+    int shadowRead_ = 0;                                      // the map the scene reads this frame
+    std::uint64_t shadowFrame_ = 0;                           // counts collect calls
     int shadowSize_ = 0;
     bool shadowsReady_ = false;
     bool shadowSmooth_ = false;
-    Mat4 lightViewProjection_{1};
-    float shadowTexelWorld_ = 0;
     std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures_;
     std::shared_ptr<Texture2D> white_;
