@@ -45,7 +45,8 @@ std::chrono::steady_clock::time_point processStart() {
         const double sinceBoot = static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9;
         const double age = sinceBoot - static_cast<double>(*ticks) / static_cast<double>(perSecond);
         if (age < 0) return now;
-        return now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(age));
+        return now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(age));
     }();
     return start;
 }

@@ -9,7 +9,7 @@ namespace {
 
 struct Loaded {
     CurlApi api;
-    std::string error;   // empty when api is whole
+    std::string error; // empty when api is whole
 };
 
 template <class F> bool find(void* library, const char* name, F& into, std::string& error) {

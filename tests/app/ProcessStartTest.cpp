@@ -18,14 +18,15 @@ TEST(ProcessStart, TheStartTimeIsReadPastANameThatLooksLikeFields) {
         std::optional<unsigned long long> ticks;
     } cases[] = {
         {"1234 (freewheel) " + kMiddle + "98765 1000 200", 98765ull},
-        {"1234 (a b) c) 1 2) " + kMiddle + "42 1000", 42ull},   // spaces and ')' in the name
-        {"1234 () " + kMiddle + "7", 7ull},                      // the field may end the line
-        {"1234 (x) " + kMiddle, std::nullopt},                   // cut short before field 22
-        {"1234 (x) " + kMiddle + "12ab 5", std::nullopt},        // not a number
-        {"1234 freewheel " + kMiddle + "5", std::nullopt},       // no name in parentheses
+        {"1234 (a b) c) 1 2) " + kMiddle + "42 1000", 42ull}, // spaces and ')' in the name
+        {"1234 () " + kMiddle + "7", 7ull},                   // the field may end the line
+        {"1234 (x) " + kMiddle, std::nullopt},                // cut short before field 22
+        {"1234 (x) " + kMiddle + "12ab 5", std::nullopt},     // not a number
+        {"1234 freewheel " + kMiddle + "5", std::nullopt},    // no name in parentheses
         {"", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(statStartTicks(c.line), c.ticks) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(statStartTicks(c.line), c.ticks) << c.line;
 }
 
 TEST(ProcessStart, TheProcessBeganBeforeItsFirstQuestionAndStaysPut) {
