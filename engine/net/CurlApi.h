@@ -2,6 +2,7 @@
 // libcurl, loaded when the first request goes out rather than with the program: most runs send
 // none, and the library with its TLS, Kerberos and LDAP dependencies is a good share of the
 // program's start.
+#include <optional>
 #include <string>
 
 #include <curl/curl.h>
@@ -19,6 +20,10 @@ struct CurlApi {
     decltype(&curl_slist_append) slistAppend = nullptr;
     decltype(&curl_slist_free_all) slistFreeAll = nullptr;
 };
+
+/// Loads the library file (kept loaded to the process's end) and starts libcurl; nothing, with
+/// the reason in `error`, when the file is missing or lacks a call.
+std::optional<CurlApi> loadCurlApi(const char* library, std::string& error);
 
 /// libcurl, loaded and initialised once per process on the first call (from any thread);
 /// nullptr, with the reason in `error`, when it cannot be loaded.
