@@ -3,12 +3,11 @@
 #include <atomic>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 namespace fw {
 namespace {
 
-// SDL_mixer has one output per process.
+// One output per process, as the rest of the audio side expects.
 std::atomic<bool> deviceInUse{false};
 
 } // namespace
@@ -28,22 +27,31 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::string& error) {
         return nullptr;
     }
     leftUp = false;
+    std::unique_ptr<AudioDevice> d(new AudioDevice());
     // Float stereo at our rate, exactly: SDL converts to whatever the hardware wants.
-    if (Mix_OpenAudioDevice(Mixer::kSampleRate, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
-        error = Mix_GetError();
+    SDL_AudioSpec want{};
+    want.freq = Mixer::kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &AudioDevice::fill;
+    want.userdata = d.get();
+    SDL_AudioSpec got{};
+    d->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (d->device_ == 0) {
+        error = SDL_GetError();
         leftUp = true;
         deviceInUse = false;
-        return nullptr;
+        return nullptr;   // never opened: the destructor has nothing to close
     }
-    std::unique_ptr<AudioDevice> d(new AudioDevice());
     if (const char* name = SDL_GetCurrentAudioDriver()) d->driver_ = name;
-    Mix_HookMusic(&AudioDevice::fill, d.get());
+    SDL_PauseAudioDevice(d->device_, 0);
     return d;
 }
 
 AudioDevice::~AudioDevice() {
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);   // waits for the audio thread's last call to fill
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     deviceInUse = false;
 }

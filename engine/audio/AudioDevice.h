@@ -1,7 +1,8 @@
 #pragma once
-// The sound device: SDL_mixer's output, fed by a mixer of our own on SDL's audio thread.
+// The sound device: SDL's audio output, fed by a mixer of our own on SDL's audio thread.
 #include <memory>
 #include <mutex>
+#include <cstdint>
 #include <string>
 
 #include "engine/audio/Mixer.h"
@@ -34,6 +35,7 @@ private:
     Mixer mixer_{true};
     float listener_ = 1;
     std::string driver_;
+    std::uint32_t device_ = 0;   // SDL's device id; 0 while none is open
 };
 
 } // namespace fw

@@ -5,9 +5,8 @@
 #include <memory>
 #include <mutex>
 
-#include <curl/curl.h>
-
 #include "engine/app/Log.h"
+#include "engine/net/CurlApi.h"
 #include "engine/net/Url.h"
 #include "engine/scene/Runtime.h"
 
@@ -15,25 +14,23 @@ namespace fw {
 
 namespace {
 
-std::once_flag gCurlInit;
-
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* into) {
     static_cast<std::string*>(into)->append(data, size * count);
     return size * count;
 }
 
 struct CurlList {
+    const CurlApi& api;
     curl_slist* list = nullptr;
-    ~CurlList() { curl_slist_free_all(list); }
+    ~CurlList() { api.slistFreeAll(list); }
     void add(const std::string& line) {
-        if (curl_slist* grown = curl_slist_append(list, line.c_str())) list = grown;
+        if (curl_slist* grown = api.slistAppend(list, line.c_str())) list = grown;
     }
 };
 
 } // namespace
 
 HttpClient::HttpClient(ServiceSettings settings, Log* log) : settings_(std::move(settings)), log_(log) {
-    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     worker_ = std::thread([this] { work(); });
 }
 
@@ -113,7 +110,9 @@ void HttpClient::work() {
 
 HttpResponse HttpClient::perform(const HttpRequest& request) const {
     HttpResponse r;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    const CurlApi* api = curlApi(r.error);
+    if (!api) return r;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(api->easyInit(), api->easyCleanup);
     if (!curl) {
         r.error = "the HTTP client could not start";
         return r;
@@ -121,29 +120,29 @@ HttpResponse HttpClient::perform(const HttpRequest& request) const {
     CURL* c = curl.get();
     char errors[CURL_ERROR_SIZE] = {};
     const auto ms = static_cast<long>(std::ceil(request.timeoutSeconds * 1000));
-    curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
-    curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errors);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
-    CurlList headers;
+    api->easySetopt(c, CURLOPT_URL, request.url.c_str());
+    api->easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    api->easySetopt(c, CURLOPT_TIMEOUT_MS, ms);
+    api->easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    api->easySetopt(c, CURLOPT_NOPROXY, "*");
+    api->easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easySetopt(c, CURLOPT_ERRORBUFFER, errors);
+    api->easySetopt(c, CURLOPT_WRITEFUNCTION, &collect);
+    api->easySetopt(c, CURLOPT_WRITEDATA, &r.body);
+    CurlList headers{*api};
     for (const auto& h : request.headers) headers.add(h);
     if (request.method == "POST") {
         headers.add("Content-Type: " + request.contentType);
         headers.add("Expect:"); // the body goes at once, without a 100-continue round trip
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        api->easySetopt(c, CURLOPT_POST, 1L);
+        api->easySetopt(c, CURLOPT_POSTFIELDS, request.body.data());
+        api->easySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.list);
-    const CURLcode code = curl_easy_perform(c);
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+    api->easySetopt(c, CURLOPT_HTTPHEADER, headers.list);
+    const CURLcode code = api->easyPerform(c);
+    api->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     if (code != CURLE_OK) {
-        r.error = *errors ? errors : curl_easy_strerror(code);
+        r.error = *errors ? errors : api->easyStrerror(code);
         r.body.clear();
         r.status = 0;
     } else if (r.status < 200 || r.status >= 300) {

@@ -1,23 +1,24 @@
 #include "engine/net/Url.h"
 
-#include <memory>
-
-#include <curl/curl.h>
-
 namespace fw {
 
 std::string formEscape(std::string_view text) {
-    std::unique_ptr<char, decltype(&curl_free)> escaped(
-        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
-    if (!escaped) return {};
+    // RFC 3986's unreserved characters stay; a space is '+'; every other byte is %XX.
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (std::string_view s = escaped.get(); !s.empty();) {
-        if (s.starts_with("%20")) {
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        const bool unreserved = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                                ch == '-' || ch == '.' || ch == '_' || ch == '~';
+        if (unreserved) {
+            out += ch;
+        } else if (ch == ' ') {
             out += '+';
-            s.remove_prefix(3);
         } else {
-            out += s.front();
-            s.remove_prefix(1);
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
         }
     }
     return out;

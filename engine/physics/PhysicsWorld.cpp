@@ -122,12 +122,22 @@ btVector3 startVelocityAt(const btCollisionObject* o, const btVector3& point) {
     return b.startVelocity + b.startAngularVelocity.cross(point - b.stepStart);
 }
 
+// A ride has a handful of touching pairs at a time; Bullet's default pools (4096 manifolds and
+// as many pair algorithms) are megabytes written through at every start. Past its pool Bullet
+// allocates one at a time, so a smaller pool only costs a busier scene a little.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 } // namespace
 
 // ---- the Bullet side ---------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

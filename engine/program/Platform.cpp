@@ -75,6 +75,11 @@ void scriptText(Runtime& rt, const std::string& objectName, const std::string& t
     typeIntoField(rt, objectName, text);
 }
 
+std::optional<std::chrono::steady_clock::time_point> firstPresentedAt(Runtime& rt) {
+    Renderer* renderer = rendererOf(rt);
+    return renderer ? renderer->firstPresentedAt() : std::nullopt;
+}
+
 bool savePlatformScreenshot(Runtime& rt, const std::string& path) {
     Renderer* renderer = rendererOf(rt);
     return renderer && renderer->saveScreenshot(path);

@@ -1,5 +1,7 @@
 #pragma once
 // The platform modules: their component classes and their systems.
+#include <chrono>
+#include <optional>
 #include <string>
 namespace fw {
 
@@ -30,6 +32,8 @@ void scriptButton(Runtime& rt, const std::string& objectName, bool down);
 /// Scripted `text NAME STRING`: types into the named object's input field, through the
 /// text-input path.
 void scriptText(Runtime& rt, const std::string& objectName, const std::string& text);
+/// When the renderer presented its first frame; nothing when it has drawn none.
+std::optional<std::chrono::steady_clock::time_point> firstPresentedAt(Runtime& rt);
 /// Renders the current frame offscreen (or in the window) and writes it as PNG; false on failure.
 bool savePlatformScreenshot(Runtime& rt, const std::string& path);
 

@@ -17,6 +17,7 @@
 #include "engine/app/Device.h"
 #include "engine/app/Host.h"
 #include "engine/app/LocalClock.h"
+#include "engine/app/ProcessStart.h"
 #include "engine/program/Platform.h"
 #include "engine/app/Random.h"
 #include "engine/app/Utf8Text.h"
@@ -252,7 +253,7 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
 }
 
 int runProgram(int argc, char** argv, const GameHooks& game) {
-    const auto startedAt = std::chrono::steady_clock::now();
+    processStart();   // read the kernel's figure before anything slow runs
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs")
         return runPrefsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
@@ -347,7 +348,9 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
 
     // Process CPU time adds up the software rasteriser's threads; the main thread's is the game's.
     std::vector<double> frameWall, frameCpu, frameThreadCpu;
-    double firstFrameMs = 0;   // from the program's start to the end of its first frame
+    // From the process's start (loading the program and its libraries included) to the end of
+    // its first frame: the moment it was presented, before any wait for the frame rate.
+    double firstFrameMs = 0;
     int code = 0;
     try {
         // Setting up reads asset files (sounds, materials, meshes) as the scenes do: the same
@@ -379,8 +382,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
             const double c0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             rt.runFrame(dt);
-            if (firstFrameMs == 0)
-                firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - startedAt).count();
+            if (firstFrameMs == 0) firstFrameMs = msSinceProcessStart(firstPresentedAt(rt).value_or(Clock::now()));
             if (opt.benchmark) {
                 frameWall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
                 frameCpu.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0) * 1000.0);

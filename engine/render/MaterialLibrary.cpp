@@ -167,28 +167,62 @@ bool MaterialLibrary::hasTexture(std::string_view name) const {
     return !textureDir_.empty() && std::filesystem::exists(textureDir_ / (std::string(name) + ".png"), ec);
 }
 
-const Image* MaterialLibrary::image(std::string_view name) {
-    if (auto it = images_.find(name); it != images_.end()) return it->second.get();
-    Image img;
-    if (auto r = recipes_.find(name); r != recipes_.end()) {
-        const Recipe& rc = r->second;
-        if (rc.kind == "solid") img = makeSolidImage(rc.size, rc.size, rc.a);
-        else if (rc.kind == "checker") img = makeCheckerImage(rc.size, rc.count, rc.a, rc.b);
-        else if (rc.kind == "noise") img = makeNoiseImage(rc.size, rc.scale, rc.a, rc.b, rc.seed);
-        else if (rc.kind == "stripes") img = makeStripesImage(rc.size, rc.count, rc.a, rc.b);
-        else img = makeSpotImage(rc.size, rc.a, rc.b);
-    } else if (hasTexture(name)) {
+MaterialLibrary::Made MaterialLibrary::make(std::string_view name, const Recipe* recipe, const std::filesystem::path& png) {
+    Made m{std::string(name), {}, {}};
+    if (recipe) {
+        const Recipe& rc = *recipe;
+        if (rc.kind == "solid") m.image = makeSolidImage(rc.size, rc.size, rc.a);
+        else if (rc.kind == "checker") m.image = makeCheckerImage(rc.size, rc.count, rc.a, rc.b);
+        else if (rc.kind == "noise") m.image = makeNoiseImage(rc.size, rc.scale, rc.a, rc.b, rc.seed);
+        else if (rc.kind == "stripes") m.image = makeStripesImage(rc.size, rc.count, rc.a, rc.b);
+        else m.image = makeSpotImage(rc.size, rc.a, rc.b);
+    } else if (!png.empty()) {
         std::string why;
-        img = readPng(textureDir_ / (std::string(name) + ".png"), &why);
-        if (img.empty()) problems_.push_back("texture " + std::string(name) + ": " + why);
+        m.image = readPng(png, &why);
+        if (m.image.empty()) m.problem = "texture " + m.name + ": " + why;
     }
+    return m;
+}
+
+void MaterialLibrary::prepareImages() {
+    if (prepared_.valid()) return;
+    // The thread works on copies: nothing it reads can change under it.
+    std::vector<std::pair<std::string, Recipe>> todo;
+    for (const auto& [name, recipe] : recipes_)
+        if (!images_.count(name)) todo.emplace_back(name, recipe);
+    if (todo.empty()) return;
+    prepared_ = std::async(std::launch::async, [todo = std::move(todo)] {
+        std::vector<Made> made;
+        for (const auto& [name, recipe] : todo) made.push_back(make(name, &recipe, {}));
+        return made;
+    });
+}
+
+void MaterialLibrary::takePrepared() {
+    if (!prepared_.valid()) return;
+    for (Made& m : prepared_.get()) {
+        if (images_.count(m.name)) continue;
+        if (!m.problem.empty()) problems_.push_back(m.problem);
+        images_.emplace(m.name, m.image.empty() ? nullptr : std::make_unique<Image>(std::move(m.image)));
+    }
+}
+
+const Image* MaterialLibrary::image(std::string_view name) {
+    takePrepared();
+    if (auto it = images_.find(name); it != images_.end()) return it->second.get();
+    const auto r = recipes_.find(name);
+    const bool png = r == recipes_.end() && hasTexture(name);
+    Made m = make(name, r == recipes_.end() ? nullptr : &r->second,
+                  png ? textureDir_ / (std::string(name) + ".png") : std::filesystem::path());
+    if (!m.problem.empty()) problems_.push_back(m.problem);
     auto& slot = images_[std::string(name)];
-    if (img.empty()) return nullptr;   // remembered as missing, so the problem is told once
-    slot = std::make_unique<Image>(std::move(img));
+    if (m.image.empty()) return nullptr;   // remembered as missing, so the problem is told once
+    slot = std::make_unique<Image>(std::move(m.image));
     return slot.get();
 }
 
 void MaterialLibrary::addImage(std::string name, Image image) {
+    takePrepared();
     images_[std::move(name)] = std::make_unique<Image>(std::move(image));
 }
 

@@ -12,6 +12,7 @@
 // Texture kinds: "solid", "checker" (cells), "noise" (scale, seed), "stripes" (count), "spot".
 // A texture name without a recipe is the PNG file assets/textures/NAME.png, if there is one.
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,10 +48,19 @@ public:
     const Image* image(std::string_view name);
     /// Adds a texture picture under a name (tests, generated content).
     void addImage(std::string name, Image image);
+    /// Makes the picture of every texture recipe on a thread of its own, so that the first frame
+    /// that shows them finds them made; image() takes them over, waiting if they are not ready.
+    /// A picture added or made before they are taken over stays.
+    void prepareImages();
     /// Problems met while reading pictures, oldest first (the renderer logs them).
     std::vector<std::string> takeProblems();
 
 private:
+    struct Made {
+        std::string name;
+        Image image;
+        std::string problem;   // why it could not be made; empty when it was
+    };
     struct Recipe {
         std::string kind;
         int size = 64;
@@ -64,6 +74,10 @@ private:
     std::map<std::string, std::unique_ptr<Image>, std::less<>> images_;
     std::filesystem::path textureDir_;
     std::vector<std::string> problems_;
+    std::future<std::vector<Made>> prepared_;
+
+    static Made make(std::string_view name, const Recipe* recipe, const std::filesystem::path& png);
+    void takePrepared();
 };
 
 } // namespace fw

@@ -41,6 +41,8 @@ Renderer& installRenderer(Runtime& rt, const RenderOptions& options) {
     // the error to whichever scene names one, or hide it behind grey shapes.
     r->materials().load(rt.assets().path("materials/materials.json"), rt.assets().path("textures"));
     r->meshes().load(rt.assets().path("materials/meshes.json"));
+    // Where frames are drawn from the start, the first one needs the textures' pictures.
+    if (r->hasContext()) r->materials().prepareImages();
     rt.assets().setAssetCheck(AssetKind::Material, [r](std::string_view n) { return n.empty() || r->materials().hasMaterial(n); });
     rt.assets().setAssetCheck(AssetKind::Mesh, [r](std::string_view n) { return n.empty() || r->meshes().exists(n); });
     rt.assets().setAssetCheck(AssetKind::Texture, [r](std::string_view n) { return n.empty() || r->materials().hasTexture(n); });

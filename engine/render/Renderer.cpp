@@ -197,6 +197,7 @@ void Renderer::render(Runtime& rt) {
     drawFrame(true);
     if (options_.finishEachFrame) glFinish();
     present();
+    if (!firstPresentedAt_) firstPresentedAt_ = std::chrono::steady_clock::now();
     if (!options_.headless) pace();
 }
 

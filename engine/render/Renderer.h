@@ -12,8 +12,10 @@
 // No GL context exists in headless runs until a picture is asked for (saveScreenshot,
 // timedFrame, or RenderOptions::pictures with everyFrame); without one, every setting below
 // still works and nothing is drawn.
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     void render(Runtime& rt) override;                        // draw, present, pace
+    /// When the first frame was handed to the window or finished offscreen; nothing before that.
+    std::optional<std::chrono::steady_clock::time_point> firstPresentedAt() const { return firstPresentedAt_; }
 
     // ---- window and context ------------------------------------------------------------
     /// Opens the window or the offscreen context if not yet open; false (logged) on failure.
@@ -145,6 +149,7 @@ private:
     bool contextFailed_ = false;
     int software_ = -1;                                       // -1: not yet known
     double nextFrameAt_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> firstPresentedAt_;
     std::vector<std::string> told_;
 };
 

@@ -181,7 +181,18 @@ bool SpriteLibrary::exists(std::string_view name) const {
 
 const Sprite& SpriteLibrary::white() { return *find("White"); }
 
+void SpriteLibrary::prepareBuiltIns() {
+    if (prepared_.valid()) return;
+    prepared_ = std::async(std::launch::async, [] {
+        std::vector<std::pair<std::string, Sprite>> painted;
+        for (const std::string& name : builtInNames()) painted.emplace_back(name, makeBuiltIn(name));
+        return painted;
+    });
+}
+
 const Sprite* SpriteLibrary::find(std::string_view name) {
+    if (prepared_.valid())
+        for (auto& [painted, sprite] : prepared_.get()) sprites_.emplace(painted, std::move(sprite));
     if (auto it = sprites_.find(name); it != sprites_.end()) return &it->second;
     Sprite s = makeBuiltIn(name);
     if (!s.picture && !dir_.empty() && !name.empty()) {

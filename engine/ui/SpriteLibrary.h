@@ -6,6 +6,7 @@
 // SpeakerOff, Back, Close. Shapes and icons are white, to be tinted by the image's colour;
 // the coin keeps its gold. RoundedRect has borders, so it stretches without bending its corners.
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ public:
     /// The sprite of that name, made or loaded on first use; nullptr when there is none.
     const Sprite* find(std::string_view name);
     bool exists(std::string_view name) const;
+    /// Paints the built-in sprites on a thread of its own, so that the first frame that shows
+    /// them finds them painted; find() takes them over, waiting if they are not ready.
+    void prepareBuiltIns();
     /// The plain white picture that images without a sprite show.
     const Sprite& white();
     static const std::vector<std::string>& builtInNames();
@@ -40,6 +44,7 @@ private:
     std::filesystem::path dir_;
     std::map<std::string, Sprite, std::less<>> sprites_;
     std::string error_;
+    std::future<std::vector<std::pair<std::string, Sprite>>> prepared_;
 };
 
 } // namespace fw

@@ -4,6 +4,7 @@
 
 #include "engine/reflect/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -62,6 +63,8 @@ void installUi(Runtime& rt) {
     rt.addSystem(std::move(owned));
     rt.assets().setAssetCheck(AssetKind::Sprite, [ui](std::string_view name) { return ui->sprites().exists(name); });
     ui->connectRenderer(rt);
+    // Where frames are drawn from the start, the first one needs the painted shapes.
+    if (const Renderer* renderer = rt.system<Renderer>(); renderer && renderer->hasContext()) ui->sprites().prepareBuiltIns();
 }
 
 void pressUiElement(Runtime& rt, const std::string& objectName) {

@@ -6,6 +6,7 @@
 
 #include "Services.h"
 #include "engine/program/Program.h"
+#include "engine/net/CurlApi.h"
 #include "engine/net/Url.h"
 #include <fstream>
 #include "game/compliance/HttpPlayerID.h"
@@ -91,6 +92,28 @@ TEST(HttpClient, NameAndNumberReachTheServiceEscapedAndNeitherIsLogged) {
     for (const auto& line : rig.rt.log().lines()) {
         EXPECT_EQ(line.find(kAdultId), std::string::npos) << line;
         EXPECT_EQ(line.find("d83b0e7a"), std::string::npos) << line;
+    }
+}
+
+TEST(CurlApi, ALibraryThatIsMissingOrIsNotLibcurlIsRefusedWithTheReason) {
+    const struct {
+        const char* library;
+        const char* says;   // empty: loads
+    } cases[] = {
+        {"libcurl.so.4", ""},
+        {"libfreewheel-no-such-library.so", "could not be loaded"},
+        {"libz.so.1", "lacks curl_global_init"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::optional<fw::CurlApi> api = fw::loadCurlApi(c.library, error);
+        if (!*c.says) {
+            ASSERT_TRUE(api) << error;
+            EXPECT_TRUE(api->easyInit && api->easySetopt && api->easyPerform && api->slistFreeAll);
+        } else {
+            EXPECT_FALSE(api) << c.library;
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        }
     }
 }
 

@@ -115,6 +115,31 @@ TEST(MaterialLibrary, TexturesWithoutARecipeArePngFilesAndBadOnesAreToldOnce) {
     EXPECT_NE(problems[0].find("Broken.png"), std::string::npos) << problems[0];
 }
 
+TEST(MaterialLibrary, PicturesMadeAheadEqualThoseMadeOnDemandAndAddedOnesStay) {
+    const auto doc = nlohmann::json::parse(R"({ "textures": {
+        "Noise": { "kind": "noise", "size": 32, "scale": 4, "seed": 7, "colors": [[1, 0, 0], [0, 0, 1]] },
+        "Dots": { "kind": "checker", "size": 8, "cells": 2 },
+        "Mine": { "kind": "solid", "size": 4 } } })");
+    fw::MaterialLibrary onDemand, ahead;
+    onDemand.loadJson(doc, "test.json");
+    ahead.loadJson(doc, "test.json");
+    ahead.addImage("Mine", fw::makeSolidImage(2, 2, {0, 1, 0, 1}));   // before the thread's pictures arrive
+    ahead.prepareImages();
+    for (const char* name : {"Noise", "Dots"}) {
+        const fw::Image* a = ahead.image(name);
+        const fw::Image* b = onDemand.image(name);
+        ASSERT_TRUE(a && b) << name;
+        EXPECT_EQ(a->width, b->width) << name;
+        EXPECT_EQ(a->rgba, b->rgba) << name;
+    }
+    const fw::Image* mine = ahead.image("Mine");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->width, 2);
+    EXPECT_EQ(mine->at(0, 0), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(ahead.image("Nothing"), nullptr);
+    EXPECT_TRUE(ahead.takeProblems().empty());
+}
+
 TEST(MaterialLibrary, TheShippedFileLoads) {
     RenderWorld w(false);
     for (const char* name : {"Grass", "Track", "CycleRed", "Tyre", "Coin", "Water"})
