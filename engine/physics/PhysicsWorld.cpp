@@ -143,6 +143,7 @@ struct PhysicsWorld::Impl {
     std::vector<WheelStep> wheelSteps; // reused every step
     bool ownersDirty = false;          // some colliders look for their body
     bool allOwnersDirty = false;       // a body came: every collider looks again
+    std::uint64_t arrivals = 0;        // colliders added so far
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -686,6 +687,7 @@ void PhysicsWorld::add(Collider& collider) {
     auto r = std::make_unique<ColliderRecord>();
     r->collider = &collider;
     r->index = m.colliders.size();
+    collider.arrival_ = ++m.arrivals;
     collider.record_ = r.get();
     collider.world_ = this;
     m.colliders.push_back(std::move(r));
