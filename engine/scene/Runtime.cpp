@@ -30,6 +30,7 @@ Runtime::~Runtime() {
     }
     for (GameObject* r : roots) destroyNow(*r);
     objects_.clear();
+    foundSystems_.clear();
     systems_.clear();
 }
 
