@@ -109,30 +109,18 @@ Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    if (!(kept_ & KeptPosition)) {
-        worldPosition_ = parent_->transformPoint(localPosition_);
-        keep(KeptPosition);
-    }
-    return worldPosition_;
+    return kept(worldPosition_, KeptPosition, [this] { return parent_->transformPoint(localPosition_); });
 }
 
 Quat Transform::rotation() const {
     if (!parent_) return localRotation_;
-    if (!(kept_ & KeptRotation)) {
-        // Local rotations are kept unit length, so their product is too (to rounding).
-        worldRotation_ = parent_->rotation() * localRotation_;
-        keep(KeptRotation);
-    }
-    return worldRotation_;
+    // Local rotations are kept unit length, so their product is too (to rounding).
+    return kept(worldRotation_, KeptRotation, [this] { return parent_->rotation() * localRotation_; });
 }
 
 Vec3 Transform::lossyScale() const {
     if (!parent_) return localScale_;
-    if (!(kept_ & KeptScale)) {
-        worldScale_ = parent_->lossyScale() * localScale_;
-        keep(KeptScale);
-    }
-    return worldScale_;
+    return kept(worldScale_, KeptScale, [this] { return parent_->lossyScale() * localScale_; });
 }
 
 void Transform::setPosition(const Vec3& world) {
@@ -190,11 +178,7 @@ void Transform::applyTurn(const Quat& q, Space space) {
 
 std::uint64_t Transform::worldChangeStamp() const {
     if (!parent_) return stamp_;
-    if (!(kept_ & KeptStamp)) {
-        worldStamp_ = std::max(stamp_, parent_->worldChangeStamp());
-        keep(KeptStamp);
-    }
-    return worldStamp_;
+    return kept(worldStamp_, KeptStamp, [this] { return std::max(stamp_, parent_->worldChangeStamp()); });
 }
 
 } // namespace fw

@@ -71,6 +71,13 @@ private:
     enum Kept : std::uint8_t { KeptRotation = 1, KeptPosition = 2, KeptScale = 4, KeptStamp = 8 };
     void touch(std::uint8_t changed);
     void keep(std::uint8_t what) const;
+    template <class T, class Compute> const T& kept(T& value, Kept what, Compute compute) const {
+        if (!(kept_ & what)) {
+            value = compute();
+            keep(what);
+        }
+        return value;
+    }
     void forgetBelow();
     void applyTurn(const Quat& q, Space space);
 
