@@ -1,7 +1,6 @@
 #include "engine/physics/ContactTracker.h"
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <tuple>
 
