@@ -39,6 +39,9 @@ class Collider : public Component {
     virtual ColliderShape shape() const = 0;
     /// The body that carries this collider, or nullptr when it is static (or not in a world).
     RigidBody* attachedRigidBody() const;
+    /// When this collider joined its world, counted from 1; contacts are told in this order, so
+    /// a ride repeats whatever addresses the heap hands out.
+    std::uint64_t arrival() const { return arrival_; }
 
     void describe(FieldVisitor& f) override;
     void onActivate() override;
@@ -48,6 +51,7 @@ class Collider : public Component {
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     physics_detail::ColliderRecord* record_ = nullptr;
+    std::uint64_t arrival_ = 0;
 };
 
 } // namespace fw

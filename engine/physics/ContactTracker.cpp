@@ -1,7 +1,6 @@
 #include "engine/physics/ContactTracker.h"
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -13,8 +12,10 @@ namespace fw {
 namespace {
 
 auto key(const Collider* a, const Collider* b, bool trigger) {
-    return std::make_tuple(reinterpret_cast<std::uintptr_t>(a), reinterpret_cast<std::uintptr_t>(b), trigger);
+    return std::make_tuple(a->arrival(), b->arrival(), trigger);
 }
+
+bool before(const Collider* a, const Collider* b) { return a->arrival() < b->arrival(); }
 
 // The object of the body that carries c, when that is not c's own object.
 GameObject* bodyObjectOf(const Collider& c) {
@@ -39,7 +40,7 @@ void tell(GameObject& o, const ContactInfo& info, bool trigger, bool begin) {
 
 void ContactTracker::update(std::vector<ContactPair>& found) {
     for (ContactPair& p : found)
-        if (std::less<const Collider*>()(p.b, p.a)) {
+        if (before(p.b, p.a)) {
             std::swap(p.a, p.b);
             p.normal = -p.normal;
             p.relativeVelocity = -p.relativeVelocity;
@@ -99,7 +100,7 @@ void ContactTracker::forget(const Collider& c) {
 }
 
 bool ContactTracker::touching(const Collider& a, const Collider& b) const {
-    const Collider* lo = std::min(&a, &b, std::less<const Collider*>());
+    const Collider* lo = before(&b, &a) ? &b : &a;
     const Collider* hi = lo == &a ? &b : &a;
     for (bool trigger : {false, true}) {
         auto it =

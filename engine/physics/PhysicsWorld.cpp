@@ -52,9 +52,10 @@ ColliderSettings settingsOf(const Collider& c) {
     return {c.shape(), c.center, c.isTrigger, c.friction, c.bounciness};
 }
 
-// A collider's pose in the world: its object's rotation, at its centre.
+// A collider's pose in the world: its object's rotation, at its centre. Most colliders sit at
+// their object's origin, whose world position the transform keeps while the object only turns.
 btTransform poseOf(const Transform& t, const Vec3& center) {
-    return btTransform(toBt(t.rotation()), toBt(t.transformPoint(center)));
+    return btTransform(toBt(t.rotation()), toBt(center == Vec3(0, 0, 0) ? t.position() : t.transformPoint(center)));
 }
 
 // A body's centre-of-mass frame: its object's rotation, at the centre of mass.
@@ -153,6 +154,7 @@ struct PhysicsWorld::Impl {
     std::vector<WheelStep> wheelSteps; // reused every step
     bool ownersDirty = false;          // some colliders look for their body
     bool allOwnersDirty = false;       // a body came: every collider looks again
+    std::uint64_t arrivals = 0;        // colliders added so far
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -696,6 +698,7 @@ void PhysicsWorld::add(Collider& collider) {
     auto r = std::make_unique<ColliderRecord>();
     r->collider = &collider;
     r->index = m.colliders.size();
+    collider.arrival_ = ++m.arrivals;
     collider.record_ = r.get();
     collider.world_ = this;
     m.colliders.push_back(std::move(r));

@@ -378,9 +378,10 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
             const std::optional<float> frameTime = session.frameTime(dt, opt.headless);
             if (!frameTime) break;
             dt = *frameTime;
+            // The CPU clocks are system calls: asked for only when a benchmark wants the figures.
             auto w0 = Clock::now();
-            const double c0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-            const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double c0 = opt.benchmark ? cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) : 0;
+            const double t0 = opt.benchmark ? cpuSeconds(CLOCK_THREAD_CPUTIME_ID) : 0;
             rt.runFrame(dt);
             if (firstFrameMs == 0) firstFrameMs = msSinceProcessStart(firstPresentedAt(rt).value_or(Clock::now()));
             if (opt.benchmark) {

@@ -19,23 +19,31 @@ public:
     GameObject& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const ObjectRef& o) const { return get() == o.get(); }
-    void reset() { ref_.reset(); }
+    void reset() {
+        ref_.reset();
+        object_ = nullptr;
+    }
 
 private:
+    // The weak pointer only tells whether the object is still there: locking it costs two
+    // atomic operations a call, and scene code asks for its objects hundreds of thousands of
+    // times a ride, all on the main thread.
     std::weak_ptr<GameObject> ref_;
+    GameObject* object_ = nullptr;
 };
 
 /// Type-erased part of a component reference; the loader fills it from a path.
 class ComponentRefBase {
 public:
     virtual ~ComponentRefBase() = default;
-    Component* getBase() const { return ref_.lock().get(); }
+    Component* getBase() const { return ref_.expired() ? nullptr : component_; }
     void setBase(Component* c);                               // nullptr clears
     virtual bool accepts(const Component& c) const = 0;       // is c of the referenced type?
     virtual const std::type_info& type() const = 0;           // the referenced class
 
 private:
-    std::weak_ptr<Component> ref_;
+    std::weak_ptr<Component> ref_; // only asked whether the component is still there, as in ObjectRef
+    Component* component_ = nullptr;
 };
 
 /// A non-owning reference to a component of type T; empty once the component is destroyed.

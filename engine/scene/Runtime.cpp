@@ -30,6 +30,7 @@ Runtime::~Runtime() {
     }
     for (GameObject* r : roots) destroyNow(*r);
     objects_.clear();
+    foundSystems_.clear();
     systems_.clear();
 }
 
@@ -145,8 +146,10 @@ void Runtime::destroyNow(GameObject& object) {
     }
     object.transform().setParent(nullptr, false);
     removeRoot(object);
+    // Sorted, so that sweeping the scene's thousands of objects is not a search of the subtree each.
+    std::sort(subtree.begin(), subtree.end(), std::less<GameObject*>());
     std::erase_if(objects_, [&](const std::shared_ptr<GameObject>& p) {
-        return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
+        return std::binary_search(subtree.begin(), subtree.end(), p.get(), std::less<GameObject*>());
     });
 }
 

@@ -69,8 +69,17 @@ public:
     // ---- systems -------------------------------------------------------------------------
     System& addSystem(std::unique_ptr<System> s);
     template <class T> T* system() const {
+        // Systems stay until the runtime goes, so a system once found is remembered by its
+        // class: sources and bodies ask for theirs every frame, and a miss costs a failed cast
+        // per system.
+        const std::type_info& want = typeid(T);
+        for (const FoundSystem& f : foundSystems_)
+            if (*f.type == want) return static_cast<T*>(f.system);
         for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                foundSystems_.push_back({&want, t});
+                return t;
+            }
         return nullptr;
     }
 
@@ -148,6 +157,11 @@ private:
     SceneManager scenes_;
     Screen screen_;
     std::vector<std::unique_ptr<System>> systems_;
+    struct FoundSystem {
+        const std::type_info* type;
+        void* system; // a T* of that type
+    };
+    mutable std::vector<FoundSystem> foundSystems_;
 
     std::vector<std::shared_ptr<GameObject>> objects_;        // owner of every object
     std::vector<GameObject*> roots_;                          // scene roots in order

@@ -9,7 +9,28 @@
 
 namespace fw {
 
-void Transform::touch() { stamp_ = owner_.runtime().nextTransformStamp(); }
+void Transform::touch(std::uint8_t changed) {
+    stamp_ = owner_.runtime().nextTransformStamp();
+    kept_ &= static_cast<std::uint8_t>(~(changed | KeptStamp));
+    for (Transform* c : children_)
+        if (c->watched_) c->forgetBelow();
+}
+
+void Transform::forgetBelow() {
+    kept_ = 0;
+    watched_ = false;
+    for (Transform* c : children_)
+        if (c->watched_) c->forgetBelow();
+}
+
+void Transform::keep(std::uint8_t what) const {
+    kept_ |= what;
+    for (const Transform* t = this; t && !t->watched_; t = t->parent_) t->watched_ = true;
+}
+
+namespace {
+constexpr std::uint8_t kEverything = 0xff;
+}
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent == parent_) return;
@@ -42,7 +63,9 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
             localScale_ = ws;
         }
     }
-    touch();
+    // Every kept world value below here was for the old parent.
+    touch(kEverything);
+    forgetBelow();
     owner_.refreshActive();
 }
 
@@ -66,15 +89,15 @@ std::size_t Transform::siblingIndex() const {
 
 void Transform::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    touch();
+    touch(KeptPosition);
 }
 void Transform::setLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    touch();
+    touch(KeptRotation);
 }
 void Transform::setLocalScale(const Vec3& s) {
     localScale_ = s;
-    touch();
+    touch(KeptScale);
 }
 
 Mat4 Transform::localToWorld() const {
@@ -85,24 +108,29 @@ Mat4 Transform::localToWorld() const {
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    return kept(worldPosition_, KeptPosition, [this] { return parent_->transformPoint(localPosition_); });
 }
 
 Quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
     // Local rotations are kept unit length, so their product is too (to rounding).
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    return kept(worldRotation_, KeptRotation, [this] { return parent_->rotation() * localRotation_; });
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    return kept(worldScale_, KeptScale, [this] { return parent_->lossyScale() * localScale_; });
+}
 
 void Transform::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-    touch();
+    touch(KeptPosition);
 }
 
 void Transform::setRotation(const Quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
-    touch();
+    touch(KeptRotation);
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -149,9 +177,8 @@ void Transform::applyTurn(const Quat& q, Space space) {
 }
 
 std::uint64_t Transform::worldChangeStamp() const {
-    std::uint64_t s = stamp_;
-    for (const Transform* t = parent_; t; t = t->parent_) s = std::max(s, t->stamp_);
-    return s;
+    if (!parent_) return stamp_;
+    return kept(worldStamp_, KeptStamp, [this] { return std::max(stamp_, parent_->worldChangeStamp()); });
 }
 
 } // namespace fw

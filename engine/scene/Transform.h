@@ -66,7 +66,19 @@ public:
 
 private:
     friend class GameObject;
-    void touch();
+    // World values kept until this transform or an ancestor changes. Each is the very value the
+    // walk up the parents would give, so keeping them changes no result.
+    enum Kept : std::uint8_t { KeptRotation = 1, KeptPosition = 2, KeptScale = 4, KeptStamp = 8 };
+    void touch(std::uint8_t changed);
+    void keep(std::uint8_t what) const;
+    template <class T, class Compute> const T& kept(T& value, Kept what, Compute compute) const {
+        if (!(kept_ & what)) {
+            value = compute();
+            keep(what);
+        }
+        return value;
+    }
+    void forgetBelow();
     void applyTurn(const Quat& q, Space space);
 
     GameObject& owner_;
@@ -76,6 +88,14 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t stamp_ = 0;
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldPosition_{0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable std::uint64_t worldStamp_ = 0;
+    mutable std::uint8_t kept_ = 0;
+    // This transform or one below it keeps a value; a watched transform's parent is watched too,
+    // so a change walks down only as far as something is kept.
+    mutable bool watched_ = false;
 };
 
 } // namespace fw

@@ -147,8 +147,9 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
         for (UiGraphic* g : n.graphics)
             laid_.push_back({n.object, g, slot.layout, rect, slot.sort, slot.alpha, slot.blocks && g->raycastTarget});
     }
-    std::stable_sort(laid_.begin(), laid_.end(),
-                     [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; });
+    const auto bySort = [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; };
+    // Mostly the canvases come in order already; sorting anyway took a fresh buffer every frame.
+    if (!std::is_sorted(laid_.begin(), laid_.end(), bySort)) std::stable_sort(laid_.begin(), laid_.end(), bySort);
     return laid_;
 }
 
