@@ -255,6 +255,17 @@ bool sphereInside(const Planes& planes, const Vec3& c, float r) {
     return true;
 }
 
+// Whether a sphere swept from a to b can touch the inside of the planes.
+bool sweptSphereInside(const Planes& planes, const Vec3& a, const Vec3& b, float r) {
+    for (const auto& p : planes.p)
+        if (std::max(glm::dot(Vec3(p), a), glm::dot(Vec3(p), b)) + p.w < -r) return false;
+    return true;
+}
+
+// How far along the light a shadow is followed to see whether it falls into view: enough for
+// the tallest scenery on the ground under a low sun.
+constexpr float kShadowReach = 40;
+
 } // namespace
 
 // ---- data ----------------------------------------------------------------------------------
@@ -488,7 +499,9 @@ void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibra
         const Vec3 centre = Vec3(model * Vec4(g->centre, 1));
         const float radius = g->radius * scale;
         const bool visible = sphereInside(camera, centre, radius);
-        const bool caster = shadowsReady_ && r->castShadows && sphereInside(lightPlanes, centre, radius);
+        // A caster counts when it is in the map and its shadow can fall into the view.
+        const bool caster = shadowsReady_ && r->castShadows && sphereInside(lightPlanes, centre, radius) &&
+                            sweptSphereInside(camera, centre, centre + view.lightDirection * kShadowReach, radius);
         if (!visible && !caster) {
             stats.culled += static_cast<int>(g->subMeshes.size());
             continue;
