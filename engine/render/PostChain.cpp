@@ -16,6 +16,14 @@ void main() {
 }
 )";
 
+// The scene scaled to the target in one filtered read per pixel.
+const char* kUpscale = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+out vec4 outColor;
+void main() { outColor = vec4(texture(uSource, vUv).rgb, 1.0); }
+)";
+
 // Brightness above the threshold, with a soft knee, averaged over a 4 x 4 block of the source.
 const char* kPrefilter = R"(
 in vec2 vUv;
@@ -137,7 +145,8 @@ bool PostChain::init(std::string& error) {
         const char* name;
         const char* fragment;
     };
-    for (const Build& b : {Build{prefilter_, "bloom prefilter", kPrefilter}, Build{glow_, "glow", kGlow}})
+    for (const Build& b : {Build{prefilter_, "bloom prefilter", kPrefilter}, Build{glow_, "glow", kGlow},
+                           Build{upscale_, "upscale", kUpscale}})
         if (!b.program.build(b.name, kFullscreenVertex, b.fragment)) {
             error = b.program.error();
             return false;
@@ -161,6 +170,7 @@ void PostChain::release() {
     width_ = height_ = 0;
     prefilter_.release();
     glow_.release();
+    upscale_.release();
     for (auto& [key, p] : composites_) p->release();
     composites_.clear();
 }
@@ -262,19 +272,33 @@ void PostChain::resolve() {
 
 void PostChain::present(unsigned target, int targetWidth, int targetHeight) {
     if (!scene_) return;
-    const bool sameSize = targetWidth == width_ && targetHeight == height_;
-    if (msaa_ && sameSize) {
-        // Resolving straight into the target saves a copy.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_->fbo);
-    } else {
-        resolve();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_->fbo);
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, targetWidth, targetHeight);
+    if (msaa_) {
+        // Resolving straight into a target of the same size saves a copy.
+        const bool sameSize = targetWidth == width_ && targetHeight == height_;
+        if (!sameSize) resolve();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sameSize ? msaa_->fbo : scene_->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                          sameSize ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        return;
+    }
+    // A draw of our own rather than a blit: the driver's blit saves and restores its whole state
+    // and builds its shaders on first use, which a software driver pays for on the main thread.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(vao_);
+    upscale_.use();
+    glUniform1i(upscale_.uniform("uSource"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_->color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void PostChain::fullscreen(Target* into, unsigned texture) {
