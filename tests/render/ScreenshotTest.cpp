@@ -122,6 +122,62 @@ TEST_F(RenderShot, TheFieldOfViewChangesTheSizeOnScreen) {
     EXPECT_GT(narrow, wide * 10);
 }
 
+// Looking straight down at a white ground from 20 m, the sun 60 degrees high towards +z: a
+// caster's shadow lies 0.58 m further along +z for each metre of its height.
+struct ShadowStage {
+    fw::Camera* camera = nullptr;
+    explicit ShadowStage(RenderWorld& w) {
+        camera = &w.camera({0, 20, 0}, {90, 0, 0});
+        camera->clearMode = fw::ClearMode::SolidColor;
+        camera->allowHDR = false;
+        w.sun({60, 0, 0}).shadowDistance = 60;
+        w.addMaterial("Ground", {0.9f, 0.9f, 0.9f, 1});
+        w.addMaterial("Caster", {0.9f, 0.2f, 0.2f, 1});
+        w.shape("Ground", "Plane", "Ground", {0, 0, 0}, {6, 1, 6});
+    }
+    // The ground's brightness around where a caster at p throws the shadow of its centre.
+    float groundAt(const Image& img, const fw::Vec3& p) const {
+        const float along = p.y / std::tan(fw::kPi / 3);
+        const fw::Vec3 s = camera->worldToScreenPoint({p.x, 0, p.z + along}, img.width, img.height);
+        const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+        return brightness(average(img, x - 6, y - 6, x + 6, y + 6));
+    }
+};
+
+TEST_F(RenderShot, ACasterShadowsTheGroundEvenFromOutsideThePicture) {
+    ShadowStage stage(w);
+    struct Case {
+        const char* what;
+        fw::Vec3 at;
+    };
+    const Case cases[] = {
+        {"in the picture", {-4, 3, 0}},
+        // 4 m under the camera and 14 m beside the view's edge, its shadow falls into the view.
+        {"outside the picture", {0, 16, -14.5f}},
+    };
+    for (int level : {0, 1}) {
+        w.renderer->setQualityLevel(level);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level));
+            fw::MeshRenderer& caster = w.shape("Caster", "Box", "Caster", c.at, {2, 2, 2});
+            const Image shadowed = w.shot();
+            caster.setEnabled(false);
+            const Image open = w.shot();
+            EXPECT_LT(stage.groundAt(shadowed, c.at), stage.groundAt(open, c.at) - 0.2f);
+        }
+    }
+}
+
+TEST_F(RenderShot, APictureTakenAfterFramesInARowShowsTheShadowWhereTheCasterIsNow) {
+    ShadowStage stage(w);
+    const fw::Vec3 before{-5, 3, 0}, after{5, 3, 0};
+    fw::MeshRenderer& caster = w.shape("Caster", "Box", "Caster", before, {2, 2, 2});
+    for (int i = 0; i < 3; ++i) w.renderer->timedFrame();
+    caster.transform().setPosition(after);
+    const Image img = w.shot();
+    EXPECT_LT(stage.groundAt(img, after), stage.groundAt(img, before) - 0.2f);
+}
+
 TEST_F(RenderShot, ImageEffectsSwitchWithTheirEnabledFlags) {
     plainStage(w);
     w.renderer->setQualityLevel(0);   // no edge smoothing: without bloom the scene finishes its own colours
