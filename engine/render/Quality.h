@@ -14,6 +14,7 @@ struct QualityLevel {
     int shadowTaps = 1;            // 1: one hard-edged sample per pixel; 4: four filtered ones
     bool fxaa = false;             // edge smoothing in the last pass when there is no MSAA
     bool coarseMeshes = false;     // meshes drawn from their coarse cut (as shadows always are)
+    bool faceLighting = false;     // faceted meshes lit once a triangle rather than each pixel
 };
 
 struct Quality {
@@ -24,7 +25,7 @@ struct Quality {
     /// The project's levels: 0 for weak devices (no pass after the scene, hard-edged shadows),
     /// 1 with every effect; 2 is there for those who ask for it.
     std::vector<QualityLevel> levels{
-        {"Simple", 0, 512, 1, false, true},
+        {"Simple", 0, 512, 1, false, true, true},
         {"Good", 0, 1024, 4, true},
         {"Best", 4, 2048, 4, false},
     };

@@ -45,14 +45,23 @@ layout(location = 13) in vec2 iTiling;
 
 // The lit shader's variants are made by #define (the software rasteriser runs both sides of a
 // branch, so features that are off must not be in the code at all): MAIN_TEX, MASK, FLAT,
-// LIGHT, SHADOWS, PCF4, FOG, and FINISH (with TONEMAP, GRADE) when the scene's shader writes
-// the finished colour itself.
+// LIGHT, SHADOWS, PCF4, FOG, FACE_LIGHT, and FINISH (with TONEMAP, GRADE) when the scene's
+// shader writes the finished colour itself.
+// FACE_LIGHT lights a faceted mesh once per triangle, at its last corner, which carries the
+// face's normal (see facetedCorners); only the shadow is then looked up per pixel.
 const char* kLitVertexBody = R"(
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalBias;
 out vec3 vWorld;
-#ifndef FLAT
+#ifdef FACE_LIGHT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+flat out vec3 vAmbient;
+flat out vec3 vDirect;           // the light that the shadow map may take away
+#elif !defined(FLAT)
 out vec3 vNormal;
 #endif
 #if defined(MAIN_TEX) || defined(MASK)
@@ -70,7 +79,18 @@ void main() {
     vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
-#ifndef FLAT
+#ifdef FACE_LIGHT
+    vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vDirect = vec3(0.0);
+#ifdef LIGHT
+    vec3 direct = uLightColor * max(dot(n, -uLightDir), 0.0);
+#ifdef SHADOWS
+    if (iEmission.w > 0.5) vDirect = direct; else vAmbient += direct;
+#else
+    vAmbient += direct;
+#endif
+#endif
+#elif !defined(FLAT)
     vNormal = n;
 #endif
 #if defined(MAIN_TEX) || defined(MASK)
@@ -94,7 +114,10 @@ void main() {
 
 const char* kLitFragment = R"(
 in vec3 vWorld;
-#ifndef FLAT
+#ifdef FACE_LIGHT
+flat in vec3 vAmbient;
+flat in vec3 vDirect;
+#elif !defined(FLAT)
 in vec3 vNormal;
 #endif
 #if defined(MAIN_TEX) || defined(MASK)
@@ -138,6 +161,20 @@ float visibility() {
 #endif
 
 void main() {
+#ifdef FACE_LIGHT
+    vec4 base = vColor;
+#ifdef MAIN_TEX
+    base *= texture(uMainTex, vUv);
+#endif
+#ifdef MASK
+    base.rgb *= mix(vec3(1.0), vTint, texture(uMask, vUv).r);
+#endif
+#ifdef SHADOWS
+    vec3 light = vAmbient + vDirect * mix(1.0, visibility(), uShadowStrength);
+#else
+    vec3 light = vAmbient;
+#endif
+#else
 #ifdef FLAT
     // One normal per triangle. Only faces turned to the camera are drawn, and screen right x
     // screen up points away from the camera in the left-handed world, so the face normal is
@@ -160,6 +197,7 @@ void main() {
     if (vEmission.w > 0.5) ndl *= mix(1.0, visibility(), uShadowStrength);
 #endif
     light += uLightColor * ndl;
+#endif
 #endif
     vec3 c = base.rgb * light + vEmission.rgb;
 #ifdef FOG
@@ -306,6 +344,36 @@ void upload(const std::vector<MeshVertex>& vertices, const std::vector<std::uint
 
 } // namespace
 
+FacetedMesh facetedCorners(const Mesh& mesh) {
+    FacetedMesh out;
+    out.vertices = mesh.vertices;
+    out.indices.reserve(mesh.indices.size());
+    std::vector<bool> taken(out.vertices.size(), false);
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        std::uint32_t tri[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
+        const Vec3 face = glm::cross(mesh.vertices.at(tri[1]).position - mesh.vertices.at(tri[0]).position,
+                                     mesh.vertices.at(tri[2]).position - mesh.vertices.at(tri[0]).position);
+        const float length = glm::length(face);
+        // The triangle ends at a corner no other triangle ends at (turning the corners keeps the
+        // winding): flat inputs come from a triangle's last corner. When all three are taken,
+        // the first is copied.
+        int lead = -1;
+        for (int k = 0; k < 3 && lead < 0; ++k)
+            if (!taken[tri[k]]) lead = k;
+        if (lead < 0) {
+            out.vertices.push_back(out.vertices[tri[0]]);
+            taken.push_back(false);
+            tri[0] = static_cast<std::uint32_t>(out.vertices.size() - 1);
+            lead = 0;
+        }
+        std::rotate(tri, tri + (lead + 1) % 3, tri + 3);
+        taken[tri[2]] = true;
+        if (length > 0) out.vertices[tri[2]].normal = face / length;
+        out.indices.insert(out.indices.end(), tri, tri + 3);
+    }
+    return out;
+}
+
 struct SceneDrawer::Instance {
     float model[16];
     float normal[9];
@@ -325,7 +393,8 @@ struct SceneDrawer::Item {
     float depth = 0;
     Instance instance{};
 
-    auto key() const { return std::tie(mesh, first, mainTex, mask, flat, mirrored); }
+    bool faceLit = false;
+    auto key() const { return std::tie(mesh, first, mainTex, mask, flat, faceLit, mirrored); }
     bool sameRun(const Item& o) const { return key() == o.key(); }
 };
 
@@ -418,16 +487,22 @@ void SceneDrawer::release() {
     sky_.clear();
 }
 
-SceneDrawer::GpuMesh* SceneDrawer::gpuMesh(const Mesh* mesh) {
-    auto it = meshes_.find(mesh);
+SceneDrawer::GpuMesh* SceneDrawer::gpuMesh(const Mesh* mesh, bool faceted) {
+    const auto key = std::make_pair(mesh, faceted);
+    auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second.get();
     auto g = std::make_unique<GpuMesh>();
-    upload(mesh->vertices, mesh->indices, g->vao, g->vbo, g->ibo);
+    if (faceted) {
+        const FacetedMesh f = facetedCorners(*mesh);
+        upload(f.vertices, f.indices, g->vao, g->vbo, g->ibo);
+    } else {
+        upload(mesh->vertices, mesh->indices, g->vao, g->vbo, g->ibo);
+    }
     g->centre = (mesh->boundsMin + mesh->boundsMax) * 0.5f;
     g->radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f;
     g->subMeshes = mesh->subMeshes;
     GpuMesh* raw = g.get();
-    meshes_.emplace(mesh, std::move(g));
+    meshes_.emplace(key, std::move(g));
     return raw;
 }
 
@@ -530,16 +605,19 @@ void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibra
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(m3));
         const float depth = glm::dot(centre - view.cameraPosition, view.cameraForward);
         // The coarse cut has the same parts in the same material slots, only fewer triangles.
-        GpuMesh* drawn = level.coarseMeshes && coarse ? gpuMesh(coarse) : g;
+        const Mesh* drawnMesh = level.coarseMeshes && coarse ? coarse : mesh;
+        GpuMesh* drawn = gpuMesh(drawnMesh);
         for (const SubMesh& s : drawn->subMeshes) {
             const Material& mat = r->drawnMaterial(s.slot);
             Item it;
-            it.mesh = drawn;
+            // Faceted corners keep the triangles in their order, so the part's range stays.
+            it.faceLit = level.faceLighting && mat.flat;
+            it.mesh = it.faceLit ? gpuMesh(drawnMesh, true) : drawn;
             it.first = s.firstIndex;
             it.count = s.indexCount;
             it.mainTex = texture(materials, mat.mainTexture());
             it.mask = texture(materials, mat.getTexture("_mask3"));
-            it.flat = mat.flat;
+            it.flat = mat.flat && !it.faceLit;
             it.mirrored = mirrored;
             it.depth = depth;
             std::memcpy(it.instance.model, glm::value_ptr(model), sizeof(it.instance.model));
@@ -582,7 +660,7 @@ std::string SceneDrawer::defines(unsigned bits) {
     static const std::pair<unsigned, const char*> kNames[] = {
         {kMainTex, "MAIN_TEX"}, {kMask, "MASK"}, {kFlat, "FLAT"},        {kLight, "LIGHT"}, {kShadows, "SHADOWS"},
         {kPcf4, "PCF4"},        {kFog, "FOG"},   {kFinish, "FINISH"},    {kToneMap, "TONEMAP"}, {kGrade, "GRADE"},
-        {kSun, "SUN"}};
+        {kSun, "SUN"}, {kFaceLight, "FACE_LIGHT"}};
     std::string out;
     for (const auto& [bit, name] : kNames)
         if (bits & bit) out += std::string("#define ") + name + "\n";
@@ -661,7 +739,8 @@ void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, Rend
         while (end < items.size() && items[end].sameRun(items[start])) ++end;
         const Item& it = items[start];
         if (!shadowPass) {
-            const unsigned bits = (it.mainTex ? kMainTex : 0u) | (it.mask ? kMask : 0u) | (it.flat ? kFlat : 0u);
+            const unsigned bits = (it.mainTex ? kMainTex : 0u) | (it.mask ? kMask : 0u) | (it.flat ? kFlat : 0u) |
+                                  (it.faceLit ? kFaceLight : 0u);
             if (bits != bound) {
                 if (!useLit(bits)) {
                     start = end;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Quality.h"
 #include "engine/render/ShaderProgram.h"
 
@@ -20,7 +21,6 @@ class MaterialLibrary;
 class MeshLibrary;
 class MeshRenderer;
 class Texture2D;
-struct Mesh;
 struct RenderStats;
 
 /// What a frame is seen with: the main camera and the main light, resolved.
@@ -45,6 +45,15 @@ struct FrameView {
 
 /// A view from the main camera and light of a runtime (defaults when there is none).
 FrameView makeFrameView(const Camera* camera, const DirectionalLight* light, float aspect);
+
+/// A mesh's triangles, in the same order, each ending at a corner that no other triangle ends
+/// at and that carries the triangle's face normal (corners are copied where needed): drawn
+/// with flat inputs (taken from the last corner), every triangle is lit as its face.
+struct FacetedMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+FacetedMesh facetedCorners(const Mesh& mesh);
 
 class SceneDrawer {
 public:
@@ -76,7 +85,7 @@ private:
     struct GpuMesh;
     struct Item;
     struct Instance;
-    GpuMesh* gpuMesh(const Mesh* mesh);
+    GpuMesh* gpuMesh(const Mesh* mesh, bool faceted = false);
     const Texture2D* texture(MaterialLibrary& materials, const std::string& name);
     struct LitVariant {
         ShaderProgram program;
@@ -84,7 +93,7 @@ private:
     };
     enum : unsigned {
         kMainTex = 1, kMask = 2, kFlat = 4, kLight = 8, kShadows = 16, kPcf4 = 32, kFog = 64,
-        kFinish = 128, kToneMap = 256, kGrade = 512, kSun = 1024,
+        kFinish = 128, kToneMap = 256, kGrade = 512, kSun = 1024, kFaceLight = 2048,
     };
     static std::string defines(unsigned bits);
     LitVariant* litVariant(unsigned bits);
@@ -120,7 +129,7 @@ private:
     int shadowSize_ = 0;
     bool shadowsReady_ = false;
     bool shadowSmooth_ = false;
-    std::map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::map<std::pair<const Mesh*, bool>, std::unique_ptr<GpuMesh>> meshes_;   // by mesh and faceted
     std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures_;
     std::shared_ptr<Texture2D> white_;
     std::vector<Item> opaque_, transparent_, casters_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/reflect/SceneFile.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/SceneDrawer.h"
 
 using fw::Mesh;
 using fw::Vec3;
@@ -155,3 +157,31 @@ TEST(CompositeMesh, TheShippedMeshesAllBuild) {
 }
 
 } // namespace
+
+// Lit once a triangle from its last corner, a faceted mesh must keep every triangle where it was,
+// facing the way it faced, and end each at a corner of its own that carries its face normal.
+TEST(FacetedCorners, EveryTriangleEndsAtACornerOfItsOwnWithItsFaceNormal) {
+    for (const std::string& name : fw::builtinMeshNames()) {
+        for (const fw::MeshDetail detail : {fw::MeshDetail::Normal, fw::MeshDetail::Low}) {
+            SCOPED_TRACE(name + (detail == fw::MeshDetail::Low ? " (low)" : ""));
+            const Mesh m = fw::makeBuiltinMesh(name, detail);
+            const fw::FacetedMesh f = fw::facetedCorners(m);
+            ASSERT_EQ(f.indices.size(), m.indices.size());
+            std::set<std::uint32_t> lasts;
+            for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+                const fw::Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                               c = m.vertices[m.indices[t + 2]].position;
+                const fw::Vec3 x = f.vertices[f.indices[t]].position, y = f.vertices[f.indices[t + 1]].position,
+                               z = f.vertices[f.indices[t + 2]].position;
+                // The same corners in the same turn (so the same winding), starting anywhere.
+                const bool sameTurn = (x == a && y == b && z == c) || (x == b && y == c && z == a) || (x == c && y == a && z == b);
+                ASSERT_TRUE(sameTurn) << "triangle " << t / 3;
+                EXPECT_TRUE(lasts.insert(f.indices[t + 2]).second) << "triangle " << t / 3 << " shares its last corner";
+                const fw::Vec3 face = glm::cross(b - a, c - a);
+                if (glm::length(face) > 1e-6f) {
+                    EXPECT_GT(glm::dot(f.vertices[f.indices[t + 2]].normal, glm::normalize(face)), 0.999f) << "triangle " << t / 3;
+                }
+            }
+        }
+    }
+}
