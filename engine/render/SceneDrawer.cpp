@@ -161,7 +161,6 @@ float visibility() {
 #endif
 
 void main() {
-#ifdef FACE_LIGHT
     vec4 base = vColor;
 #ifdef MAIN_TEX
     base *= texture(uMainTex, vUv);
@@ -169,10 +168,10 @@ void main() {
 #ifdef MASK
     base.rgb *= mix(vec3(1.0), vTint, texture(uMask, vUv).r);
 #endif
-#ifdef SHADOWS
-    vec3 light = vAmbient + vDirect * mix(1.0, visibility(), uShadowStrength);
-#else
+#ifdef FACE_LIGHT
     vec3 light = vAmbient;
+#ifdef SHADOWS
+    light += vDirect * mix(1.0, visibility(), uShadowStrength);
 #endif
 #else
 #ifdef FLAT
@@ -182,13 +181,6 @@ void main() {
     vec3 n = -normalize(cross(dFdx(vWorld), dFdy(vWorld)));
 #else
     vec3 n = normalize(vNormal);
-#endif
-    vec4 base = vColor;
-#ifdef MAIN_TEX
-    base *= texture(uMainTex, vUv);
-#endif
-#ifdef MASK
-    base.rgb *= mix(vec3(1.0), vTint, texture(uMask, vUv).r);
 #endif
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
 #ifdef LIGHT
