@@ -59,6 +59,20 @@ std::string columnText(sqlite3_stmt* s, int column) {
                 : std::string();
 }
 
+// Bit for bit: -0 is not 0 to the file.
+bool sameValue(const PrefEntry& a, const PrefEntry& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+    case PrefEntry::Kind::Int:
+        return a.i == b.i;
+    case PrefEntry::Kind::Float:
+        return std::bit_cast<std::uint32_t>(a.f) == std::bit_cast<std::uint32_t>(b.f);
+    case PrefEntry::Kind::String:
+        return a.s == b.s;
+    }
+    return false;
+}
+
 // The kind and value in two columns of the current row; nullopt for a row this code did not
 // write (unknown kind, value of the wrong type or range).
 std::optional<PrefEntry> decodeRow(sqlite3_stmt* s, int kindColumn, int valueColumn) {
@@ -423,38 +437,69 @@ void SqlitePreferences::reportFailure(std::string_view what) const {
     log_.write("Preferences: " + std::string(what) + " in " + path_ + " (" + sqlite3_errmsg(db_.get()) + ")");
 }
 
-void SqlitePreferences::runWrite(sqlite3_stmt* statement, std::string_view what) {
-    if (sqlite3_step(statement) == SQLITE_DONE)
+bool SqlitePreferences::runWrite(sqlite3_stmt* statement, std::string_view what) {
+    if (sqlite3_step(statement) == SQLITE_DONE) {
         failing_ = false;
+        return true;
+    }
+    reportFailure(what);
+    return false;
+}
+
+void SqlitePreferences::store(std::string_view key, PrefEntry value) {
+    const auto known = known_.find(key);
+    // The value it already holds: nothing to write (the clocks write theirs every frame).
+    if (known != known_.end() && known->second && sameValue(*known->second, value)) return;
+    sqlite3_stmt* s = upsert_.get();
+    ScopedReset reset{s};
+    bindText(s, 1, key);
+    switch (value.kind) {
+    case PrefEntry::Kind::Int:
+        sqlite3_bind_int(s, 2, kIntCode);
+        sqlite3_bind_int(s, 3, value.i);
+        break;
+    case PrefEntry::Kind::Float:
+        sqlite3_bind_int(s, 2, kFloatCode);
+        sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(value.f));
+        break;
+    case PrefEntry::Kind::String:
+        sqlite3_bind_int(s, 2, kStringCode);
+        bindText(s, 3, value.s);
+        break;
+    }
+    if (runWrite(s, "could not save a value"))
+        remember(key, std::move(value));
+    else if (known != known_.end())
+        known_.erase(known); // what the file holds now is for the next read to find out
+}
+
+void SqlitePreferences::remember(std::string_view key, std::optional<PrefEntry> value) const {
+    if (value) value->key.clear();
+    if (auto it = known_.find(key); it != known_.end())
+        it->second = std::move(value);
     else
-        reportFailure(what);
+        known_.emplace(std::string(key), std::move(value));
 }
 
 void SqlitePreferences::setInt(std::string_view key, int value) {
-    sqlite3_stmt* s = upsert_.get();
-    ScopedReset reset{s};
-    bindText(s, 1, key);
-    sqlite3_bind_int(s, 2, kIntCode);
-    sqlite3_bind_int(s, 3, value);
-    runWrite(s, "could not save a value");
+    PrefEntry e;
+    e.kind = PrefEntry::Kind::Int;
+    e.i = value;
+    store(key, std::move(e));
 }
 
 void SqlitePreferences::setFloat(std::string_view key, float value) {
-    sqlite3_stmt* s = upsert_.get();
-    ScopedReset reset{s};
-    bindText(s, 1, key);
-    sqlite3_bind_int(s, 2, kFloatCode);
-    sqlite3_bind_int64(s, 3, std::bit_cast<std::uint32_t>(value));
-    runWrite(s, "could not save a value");
+    PrefEntry e;
+    e.kind = PrefEntry::Kind::Float;
+    e.f = value;
+    store(key, std::move(e));
 }
 
 void SqlitePreferences::setString(std::string_view key, std::string_view value) {
-    sqlite3_stmt* s = upsert_.get();
-    ScopedReset reset{s};
-    bindText(s, 1, key);
-    sqlite3_bind_int(s, 2, kStringCode);
-    bindText(s, 3, value);
-    runWrite(s, "could not save a value");
+    PrefEntry e;
+    e.kind = PrefEntry::Kind::String;
+    e.s = value;
+    store(key, std::move(e));
 }
 
 bool SqlitePreferences::hasKey(std::string_view key) {
@@ -465,13 +510,17 @@ void SqlitePreferences::deleteKey(std::string_view key) {
     sqlite3_stmt* s = deleteOne_.get();
     ScopedReset reset{s};
     bindText(s, 1, key);
-    runWrite(s, "could not delete a value");
+    if (runWrite(s, "could not delete a value"))
+        remember(key, std::nullopt);
+    else
+        known_.erase(std::string(key));
 }
 
 void SqlitePreferences::deleteAll() {
     sqlite3_stmt* s = deleteAll_.get();
     ScopedReset reset{s};
     runWrite(s, "could not delete the values");
+    known_.clear();
 }
 
 std::vector<PrefEntry> SqlitePreferences::entries() const {
@@ -490,13 +539,18 @@ std::vector<PrefEntry> SqlitePreferences::entries() const {
 }
 
 std::optional<PrefEntry> SqlitePreferences::readEntry(std::string_view key) const {
+    if (auto it = known_.find(key); it != known_.end()) return it->second;
     sqlite3_stmt* s = selectOne_.get();
     ScopedReset reset{s};
     bindText(s, 1, key);
     const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) return decodeRow(s, 0, 1);
-    if (rc != SQLITE_DONE) reportFailure("could not read a value");
-    return std::nullopt;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        reportFailure("could not read a value");
+        return std::nullopt; // not kept: the next read asks the file again
+    }
+    std::optional<PrefEntry> e = rc == SQLITE_ROW ? decodeRow(s, 0, 1) : std::nullopt;
+    remember(key, e);
+    return e;
 }
 
 std::optional<int> SqlitePreferences::readInt(std::string_view key) {

@@ -5,7 +5,9 @@
 // nothing; the WAL journal keeps the file whole across a power cut (the last writes may be lost).
 // A store holds its file exclusively while it is open: another process that opens the same file
 // waits up to two seconds, then is told that the file is in use.
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/prefs/Preferences.h"
@@ -63,7 +65,9 @@ class SqlitePreferences : public Preferences {
     std::optional<std::string> readString(std::string_view key) override;
 
     std::optional<PrefEntry> readEntry(std::string_view key) const;
-    void runWrite(sqlite3_stmt* statement, std::string_view what); // steps once, reports failure
+    bool runWrite(sqlite3_stmt* statement, std::string_view what); // steps once, reports failure
+    void store(std::string_view key, PrefEntry value);
+    void remember(std::string_view key, std::optional<PrefEntry> value) const;
     void reportFailure(std::string_view what) const;
 
     // The statements are declared after the connection so that they are finalized before it
@@ -74,6 +78,9 @@ class SqlitePreferences : public Preferences {
     bool readOnly_ = false;
     Log& log_;
     mutable bool failing_ = false; // a failure was reported; cleared by a good write
+    // What each key read or written in this run holds in the file (nullopt: nothing readable).
+    // The file is held exclusively while open, so nobody else changes it meanwhile.
+    mutable std::map<std::string, std::optional<PrefEntry>, std::less<>> known_;
 };
 
 } // namespace fw

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +136,38 @@ TEST_F(SqliteStore, AWriteSurvivesSigkillRightAfterItReturns) {
     EXPECT_EQ(store->getString("SetTime"), "2024/3/5 10:00:00");
     EXPECT_EQ(store->getInt("year"), 2024);
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SqliteStore, AfterAFailedWriteReadsTellWhatTheFileHolds) {
+    // A child whose files may no longer grow (a full disk): every write fails from then on.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        fw::Log childLog;
+        childLog.setEcho(false);
+        auto store = fw::SqlitePreferences::open(path, childLog);
+        store->setInt("TotalCurrency", 100);
+        store->setString("SetTime", "2024/3/5 10:00:00");
+        store->setFloat("times", 1.5f);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit tiny{1, 1};
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        store->setInt("TotalCurrency", 250);
+        store->setString("SetTime", "2024/3/6 11:00:00");
+        store->deleteKey("times");
+        store->setInt("level", 3);
+        const bool told = store->getInt("TotalCurrency") == 100 && store->getString("SetTime") == "2024/3/5 10:00:00" &&
+                          store->getFloat("times") == 1.5f && !store->hasKey("level") && !childLog.lines().empty();
+        _exit(told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a read after a failed write told the value that was not saved";
+    auto store = open();
+    EXPECT_EQ(store->getInt("TotalCurrency"), 100);
+    EXPECT_EQ(store->getFloat("times"), 1.5f);
+    EXPECT_FALSE(store->hasKey("level"));
 }
 
 // Ways a file at the store's path can be unusable.
