@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/RayCast.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/TriggerOverlap.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/WheelSolver.h"
 #include "engine/scene/GameObject.h"
@@ -21,8 +22,10 @@ using namespace physics_detail;
 namespace {
 
 // Contact points nearer than this start a contact; a started one lasts while Bullet keeps any
-// point of the pair (it drops points beyond its breaking distance of 0.02).
+// point of the pair (it drops points beyond its breaking distance of 0.02). A trigger's pair
+// lasts as long as its gap stays within that distance.
 constexpr float kBeginDistance = 0.005f;
+constexpr float kKeepDistance = 0.02f;
 
 // The parts of one body never meet each other; otherwise the group table decides.
 struct PairFilter final : btOverlapFilterCallback {
@@ -139,7 +142,7 @@ btDefaultCollisionConstructionInfo poolSizes() {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{poolSizes()};
-    btCollisionDispatcher dispatcher{&config};
+    TriggerDispatcher dispatcher{&config, kKeepDistance};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -559,6 +562,17 @@ struct PhysicsWorld::Impl {
             c.normal = toVec(p.m_normalWorldOnB);
             c.relativeVelocity =
                 toVec(startVelocityAt(m->getBody1(), at) - startVelocityAt(m->getBody0(), at));
+            found.push_back(c);
+        }
+        for (const PartGap& g : dispatcher.triggerParts()) {
+            Collider* a = colliderOf(g.a, g.partA);
+            Collider* b = colliderOf(g.b, g.partB);
+            if (!a || !b || a == b || !a->record_ || !b->record_) continue;
+            ContactPair c;
+            c.a = a;
+            c.b = b;
+            c.trigger = true;
+            c.close = g.gap <= kBeginDistance;
             found.push_back(c);
         }
     }
