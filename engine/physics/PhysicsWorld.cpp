@@ -278,6 +278,11 @@ struct PhysicsWorld::Impl {
                     replaceLater(r);
                     continue;
                 }
+                // A sphere turning about its centre (a spinning coin) is the same sphere to Bullet.
+                if (r.settings.shape.kind == ColliderShape::Kind::Sphere &&
+                    toBt(r.settings.center == Vec3(0, 0, 0) ? t.position() : t.transformPoint(r.settings.center)) ==
+                        r.object->getWorldTransform().getOrigin())
+                    continue;
                 r.object->setWorldTransform(poseOf(t, r.settings.center));
                 world.updateSingleAabb(r.object.get());
                 continue;

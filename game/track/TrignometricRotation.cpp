@@ -18,6 +18,8 @@ void TrignometricRotation::onStart() { startingRotation = thisTrans().eulerAngle
 
 void TrignometricRotation::frameTick() {
     const float t = static_cast<float>(time().timeSinceLevelLoad());
-    for (int i = 0; i < 3; ++i) Rotation[i] = Speed[i] * std::sin(t * Frequency[i]) + startingRotation[i];
+    // Most sway about one axis; a still axis needs no sine.
+    for (int i = 0; i < 3; ++i)
+        Rotation[i] = (Speed[i] == 0 ? 0 : Speed[i] * std::sin(t * Frequency[i])) + startingRotation[i];
     thisTrans().rotate(Rotation, fw::Space::Self);
 }

@@ -156,6 +156,26 @@ TEST(InputScript, LoadsFilesAndReportsMissingOnes) {
         out << "0.1 tap 5 5\n";
     }
     EXPECT_EQ(loadInputScript(path).size(), 1u);
+    // Up to 8 MiB is read whole, whatever piece of it the end falls in; a byte more is refused.
+    for (const std::size_t size : {std::size_t{8} << 20, (std::size_t{8} << 20) + 1}) {
+        SCOPED_TRACE(size);
+        {
+            std::ofstream out(path, std::ios::binary);
+            const std::string line = "0.1 tap 5 5\n";
+            std::string text = "# " + std::string(size - 2 - line.size() - 1, 'x') + "\n" + line;
+            out << text;
+        }
+        if (size == std::size_t{8} << 20) {
+            EXPECT_EQ(loadInputScript(path).size(), 1u);
+        } else {
+            try {
+                loadInputScript(path);
+                ADD_FAILURE() << "no error";
+            } catch (const InputScriptError& e) {
+                EXPECT_EQ(std::string(e.what()), path + ": longer than 8 MiB");
+            }
+        }
+    }
     std::remove(path.c_str());
     EXPECT_THROW(loadInputScript(path), InputScriptError);
 }
