@@ -54,11 +54,11 @@ void HttpClient::send(HttpRequest request, Completion done) {
 }
 
 void HttpClient::pump() {
+    std::unique_lock lock(mutex_);
+    if (finished_.empty()) return; // most frames; even an empty deque is two allocations to make
     std::deque<Job> ready;
-    {
-        std::lock_guard lock(mutex_);
-        ready.swap(finished_);
-    }
+    ready.swap(finished_);
+    lock.unlock();
     for (Job& job : ready) {
         if (!job.response.ok && log_)
             log_->write("HTTP " + job.request.method + " " + redactedUrl(job.request.url) + " failed: " +

@@ -73,6 +73,8 @@ private:
     const Mesh* mesh_ = nullptr;
     const Mesh* coarseMesh_ = nullptr;
     Renderer* registeredWith_ = nullptr;
+    std::size_t listedAt_ = 0; // its place in the renderer's list while registered
+    friend class Renderer;
 };
 
 } // namespace fw

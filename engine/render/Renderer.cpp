@@ -178,10 +178,25 @@ void Renderer::setOrientation(ScreenOrientation o) {
 std::shared_ptr<Material> Renderer::material(std::string_view name) const { return materials_->find(name); }
 
 void Renderer::addRenderer(MeshRenderer* r) {
-    if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) renderers_.push_back(r);
+    if (r->listedAt_ < renderers_.size() && renderers_[r->listedAt_] == r) return;
+    r->listedAt_ = renderers_.size();
+    renderers_.push_back(r);
 }
 
-void Renderer::removeRenderer(MeshRenderer* r) { std::erase(renderers_, r); }
+void Renderer::removeRenderer(MeshRenderer* r) {
+    if (r->listedAt_ >= renderers_.size() || renderers_[r->listedAt_] != r) return;
+    renderers_[r->listedAt_] = nullptr;
+    // A headless ride never draws: the list is closed up once it is mostly holes.
+    if (++holes_ > 64 && holes_ * 2 > renderers_.size()) renderers();
+}
+
+const std::vector<MeshRenderer*>& Renderer::renderers() {
+    if (holes_ == 0) return renderers_;
+    std::erase(renderers_, nullptr);
+    for (std::size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->listedAt_ = i;
+    holes_ = 0;
+    return renderers_;
+}
 
 void Renderer::logOnce(const std::string& message) {
     if (std::find(told_.begin(), told_.end(), message) != told_.end()) return;
@@ -220,7 +235,7 @@ void Renderer::drawFrame(bool inARow) {
     stats_ = {};
     for (const std::string& p : materials_->takeProblems()) logOnce("Render: " + p);
     g.scene.prepareShadowMap(view.shadows ? level.shadowMapSize : 0, level.shadowTaps > 1);
-    g.scene.collect(renderers_, *meshes_, *materials_, view, level, stats_);
+    g.scene.collect(renderers(), *meshes_, *materials_, view, level, stats_);
     int samples = std::min(level.msaaSamples, g.maxSamples);
     if (samples <= 1) samples = 0;
 

@@ -122,7 +122,7 @@ public:
     // ---- engine internals ------------------------------------------------------------------
     void addRenderer(MeshRenderer* r);
     void removeRenderer(MeshRenderer* r);
-    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+    const std::vector<MeshRenderer*>& renderers();
     const RenderOptions& options() const { return options_; }
 
 private:
@@ -142,7 +142,10 @@ private:
     std::unique_ptr<MeshLibrary> meshes_;
     std::unique_ptr<Gpu> gpu_;
     std::function<void(Draw2D&)> uiPass_;
+    // In the order they came; a renderer that leaves leaves a hole until the list is next used,
+    // since track pieces go oldest first and closing each gap moved the whole list.
     std::vector<MeshRenderer*> renderers_;
+    std::size_t holes_ = 0;
     RenderStats stats_;
     ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
     bool orientationSet_ = false;

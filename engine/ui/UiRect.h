@@ -40,6 +40,7 @@ struct UiLayout {
 
     ScreenRect screenRect() const;                            // the rectangle in pixels
     Vec2 toScreen(Vec2 fraction) const;                       // a point given as fractions of the rectangle
+    bool operator==(const UiLayout&) const = default;
 };
 
 class UiRect : public Component {

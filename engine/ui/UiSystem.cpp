@@ -124,7 +124,10 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
     }
     // The tree is rebuilt only when the scene's shape changed; the layout itself is redone
     // every frame from the fields as they are now, so direct field writes show at once.
-    if (treeStamp_ != rt.structureStamp()) rebuildTree(rt);
+    if (treeStamp_ != rt.structureStamp()) {
+        rebuildTree(rt);
+        layouts_.clear();
+    }
     layouts_.resize(tree_.size());
     laid_.clear();
     for (std::size_t i = 0; i < tree_.size(); ++i) {
@@ -132,11 +135,23 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
         const bool canvasOn = n.canvas && n.canvas->isRunning();
         Slot& slot = layouts_[i];
         if (n.parent < 0) {
-            slot = {UiRect::canvasLayout(*n.canvas), n.canvas->sortOrder, 1, true};
+            slot.layout = UiRect::canvasLayout(*n.canvas);
+            slot.sort = n.canvas->sortOrder;
+            slot.alpha = 1;
+            slot.blocks = true;
         } else {
             const Slot& up = layouts_[static_cast<std::size_t>(n.parent)];
-            slot = {UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas),
-                    canvasOn ? n.canvas->sortOrder : up.sort, up.alpha, up.blocks};
+            Slot::Inputs in{up.layout, {}, n.object->transform().changeStamp(), n.canvas && n.canvas->enabled()};
+            if (const UiRect* r = n.rect) in.rect = {r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta};
+            if (!slot.made || !(slot.madeFrom == in)) {
+                slot.layout = UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas);
+                in.stamp = n.object->transform().changeStamp();
+                slot.madeFrom = in;
+                slot.made = true;
+            }
+            slot.sort = canvasOn ? n.canvas->sortOrder : up.sort;
+            slot.alpha = up.alpha;
+            slot.blocks = up.blocks;
         }
         for (CanvasGroup* g : n.groups) {
             slot.alpha *= g->alpha;

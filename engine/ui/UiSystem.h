@@ -19,6 +19,7 @@
 // moves to another parent); the rectangles are laid out afresh from the fields every frame.
 #include <filesystem>
 #include <map>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,17 @@ private:
         int sort = 0;
         float alpha = 1;
         bool blocks = true;
+        // What the layout was made from. The same again gives the same layout, and the mirror
+        // to the transform is already done: most of the UI stands still from frame to frame.
+        struct Inputs {
+            UiLayout parent;
+            std::array<Vec2, 5> rect{};
+            std::uint64_t stamp = 0; // the transform's, after the mirror
+            bool canvasOn = false;
+            bool operator==(const Inputs&) const = default;
+        };
+        Inputs madeFrom;
+        bool made = false;
     };
 
     SpriteLibrary sprites_;

@@ -152,3 +152,40 @@ TEST_F(UiTest, ObjectWithoutRectCoversItsParentAndOutsideACanvasHasNone) {
 }
 
 } // namespace
+
+TEST_F(UiTest, EditsBetweenFramesShowInTheLaidOutElementsAsAFreshLayoutWouldPlaceThem) {
+    // A panel with a nested label; between frames one thing changes, and every element the
+    // system hands out must sit where a walk down from the canvas puts it now.
+    auto& c = canvas();
+    auto& panel = element("Panel", c.gameObject(), {100, 50}, {400, 200});
+    panel.addComponent<fw::UiImage>();
+    fw::UiImage& label = image("Label", panel, {-50, 20}, {120, 40});
+    auto* p = panel.getComponent<fw::UiRect>();
+    auto* l = label.gameObject().getComponent<fw::UiRect>();
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } edits[] = {
+        {"nothing", [] {}},
+        {"the panel's anchored position", [&] { p->anchoredPosition = {-30, 10}; }},
+        {"the panel's size", [&] { p->sizeDelta = {300, 260}; }},
+        {"the panel's anchors and pivot", [&] { p->anchorMin = {0, 0}, p->anchorMax = {0.5f, 1}, p->pivot = {0, 1}; }},
+        {"the label's anchored position", [&] { l->anchoredPosition = {5, -5}; }},
+        {"the panel's transform, as a tween moves it", [&] { panel.transform().setLocalPosition(panel.transform().localPosition() + fw::Vec3(40, 0, 0)); }},
+        {"the panel's scale", [&] { panel.transform().setLocalScale({1.5f, 0.5f, 1}); }},
+        {"the screen", [&] { rt.screen() = {800, 1280}; }},
+        {"the label's transform", [&] { label.transform().setLocalPosition({7, 9, 0}); }},
+    };
+    frame();
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        e.edit();
+        frame();
+        for (const fw::UiElement& el : ui().elements(rt)) {
+            SCOPED_TRACE(el.object->name());
+            const std::optional<fw::UiLayout> fresh = fw::UiRect::layoutOf(*el.object);
+            ASSERT_TRUE(fresh);
+            expectRect(el.rect, fresh->screenRect());
+        }
+    }
+}
