@@ -8,6 +8,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/TextRenderer.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiInputField.h"
@@ -63,8 +64,12 @@ void installUi(Runtime& rt) {
     rt.addSystem(std::move(owned));
     rt.assets().setAssetCheck(AssetKind::Sprite, [ui](std::string_view name) { return ui->sprites().exists(name); });
     ui->connectRenderer(rt);
-    // Where frames are drawn from the start, the first one needs the painted shapes.
-    if (const Renderer* renderer = rt.system<Renderer>(); renderer && renderer->hasContext()) ui->sprites().prepareBuiltIns();
+    // Where frames are drawn from the start, the first one needs the painted shapes and a font;
+    // a run that draws nothing looks for neither (the font search reads all of fontconfig's setup).
+    if (const Renderer* renderer = rt.system<Renderer>(); renderer && renderer->hasContext()) {
+        ui->sprites().prepareBuiltIns();
+        TextRenderer::startFontSearch();
+    }
 }
 
 void pressUiElement(Runtime& rt, const std::string& objectName) {

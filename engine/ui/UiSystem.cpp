@@ -55,9 +55,7 @@ template <class Fn> void notify(GameObject* target, Fn&& fn) {
 
 } // namespace
 
-UiSystem::UiSystem(std::filesystem::path spriteDir) : sprites_(std::move(spriteDir)) {
-    TextRenderer::startFontSearch();
-}
+UiSystem::UiSystem(std::filesystem::path spriteDir) : sprites_(std::move(spriteDir)) {}
 UiSystem::~UiSystem() = default;
 
 TextRenderer& UiSystem::text() {
