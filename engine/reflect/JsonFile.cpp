@@ -36,6 +36,26 @@ bool withinDepth(std::string_view text, int maxDepth, std::size_t& offset) {
     return true;
 }
 
+// What of the value is beyond the limits, or empty. The text's size bounds the walk.
+std::string overLimits(const json& value, const JsonLimits& limits) {
+    const auto longString = [&] { return "a string longer than " + std::to_string(limits.maxString) + " bytes"; };
+    if (value.is_string()) return value.get_ref<const std::string&>().size() > limits.maxString ? longString() : "";
+    if (!value.is_structured()) return "";
+    if (value.size() > limits.maxItems)
+        return (value.is_array() ? "a list of more than " : "an object of more than ") + std::to_string(limits.maxItems) +
+               " entries";
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it.key().size() > limits.maxString) return longString();
+            if (std::string why = overLimits(it.value(), limits); !why.empty()) return why;
+        }
+    } else {
+        for (const json& item : value)
+            if (std::string why = overLimits(item, limits); !why.empty()) return why;
+    }
+    return "";
+}
+
 } // namespace
 
 json parseJsonText(std::string_view text, const std::string& file, const JsonLimits& limits) {
@@ -46,27 +66,18 @@ json parseJsonText(std::string_view text, const std::string& file, const JsonLim
     if (!withinDepth(text, limits.maxDepth, offset))
         throw LoadError(name + ": nested deeper than " + std::to_string(limits.maxDepth) + " levels (at byte " +
                         std::to_string(offset + 1) + ")");
-    std::string tooLong;
-    auto check = [&](int, json::parse_event_t event, json& value) {
-        if (event == json::parse_event_t::key || event == json::parse_event_t::value) {
-            if (value.is_string() && value.get_ref<const std::string&>().size() > limits.maxString)
-                tooLong = "a string longer than " + std::to_string(limits.maxString) + " bytes";
-        } else if (event == json::parse_event_t::object_end || event == json::parse_event_t::array_end) {
-            if (value.size() > limits.maxItems)
-                tooLong = (value.is_array() ? "a list of more than " : "an object of more than ") +
-                          std::to_string(limits.maxItems) + " entries";
-        }
-        if (!tooLong.empty()) throw LoadError(name + ": " + tooLong);
-        return true;
-    };
+    json value;
     try {
-        return json::parse(text.begin(), text.end(), check, true, true);
+        value = json::parse(text.begin(), text.end(), nullptr, true, true);
     } catch (const json::exception& e) {
         // The parser's message quotes the bytes it read last, which need not be text.
         std::string what = escapeInvalidUtf8(e.what());
         if (what.starts_with("[json.exception.")) what = what.substr(what.find(']') + 2);
         throw LoadError(name + ": not valid JSON: " + what);
     }
+    // Checked on the parsed value: a walk over it costs less than a check at every parser event.
+    if (const std::string why = overLimits(value, limits); !why.empty()) throw LoadError(name + ": " + why);
+    return value;
 }
 
 json readJsonFile(const std::filesystem::path& path, const JsonLimits& limits) {

@@ -268,4 +268,35 @@ TEST(JsonFileTest, ReadsWholeFilesUpToTheLimitAndRefusesLargerOrEndlessOnes) {
     }
 }
 
+// Long strings and keys, and big lists and objects, are refused wherever they sit; at the limit
+// they are read.
+TEST(JsonFileTest, RefusesStringsKeysListsAndObjectsBeyondTheirLimitsAtAnyDepth) {
+    fw::JsonLimits limits;
+    limits.maxString = 8;
+    limits.maxItems = 3;
+    struct Case { const char* text; const char* refusal; }; // nullptr: read
+    const Case cases[] = {
+        {R"({"a": ["12345678", {"b": [1, 2, 3]}]})", nullptr},
+        {R"({"a": ["123456789"]})", "a string longer than 8 bytes"},
+        {R"({"a": [{"b": {"123456789": 1}}]})", "a string longer than 8 bytes"},
+        {R"({"a": [{"b": [1, 2, 3, 4]}]})", "a list of more than 3 entries"},
+        {R"([{"a": {"p": 1, "q": 2, "r": 3, "s": 4}}])", "an object of more than 3 entries"},
+        {R"("123456789")", "a string longer than 8 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!c.refusal) {
+            EXPECT_NO_THROW(fw::parseJsonText(c.text, "f.json", limits));
+            continue;
+        }
+        try {
+            fw::parseJsonText(c.text, "f.json", limits);
+            ADD_FAILURE() << "read";
+        } catch (const fw::LoadError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("f.json: ") + c.refusal);
+        }
+    }
+}
+
 } // namespace
+
