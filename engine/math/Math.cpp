@@ -18,7 +18,10 @@ Quat quatAngleAxis(float degrees, const Vec3& axis) {
 Quat quatFromEuler(const Vec3& d) {
     // Applied z first, then x, then y: q = qy * qx * qz, multiplied out.
     const float hx = d.x * kDegToRad * 0.5f, hy = d.y * kDegToRad * 0.5f, hz = d.z * kDegToRad * 0.5f;
-    // Most turns are about one axis; the others cost no trigonometry.
+    // Most turns are about one axis: one sine and cosine, and nothing to multiply out.
+    if (hx == 0 && hz == 0) return Quat(std::cos(hy), 0, std::sin(hy), 0);
+    if (hx == 0 && hy == 0) return Quat(std::cos(hz), 0, 0, std::sin(hz));
+    if (hy == 0 && hz == 0) return Quat(std::cos(hx), std::sin(hx), 0, 0);
     const float cx = hx == 0 ? 1 : std::cos(hx), sx = hx == 0 ? 0 : std::sin(hx);
     const float cy = hy == 0 ? 1 : std::cos(hy), sy = hy == 0 ? 0 : std::sin(hy);
     const float cz = hz == 0 ? 1 : std::cos(hz), sz = hz == 0 ? 0 : std::sin(hz);
