@@ -146,6 +146,7 @@ Vec3 Transform::transformPoint(const Vec3& local) const {
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
     Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
     p = glm::inverse(localRotation_) * (p - localPosition_);
+    if (localScale_ == Vec3(1, 1, 1)) return p; // most objects: no division needed
     return Vec3(localScale_.x != 0 ? p.x / localScale_.x : 0, localScale_.y != 0 ? p.y / localScale_.y : 0,
                 localScale_.z != 0 ? p.z / localScale_.z : 0);
 }
@@ -153,10 +154,22 @@ Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
 Vec3 Transform::transformDirection(const Vec3& local) const { return rotation() * local; }
 
 void Transform::translate(const Vec3& d, Space space) {
-    if (space == Space::World)
-        setPosition(position() + d);
-    else
-        setPosition(position() + rotation() * d);
+    const Vec3 move = space == Space::World ? d : rotation() * d;
+    if (!parent_) {
+        setLocalPosition(localPosition_ + move);
+        return;
+    }
+    // A move is a difference of two points: the parents' rotations and scales undo it, their
+    // positions do not come in, and the world position need not be worked out first.
+    setLocalPosition(localPosition_ + parent_->inverseTransformMove(move));
+}
+
+Vec3 Transform::inverseTransformMove(const Vec3& world) const {
+    Vec3 p = parent_ ? parent_->inverseTransformMove(world) : world;
+    p = glm::inverse(localRotation_) * p;
+    if (localScale_ == Vec3(1, 1, 1)) return p;
+    return Vec3(localScale_.x != 0 ? p.x / localScale_.x : 0, localScale_.y != 0 ? p.y / localScale_.y : 0,
+                localScale_.z != 0 ? p.z / localScale_.z : 0);
 }
 
 void Transform::rotate(const Vec3& eulerDegrees, Space space) {

@@ -80,6 +80,7 @@ private:
     }
     void forgetBelow();
     void applyTurn(const Quat& q, Space space);
+    Vec3 inverseTransformMove(const Vec3& world) const; // a world displacement in local units
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

@@ -81,4 +81,32 @@ TEST(MathTest, TurnsInOwnAndWorldAxesUnderATurnedParent) {
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-6f) << "a single-axis turn is a plain axis turn";
 }
 
+// A move in world axes moves the world position by just that, a move in own axes by it turned
+// with the object, under parents that are moved, turned and scaled unevenly.
+TEST(MathTest, MovesInWorldAndOwnAxesUnderMovedTurnedAndScaledParents) {
+    fw::Runtime rt;
+    auto& top = rt.createObject("Top");
+    top.transform().setPosition({5, -2, 7});
+    top.transform().setEulerAngles({0, 30, 0});
+    top.transform().setLocalScale({2, 1, 0.5f});
+    auto& middle = rt.createObject("Middle", &top.transform());
+    middle.transform().setLocalPosition({1, 2, 3});
+    middle.transform().setLocalEulerAngles({15, 0, 40});
+    middle.transform().setLocalScale({1, 0.5f, 3});
+    auto& child = rt.createObject("Child", &middle.transform());
+    child.transform().setLocalEulerAngles({0, 70, 10});
+    const fw::Vec3 moves[] = {{1, 0, 0}, {0, -0.25f, 0}, {3, 4, -5}};
+    for (fw::Space space : {fw::Space::World, fw::Space::Self}) {
+        for (const fw::Vec3& d : moves) {
+            SCOPED_TRACE(testing::Message() << (space == fw::Space::World ? "world " : "self ") << d.x << "," << d.y
+                                            << "," << d.z);
+            const fw::Vec3 before = child.transform().position();
+            const fw::Vec3 want = before + (space == fw::Space::World ? d : child.transform().rotation() * d);
+            child.transform().translate(d, space);
+            const fw::Vec3 got = child.transform().position();
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-4f);
+        }
+    }
+}
+
 } // namespace
