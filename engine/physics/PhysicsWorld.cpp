@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/ContactTracker.h"
@@ -158,6 +159,22 @@ struct PhysicsWorld::Impl {
     bool ownersDirty = false;          // some colliders look for their body
     bool allOwnersDirty = false;       // a body came: every collider looks again
     std::uint64_t arrivals = 0;        // colliders added so far
+    // Grows whenever something a wheel's ray could meet is placed, moved or taken away.
+    std::uint64_t edits = 0;
+    // The ground each wheel found after the last step. The next step starts from the same poses,
+    // so until the world is edited or the mount moves, its cast would find the same again.
+    struct KeptCast {
+        std::uint64_t edits = 0;
+        WheelMount mount;
+        float radius = 0, travel = 0;
+        const btCollisionObject* body = nullptr;
+        WheelGround ground;
+        bool holds(std::uint64_t e, const WheelMount& m, const WheelCollider& w, const btCollisionObject& b) const {
+            return e == edits && m.point == mount.point && m.up == mount.up && m.forward == mount.forward &&
+                   w.radius == radius && w.suspensionDistance == travel && &b == body;
+        }
+    };
+    std::unordered_map<const WheelCollider*, KeptCast> keptCasts;
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -199,6 +216,7 @@ struct PhysicsWorld::Impl {
         r.object->setRestitution(r.settings.bounciness);
         r.object->setUserPointer(&r.tag);
         world.addCollisionObject(r.object.get(), group, maskOf(group));
+        ++edits;
     }
 
     void place(ColliderRecord& r) {
@@ -234,6 +252,7 @@ struct PhysicsWorld::Impl {
     }
 
     void unplace(ColliderRecord& r) {
+        ++edits;
         switch (r.placement) {
         case Placement::None:
             break;
@@ -285,6 +304,7 @@ struct PhysicsWorld::Impl {
                     continue;
                 r.object->setWorldTransform(poseOf(t, r.settings.center));
                 world.updateSingleAabb(r.object.get());
+                ++edits;
                 continue;
             }
             std::uint64_t s = 0;
@@ -319,6 +339,7 @@ struct PhysicsWorld::Impl {
     // ---- bodies ----------------------------------------------------------------------------
 
     void configureKind(BodyRecord& r) {
+        ++edits;
         btRigidBody& rb = *r.rb;
         if (rb.isInWorld()) world.removeRigidBody(&rb);
         const bool kinematic = r.body->isKinematic;
@@ -349,6 +370,7 @@ struct PhysicsWorld::Impl {
 
     // Puts the body where its object is.
     void moveToObject(BodyRecord& r, bool drop) {
+        ++edits;
         const btTransform pose = massFrameOf(*r.body);
         btRigidBody& rb = *r.rb;
         rb.setWorldTransform(pose);
@@ -367,6 +389,7 @@ struct PhysicsWorld::Impl {
     }
 
     void rebuild(BodyRecord& r) {
+        ++edits;
         RigidBody& b = *r.body;
         const Transform& t = b.transform();
         r.settings.mass = b.mass;
@@ -483,7 +506,10 @@ struct PhysicsWorld::Impl {
             s.body = owner->rb.get();
             s.mount = mountOf(*w);
             s.forwardDir = s.mount.forward;
-            s.ground = castWheel(world, *owner->rb, s.mount, w->radius, w->suspensionDistance);
+            const auto kept = keptCasts.find(w);
+            s.ground = kept != keptCasts.end() && kept->second.holds(edits, s.mount, *w, *owner->rb)
+                           ? kept->second.ground
+                           : castWheel(world, *owner->rb, s.mount, w->radius, w->suspensionDistance);
             wheelSteps.push_back(s);
         }
         pushWheels(wheelSteps, dt);
@@ -538,6 +564,7 @@ struct PhysicsWorld::Impl {
             if (!owner) continue;
             const WheelMount mount = mountOf(*w);
             const WheelGround g = castWheel(world, *owner->rb, mount, w->radius, w->suspensionDistance);
+            keptCasts[w] = {edits, mount, w->radius, w->suspensionDistance, owner->rb.get(), g};
             storeGround(*w, g, g.grounded ? w->hit_.force : 0, toBt(w->hit_.forwardDir),
                         toBt(w->hit_.sidewaysDir));
         }
@@ -697,6 +724,7 @@ void PhysicsWorld::remove(RigidBody& body) {
         c->needsOwner = true;
     }
     m.world.removeRigidBody(r->rb.get());
+    ++m.edits;
     for (WheelCollider* w : m.wheels)
         if (w->body_ == &body) {
             w->body_ = nullptr;
@@ -751,6 +779,7 @@ void PhysicsWorld::add(WheelCollider& wheel) {
 
 void PhysicsWorld::remove(WheelCollider& wheel) {
     std::erase(impl_->wheels, &wheel);
+    impl_->keptCasts.erase(&wheel);
     wheel.world_ = nullptr;
     wheel.body_ = nullptr;
     wheel.grounded_ = false;

@@ -2,6 +2,8 @@
 // ground and up a ramp, and the ground test follows it into the air and back.
 #include "PhysicsFixture.h"
 
+#include <cmath>
+
 using namespace phystest;
 using fw::Vec3;
 
@@ -231,6 +233,42 @@ TEST_F(WheelTest, TeleportedBikeRidesOnFromItsNewPlace) {
     EXPECT_TRUE(b.back->isGrounded());
     EXPECT_GT(b.root->transform().position().x, 105);
     EXPECT_NEAR(b.root->transform().position().y, 0.53f, 0.05);
+}
+
+// A bike held still keeps exactly the same mounts from step to step; the ground under it changes
+// between two steps, and the wheels must meet what is there now, not what was there before.
+TEST_F(WheelTest, AHeldBikeFeelsTheGroundChangeUnderItAtTheNextStep) {
+    const struct {
+        const char* what;
+        float raiseBy;  // the ground's new top; NAN: the ground goes away
+    } edits[] = {{"raised", 0.1f}, {"lowered", -0.1f}, {"taken away", NAN}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        fw::GameObject& g = ground(-20, 20, std::string("Ground") + e.what);
+        Bike b = bike({0, kWheelRadius + kTravel * 0.5f, 0});
+        b.body->freezeAll();
+        steps(20);
+        fw::WheelHit before;
+        ASSERT_TRUE(b.back->getGroundHit(before));
+        if (std::isnan(e.raiseBy)) {
+            rt.destroy(g);
+            rt.runFrame(0); // gone at the end of this frame, before the next step
+            steps(1);
+            EXPECT_FALSE(b.back->isGrounded());
+        } else {
+            g.transform().setPosition(g.transform().position() + Vec3(0, e.raiseBy, 0));
+            steps(1);
+            fw::WheelHit after;
+            ASSERT_TRUE(b.back->getGroundHit(after));
+            EXPECT_NEAR(after.point.y, e.raiseBy, 1e-4);
+            // The load is the step's own, worked out from the ground it found before pushing.
+            EXPECT_NE(after.force, before.force);
+            EXPECT_EQ(e.raiseBy > 0, after.force > before.force);
+        }
+        rt.destroy(*b.root);
+        if (!std::isnan(e.raiseBy)) rt.destroy(g);
+        rt.runFrame(0);
+    }
 }
 
 } // namespace
