@@ -1,6 +1,6 @@
 // A headless ride without pictures: the gameplay scene from the shipped assets, ridden for 90
 // seconds by the scripted player of assets/scripts/ride90.txt. The figure that matters is
-// simulated seconds per wall-clock second ("sim_per_wall"); the aim is 300 or more.
+// simulated seconds per wall-clock second ("sim_per_wall"); the aim is 1000 or more on one core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
