@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "engine/app/Log.h"
@@ -60,21 +61,28 @@ class SqliteStore : public testing::Test {
         n.remove_prefix(1);
         return !n.empty() && n.find_first_not_of("0123456789") == std::string_view::npos;
     }
-    // Runs body in a child process that is killed with SIGKILL as soon as body returns.
-    void inKilledChild(const std::function<void(fw::Preferences&)>& body) {
+    // Runs body in a child process with a store of its own and returns how the child ended: with
+    // the exit code body returns, or killed by SIGKILL as soon as body returns none.
+    int inChild(const std::function<std::optional<int>(fw::Preferences&, const fw::Log&)>& body) {
         const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
+        if (pid < 0) return -1;
         if (pid == 0) {
             fw::Log childLog;
             childLog.setEcho(false);
             auto store = fw::SqlitePreferences::open(path, childLog);
-            body(*store);
-            raise(SIGKILL);
-            _exit(3);
+            const std::optional<int> code = body(*store, childLog);
+            if (!code) raise(SIGKILL);
+            _exit(code.value_or(3));
         }
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        return waitpid(pid, &status, 0) == pid ? status : -1;
+    }
+    void inKilledChild(const std::function<void(fw::Preferences&)>& body) {
+        const int status = inChild([&](fw::Preferences& p, const fw::Log&) -> std::optional<int> {
+            body(p);
+            return std::nullopt;
+        });
+        ASSERT_TRUE(status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     }
 
     TempDir dir;
@@ -140,29 +148,22 @@ TEST_F(SqliteStore, AWriteSurvivesSigkillRightAfterItReturns) {
 
 TEST_F(SqliteStore, AfterAFailedWriteReadsTellWhatTheFileHolds) {
     // A child whose files may no longer grow (a full disk): every write fails from then on.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        fw::Log childLog;
-        childLog.setEcho(false);
-        auto store = fw::SqlitePreferences::open(path, childLog);
-        store->setInt("TotalCurrency", 100);
-        store->setString("SetTime", "2024/3/5 10:00:00");
-        store->setFloat("times", 1.5f);
+    const int status = inChild([](fw::Preferences& store, const fw::Log& childLog) -> std::optional<int> {
+        store.setInt("TotalCurrency", 100);
+        store.setString("SetTime", "2024/3/5 10:00:00");
+        store.setFloat("times", 1.5f);
         signal(SIGXFSZ, SIG_IGN);
         const rlimit tiny{1, 1};
         setrlimit(RLIMIT_FSIZE, &tiny);
-        store->setInt("TotalCurrency", 250);
-        store->setString("SetTime", "2024/3/6 11:00:00");
-        store->deleteKey("times");
-        store->setInt("level", 3);
-        const bool told = store->getInt("TotalCurrency") == 100 && store->getString("SetTime") == "2024/3/5 10:00:00" &&
-                          store->getFloat("times") == 1.5f && !store->hasKey("level") && !childLog.lines().empty();
-        _exit(told ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
+        store.setInt("TotalCurrency", 250);
+        store.setString("SetTime", "2024/3/6 11:00:00");
+        store.deleteKey("times");
+        store.setInt("level", 3);
+        const bool told = store.getInt("TotalCurrency") == 100 && store.getString("SetTime") == "2024/3/5 10:00:00" &&
+                          store.getFloat("times") == 1.5f && !store.hasKey("level") && !childLog.lines().empty();
+        return told ? 0 : 1;
+    });
+    ASSERT_TRUE(status >= 0 && WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a read after a failed write told the value that was not saved";
     auto store = open();
     EXPECT_EQ(store->getInt("TotalCurrency"), 100);
