@@ -145,10 +145,7 @@ Vec3 Transform::transformPoint(const Vec3& local) const {
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
     Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
-    p = glm::inverse(localRotation_) * (p - localPosition_);
-    if (localScale_ == Vec3(1, 1, 1)) return p; // most objects: no division needed
-    return Vec3(localScale_.x != 0 ? p.x / localScale_.x : 0, localScale_.y != 0 ? p.y / localScale_.y : 0,
-                localScale_.z != 0 ? p.z / localScale_.z : 0);
+    return unscaled(glm::inverse(localRotation_) * (p - localPosition_));
 }
 
 Vec3 Transform::transformDirection(const Vec3& local) const { return rotation() * local; }
@@ -166,8 +163,11 @@ void Transform::translate(const Vec3& d, Space space) {
 
 Vec3 Transform::inverseTransformMove(const Vec3& world) const {
     Vec3 p = parent_ ? parent_->inverseTransformMove(world) : world;
-    p = glm::inverse(localRotation_) * p;
-    if (localScale_ == Vec3(1, 1, 1)) return p;
+    return unscaled(glm::inverse(localRotation_) * p);
+}
+
+Vec3 Transform::unscaled(const Vec3& p) const {
+    if (localScale_ == Vec3(1, 1, 1)) return p; // most objects: no division needed
     return Vec3(localScale_.x != 0 ? p.x / localScale_.x : 0, localScale_.y != 0 ? p.y / localScale_.y : 0,
                 localScale_.z != 0 ? p.z / localScale_.z : 0);
 }

@@ -81,6 +81,7 @@ private:
     void forgetBelow();
     void applyTurn(const Quat& q, Space space);
     Vec3 inverseTransformMove(const Vec3& world) const; // a world displacement in local units
+    Vec3 unscaled(const Vec3& p) const;                 // p divided by the local scale (0 where it is 0)
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
