@@ -120,8 +120,8 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
                 if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isRunning()) canvasStarted(*canvas);
         });
     }
-    // The tree is rebuilt only when the scene's shape changed; the layout itself is redone
-    // every frame from the fields as they are now, so direct field writes show at once.
+    // The tree is rebuilt only when the scene's shape changed; the layout is checked every frame
+    // against the fields as they are now, so direct field writes show at once.
     if (treeStamp_ != rt.structureStamp()) {
         rebuildTree(rt);
         layouts_.clear();

@@ -16,10 +16,11 @@
 //
 // Which objects and components make up the UI is kept between frames and found again only when
 // the scene's shape changes (Runtime::structureStamp: a component starts or stops, an object
-// moves to another parent); the rectangles are laid out afresh from the fields every frame.
+// moves to another parent); every frame each element's rectangle is laid out again if its fields,
+// its transform or its parent's rectangle changed since the frame before.
+#include <array>
 #include <filesystem>
 #include <map>
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
