@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
+#include <optional>
+
+#include <simdjson.h>
 
 #include "engine/app/Utf8Text.h"
 
@@ -56,6 +60,66 @@ std::string overLimits(const json& value, const JsonLimits& limits) {
     return "";
 }
 
+// simdjson's reading of a document as nlohmann would have read it; false where the two could
+// differ (a -0, which nlohmann reads as the integer 0 and simdjson as a double).
+bool convert(simdjson::dom::element e, json& out) {
+    switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+        out = json::array();
+        auto& items = out.get_ref<json::array_t&>();
+        for (simdjson::dom::element item : simdjson::dom::array(e))
+            if (!convert(item, items.emplace_back())) return false;
+        return true;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+        out = json::object();
+        auto& members = out.get_ref<json::object_t&>();
+        for (simdjson::dom::key_value_pair m : simdjson::dom::object(e)) {
+            json value;
+            if (!convert(m.value, value)) return false;
+            members.insert_or_assign(std::string(m.key), std::move(value)); // the last of a repeated key
+        }
+        return true;
+    }
+    case simdjson::dom::element_type::INT64: {
+        // Like nlohmann, a number without a sign is unsigned.
+        const std::int64_t v = e.get_int64().value_unsafe();
+        out = v >= 0 ? json(static_cast<std::uint64_t>(v)) : json(v);
+        return true;
+    }
+    case simdjson::dom::element_type::UINT64:
+        out = e.get_uint64().value_unsafe();
+        return true;
+    case simdjson::dom::element_type::DOUBLE: {
+        const double v = e.get_double().value_unsafe();
+        out = v;
+        return !(v == 0 && std::signbit(v));
+    }
+    case simdjson::dom::element_type::STRING:
+        out = std::string(e.get_string().value_unsafe());
+        return true;
+    case simdjson::dom::element_type::BOOL:
+        out = e.get_bool().value_unsafe();
+        return true;
+    case simdjson::dom::element_type::NULL_VALUE:
+        out = nullptr;
+        return true;
+    }
+    return false;
+}
+
+// The quick reading: simdjson's parse and a copy into nlohmann's values take under half the time
+// of nlohmann's own parser. Anything simdjson refuses or might read otherwise (comments, numbers
+// beyond 64 bits, bad text, a -0) is left to nlohmann, whose reading and messages stand.
+std::optional<json> quickParse(std::string_view text) {
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+    json out;
+    if (!convert(root, out)) return std::nullopt;
+    return out;
+}
+
 } // namespace
 
 json parseJsonText(std::string_view text, const std::string& file, const JsonLimits& limits) {
@@ -68,7 +132,10 @@ json parseJsonText(std::string_view text, const std::string& file, const JsonLim
                         std::to_string(offset + 1) + ")");
     json value;
     try {
-        value = json::parse(text.begin(), text.end(), nullptr, true, true);
+        if (std::optional<json> quick = quickParse(text))
+            value = std::move(*quick);
+        else
+            value = json::parse(text.begin(), text.end(), nullptr, true, true);
     } catch (const json::exception& e) {
         // The parser's message quotes the bytes it read last, which need not be text.
         std::string what = escapeInvalidUtf8(e.what());

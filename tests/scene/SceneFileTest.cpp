@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "Probe.h"
 #include "engine/reflect/AssetStore.h"
 #include "engine/reflect/JsonFile.h"
@@ -294,6 +296,43 @@ TEST(JsonFileTest, RefusesStringsKeysListsAndObjectsBeyondTheirLimitsAtAnyDepth)
             ADD_FAILURE() << "read";
         } catch (const fw::LoadError& e) {
             EXPECT_EQ(std::string(e.what()), std::string("f.json: ") + c.refusal);
+        }
+    }
+}
+
+// However a text is read, the value is the one nlohmann's own parser makes, to the kind of each
+// number; what the quick reader leaves alone gets nlohmann's reading and messages.
+TEST(JsonFileTest, ReadsEveryTextAsNlohmannWould) {
+    const char* texts[] = {
+        R"({"a": 1, "b": -2, "c": 0, "d": 18446744073709551615, "e": -9223372036854775808})",
+        R"({"f": 1.5, "g": -0.25, "h": 1e-7, "i": 6.02214076e23, "j": -0, "k": -0.0, "l": 0.0})",
+        R"({"s": "caf\u00e9 \ud83d\udeb2 \"q\" \\ \n", "t": "距离", "u": ""})",
+        R"({"same": 1, "same": 2, "nested": [[], {}, [null, true, false, {"x": [1, [2, [3]]]}]]})",
+        R"([1, 2.0, "3"])",
+        "{\"c\": 1 /* a comment */, // another\n \"d\": 2}",
+        R"({"big": 123456789012345678901234567890})",
+    };
+    // Every value with the kind of every number: 1 and 1.0 are told apart, and 1 and -1 too.
+    std::function<std::string(const nlohmann::json&)> kinds = [&](const nlohmann::json& j) {
+        std::string out = std::string(j.type_name()) + (j.is_number_unsigned() ? "+" : j.is_number_integer() ? "-" : "");
+        if (j.is_structured())
+            for (auto it = j.begin(); it != j.end(); ++it) out += (j.is_object() ? it.key() : "") + "(" + kinds(*it) + ")";
+        return out;
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const nlohmann::json want = nlohmann::json::parse(text, nullptr, true, true);
+        const nlohmann::json got = fw::parseJsonText(text, "f.json");
+        EXPECT_EQ(got.dump(), want.dump());
+        EXPECT_EQ(kinds(got), kinds(want));
+    }
+    for (const char* bad : {"{\"a\": }", "[1, 2", "{\"a\": \"\xff\"}", ""}) {
+        SCOPED_TRACE(bad);
+        try {
+            fw::parseJsonText(bad, "f.json");
+            ADD_FAILURE() << "read";
+        } catch (const fw::LoadError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("f.json: not valid JSON: ")) << e.what();
         }
     }
 }
