@@ -39,7 +39,7 @@ CREDITS = [
     "一款单人三维自行车骑行游戏",
     "",
     "基于以下开源项目:",
-    "SDL2 · SDL2_mixer · SDL2_ttf · OpenGL · libepoxy",
+    "SDL2 · SDL2_ttf · OpenGL · libepoxy · simdjson",
     "Bullet Physics · SQLite · GLM · nlohmann/json",
     "cpp-httplib · libcurl · libpng · fontconfig",
     "GoogleTest · Google Benchmark · 文泉驿微米黑",

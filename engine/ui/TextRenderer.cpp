@@ -1,13 +1,12 @@
 #include "engine/ui/TextRenderer.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstring>
 #include <future>
 
+#include "engine/ui/FontApi.h"
 #include "engine/ui/Utf8.h"
 
 namespace fw {
@@ -25,31 +24,34 @@ struct FontChoice {
 // The first match that has Chinese glyphs, else whatever fontconfig offers for sans-serif.
 FontChoice findFont() {
     FontChoice best;
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    std::string error;
+    const FontApi* fc = fontApi(error);
+    if (!fc) return best;
+    FcConfig* config = fc->fcInitLoadConfigAndFonts();
     if (!config) return best;
     for (const char* query : {"WenQuanYi Micro Hei:lang=zh-cn", ":lang=zh-cn", "sans-serif"}) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query));
+        FcPattern* pattern = fc->fcNameParse(reinterpret_cast<const FcChar8*>(query));
         if (!pattern) continue;
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        fc->fcConfigSubstitute(config, pattern, FcMatchPattern);
+        fc->fcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        FcPatternDestroy(pattern);
+        FcPattern* match = fc->fcFontMatch(config, pattern, &result);
+        fc->fcPatternDestroy(pattern);
         if (!match) continue;
         FcChar8* file = nullptr;
         int index = 0;
         FcCharSet* chars = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            const bool chinese = FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
-                                 FcCharSetHasChar(chars, kProbeGlyph);
+        if (fc->fcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            fc->fcPatternGetInteger(match, FC_INDEX, 0, &index);
+            const bool chinese = fc->fcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
+                                 fc->fcCharSetHasChar(chars, kProbeGlyph);
             if (best.file.empty() || (chinese && !best.chinese))
                 best = FontChoice{reinterpret_cast<const char*>(file), index, chinese};
         }
-        FcPatternDestroy(match);
+        fc->fcPatternDestroy(match);
         if (best.chinese) break;
     }
-    FcConfigDestroy(config);
+    fc->fcConfigDestroy(config);
     return best;
 }
 
@@ -105,21 +107,27 @@ std::string trimRight(std::string s) {
 void TextRenderer::startFontSearch() { fontSearch(); }
 
 TextRenderer::TextRenderer() {
+    std::string error;
+    api_ = fontApi(error);
+    if (!api_) {
+        problem_ = "texts are not drawn: " + error;
+        return;
+    }
     const FontChoice& choice = fontSearch().get();
     if (choice.file.empty()) {
         problem_ = "no font found through fontconfig; texts are not drawn";
         return;
     }
     // SDL_ttf counts its starts, so each renderer starts and stops it once.
-    if (TTF_Init() != 0) {
-        problem_ = std::string("SDL_ttf does not start: ") + TTF_GetError();
+    if (api_->ttfInit() != 0) {
+        problem_ = std::string("SDL_ttf does not start: ") + SDL_GetError();
         return;
     }
     ttfStarted_ = true;
     fontFile_ = choice.file;
     fontIndex_ = choice.index;
     if (!font(16)) {
-        problem_ = "cannot open font " + fontFile_ + ": " + TTF_GetError();
+        problem_ = "cannot open font " + fontFile_ + ": " + SDL_GetError();
         fontFile_.clear();
         return;
     }
@@ -127,15 +135,15 @@ TextRenderer::TextRenderer() {
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
-    if (ttfStarted_) TTF_Quit();
+    for (auto& [size, f] : fonts_) api_->ttfCloseFont(f);
+    if (ttfStarted_) api_->ttfQuit();
 }
 
 TTF_Font* TextRenderer::font(int pixelSize) {
     if (fontFile_.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 512);
     if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(fontFile_.c_str(), pixelSize, fontIndex_);
+    TTF_Font* f = api_->ttfOpenFontIndex(fontFile_.c_str(), pixelSize, fontIndex_);
     if (f) fonts_.emplace(pixelSize, f);
     return f;
 }
@@ -149,13 +157,13 @@ int TextRenderer::width(std::string_view utf8, int pixelSize) {
         return w;
     }
     int w = 0, h = 0;
-    if (utf8.empty() || TTF_SizeUTF8(f, std::string(utf8).c_str(), &w, &h) != 0) return 0;
+    if (utf8.empty() || api_->ttfSizeUTF8(f, std::string(utf8).c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
 int TextRenderer::lineHeight(int pixelSize) {
     TTF_Font* f = font(pixelSize);
-    return f ? TTF_FontLineSkip(f) : pixelSize + pixelSize / 5;
+    return f ? api_->ttfFontLineSkip(f) : pixelSize + pixelSize / 5;
 }
 
 std::vector<TextRenderer::Line> TextRenderer::wrap(std::string_view utf8, int pixelSize, int maxWidth) {
@@ -220,7 +228,7 @@ const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelS
         for (std::size_t i = 0; i < b.lines.size(); ++i) {
             const Line& line = b.lines[i];
             if (line.text.empty()) continue;
-            SDL_Surface* raw = TTF_RenderUTF8_Blended(f, line.text.c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* raw = api_->ttfRenderUTF8Blended(f, line.text.c_str(), SDL_Color{255, 255, 255, 255});
             if (!raw) continue;
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(raw);

@@ -19,6 +19,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace fw {
 
+struct FontApi;
+
 class TextRenderer {
 public:
     /// Finds and opens the font; without one, measuring estimates and nothing is drawn.
@@ -57,6 +59,7 @@ public:
 private:
     TTF_Font* font(int pixelSize);
 
+    const FontApi* api_ = nullptr;
     std::string fontFile_;
     long fontIndex_ = 0;
     std::string problem_;

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "UiFixture.h"
+#include "engine/ui/FontApi.h"
 #include "engine/ui/TextRenderer.h"
 
 using namespace uitest;
@@ -30,6 +31,31 @@ TEST_F(TextTest, FontWithChineseGlyphsIsFound) {
     int inked = 0;
     for (std::size_t i = 3; i < block.picture->rgba.size(); i += 4) inked += block.picture->rgba[i] > 128;
     EXPECT_GT(inked, 100);
+}
+
+TEST(FontApi, LibrariesThatAreMissingOrAreNotTheFontOnesAreRefusedWithTheReason) {
+    const struct {
+        const char* ttf;
+        const char* fontconfig;
+        const char* says; // empty: loads
+    } cases[] = {
+        {"libSDL2_ttf-2.0.so.0", "libfontconfig.so.1", ""},
+        {"libfreewheel-no-such-library.so", "libfontconfig.so.1", "libfreewheel-no-such-library.so could not be loaded"},
+        {"libSDL2_ttf-2.0.so.0", "libz.so.1", "libz.so.1 lacks FcInitLoadConfigAndFonts"},
+        {"libz.so.1", "libfontconfig.so.1", "libz.so.1 lacks TTF_Init"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::string error;
+        const std::optional<fw::FontApi> api = fw::loadFontApi(c.ttf, c.fontconfig, error);
+        if (!*c.says) {
+            ASSERT_TRUE(api) << error;
+            EXPECT_TRUE(api->ttfInit && api->ttfRenderUTF8Blended && api->fcFontMatch && api->fcCharSetHasChar);
+        } else {
+            EXPECT_FALSE(api);
+            EXPECT_THAT(error, testing::HasSubstr(c.says));
+        }
+    }
 }
 
 TEST_F(TextTest, LinesBreakBetweenWordsAndChineseCharacters) {
