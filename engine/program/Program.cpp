@@ -405,7 +405,10 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         code = 1;
     }
     // Wall-clock figures stay out of the plain report, so that a replay's report can equal its ride's.
-    nlohmann::json report = buildReport(rt, game);
+    // Without --report only the stats are needed (keeping the ride asks for its distance): the
+    // whole report walks every object and the log.
+    nlohmann::json report = !opt.report.empty() ? buildReport(rt, game)
+                            : nlohmann::json{{"stats", game.stats ? game.stats(rt) : nlohmann::json::object()}};
     if (opt.benchmark) {
         nlohmann::json b = {{"frames", frameWall.size()},
                             {"wallMedianMs", percentile(frameWall, 0.5)},

@@ -100,6 +100,20 @@ TEST_F(ReplayRideTest, APlayedBackRideReportsWhatTheRideReported) {
 
 // A kept ride may be passed around: the player's identity number stays at home, and the playback
 // still reports what the ride reported (the report hides the number too).
+TEST_F(ReplayRideTest, ARideWithoutAReportIsKeptAsTheSameRide) {
+    // Keeping the ride reads its distance from the stats; without --report nothing else is made.
+    ASSERT_EQ(ride(prefs("a.db"), "30", "", "a.json").exitCode, 0);
+    ASSERT_EQ(programtest::run("--headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds 30 --input " +
+                               script("") + " --prefs " + prefs("b.db"))
+                  .exitCode,
+              0);
+    const fw::Replay withReport = fw::loadReplay(dir / "a.db-replays" / "ride-1.fwr");
+    const fw::Replay without = fw::loadReplay(dir / "b.db-replays" / "ride-1.fwr");
+    EXPECT_GT(without.distance, 0);
+    EXPECT_EQ(without.distance, withReport.distance);
+    EXPECT_EQ(without.poses.size(), withReport.poses.size());
+}
+
 TEST_F(ReplayRideTest, AKeptRideHoldsNoIdentityNumber) {
     const std::string store = prefs("id.db");
     ASSERT_EQ(programtest::run("prefs set PlayerIdCard string 110101199001019992 --prefs " + store).exitCode, 0);
