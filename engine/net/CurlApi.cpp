@@ -1,7 +1,5 @@
 #include "engine/net/CurlApi.h"
 
-#include <mutex>
-
 #include "engine/app/SharedLibrary.h"
 
 namespace fw {
@@ -34,15 +32,7 @@ std::optional<CurlApi> loadCurlApi(const char* name, std::string& error) {
 }
 
 const CurlApi* curlApi(std::string& error) {
-    static std::once_flag once;
-    static std::optional<CurlApi> loaded;
-    static std::string why;
-    std::call_once(once, [] { loaded = loadCurlApi("libcurl.so.4", why); });
-    if (!loaded) {
-        error = why;
-        return nullptr;
-    }
-    return &*loaded;
+    return loadOnce<CurlApi>([](std::string& why) { return loadCurlApi("libcurl.so.4", why); }, error);
 }
 
 } // namespace fw

@@ -1,7 +1,5 @@
 #include "engine/ui/FontApi.h"
 
-#include <mutex>
-
 #include "engine/app/SharedLibrary.h"
 
 namespace fw {
@@ -42,15 +40,8 @@ std::optional<FontApi> loadFontApi(const char* ttfLibrary, const char* fontconfi
 }
 
 const FontApi* fontApi(std::string& error) {
-    static std::once_flag once;
-    static std::optional<FontApi> loaded;
-    static std::string why;
-    std::call_once(once, [] { loaded = loadFontApi("libSDL2_ttf-2.0.so.0", "libfontconfig.so.1", why); });
-    if (!loaded) {
-        error = why;
-        return nullptr;
-    }
-    return &*loaded;
+    return loadOnce<FontApi>(
+        [](std::string& why) { return loadFontApi("libSDL2_ttf-2.0.so.0", "libfontconfig.so.1", why); }, error);
 }
 
 } // namespace fw
