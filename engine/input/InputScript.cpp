@@ -1,11 +1,12 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+
+#include "engine/app/ReadLimited.h"
 
 namespace fw {
 namespace {
@@ -242,16 +243,10 @@ std::vector<ScriptEvent> loadInputScript(const std::string& path) {
     if (std::filesystem::is_directory(path, ec)) throw InputScriptError(path + ": a folder, not an input script");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw InputScriptError(path + ": cannot open the input script");
-    // Read in pieces: a buffer of the largest size allowed would be written through for a
-    // script of a few lines.
-    std::string text;
-    std::array<char, 64 * 1024> piece;
-    while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
-        text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxScriptBytes)
-            throw InputScriptError(path + ": longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
-    }
+    const std::string text = readLimited(in, kMaxScriptBytes);
     if (in.bad()) throw InputScriptError(path + ": cannot read the input script");
+    if (text.size() > kMaxScriptBytes)
+        throw InputScriptError(path + ": longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
     return parseInputScript(text, path);
 }
 

@@ -1,13 +1,13 @@
 #include "engine/reflect/JsonFile.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <fstream>
 #include <optional>
 
 #include <simdjson.h>
 
+#include "engine/app/ReadLimited.h"
 #include "engine/app/Utf8Text.h"
 
 namespace fw {
@@ -153,15 +153,7 @@ json readJsonFile(const std::filesystem::path& path, const JsonLimits& limits) {
     if (std::filesystem::is_directory(path, ec)) throw LoadError(name + ": a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(name + ": cannot open the file");
-    // Read one byte past the limit, so that an endless file (a pipe, /dev/zero) ends the read;
-    // in pieces, so that a small file costs no buffer of the limit's size.
-    std::string text;
-    std::array<char, 64u << 10> piece;
-    while (in && text.size() <= limits.maxBytes) {
-        const std::size_t want = std::min(piece.size(), limits.maxBytes + 1 - text.size());
-        in.read(piece.data(), static_cast<std::streamsize>(want));
-        text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
-    }
+    const std::string text = readLimited(in, limits.maxBytes);
     if (in.bad()) throw LoadError(name + ": cannot read the file");
     return parseJsonText(text, path.string(), limits);
 }
