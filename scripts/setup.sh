@@ -25,7 +25,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
 fi
 
-jobs=$(nproc)
+# FREEWHEEL_JOBS caps the parallel compile jobs (several builds sharing one machine).
+jobs=${FREEWHEEL_JOBS:-$(nproc)}
 # CI treats warnings as errors.
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
