@@ -11,6 +11,7 @@
 #include "game/host/HostComponents.h"
 #include "game/hud/HudComponents.h"
 #include "game/menus/MenusComponents.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/ride/RideComponents.h"
 #include "game/track/TrackComponents.h"
 #include "game/uikit/UikitComponents.h"
@@ -30,6 +31,8 @@ fw::GameHooks gameHooks() {
     fw::GameHooks hooks;
     hooks.registerComponents = registerGameComponents;
     hooks.makeHost = makeDesktopHost;
+    // The player's picture settings hold from the first scene on, whichever it is.
+    hooks.afterStart = SettingsPanel::ApplyStored;
     hooks.hostCallsGame = [](fw::Runtime& rt, const std::string& object, const std::string& method,
                              const std::string& arg) { callGameEntryPoint(rt, object, method, arg); };
     hooks.redactReport = hideIdentityInReport;

@@ -121,16 +121,16 @@ def back_button(name, pos=(90, -60)):
 def main_menu():
     buttons = [
         button("Play", "开始骑行", pos=(0, 60), size=(380, 96), color=TEAL, font=44),
-        button("Store", "商店", pos=(-200, -60), size=(240, 80), color=BLUE),
-        button("FreeCoins", "免费金币", pos=(80, -60), size=(280, 80), color=GOLD),
-        button("Credit", "制作人员", pos=(-200, -165), size=(240, 80), color=SLATE, font=32),
-        button("Exit", "退出", pos=(80, -165), size=(280, 80), color=RED),
-        button("Settings", "设置", pos=(-50, -265), size=(540, 72), color=SLATE, font=32),
+        button("Store", "商店", pos=(-140, -60), size=(260, 80), color=BLUE),
+        button("FreeCoins", "免费金币", pos=(140, -60), size=(260, 80), color=GOLD),
+        button("Credit", "制作人员", pos=(-140, -165), size=(260, 80), color=SLATE, font=32),
+        button("Exit", "退出", pos=(140, -165), size=(260, 80), color=RED),
+        button("Settings", "设置", pos=(0, -265), size=(540, 72), color=SLATE, font=32),
     ]
     title = [
-        {"name": "TitlePanel", "components": [rect((0.5, 1), (-60, -40), (820, 190), (0.5, 1)), image(PANEL)]},
-        label("Title", "自由骑行 Freewheel", (0.5, 1), (-60, -105), (800, 110), 72),
-        label("Subtitle", "跳过障碍，收集金币，骑得更远！", (0.5, 1), (-60, -185), (800, 50), 30, [1, 0.9, 0.55, 1]),
+        {"name": "TitlePanel", "components": [rect((0.5, 1), (0, -40), (820, 190), (0.5, 1)), image(PANEL)]},
+        label("Title", "自由骑行 Freewheel", (0.5, 1), (0, -105), (800, 110), 72),
+        label("Subtitle", "跳过障碍，收集金币，骑得更远！", (0.5, 1), (0, -185), (800, 50), 30, [1, 0.9, 0.55, 1]),
     ]
     return panel("MainMenuPanel", title + buttons, out_x=-20)
 
@@ -265,7 +265,9 @@ def level_grid():
                       "components": [rect(pos=(-36 + 36 * s, -40), size=(34, 34)), image(GOLD, sprite="Star")]}
                      for s in range(3)] +
                     [{"name": "Lock", "components": [rect(stretch=True), image([0.05, 0.05, 0.1, 0.78], touch=True)],
-                      "children": [label("LockText", "锁", size=(120, 120), font=44, color=[0.8, 0.8, 0.85, 1])]}],
+                      # under the number, where an open tile shows its stars
+                      "children": [label("LockText", "锁", pos=(0, -36), size=(100, 40), font=26,
+                                         color=[0.8, 0.8, 0.85, 1])]}],
     }
     grid = {"name": "Grid", "components": [
         rect(pos=(0, -10), size=(1100, 520)),
@@ -356,6 +358,7 @@ SETTINGS_ROWS = [
     ("音乐音量", ("MusicDown", "MusicUp", "MusicText")),
     ("音效音量", ("SoundDown", "SoundUp", "SoundText")),
     ("全屏", ("Fullscreen", "FullscreenText")),
+    ("窗口大小", ("WindowSize", "WindowSizeText")),
     ("幽灵车手", ("Ghost", "GhostText")),
     ("帧率上限", ("FrameCap", "FrameCapText")),
     ("跳跃", ("KeyJump", "JumpText")),
@@ -472,8 +475,9 @@ def scene():
         {"type": "MenuNavigator"},
         {"type": "AllLevelsUnlock"}]}
     canvas = {"name": CANVAS,
+              # expand: the whole 1280x720 layout stays on every screen shape, a portrait one too
               "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
-                              "sortOrder": 0}],
+                              "expand": True, "sortOrder": 0}],
               "children": [main_menu(), rider_menu(), store_menu(), level_menu(), level_grid(), video_unlock(),
                            controller_menu(), free_coins(), credits_menu(), settings_menu(), coin_display()] + rider_popups() +
                           [store_popup(), exit_menu(), loading_screen()]}

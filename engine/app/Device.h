@@ -20,6 +20,7 @@ class Device {
     virtual std::string applicationIdentifier() const = 0; // e.g. "com.freewheel.game"
     virtual std::string buildIdentifier() const = 0;       // may be empty
     virtual int systemMemoryMB() const = 0;                // installed memory in MB
+    virtual bool handheld() const = 0;                     // a phone or tablet, not a desktop
     virtual int screenSleepTimeout() const = 0;            // seconds, or kNeverSleep / kSystemSetting
     virtual void setScreenSleepTimeout(int timeout) = 0;
     virtual LocalClock& clock() = 0; // local date and time
@@ -40,6 +41,7 @@ class DesktopDevice : public Device {
     std::string applicationIdentifier() const override { return applicationIdentifier_; }
     std::string buildIdentifier() const override { return buildIdentifier_; }
     int systemMemoryMB() const override { return memoryMB_; }
+    bool handheld() const override { return handheld_; }
     int screenSleepTimeout() const override { return sleepTimeout_; }
     void setScreenSleepTimeout(int timeout) override;
     LocalClock& clock() override { return clock_; }
@@ -51,6 +53,8 @@ class DesktopDevice : public Device {
     void setProductName(std::string name) { productName_ = std::move(name); }
     void setBuildIdentifier(std::string id) { buildIdentifier_ = std::move(id); }
     void setSystemMemoryMB(int mb) { memoryMB_ = mb; }
+    /// Stands in for a phone (tests of what a handheld device gets).
+    void setHandheld(bool handheld) { handheld_ = handheld; }
     /// Headless: no browser is started and the screen saver is left alone.
     void setHeadless(bool headless) { headless_ = headless; }
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
@@ -62,6 +66,7 @@ class DesktopDevice : public Device {
     std::string applicationIdentifier_ = "com.freewheel.game";
     std::string buildIdentifier_;
     int memoryMB_ = 0;
+    bool handheld_ = false;
     int sleepTimeout_ = kSystemSetting;
     LocalClock clock_;
     bool quitRequested_ = false;

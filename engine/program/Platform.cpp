@@ -10,7 +10,9 @@
 #include "engine/input/Gamepads.h"
 #include "engine/input/SdlInput.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/reflect/ClassRegistry.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
@@ -26,11 +28,21 @@ void registerPlatformComponents(ClassRegistry& classes) {
 
 void installPlatform(Runtime& rt, const PlatformOptions& options) {
     installPhysics(rt);
+    if (!options.headless && !options.sizeGiven) {
+        Preferences& prefs = rt.prefs();
+        std::optional<WindowSize> stored;
+        if (prefs.hasKey(kWindowWidthKey) && prefs.hasKey(kWindowHeightKey))
+            stored = WindowSize{prefs.getInt(kWindowWidthKey), prefs.getInt(kWindowHeightKey)};
+        const WindowSize size = startWindowSize(GlContext::firstDisplayArea(), stored);
+        rt.screen().width = size.width;
+        rt.screen().height = size.height;
+    }
     RenderOptions render;
     render.headless = options.headless;
     render.pictures = options.pictures || options.benchmark;
     render.everyFrame = options.benchmark;
     render.finishEachFrame = options.benchmark;
+    render.unpaced = options.benchmark;
     Renderer& renderer = installRenderer(rt, render);
     if (options.quality >= 0) {
         renderer.quality().requestedLevel = options.quality;

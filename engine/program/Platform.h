@@ -13,11 +13,13 @@ struct PlatformOptions {
     bool pictures = false;     // an offscreen picture will be asked for (screenshot, benchmark)
     bool benchmark = false;    // draw every frame and wait for it, so that frame times are honest
     int quality = -1;          // a quality level asked for on the command line (-1: the device's)
+    bool sizeGiven = false;    // the command line chose the window's size; else it fits the display
 };
 
 /// Registers the component classes of physics, rendering, UI and audio.
 void registerPlatformComponents(ClassRegistry& classes);
-/// Adds the physics, rendering, UI and audio systems to the runtime.
+/// Adds the physics, rendering, UI and audio systems to the runtime. A window whose size the
+/// command line did not give opens at the player's last size, or the default, fitted to the display.
 void installPlatform(Runtime& rt, const PlatformOptions& options);
 
 } // namespace fw

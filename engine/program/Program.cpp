@@ -113,7 +113,7 @@ const std::vector<OptionRow>& optionRows() {
          [](ProgramOptions& o, const std::string& v) { o.report = fileName("--report", v); }},
         {"--screenshot", "FILE", "on exit, write the last frame as PNG",
          [](ProgramOptions& o, const std::string& v) { o.screenshot = fileName("--screenshot", v); }},
-        {"--size", "WxH", "window or offscreen size (default 1280x720)",
+        {"--size", "WxH", "window or offscreen size (default: a window fits the display, offscreen 1280x720)",
          [](ProgramOptions& o, const std::string& v) {
              const std::string expected = "WxH such as 1280x720, each from 16 to 8192";
              const std::size_t x = v.find('x');
@@ -121,6 +121,7 @@ const std::vector<OptionRow>& optionRows() {
                  if (x == std::string::npos) throw std::invalid_argument(v);
                  o.width = whole<int>("--size", v.substr(0, x), 16, 8192, expected);
                  o.height = whole<int>("--size", v.substr(x + 1), 16, 8192, expected);
+                 o.sizeGiven = true;
              } catch (const std::invalid_argument&) {
                  badValue("--size", expected, v);
              }
@@ -356,7 +357,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         // Setting up reads asset files (sounds, materials, meshes) as the scenes do: the same
         // errors end the run the same way.
         const bool pictures = !opt.screenshot.empty() || opt.benchmark;
-        installPlatform(rt, PlatformOptions{opt.headless, pictures, opt.benchmark, opt.quality});
+        installPlatform(rt, PlatformOptions{opt.headless, pictures, opt.benchmark, opt.quality, opt.sizeGiven});
         if (game.afterStart) game.afterStart(rt);
         rt.scenes().setBuildList(rt.assets().readBuildList());
         std::string start = opt.scene.empty() ? (rt.scenes().buildList().empty() ? "" : rt.scenes().buildList()[0])

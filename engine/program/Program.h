@@ -28,6 +28,7 @@ struct ProgramOptions {
     std::string screenshot;             // PNG of the last frame on exit
     int width = 1280;
     int height = 720;
+    bool sizeGiven = false;             // --size: else a window fits the display
     bool benchmark = false;             // time every frame and print median / 99th percentile
     // The compliance web services (empty: as services.json beside the assets says).
     std::string services;               // base address of both services

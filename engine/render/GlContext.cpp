@@ -48,7 +48,7 @@ bool GlContext::open(bool offscreen, int width, int height, const std::string& t
         close();
         return false;
     }
-    // Frames are paced by the renderer, not by the display.
+    // The renderer chooses between the display's pace and its own.
     SDL_GL_SetSwapInterval(0);
     alive_ = std::make_shared<int>(0);
     return true;
@@ -79,6 +79,35 @@ void GlContext::resize(int w, int h) {
 
 void GlContext::setFullscreen(bool on) {
     if (window_ && !offscreen_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool GlContext::setVsync(bool on) {
+    if (!context_) return false;
+    if (!on) return SDL_GL_SetSwapInterval(0) == 0;
+    // Adaptive vsync shows a late frame at once instead of waiting a whole refresh for it.
+    return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+}
+
+int GlContext::refreshRate() const {
+    if (!window_) return 0;
+    SDL_DisplayMode mode{};
+    return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+std::optional<WindowSize> GlContext::displayArea() const {
+    SDL_Rect r{};
+    if (!window_ || offscreen_) return std::nullopt;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return std::nullopt;
+    return WindowSize{r.w, r.h};
+}
+
+std::optional<WindowSize> GlContext::firstDisplayArea() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+    SDL_Rect r{};
+    const bool known = SDL_GetNumVideoDisplays() > 0 && SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return known ? std::optional<WindowSize>(WindowSize{r.w, r.h}) : std::nullopt;
 }
 
 bool GlContext::fullscreen() const {

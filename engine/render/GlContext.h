@@ -2,7 +2,10 @@
 // An SDL window with an OpenGL 3.3 core context: visible and resizable, or offscreen (SDL's
 // offscreen video driver, EGL without an X server) for headless pictures.
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/render/WindowSize.h"
 
 struct SDL_Window;
 
@@ -32,6 +35,14 @@ public:
     void resize(int w, int h);
     void setFullscreen(bool on);
     bool fullscreen() const;
+    /// Swaps wait for the display's refresh (on) or not; false when the driver cannot wait.
+    bool setVsync(bool on);
+    /// The refresh rate of the window's display in hertz; 0 when unknown.
+    int refreshRate() const;
+    /// The usable area (without the desktop's panels) of the window's display; nothing offscreen.
+    std::optional<WindowSize> displayArea() const;
+    /// The same for the first display, before any window is open; nothing without a display.
+    static std::optional<WindowSize> firstDisplayArea();
 
 private:
     SDL_Window* window_ = nullptr;

@@ -29,8 +29,10 @@ struct Quality {
         {"Good", 0, 1024, 4, true},
         {"Best", 4, 2048, 4, false},
     };
-    /// Frames per second the window is paced to; 0 or less: as fast as it goes.
-    int targetFrameRate = 60;
+    /// Frames per second the window is paced to: kFollowDisplay waits for the display's refresh
+    /// (vsync), 0 goes as fast as it can.
+    static constexpr int kFollowDisplay = -1;
+    int targetFrameRate = kFollowDisplay;
     /// The rendering resolution; 0 x 0 draws at the window's size. The picture is scaled up
     /// to the window, so a smaller size draws faster and looks softer.
     int renderWidth = 0;

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/app/Device.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -32,6 +33,8 @@ double cpuMilliseconds(clockid_t clock) {
     clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
+
+constexpr double kDragSettleSeconds = 0.5;
 
 double wallSeconds() {
     using Clock = std::chrono::steady_clock;
@@ -92,6 +95,7 @@ bool Renderer::openContext() {
 bool Renderer::hasContext() const { return gpu_ != nullptr; }
 
 void Renderer::closeContext() {
+    if (draggedTo_) keepWindowSize(*draggedTo_);
     if (!gpu_) return;
     // Every GL object goes while the context still exists.
     gpu_->draw2d.releaseGpu();
@@ -99,6 +103,7 @@ void Renderer::closeContext() {
     gpu_->post.release();
     gpu_->context.close();
     gpu_.reset();
+    vsyncAsked_.reset();
 }
 
 bool Renderer::handleWindowEvent(const SDL_Event& e) {
@@ -110,6 +115,11 @@ bool Renderer::handleWindowEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
             rt_.screen().width = std::max(1, e.window.data1);
             rt_.screen().height = std::max(1, e.window.data2);
+            // RESIZED comes from outside (the player, the window manager), never from fullscreen's own.
+            if (e.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen()) {
+                draggedTo_ = WindowSize{rt_.screen().width, rt_.screen().height};
+                draggedAt_ = wallSeconds();
+            }
             return true;
         }
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -137,6 +147,24 @@ void Renderer::setFullscreen(bool on) {
 }
 
 bool Renderer::fullscreen() const { return rt_.screen().fullscreen; }
+
+void Renderer::setWindowSize(WindowSize size) {
+    if (size.width <= 0 || size.height <= 0) return;
+    keepWindowSize(size);
+    if (gpu_ && !options_.headless) gpu_->context.resize(size.width, size.height);
+}
+
+std::vector<WindowSize> Renderer::offeredWindowSizes() const {
+    return fw::offeredWindowSizes(gpu_ ? gpu_->context.displayArea() : std::nullopt);
+}
+
+void Renderer::keepWindowSize(WindowSize size) {
+    draggedTo_.reset();
+    Preferences& prefs = rt_.prefs();
+    if (prefs.getInt(kWindowWidthKey) == size.width && prefs.getInt(kWindowHeightKey) == size.height) return;
+    prefs.setInt(kWindowWidthKey, size.width);
+    prefs.setInt(kWindowHeightKey, size.height);
+}
 
 // ---- settings ------------------------------------------------------------------------------
 
@@ -213,7 +241,10 @@ void Renderer::render(Runtime& rt) {
     if (options_.finishEachFrame) glFinish();
     present();
     if (!firstPresentedAt_) firstPresentedAt_ = std::chrono::steady_clock::now();
-    if (!options_.headless) pace();
+    if (options_.headless) return;
+    pace();
+    // A drag sends many sizes; the one it ends on is kept.
+    if (draggedTo_ && wallSeconds() - draggedAt_ > kDragSettleSeconds) keepWindowSize(*draggedTo_);
 }
 
 void Renderer::drawFrame(bool inARow) {
@@ -293,13 +324,22 @@ void Renderer::present() {
 }
 
 void Renderer::pace() {
-    const int fps = quality_.targetFrameRate;
-    if (fps <= 0) return;
-    const double period = 1.0 / fps;
-    const double now = wallSeconds();
-    if (nextFrameAt_ <= 0 || now - nextFrameAt_ > period) nextFrameAt_ = now;   // fell behind: start afresh
-    nextFrameAt_ += period;
-    const double wait = nextFrameAt_ - now;
+    const bool followDisplay = !options_.unpaced && quality_.targetFrameRate == Quality::kFollowDisplay;
+    if (vsyncAsked_ != followDisplay) {
+        vsyncAsked_ = followDisplay;
+        vsyncOn_ = gpu_->context.setVsync(followDisplay) && followDisplay;
+        if (followDisplay && !vsyncOn_) logOnce("Render: the display cannot pace the frames; the renderer paces them");
+        pacer_.restart();
+    }
+    if (options_.unpaced) return;
+    int rate = quality_.targetFrameRate;
+    if (followDisplay) {
+        // Where the driver cannot wait for the display, frames keep to its refresh rate.
+        const int refresh = gpu_->context.refreshRate();
+        rate = vsyncOn_ ? 0 : refresh > 0 ? refresh : 60;
+    }
+    pacer_.setRate(rate);
+    const double wait = pacer_.sleepAfterFrame(wallSeconds());
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 

@@ -5,13 +5,15 @@
 // Each drawn frame: the main light's shadow map; the scene at the rendering resolution (opaque
 // meshes, the sky, transparent meshes) seen by the main camera; the camera's running image
 // effects, tone mapping and grading, scaled up to the window; the UI pass at the window's size;
-// present, then wait for the next frame of the target frame rate (windowed only). When no
+// present, then wait for the next frame of the target frame rate (windowed only: the display's
+// refresh through vsync, or a rate of the player's, or none). When no
 // effect needs the whole picture (no bloom, no edge smoothing) the scene's own shaders tone map
 // and grade, and no pass follows the scene.
 //
 // No GL context exists in headless runs until a picture is asked for (saveScreenshot,
 // timedFrame, or RenderOptions::pictures with everyFrame); without one, every setting below
 // still works and nothing is drawn.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -23,7 +25,9 @@
 #include <SDL2/SDL_events.h>
 
 #include "engine/render/Quality.h"
+#include "engine/render/WindowSize.h"
 #include "engine/scene/System.h"
+#include "engine/time/FramePacer.h"
 
 namespace fw {
 
@@ -40,6 +44,7 @@ struct RenderOptions {
     bool pictures = false;         // pictures will be asked for (screenshot, benchmark)
     bool everyFrame = false;       // headless: draw every frame (the benchmark), not only on request
     bool finishEachFrame = false;  // wait for the card at the end of each frame (honest timing)
+    bool unpaced = false;          // neither paced nor waiting for the display (the benchmark)
     std::string title = "Freewheel";
 };
 
@@ -77,6 +82,11 @@ public:
     bool handleWindowEvent(const SDL_Event& event);
     void setFullscreen(bool on);
     bool fullscreen() const;
+    /// Gives the window this size and keeps it for the next start (headless: only keeps it).
+    /// A size the player drags the window to is kept the same way once the drag settles.
+    void setWindowSize(WindowSize size);
+    /// The window sizes that fit the window's display (every common size when it is unknown).
+    std::vector<WindowSize> offeredWindowSizes() const;
 
     // ---- pictures ------------------------------------------------------------------------
     /// Renders the current scene and writes the window-sized picture as PNG; false (logged)
@@ -93,7 +103,8 @@ public:
     const Quality& quality() const { return quality_; }
     void setQualityLevel(int level);                          // clamped to the levels there are
     int qualityLevel() const { return quality_.level; }
-    void setTargetFrameRate(int fps) { quality_.targetFrameRate = fps; }
+    /// Quality::kFollowDisplay (vsync), 0 (as fast as it goes) or frames a second.
+    void setTargetFrameRate(int fps) { quality_.targetFrameRate = std::max(Quality::kFollowDisplay, fps); }
     int targetFrameRate() const { return quality_.targetFrameRate; }
     /// The rendering resolution (clamped to the window's size when drawing); fullscreen also
     /// asks for the window to fill the screen (ignored headless).
@@ -133,6 +144,7 @@ private:
     void present();
     void pace();
     void closeContext();
+    void keepWindowSize(WindowSize size);
     void logOnce(const std::string& message);
 
     Runtime& rt_;
@@ -151,7 +163,11 @@ private:
     bool orientationSet_ = false;
     bool contextFailed_ = false;
     int software_ = -1;                                       // -1: not yet known
-    double nextFrameAt_ = 0;
+    FramePacer pacer_;
+    std::optional<WindowSize> draggedTo_;                     // a size the player gave the window, not yet kept
+    double draggedAt_ = 0;
+    std::optional<bool> vsyncAsked_;                          // what the context was last asked
+    bool vsyncOn_ = false;                                    // the swaps wait for the display
     std::optional<std::chrono::steady_clock::time_point> firstPresentedAt_;
     std::vector<std::string> told_;
 };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/app/Device.h"
 #include "engine/reflect/Fields.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
@@ -19,7 +20,8 @@ void QualityManager::describe(fw::FieldVisitor& f) {
 
 void QualityManager::onStart() {
     fw::Runtime& rt = runtime();
-    if (fw::Renderer* renderer = fw::rendererOf(rt)) renderer->setTargetFrameRate(kFrameRate);
+    if (fw::Renderer* renderer = fw::rendererOf(rt); renderer && rt.device().handheld())
+        renderer->setTargetFrameRate(kFrameRate);
     const bool on = ToviEvents::isEffectsEnabled;
     for (auto& effect : Effects)
         if (effect) effect->setEnabled(on);

@@ -23,7 +23,8 @@ void ToviResolutionManager::onStart() {
         log().write("ToviResolutionManager: no renderer; the device keeps its settings");
         return;
     }
-    renderer->setTargetFrameRate(kFrameRate);
+    // A desktop keeps the player's frame rate (or the display's); the target is a phone's.
+    if (rt.device().handheld()) renderer->setTargetFrameRate(kFrameRate);
 
     using O = fw::ScreenOrientation;
     const O o = renderer->orientation();

@@ -1,5 +1,5 @@
 #pragma once
-// Fits the game to the device once per process: paces the frames, lowers the rendering
+// Fits the game to the device once per process: paces a phone's frames, lowers the rendering
 // resolution (large screens to 720p, others by a fifth) and decides from the screen, the memory
 // and the graphics whether the device gets the screen-space image effects
 // (ToviEvents::isEffectsEnabled) and which quality level it runs at.

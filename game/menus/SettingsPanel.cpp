@@ -34,7 +34,12 @@ std::optional<fw::Key> firstDown(const fw::Input& in, fw::Key from, fw::Key to) 
     return std::nullopt;
 }
 
-std::string capText(int fps) { return fps > 0 ? std::to_string(fps) + " 帧" : std::string("不限"); }
+std::string capText(int fps) {
+    if (fps == SettingsPanel::kFollowDisplay) return "跟随屏幕";
+    return fps > 0 ? std::to_string(fps) + " 帧" : std::string("不限");
+}
+
+std::string sizeText(fw::WindowSize s) { return std::to_string(s.width) + " × " + std::to_string(s.height); }
 
 } // namespace
 
@@ -46,7 +51,7 @@ void SettingsPanel::ApplyStored(fw::Runtime& rt) {
         const bool on = prefs.getInt(kFullscreenKey) == 1;
         if (renderer->fullscreen() != on) renderer->setFullscreen(on);
     }
-    if (prefs.hasKey(kFrameRateCapKey)) renderer->setTargetFrameRate(std::max(0, prefs.getInt(kFrameRateCapKey)));
+    if (prefs.hasKey(kFrameRateCapKey)) renderer->setTargetFrameRate(prefs.getInt(kFrameRateCapKey));
 }
 
 void SettingsPanel::onActivate() {
@@ -73,11 +78,13 @@ void SettingsPanel::OnButtonClick(const ToviSender& sender, const ToviEventArgs&
         const fw::Renderer* r = fw::rendererOf(runtime());
         store.setInt(kFullscreenKey, r && r->fullscreen() ? 0 : 1);
         ApplyStored(runtime());
+    } else if (s == "WindowSize") {
+        nextWindowSize();
     } else if (s == "Ghost")
         store.setInt(kGhostKey, store.getInt(kGhostKey, 1) == 1 ? 0 : 1);
     else if (s == "FrameCap") {
         const fw::Renderer* r = fw::rendererOf(runtime());
-        const int now = store.getInt(kFrameRateCapKey, r ? r->targetFrameRate() : 60);
+        const int now = store.getInt(kFrameRateCapKey, r ? r->targetFrameRate() : kFollowDisplay);
         const auto* it = std::find(std::begin(kFrameRateCaps), std::end(kFrameRateCaps), now);
         const auto* next = it == std::end(kFrameRateCaps) || it + 1 == std::end(kFrameRateCaps) ? std::begin(kFrameRateCaps) : it + 1;
         store.setInt(kFrameRateCapKey, *next);
@@ -98,6 +105,24 @@ void SettingsPanel::stepVolume(const char* key, int by) {
     const int now = std::clamp(prefs().getInt(key, 100), 0, 100);
     prefs().setInt(key, std::clamp(now + by, 0, 100));
     SoundController::ApplyVolumes(runtime());
+}
+
+void SettingsPanel::nextWindowSize() {
+    fw::Renderer* r = fw::rendererOf(runtime());
+    if (!r) return;
+    // The next offered size above the window's own, round to the smallest.
+    const fw::WindowSize now = windowSize();
+    const std::vector<fw::WindowSize> sizes = r->offeredWindowSizes();
+    auto next = std::find_if(sizes.begin(), sizes.end(), [&](fw::WindowSize s) {
+        return s.width > now.width || (s.width == now.width && s.height > now.height);
+    });
+    r->setWindowSize(next == sizes.end() ? sizes.front() : *next);
+}
+
+fw::WindowSize SettingsPanel::windowSize() {
+    // The kept size: the window may still be on its way to it.
+    const fw::Screen& screen = runtime().screen();
+    return {prefs().getInt(fw::kWindowWidthKey, screen.width), prefs().getInt(fw::kWindowHeightKey, screen.height)};
 }
 
 void SettingsPanel::startCapture(fw::Action a) {
@@ -169,7 +194,8 @@ void SettingsPanel::refresh() {
     const fw::Renderer* r = fw::rendererOf(runtime());
     set(FullscreenText, r && r->fullscreen() ? kOn : kOff);
     set(GhostText, store.getInt(kGhostKey, 1) == 1 ? kOn : kOff);
-    set(FrameCapText, capText(store.getInt(kFrameRateCapKey, r ? r->targetFrameRate() : 60)));
+    set(WindowSizeText, sizeText(windowSize()));
+    set(FrameCapText, capText(store.getInt(kFrameRateCapKey, r ? r->targetFrameRate() : kFollowDisplay)));
     for (fw::Action a : fw::kActions)
         set(keyText(a), waiting_ == a ? std::string("按下新键…") : fw::ActionMap::join(input().actions().keys(a), " / "));
 }
@@ -179,6 +205,7 @@ void SettingsPanel::describe(fw::FieldVisitor& f) {
     f.field("MusicText", MusicText);
     f.field("SoundText", SoundText);
     f.field("FullscreenText", FullscreenText);
+    f.field("WindowSizeText", WindowSizeText);
     f.field("GhostText", GhostText);
     f.field("FrameCapText", FrameCapText);
     f.field("JumpText", JumpText);

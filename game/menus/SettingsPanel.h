@@ -1,7 +1,8 @@
 #pragma once
-// The home scene's settings: music and effects volume, fullscreen, the ghost of the best ride,
-// the frame-rate cap, and the keys of jump, duck, pause and back. Every change applies at once
-// and is stored; ApplyStored puts the stored ones into effect when the home scene starts.
+// The home scene's settings: music and effects volume, fullscreen, the window's size, the ghost
+// of the best ride, the frame-rate cap, and the keys of jump, duck, pause and back. Every change
+// applies at once and is stored; ApplyStored puts the stored ones into effect when the game and
+// the home scene start.
 //
 // A key is changed by pressing its button and then the new key. A key another action has, or one
 // the game keeps for itself, is refused with a message and nothing changes; a pad's button ends
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "engine/input/ActionMap.h"
+#include "engine/render/WindowSize.h"
 #include "engine/scene/Handles.h"
 #include "engine/ui/UiText.h"
 #include "game/core/Tovi.h"
@@ -23,19 +25,22 @@ public:
     // The preference keys (the volumes' are SoundController's).
     static constexpr const char* kFullscreenKey = "Fullscreen";     // int, 1 fullscreen
     static constexpr const char* kGhostKey = "GhostEnabled";        // int, 1 on (the default), 0 off
-    static constexpr const char* kFrameRateCapKey = "FrameRateCap"; // int, frames a second, 0 no cap
+    /// int: frames a second, 0 no cap, -1 (as when none is stored) the display's refresh
+    static constexpr const char* kFrameRateCapKey = "FrameRateCap";
     static constexpr int kVolumeStep = 10;                          // percent a press moves a volume
-    static constexpr int kFrameRateCaps[] = {30, 60, 120, 144, 0};
+    static constexpr int kFollowDisplay = -1;
+    static constexpr int kFrameRateCaps[] = {kFollowDisplay, 30, 60, 120, 144, 0};
 
     /// True while a key is being changed, until the pressed key is let go: the back key then
     /// belongs to the panel, not to the menus' back navigation.
     static inline bool capturingKey = false;
 
-    fw::ComponentRef<fw::UiText> MusicText, SoundText, FullscreenText, GhostText, FrameCapText;
+    fw::ComponentRef<fw::UiText> MusicText, SoundText, FullscreenText, WindowSizeText, GhostText, FrameCapText;
     fw::ComponentRef<fw::UiText> JumpText, DuckText, PauseText, BackText;
     fw::ComponentRef<fw::UiText> MessageText;
 
-    /// Fullscreen and the frame-rate cap from the store (the volumes apply with their sounds).
+    /// Fullscreen and the frame-rate cap from the store (the volumes apply with their sounds;
+    /// the window opens at its stored size).
     static void ApplyStored(fw::Runtime& rt);
 
     void onActivate() override;
@@ -51,6 +56,8 @@ private:
     void startCapture(fw::Action a);
     void capture(fw::Key k);
     void stepVolume(const char* key, int by);
+    void nextWindowSize();
+    fw::WindowSize windowSize();
     void refresh();
     fw::ComponentRef<fw::UiText>& keyText(fw::Action a);
     void say(std::string message);

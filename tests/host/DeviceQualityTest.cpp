@@ -86,7 +86,7 @@ TEST_F(DeviceQualityTest, EachScreenAndMemorySizeGetsItsResolutionEffectsAndLeve
         EXPECT_EQ(renderer->quality().renderHeight, c.renderH);
         EXPECT_EQ(ToviEvents::isEffectsEnabled, c.effects);
         EXPECT_EQ(renderer->qualityLevel(), c.effects ? 1 : 0);
-        EXPECT_EQ(renderer->targetFrameRate(), 30);
+        EXPECT_EQ(renderer->targetFrameRate(), fw::Quality::kFollowDisplay) << "a desktop keeps the display's pace";
         EXPECT_FALSE(renderer->fullscreen()) << "the desktop window is left as the player has it";
     }
 }
@@ -132,9 +132,40 @@ TEST_F(DeviceQualityTest, TheQualitySwitchFollowsTheFlag) {
         rt.runFrame(1.0f / 60);
         EXPECT_EQ(bloom->enabled(), on);
         EXPECT_EQ(camera->allowHDR, on);
-        EXPECT_EQ(renderer->targetFrameRate(), 40);
         rt.destroy(cam);
         rt.destroy(q->gameObject());
+        rt.runFrame(1.0f / 60);
+    }
+}
+
+// The design's frame rates (30 at set-up, 40 in each scene with effects) are a phone's; on a
+// desktop the player's cap, or the display's pace, holds through both.
+TEST_F(DeviceQualityTest, APhoneGetsTheDesignsFrameRatesADesktopKeepsThePlayers) {
+    struct Case {
+        const char* what;
+        bool handheld;
+        int playersCap;
+        int afterSetUp, afterScene;
+    };
+    const int display = fw::Quality::kFollowDisplay;
+    const Case cases[] = {
+        {"phone", true, display, 30, 40},
+        {"desktop, nothing chosen", false, display, display, display},
+        {"desktop, 144 chosen", false, 144, 144, 144},
+        {"desktop, no cap chosen", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToviResolutionManager::OnlyOnce = false;
+        device_->setHandheld(c.handheld);
+        renderer->setTargetFrameRate(c.playersCap);
+        setUp(1920, 1080, ScreenOrientation::LandscapeLeft, 4096);
+        EXPECT_EQ(renderer->targetFrameRate(), c.afterSetUp);
+        auto& q = rt.createObject("Quality");
+        q.addComponent<QualityManager>();
+        rt.runFrame(1.0f / 60);
+        EXPECT_EQ(renderer->targetFrameRate(), c.afterScene);
+        rt.destroy(q);
         rt.runFrame(1.0f / 60);
     }
 }

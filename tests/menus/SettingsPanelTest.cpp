@@ -3,12 +3,15 @@
 // while it waits; every other setting stored and applied at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/MemoryPreferences.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Renderer.h"
 #include "game/audio/SoundController.h"
 #include "game/menus/MenuBackButton.h"
 #include "game/menus/SettingsPanel.h"
@@ -115,9 +118,10 @@ TEST_F(SettingsPanelTest, EverySettingIsStoredAndAppliedAtOnce) {
     for (const Case& c : {Case{"MusicDown", "MusicVolume", 90}, Case{"MusicDown", "MusicVolume", 80},
                           Case{"SoundUp", "SoundVolume", 100}, Case{"SoundDown", "SoundVolume", 90},
                           Case{"Ghost", "GhostEnabled", 0}, Case{"Ghost", "GhostEnabled", 1},
-                          Case{"Fullscreen", "Fullscreen", 1}, Case{"FrameCap", "FrameRateCap", 120},
+                          Case{"Fullscreen", "Fullscreen", 1}, Case{"FrameCap", "FrameRateCap", 30},
+                          Case{"FrameCap", "FrameRateCap", 60}, Case{"FrameCap", "FrameRateCap", 120},
                           Case{"FrameCap", "FrameRateCap", 144}, Case{"FrameCap", "FrameRateCap", 0},
-                          Case{"FrameCap", "FrameRateCap", 30}}) {
+                          Case{"FrameCap", "FrameRateCap", -1}}) {
         press(c.button);
         EXPECT_EQ(rt.prefs().getInt(c.pref, -1), c.stored) << c.button;
     }
@@ -129,6 +133,36 @@ TEST_F(SettingsPanelTest, EverySettingIsStoredAndAppliedAtOnce) {
     for (int i = 0; i < 12; ++i) press("MusicDown");
     EXPECT_EQ(rt.prefs().getInt("MusicVolume"), 0) << "a volume stops at silence";
     EXPECT_FLOAT_EQ(music->mix(), 0.0f);
+}
+
+// The window's size and the frame rate reach the renderer: the size steps through the sizes
+// offered and is kept, and a stored cap (none: the display's pace) is the renderer's target.
+TEST_F(SettingsPanelTest, TheWindowSizeAndTheFrameRateReachTheRenderer) {
+    fw::Renderer& renderer = fw::installRenderer(rt, fw::RenderOptions{});
+    fw::GameObject& sizeText = object("WindowSizeText");
+    panel.WindowSizeText = sizeText.addComponent<fw::UiText>();
+    EXPECT_EQ(renderer.targetFrameRate(), fw::Quality::kFollowDisplay) << "nothing stored: the display paces";
+
+    rt.screen() = {1280, 720};
+    const std::vector<fw::WindowSize> offered = renderer.offeredWindowSizes();
+    ASSERT_GE(offered.size(), 3u);
+    const auto at = std::find(offered.begin(), offered.end(), fw::WindowSize{1280, 720});
+    ASSERT_NE(at, offered.end());
+    press("WindowSize");
+    EXPECT_EQ(rt.prefs().getInt(fw::kWindowWidthKey), (at + 1)->width);
+    EXPECT_EQ(rt.prefs().getInt(fw::kWindowHeightKey), (at + 1)->height);
+    EXPECT_EQ(panel.WindowSizeText->text, std::to_string((at + 1)->width) + " × " + std::to_string((at + 1)->height));
+    for (std::size_t i = 0; i < offered.size() - 1; ++i) press("WindowSize");
+    EXPECT_EQ(rt.prefs().getInt(fw::kWindowWidthKey), at->width) << "the sizes go round";
+
+    for (int cap : {30, 60, 120, 144, 0, -1}) {
+        press("FrameCap");
+        EXPECT_EQ(renderer.targetFrameRate(), cap);
+    }
+    rt.prefs().setInt(SettingsPanel::kFrameRateCapKey, 144);
+    renderer.setTargetFrameRate(fw::Quality::kFollowDisplay);
+    SettingsPanel::ApplyStored(rt);
+    EXPECT_EQ(renderer.targetFrameRate(), 144) << "the stored cap applies at start";
 }
 
 } // namespace

@@ -137,7 +137,7 @@ TEST(RendererSettings, QualityResolutionAndOrientation) {
     RenderWorld w(false);
     fw::Renderer& r = *w.renderer;
     EXPECT_FALSE(r.hasContext()) << "headless without pictures opens nothing";
-    EXPECT_EQ(r.targetFrameRate(), 60);
+    EXPECT_EQ(r.targetFrameRate(), fw::Quality::kFollowDisplay) << "a window follows the display unless told";
     r.setTargetFrameRate(40);
     EXPECT_EQ(r.quality().targetFrameRate, 40);
 
