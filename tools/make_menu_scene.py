@@ -475,9 +475,10 @@ def scene():
         {"type": "MenuNavigator"},
         {"type": "AllLevelsUnlock"}]}
     canvas = {"name": CANVAS,
-              # expand: the whole 1280x720 layout stays on every screen shape, a portrait one too
+              # expand: the whole 1280x720 layout stays on every screen shape, a portrait one too;
+              # the outline keeps the titles readable over snow, sky and grass
               "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
-                              "expand": True, "sortOrder": 0}],
+                              "expand": True, "sortOrder": 0, "textOutline": 3}],
               "children": [main_menu(), rider_menu(), store_menu(), level_menu(), level_grid(), video_unlock(),
                            controller_menu(), free_coins(), credits_menu(), settings_menu(), coin_display()] + rider_popups() +
                           [store_popup(), exit_menu(), loading_screen()]}

@@ -69,7 +69,9 @@ def field(name, placeholder, pos, limit):
 
 
 def canvas(order):
-    return {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortOrder": order}
+    # expand: the whole 1280x720 layout stays on every screen shape, a portrait one too
+    return {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "expand": True,
+            "sortOrder": order}
 
 
 def blocker():
@@ -133,7 +135,7 @@ scene = {
         {"template": "compliance/jishiqi"},
         obj(C, [canvas(0)], [
             obj("Title", [rect((0, -24), (900, 60), anchor=(0.5, 1), pivot=(0.5, 1)),
-                          text("自由骑行 Freewheel", 40, WHITE)]),
+                          dict(text("自由骑行 Freewheel", 40, WHITE), outline=2)]),
             form, jkgg, time_tip, record_retry, advice_screen,
         ]),
     ],

@@ -327,14 +327,13 @@ void Renderer::pace() {
     const bool followDisplay = !options_.unpaced && quality_.targetFrameRate == Quality::kFollowDisplay;
     if (vsyncAsked_ != followDisplay) {
         vsyncAsked_ = followDisplay;
+        // Where the driver cannot wait for the display, the renderer paces to its refresh rate.
         vsyncOn_ = gpu_->context.setVsync(followDisplay) && followDisplay;
-        if (followDisplay && !vsyncOn_) logOnce("Render: the display cannot pace the frames; the renderer paces them");
         pacer_.restart();
     }
     if (options_.unpaced) return;
     int rate = quality_.targetFrameRate;
     if (followDisplay) {
-        // Where the driver cannot wait for the display, frames keep to its refresh rate.
         const int refresh = gpu_->context.refreshRate();
         rate = vsyncOn_ ? 0 : refresh > 0 ? refresh : 60;
     }

@@ -53,8 +53,6 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
     }
     replay_.seed = seed.value_or(kDefaultSeed);
     replay_.scene = scene;
-    replay_.width = rt.screen().width;
-    replay_.height = rt.screen().height;
     replay_.clock = LocalClock::toSeconds(rt.device().clock().now());
     replay_.prefs = rt.prefs().entries();
     for (PrefEntry& e : replay_.prefs)
@@ -73,6 +71,11 @@ std::optional<float> ReplaySession::frameTime(float live, bool headless) {
     // A window's frame times jitter in their last digits; kept coarser they pack far smaller, and
     // the ride runs on the kept value so that a playback repeats it exactly.
     const float seconds = headless ? live : std::round(live / kWindowTick) * kWindowTick;
+    if (replay_.frames.empty()) {
+        // The window's size is settled once the platform is up (it fits the display).
+        replay_.width = rt_->screen().width;
+        replay_.height = rt_->screen().height;
+    }
     if (replay_.frames.size() < Replay::kMaxFrames) {
         replay_.frames.push_back({seconds, {}});
     } else if (!tooLong_) {

@@ -66,6 +66,7 @@ void Canvas::describe(FieldVisitor& f) {
     f.field("matchWidthOrHeight", matchWidthOrHeight);
     f.field("expand", expand);
     f.field("sortOrder", sortOrder);
+    f.field("textOutline", textOutline);
 }
 
 } // namespace fw

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <future>
 
@@ -95,6 +96,37 @@ std::vector<std::string> breakUnits(std::string_view text) {
     }
     if (!cur.empty()) units.push_back(std::move(cur));
     return units;
+}
+
+// The glyphs' coverage grown by `radius` pixels, with an edge half a pixel soft: each pixel takes
+// the strongest coverage within reach, weakened where the reach ends.
+std::shared_ptr<UiBitmap> grown(const UiBitmap& text, int radius) {
+    auto out = std::make_shared<UiBitmap>();
+    out->width = text.width;
+    out->height = text.height;
+    out->rgba.assign(text.rgba.size(), 255);
+    struct Tap {
+        int dx, dy;
+        float weight;
+    };
+    std::vector<Tap> taps;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const float reach = static_cast<float>(radius) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy));
+            if (reach > 0) taps.push_back({dx, dy, std::min(1.0f, reach)});
+        }
+    const int w = text.width, h = text.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float a = 0;
+            for (const Tap& t : taps) {
+                const int sx = x + t.dx, sy = y + t.dy;
+                if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                a = std::max(a, t.weight * text.rgba[static_cast<std::size_t>((sy * w + sx) * 4 + 3)]);
+            }
+            out->rgba[static_cast<std::size_t>((y * w + x) * 4 + 3)] = static_cast<std::uint8_t>(a + 0.5f);
+        }
+    return out;
 }
 
 std::string trimRight(std::string s) {
@@ -208,8 +240,10 @@ std::vector<TextRenderer::Line> TextRenderer::wrap(std::string_view utf8, int pi
     return lines;
 }
 
-const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelSize, int maxWidth, int hAlign) {
-    auto key = std::make_tuple(std::string(utf8), pixelSize, maxWidth, hAlign);
+const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelSize, int maxWidth, int hAlign,
+                                               int outlinePixels) {
+    outlinePixels = std::clamp(outlinePixels, 0, 16);
+    auto key = std::make_tuple(std::string(utf8), pixelSize, maxWidth, hAlign, outlinePixels);
     if (auto it = blocks_.find(key); it != blocks_.end()) {
         it->second.lastUsed = frame_;
         return it->second.block;
@@ -219,12 +253,14 @@ const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelS
     const int skip = lineHeight(pixelSize);
     for (const Line& l : b.lines) b.width = std::max(b.width, l.width);
     b.height = skip * static_cast<int>(b.lines.size());
+    b.margin = outlinePixels;
     TTF_Font* f = font(pixelSize);
     if (f && b.width > 0 && b.height > 0) {
+        const int m = b.margin, pw = b.width + 2 * m;
         auto picture = std::make_shared<UiBitmap>();
-        picture->width = b.width;
-        picture->height = b.height;
-        picture->rgba.assign(static_cast<std::size_t>(b.width * b.height * 4), 0);
+        picture->width = pw;
+        picture->height = b.height + 2 * m;
+        picture->rgba.assign(static_cast<std::size_t>(picture->width * picture->height * 4), 0);
         for (std::size_t i = 0; i < b.lines.size(); ++i) {
             const Line& line = b.lines[i];
             if (line.text.empty()) continue;
@@ -233,19 +269,20 @@ const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelS
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(raw);
             if (!rgba) continue;
-            const int x0 = hAlign == 0 ? 0 : hAlign == 1 ? (b.width - line.width) / 2 : b.width - line.width;
-            const int y0 = static_cast<int>(i) * skip;
+            const int x0 = m + (hAlign == 0 ? 0 : hAlign == 1 ? (b.width - line.width) / 2 : b.width - line.width);
+            const int y0 = m + static_cast<int>(i) * skip;
             SDL_LockSurface(rgba);
-            for (int y = 0; y < rgba->h && y0 + y < b.height; ++y) {
+            for (int y = 0; y < rgba->h && y0 + y < m + b.height; ++y) {
                 const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-                const int cols = std::min(rgba->w, b.width - x0);
+                const int cols = std::min(rgba->w, m + b.width - x0);
                 if (cols <= 0) break;
-                std::memcpy(&picture->rgba[static_cast<std::size_t>(((y0 + y) * b.width + x0) * 4)], src,
+                std::memcpy(&picture->rgba[static_cast<std::size_t>(((y0 + y) * pw + x0) * 4)], src,
                             static_cast<std::size_t>(cols * 4));
             }
             SDL_UnlockSurface(rgba);
             SDL_FreeSurface(rgba);
         }
+        if (outlinePixels > 0) b.outline = grown(*picture, outlinePixels);
         b.picture = std::move(picture);
     }
     auto& slot = blocks_[std::move(key)];

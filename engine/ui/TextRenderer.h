@@ -4,8 +4,11 @@
 //
 // Lines break at newlines and, to fit a width, after spaces or between Chinese characters
 // (never before closing punctuation); a word wider than the line is cut between characters.
-// Rendered blocks are cached by (text, pixel size, wrap width, alignment) and forgotten when
-// unused for a while, so a counter that changes every frame does not pile up pictures.
+// A block may carry an outline: a second picture, the glyphs grown by a few pixels with soft
+// edges, drawn under the text in a dark colour so that it reads over snow, sky and grass alike.
+//
+// Rendered blocks are cached by (text, pixel size, wrap width, alignment, outline) and forgotten
+// when unused for a while, so a counter that changes every frame does not pile up pictures.
 #include <map>
 #include <memory>
 #include <string>
@@ -48,11 +51,14 @@ public:
 
     struct Block {
         std::vector<Line> lines;
-        int width = 0, height = 0;                            // pixels
+        int width = 0, height = 0;                            // pixels, without the margin
+        int margin = 0;                                       // pixels the pictures add on every side
         std::shared_ptr<const UiBitmap> picture;              // null when nothing to draw
+        std::shared_ptr<const UiBitmap> outline;              // null without an outline
     };
-    /// The text laid out and drawn; hAlign 0 left, 1 centre, 2 right within the widest line.
-    const Block& block(std::string_view utf8, int pixelSize, int maxWidth, int hAlign);
+    /// The text laid out and drawn; hAlign 0 left, 1 centre, 2 right within the widest line;
+    /// outlinePixels > 0 adds an outline that wide (and a margin for it to both pictures).
+    const Block& block(std::string_view utf8, int pixelSize, int maxWidth, int hAlign, int outlinePixels = 0);
     /// Forgets blocks unused for a while; call once a frame.
     void endFrame();
 
@@ -69,7 +75,7 @@ private:
         Block block;
         std::uint64_t lastUsed = 0;
     };
-    std::map<std::tuple<std::string, int, int, int>, Cached, std::less<>> blocks_;
+    std::map<std::tuple<std::string, int, int, int, int>, Cached, std::less<>> blocks_;
     std::uint64_t frame_ = 0;
 };
 

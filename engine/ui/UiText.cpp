@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/reflect/Fields.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/TextRenderer.h"
 
 namespace fw {
@@ -53,12 +54,21 @@ void UiText::draw(UiDrawContext& context, const UiLayout& layout, float groupAlp
     if (tint.a <= 0) return;
     const ScreenRect rect = layout.screenRect();
     const int px = pixelSize(shownFontSize(context.text, layout), layout);
-    const auto& block = context.text.block(text, px, static_cast<int>(std::floor(rect.width)), horizontalAlignment());
+    const float width = outline >= 0 ? outline : layout.canvas ? layout.canvas->textOutline : 0;
+    const int outlinePx = width > 0 ? std::max(1, static_cast<int>(std::lround(width * std::abs(layout.scale.y)))) : 0;
+    const auto& block =
+        context.text.block(text, px, static_cast<int>(std::floor(rect.width)), horizontalAlignment(), outlinePx);
     if (!block.picture) return;
     const Vec2 size(static_cast<float>(block.width), static_cast<float>(block.height));
-    const Vec2 lo = placeBlock(rect, size);
+    const Vec2 margin(static_cast<float>(block.margin));
+    const Vec2 lo = placeBlock(rect, size) - margin;
     std::vector<UiVertex> quad;
-    appendQuad(quad, lo, lo + size, {0, 0}, {1, 1});
+    appendQuad(quad, lo, lo + size + 2.0f * margin, {0, 0}, {1, 1});
+    if (block.outline) {
+        Color edge = outlineColor;
+        edge.a *= tint.a;
+        context.painter.triangles(block.outline, quad, edge);
+    }
     context.painter.triangles(block.picture, quad, tint);
 }
 
@@ -72,6 +82,8 @@ void UiText::describe(FieldVisitor& f) {
     f.field("bestFit", bestFit);
     f.field("minFontSize", minFontSize);
     f.field("maxFontSize", maxFontSize);
+    f.field("outline", outline);
+    f.field("outlineColor", outlineColor);
 }
 
 } // namespace fw

@@ -4,6 +4,10 @@
 // The text wraps to the rectangle's width and may run past its top or bottom. With bestFit the
 // shown size is the largest size from minFontSize to maxFontSize at which the text fits the
 // rectangle (minFontSize when none does). Sizes are in canvas units, like the rectangle.
+//
+// A text over the 3D scene carries an outline (its width in canvas units, at least a pixel; 0
+// none; below 0, as wide as its canvas's textOutline) in outlineColor, so that it reads over a
+// light sky and a dark hill alike.
 #include <string>
 
 #include "engine/ui/UiGraphic.h"
@@ -24,6 +28,8 @@ public:
     bool bestFit = false;
     int minFontSize = 10;
     int maxFontSize = 40;
+    float outline = -1;
+    Color outlineColor{0.05f, 0.07f, 0.12f, 0.85f};
 
     UiText();
 

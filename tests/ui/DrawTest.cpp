@@ -96,6 +96,51 @@ TEST_F(UiTest, FocusedEmptyFieldShowsPlaceholderAndCaret) {
     EXPECT_EQ(painter.calls.back().picture, ui().sprites().white().picture) << "the caret";
 }
 
+// An outlined text (here by its canvas's choice) draws its outline first, in the outline's
+// colour faded with the text, on the same quad as the glyphs; the outline covers every glyph
+// pixel and reaches past them. A text may say no outline whatever its canvas says.
+TEST_F(UiTest, AnOutlinedTextDrawsItsOutlineUnderTheGlyphs) {
+    if (!ui().text().available()) GTEST_SKIP() << ui().text().problem();
+    auto& c = canvas();
+    auto& o = element("Title", c.gameObject(), {0, 0}, {600, 100});
+    auto* t = o.addComponent<fw::UiText>();
+    t->text = "自由骑行";
+    t->fontSize = 40;
+    t->color = {1, 1, 1, 0.5f};
+    frame();
+    RecordingPainter plain;
+    ui().draw(rt, plain);
+    ASSERT_EQ(plain.calls.size(), 1u);
+
+    c.textOutline = 3;
+    RecordingPainter outlined;
+    ui().draw(rt, outlined);
+    ASSERT_EQ(outlined.calls.size(), 2u);
+    const auto& edge = outlined.calls[0];
+    const auto& glyphs = outlined.calls[1];
+    EXPECT_FLOAT_EQ(edge.tint.r, t->outlineColor.r);
+    EXPECT_FLOAT_EQ(edge.tint.a, t->outlineColor.a * 0.5f);
+    EXPECT_EQ(edge.vertices.size(), glyphs.vertices.size());
+    for (std::size_t i = 0; i < edge.vertices.size(); ++i) EXPECT_EQ(edge.vertices[i].position, glyphs.vertices[i].position);
+    // The glyphs stay where they were without the outline: the quad only grew by the margin.
+    EXPECT_NEAR(glyphs.vertices[0].position.x, plain.calls[0].vertices[0].position.x - 3, 1e-3f);
+    ASSERT_EQ(edge.picture->rgba.size(), glyphs.picture->rgba.size());
+    int glyphPixels = 0, edgePixels = 0;
+    for (std::size_t i = 3; i < glyphs.picture->rgba.size(); i += 4) {
+        if (glyphs.picture->rgba[i] > 0) {
+            ++glyphPixels;
+            EXPECT_GE(edge.picture->rgba[i], glyphs.picture->rgba[i]);
+        }
+        edgePixels += edge.picture->rgba[i] > 0;
+    }
+    EXPECT_GT(edgePixels, glyphPixels + glyphPixels / 4);
+
+    t->outline = 0;
+    RecordingPainter none;
+    ui().draw(rt, none);
+    EXPECT_EQ(none.calls.size(), 1u);
+}
+
 } // namespace
 
 // The UI keeps its element tree between frames; every way of changing what is drawn where must

@@ -44,6 +44,7 @@ struct Screen {
     std::vector<std::string> hide;
     std::vector<std::string> check = {};
     int frames = 90;   // to let the panels come to rest (the loading screen would load the ride)
+    std::vector<std::string> centred = {};   // each centred across the screen
 };
 
 const std::string kMenu = "MenuCanvas/";
@@ -65,6 +66,7 @@ std::vector<Screen> screens() {
         if (!popUp.empty()) s.back().check = {kMenu + popUp};
     };
     home("home", {"MainMenuPanel", "TotalCoin"});
+    s.back().centred = {kMenu + "MainMenuPanel/Title", kMenu + "MainMenuPanel/Play", kMenu + "MainMenuPanel/Settings"};
     home("rider selection", {"PlayerSelection", "TotalCoin"});
     home("rider purchase", {"PlayerSelection", "TotalCoin"}, "PlayerSelectBuy");
     home("rider too dear", {"PlayerSelection", "TotalCoin"}, "PlayerSelectInfficient");
@@ -210,6 +212,11 @@ TEST(MenuLayout, EveryScreenFitsEveryWindowSize) {
                 const bool inside = b.rect.x >= screen.x - 1 && b.rect.y >= screen.y - 1 &&
                                     b.rect.x + b.rect.width <= screen.width + 1 && b.rect.y + b.rect.height <= screen.height + 1;
                 EXPECT_TRUE(inside) << describe(b) << " leaves the screen";
+            }
+            for (const std::string& path : s.centred) {
+                const auto it = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return b.path == path; });
+                ASSERT_NE(it, boxes.end()) << path;
+                EXPECT_NEAR(it->rect.center().x, size.width / 2.0f, 1.5f) << describe(*it) << " is off-centre";
             }
             for (std::size_t i = 0; i < boxes.size(); ++i)
                 for (std::size_t j = i + 1; j < boxes.size(); ++j) {
