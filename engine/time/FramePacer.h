@@ -12,7 +12,6 @@ class FramePacer {
 public:
     /// Frames a second to keep to; 0 or less: no pacing (every sleep is 0).
     void setRate(int framesPerSecond);
-    int rate() const { return rate_; }
     /// A frame ended at `now` (seconds on any steady clock): the seconds to sleep before the next.
     double sleepAfterFrame(double now);
     /// Forgets the grid: the next frame starts a new one.

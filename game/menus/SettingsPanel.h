@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/input/ActionMap.h"
+#include "engine/render/Quality.h"
 #include "engine/render/WindowSize.h"
 #include "engine/scene/Handles.h"
 #include "engine/ui/UiText.h"
@@ -28,7 +29,7 @@ public:
     /// int: frames a second, 0 no cap, -1 (as when none is stored) the display's refresh
     static constexpr const char* kFrameRateCapKey = "FrameRateCap";
     static constexpr int kVolumeStep = 10;                          // percent a press moves a volume
-    static constexpr int kFollowDisplay = -1;
+    static constexpr int kFollowDisplay = fw::Quality::kFollowDisplay;
     static constexpr int kFrameRateCaps[] = {kFollowDisplay, 30, 60, 120, 144, 0};
 
     /// True while a key is being changed, until the pressed key is let go: the back key then
