@@ -141,6 +141,8 @@ const std::vector<OptionRow>& optionRows() {
          [](ProgramOptions& o, const std::string& v) { o.appcode = v; }},
         {"--replay", "FILE", "play a kept ride back (its seed, scene and input)",
          [](ProgramOptions& o, const std::string& v) { o.replay = fileName("--replay", v); }},
+        {"--dev", nullptr, "developer mode: the developer keys (P, Q, R) and the console work",
+         [](ProgramOptions& o, const std::string&) { o.developer = true; }},
     };
     return rows;
 }
@@ -292,6 +294,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
 
     Runtime rt(opt.assets);
     rt.setHeadless(opt.headless);
+    rt.setDeveloperMode(opt.developer);
     rt.screen().width = opt.width;
     rt.screen().height = opt.height;
     if (opt.seed) rt.random().seed(*opt.seed);

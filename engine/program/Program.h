@@ -35,6 +35,7 @@ struct ProgramOptions {
     std::string appcode;                // the identity check's access code
     int quality = -1;                   // --quality: the picture's quality level (-1: the device's)
     std::string replay;                 // play this kept ride back
+    bool developer = false;             // --dev: the developer keys and the console work
 };
 
 /// Parses the options after the program name; throws std::invalid_argument with a clear message.

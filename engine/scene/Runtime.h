@@ -65,6 +65,9 @@ public:
     /// Headless runs use a fixed unscaled frame time of 1/60 s.
     bool headless() const { return headless_; }
     void setHeadless(bool h) { headless_ = h; }
+    /// Developer mode (`--dev`): the developer keys and the console act; a player's run ignores them.
+    bool developerMode() const { return developerMode_; }
+    void setDeveloperMode(bool on) { developerMode_ = on; }
 
     // ---- systems -------------------------------------------------------------------------
     System& addSystem(std::unique_ptr<System> s);
@@ -184,6 +187,7 @@ private:
     std::uint64_t structureStamp_ = 0;
     std::uint64_t nextObjectId_ = 1;
     bool headless_ = false;
+    bool developerMode_ = false;
     bool runningDirty_ = false;
 };
 

@@ -56,6 +56,7 @@ std::string DeveloperConsole::run(fw::Runtime& rt, std::string_view text) {
 }
 
 void DeveloperConsole::afterInput(fw::Runtime& rt) {
+    if (!rt.developerMode()) return;
     fw::Input& in = rt.input();
     if (!isOpen()) {
         if (!in.keyDown(kToggle)) return;

@@ -2,7 +2,7 @@
 // A one-line prompt for calling the game's entry points by hand, as the host would: the
 // Backquote key opens it at the bottom of the window, "Object Method [argument]" and Enter
 // make the call, Backquote or Escape close it. While it is open it takes every key and touch,
-// so that typing never sets off the game's own keys.
+// so that typing never sets off the game's own keys. Only in developer mode (`--dev`).
 #include <string>
 #include <string_view>
 

@@ -34,8 +34,10 @@ void TotalCurrency::onStart() {
 }
 
 void TotalCurrency::frameTick() {
-    if (input().keyDown(fw::Key::P)) AddCurrency(kDeveloperGrant);
-    if (input().keyDown(fw::Key::Q)) prefs().deleteAll();
+    if (runtime().developerMode()) {
+        if (input().keyDown(fw::Key::P)) AddCurrency(kDeveloperGrant);
+        if (input().keyDown(fw::Key::Q)) prefs().deleteAll();
+    }
     // Others write the key directly (the result card, the publisher's grant): the label follows.
     if (getCurrencyCount() != totalCurrency) UpdateCurrency();
 }

@@ -17,7 +17,7 @@ public:
     int totalCurrency = 0;                           // the balance as last read
 
     void onStart() override;     // shows the balance, becomes Static, sets normal speed
-    void frameTick() override;   // the developer keys P and Q
+    void frameTick() override;   // the developer keys P and Q (developer mode only)
 
     /// Reads the balance and shows it.
     void UpdateCurrency();

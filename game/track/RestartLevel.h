@@ -1,5 +1,5 @@
 #pragma once
-// Developer key: R on a hardware keyboard reloads the active scene.
+// Developer key: in developer mode, R on a hardware keyboard reloads the active scene.
 #include "engine/scene/Component.h"
 
 class RestartLevel : public fw::Component {

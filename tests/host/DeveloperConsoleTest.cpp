@@ -35,6 +35,7 @@ class DeveloperConsoleTest : public ::testing::Test {
 protected:
     DeveloperConsoleTest() {
         rt.log().setEcho(false);
+        rt.setDeveloperMode(true);
         fw::registerUiComponents(rt.classes());
         registerHostComponents(rt.classes());
         rt.setHost(makeDesktopHost(rt));
@@ -89,6 +90,18 @@ TEST_F(DeveloperConsoleTest, BackquoteOpensAPromptThatCallsAnEntryPointOnEnter) 
     frame();
     EXPECT_FALSE(console->isOpen());
     EXPECT_EQ(rt.find("DeveloperConsole"), nullptr);
+}
+
+TEST_F(DeveloperConsoleTest, WithoutDeveloperModeBackquoteOpensNothingAndTheGameKeepsItsKeys) {
+    rt.setDeveloperMode(false);
+    key(fw::Key::Backquote);
+    EXPECT_FALSE(console->isOpen());
+    EXPECT_EQ(rt.find("DeveloperConsole"), nullptr);
+    type("Sorvo AddCoinSV");
+    frame([](fw::Input& in) { in.pressKey(fw::Key::Enter); });
+    EXPECT_FALSE(rt.prefs().hasKey(PrefKeys::TotalCurrency)) << "nothing was called";
+    key(fw::Key::R);
+    EXPECT_EQ(watcher->rDowns, 1);
 }
 
 TEST_F(DeveloperConsoleTest, WhileOpenTheGameSeesNoKeysOrTouches) {

@@ -1,5 +1,6 @@
 // The wallet: every operation goes through the stored key, the label follows only the wallet's
-// own refreshes, the instance reached through Static, and the two developer keys.
+// own refreshes, the instance reached through Static, and the two developer keys (developer
+// mode only).
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
@@ -107,7 +108,23 @@ TEST_F(Wallet, GettingReadySetsStaticAndNormalSpeed) {
     EXPECT_FALSE(TotalCurrency::Static) << "a destroyed wallet is not reachable";
 }
 
+TEST_F(Wallet, WithoutDeveloperModeKeysPAndQChangeNothing) {
+    TotalCurrency& w = wallet();
+    rt.prefs().setInt(PrefKeys::TotalCurrency, 40);
+    rt.prefs().setInt(PrefKeys::BestDistance, 7);
+    for (fw::Key k : {fw::Key::P, fw::Key::Q}) {
+        press = {k};
+        rt.runFrame(1.0f / 60);
+        release = {k};
+        rt.runFrame(1.0f / 60);
+    }
+    EXPECT_EQ(stored(), 40);
+    EXPECT_EQ(rt.prefs().getInt(PrefKeys::BestDistance, 0), 7);
+    EXPECT_EQ(label(w), "40");
+}
+
 TEST_F(Wallet, KeyPGrantsOnceAPressAndKeyQClearsTheWholeStore) {
+    rt.setDeveloperMode(true);
     TotalCurrency& w = wallet();
     press = {fw::Key::P};
     for (int i = 0; i < 10; ++i) rt.runFrame(1.0f / 60);   // held: counts once

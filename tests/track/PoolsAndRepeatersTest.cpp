@@ -160,7 +160,7 @@ TEST(PoolManagerTest, SmallLimitsAndAMissingTemplate) {
     EXPECT_EQ(pool->GetBulletObject(), only);
 }
 
-TEST(RestartLevelTest, TheRKeyReloadsTheActiveScene) {
+TEST(RestartLevelTest, TheRKeyReloadsTheActiveSceneInDeveloperModeOnly) {
     TrackWorld world;
     world.rt().scenes().switchNow("Ride");
     world.rt().createObject("Dev").addComponent<RestartLevel>();
@@ -168,12 +168,22 @@ TEST(RestartLevelTest, TheRKeyReloadsTheActiveScene) {
     world.rt().runFrame(1.0f / 60);
     EXPECT_EQ(world.rt().scenes().loadCount(), loads);
 
-    bool press = true;
+    int presses = 0;
+    bool press = false;
     world.rt().onInputRead = [&](fw::Runtime& rt) {
         if (press) rt.input().pressKey(fw::Key::R);
         else rt.input().releaseKey(fw::Key::R);
+        presses += press;
         press = false;
     };
+    press = true;
+    world.rt().runFrame(1.0f / 60);
+    world.rt().runFrame(1.0f / 60);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(world.rt().scenes().loadCount(), loads) << "a player's run ignores R";
+
+    world.rt().setDeveloperMode(true);
+    press = true;
     world.rt().runFrame(1.0f / 60);
     EXPECT_EQ(world.rt().scenes().loadCount(), loads + 1);
     EXPECT_EQ(world.rt().scenes().activeSceneName(), "Ride");
