@@ -1,6 +1,7 @@
 #pragma once
 // Leapfrogs a fixed set of background pieces forward as the camera advances along +X, so the
-// scenery never runs out and nothing is created during the ride.
+// scenery never runs out and nothing is created during the ride. A camera that jumps far ahead
+// gets every leap owed at once, so the layer stands around it as if it had ridden there.
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -18,4 +19,8 @@ public:
     void describe(fw::FieldVisitor& f) override;
     void onStart() override;
     void lateTick() override;
+
+private:
+    void leap(float distance);   // moves the next piece along its own X
+    void catchUp(float x);       // the leaps owed to a camera that jumped far ahead
 };

@@ -6,11 +6,11 @@
 #include <ostream>
 #include <string>
 
-#include "ProgramRun.h"
+#include "support/GameRun.h"
 
 namespace {
 
-using hudtest::ProgramRun;
+using testsupport::GameRun;
 
 struct DevKey {
     const char* what;
@@ -28,7 +28,7 @@ class DeveloperKeysRun : public ::testing::TestWithParam<DevKey> {};
 TEST_P(DeveloperKeysRun, ActOnlyWithDev) {
     const DevKey& k = GetParam();
     for (const bool dev : {false, true}) {
-        ProgramRun run;
+        GameRun run;
         run.setInt("TotalCurrency", 40);
         run.setInt("BestDistance", 7);
         run.setInt("AlreadyShownCount", 4);   // the ride starts on a key
@@ -36,8 +36,8 @@ TEST_P(DeveloperKeysRun, ActOnlyWithDev) {
         ASSERT_TRUE(r.is_object()) << k.what;
         EXPECT_EQ(k.acted(r), dev) << k.what << (dev ? " with --dev" : " without --dev");
         if (!dev) {
-            EXPECT_EQ(ProgramRun::pref(r, "TotalCurrency"), 40) << k.what;
-            EXPECT_EQ(ProgramRun::pref(r, "BestDistance"), 7) << k.what;
+            EXPECT_EQ(GameRun::pref(r, "TotalCurrency"), 40) << k.what;
+            EXPECT_EQ(GameRun::pref(r, "BestDistance"), 7) << k.what;
         }
     }
 }
@@ -46,11 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, DeveloperKeysRun,
     ::testing::Values(
         DevKey{"P grants coins", "MainMenu", "1.0 key P\n", 1.5,
-               [](const nlohmann::json& r) { return ProgramRun::pref(r, "TotalCurrency") == 100040; }},
+               [](const nlohmann::json& r) { return GameRun::pref(r, "TotalCurrency") == 100040; }},
         DevKey{"Q wipes the store", "MainMenu", "1.0 key Q\n", 1.5,
-               [](const nlohmann::json& r) { return ProgramRun::pref(r, "BestDistance").is_null(); }},
+               [](const nlohmann::json& r) { return GameRun::pref(r, "BestDistance").is_null(); }},
         DevKey{"backquote opens the console", "MainMenu", "1.0 key Backquote\n", 1.5,
-               [](const nlohmann::json& r) { return ProgramRun::shows(r, "DeveloperConsole/Prompt"); }},
+               [](const nlohmann::json& r) { return GameRun::shows(r, "DeveloperConsole/Prompt"); }},
         // Riding for three seconds, then R: a reload starts the ride again from nothing.
         DevKey{"R reloads the ride", "GamePlay", "0.5 key Space\n3.5 key R\n", 3.7,
                [](const nlohmann::json& r) { return r["stats"]["distance"].get<double>() < 0.5; }}),

@@ -12,9 +12,9 @@ using namespace tracktest;
 
 namespace {
 
-class RepeaterTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+/// Three hills 100 apart that leap 300 for every 100 the main camera advances.
+struct HillLayer {
+    HillLayer() {
         world.rt().createObject("Other Camera").addComponent<fw::Camera>(); // not the main one
         camera = &world.rt().createObject("Main Camera");
         camera->setTag("MainCamera");
@@ -49,6 +49,8 @@ protected:
     std::vector<fw::GameObject*> pieces;
 };
 
+class RepeaterTest : public ::testing::Test, protected HillLayer {};
+
 TEST_F(RepeaterTest, PiecesLeapInTurnOncePerDistance) {
     EXPECT_EQ(repeater->TrackingTrans.get(), camera);
     cameraTo(100);
@@ -65,13 +67,27 @@ TEST_F(RepeaterTest, PiecesLeapInTurnOncePerDistance) {
     EXPECT_FLOAT_EQ(repeater->lastPos, 402);
 }
 
-TEST_F(RepeaterTest, AFarJumpCatchesUpOnePiecePerTick) {
+TEST_F(RepeaterTest, AFarJumpGetsEveryLeapOwedAtOnce) {
     cameraTo(1000);
-    EXPECT_EQ(xs(), (std::vector<float>{300, 100, 200}));
-    cameraTo(1000); // no further advance since the last leap: nothing
-    EXPECT_EQ(xs(), (std::vector<float>{300, 100, 200}));
-    cameraTo(1100.5f);
-    EXPECT_EQ(xs(), (std::vector<float>{300, 400, 200}));
+    EXPECT_EQ(xs(), (std::vector<float>{900, 1000, 1100})) << "nine leaps, as riding there makes";
+    cameraTo(1000); // no further advance: nothing
+    EXPECT_EQ(xs(), (std::vector<float>{900, 1000, 1100}));
+    cameraTo(1000.5f);
+    EXPECT_EQ(xs(), (std::vector<float>{1200, 1000, 1100})) << "and on from there as on the way";
+    cameraTo(1200.5f);
+    EXPECT_EQ(xs(), (std::vector<float>{1200, 1300, 1100})) << "just over two distances: two leaps";
+}
+
+TEST(RepeaterJumpTest, AJumpEndsWithThePiecesWhereRidingThereLeavesThem) {
+    for (const float to : {250.5f, 1234.5f, 5650.25f}) {
+        HillLayer ridden;
+        for (float x = 0; x < to; x += 0.25f) ridden.cameraTo(x);
+        ridden.cameraTo(to);
+        HillLayer jumped;
+        jumped.cameraTo(to);
+        EXPECT_EQ(jumped.xs(), ridden.xs()) << "camera at " << to;
+        EXPECT_EQ(jumped.repeater->CurrentTransID, ridden.repeater->CurrentTransID) << "camera at " << to;
+    }
 }
 
 TEST(RepeaterNoCameraTest, WithoutACameraNothingLeaps) {

@@ -11,20 +11,20 @@
 
 #include <nlohmann/json.hpp>
 
-namespace hudtest {
+namespace testsupport {
 
-class ProgramRun {
+class GameRun {
 public:
-    ProgramRun() {
-        char tmpl[] = "/tmp/freewheel-hud-run-XXXXXX";
+    GameRun() {
+        char tmpl[] = "/tmp/freewheel-game-run-XXXXXX";
         dir_ = mkdtemp(tmpl);
     }
-    ~ProgramRun() {
+    ~GameRun() {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    ProgramRun(const ProgramRun&) = delete;
-    ProgramRun& operator=(const ProgramRun&) = delete;
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
 
     /// Runs freewheel with these arguments on this run's store; returns the exit code.
     int run(const std::string& args) const {
@@ -70,4 +70,4 @@ private:
     std::filesystem::path dir_;
 };
 
-} // namespace hudtest
+} // namespace testsupport
