@@ -1,5 +1,6 @@
 // The coin-streak popup of the ride's template: the texts and the fade of a streak, what counts
-// a coin, the longest streak, and a headless ride in which coins are taken in a row.
+// a coin, the longest streak, its place under the pause menu, and a headless ride in which coins
+// are taken in a row.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,14 +14,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
+#include "game/core/PrefKeys.h"
 #include "game/core/ToviEvents.h"
 #include "game/hud/CoinsUiPunch.h"
 #include "game/hud/HudComponents.h"
 #include "game/uikit/UikitComponents.h"
+#include "HudFixture.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -107,6 +112,27 @@ TEST_F(CoinsUiPunchTest, ToviTweenCallCountsACoinOnlyWhenItsNameContainsAtomPunc
     ToviEvents::ToviTweenCall.raise(std::string("atomPunch"));
     frames(60);
     EXPECT_EQ(punch->count, 2) << "deactivated: deaf, and its streak's end was cancelled";
+}
+
+TEST(CoinStreakUnderThePause, TheStreakIsDrawnUnderThePauseMenusDimming) {
+    hudtest::AssetDir assets{{{"GamePlay", R"({"objects": [{"template": "hud/Ingame_UI"}, {"template": "hud/CoinsUiPunch"}]})"}}};
+    hudtest::HudRuntime h{assets.path()};
+    h.rt.prefs().setInt(PrefKeys::AlreadyShownCount, 4);
+    h.rt.scenes().switchNow("GamePlay");
+    h.frames(1);
+    ToviEvents::ToviActionCall.raise(std::string("EmitCoinParticle"));
+    h.press("Pause");
+    ASSERT_EQ(h.text("CoinsUiPunch/CoinsPunch"), "+1");
+    ASSERT_TRUE(h.shown("Ingame_UI/ResumeMenu/PauseDim"));
+
+    const auto& drawn = h.rt.system<fw::UiSystem>()->layout(h.rt);   // back to front
+    auto at = [&](const std::string& name) {
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i].object->name() == name) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(at("CoinsPunch"), 0);
+    EXPECT_LT(at("CoinsPunch"), at("PauseDim"));
 }
 
 /// The ride of the program, headless: its report, or null when there is none.
