@@ -56,9 +56,8 @@ void Sorvo::kaishi() {
 
 void Sorvo::chongwan() {
     prefs().setString(PrefKeys::Game111, kRideEnded);
-    isbool = true;
-    show(guliText, true);
-    if (guliText) guliText->text = kReplayPrompt;
+    jieshu();
+    chongxin();
     jieshu2();
 }
 

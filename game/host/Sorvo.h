@@ -1,13 +1,16 @@
 #pragma once
-// The publisher's encouragement prompts: one at the start of a ride or after a crash, up for
-// three seconds, and one that comes and goes while riding; also a coin grant for the host.
+// The publisher's encouragement prompts: one at the start of a ride (its wording says whether
+// the last ride ended in a crash), up for three seconds, and one that comes and goes while
+// riding; also a coin grant for the host.
 #include "engine/scene/Component.h"
 #include "engine/scene/Handles.h"
 #include "engine/ui/UiText.h"
 
 class Sorvo : public fw::Component {
 public:
-    static constexpr const char* kReplayPrompt = "千万不要灰心，5秒后将继续游戏！";
+    // The wording a ride opens with after a crash. It promises no wait: the wait after a crash
+    // is what the crash screens make it (the offer, the card), never a fixed five seconds.
+    static constexpr const char* kReplayPrompt = "千万不要灰心，继续加油！";
     static constexpr const char* kStartPrompt = "展示你车技的时候到了，发扬出你的冒险精神！";
     static constexpr float kPromptSeconds = 3.0f;
     static constexpr float kRidingPromptFrom = 15.0f;
@@ -30,7 +33,8 @@ public:
 
     /// A ride starts: the start prompt, or the replay prompt right after a crash.
     void kaishi();
-    /// The ride ended: remembers it, shows the replay prompt and hides the riding prompt.
+    /// The ride ended: remembers it for the next start's wording and hides both prompts, so that
+    /// no line sits over the crash screens or stays up after the rider comes back.
     void chongwan();
     void jieshu();    // hides the start or replay prompt
     void zhongtu();   // shows the riding prompt

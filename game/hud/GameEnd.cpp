@@ -55,10 +55,11 @@ void GameEnd::PrepareCard() {
     // Taken now: the rider is moved back to the save point straight after the crash.
     crashDistance_ = DistanceCount();
     rideDistance_ = std::max(rideDistance_, crashDistance_);
-    if (crashDistance_ > static_cast<float>(prefs().getInt(PrefKeys::BestDistance, 0))) {
-        isAchivedNewBest = true;
-        prefs().setInt(PrefKeys::BestDistance, fw::roundToEven(crashDistance_));
-    }
+    // The sticker says this crash set a record: the best shown (and stored, rounded) went up. A
+    // later crash of the ride that beats nothing gets none, whatever an earlier card had.
+    const int best = prefs().getInt(PrefKeys::BestDistance, 0);
+    isAchivedNewBest = fw::roundToEven(crashDistance_) > best;
+    if (crashDistance_ > static_cast<float>(best)) prefs().setInt(PrefKeys::BestDistance, fw::roundToEven(crashDistance_));
 
     // Each jump's air time is drawn once, at the first settlement after it.
     while (jumpCount() > drawnJumps_) {
@@ -73,6 +74,8 @@ void GameEnd::PrepareCard() {
     valueForCurrency = owed - owed_;
     owed_ = owed;
     earned_ = std::max(0, fw::roundToEven(owed) - paid_);
+    setText(EarnedCaption, ++settlements_ == 1 ? std::string(kEarnedCaption)
+                                               : kLaterEarnedCaption + std::to_string(paid_) + "）");
     paid_ += earned_;
     prefs().setInt(PrefKeys::TotalCurrency, fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), earned_));
     if (TotalCurrency::Static) TotalCurrency::Static->UpdateCurrency();
@@ -147,6 +150,7 @@ void GameEnd::describe(fw::FieldVisitor& f) {
     f.field("CollectedCoins", CollectedCoins);
     f.field("StuntPlayTimeText", StuntPlayTimeText);
     f.field("EarnedCoins", EarnedCoins);
+    f.field("EarnedCaption", EarnedCaption);
     f.field("isAchivedNewBest", isAchivedNewBest);
     f.field("newSticker", newSticker);
     f.field("buttonGroup", buttonGroup);

@@ -16,6 +16,10 @@ public:
     static constexpr float kButtonsDelay = 2.3f;      // earned coins → buttons
     static constexpr float kAirTimeMin = 0.8f;        // air time drawn per jump, seconds
     static constexpr float kAirTimeMax = 0.9f;
+    // The earned line's caption: what a ride's first card pays, and on a later card of the same
+    // ride only what is new since (the collected coins above count the whole ride).
+    static constexpr const char* kEarnedCaption = "获得金币";
+    static constexpr const char* kLaterEarnedCaption = "新增金币（之前已得 ";
 
     scorecardstates presentstate = scorecardstates::show_score;
     fw::ComponentRef<fw::UiText> Distancetext;
@@ -25,7 +29,8 @@ public:
     fw::ComponentRef<fw::UiText> CollectedCoins;
     fw::ComponentRef<fw::UiText> StuntPlayTimeText;
     fw::ComponentRef<fw::UiText> EarnedCoins;
-    bool isAchivedNewBest = false;                    // once set, stays set for this card
+    fw::ComponentRef<fw::UiText> EarnedCaption;       // the earned line's caption; optional
+    bool isAchivedNewBest = false;                    // this settlement raised the best distance
     fw::ObjectRef newSticker;
     fw::ObjectRef buttonGroup;
     std::vector<fw::ObjectRef> SlidingObject;         // panels that slide in
@@ -55,6 +60,7 @@ private:
     float owed_ = 0;             // what the whole ride has earned, before rounding
     int paid_ = 0;               // what earlier settlements of this ride paid
     int earned_ = 0;             // what this settlement paid
+    int settlements_ = 0;        // cards of this ride so far
     float statsShownAt_ = -1;    // the earned figure counts up from here to its reveal
     bool currencyShown_ = false;
     float buttonsShownAt_ = -1;

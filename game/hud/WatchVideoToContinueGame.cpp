@@ -1,14 +1,13 @@
 #include "game/hud/WatchVideoToContinueGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
-#include "engine/math/Math.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "game/audio/SingleShotSounds.h"
-#include "game/core/Extensions.h"
 
 float WatchVideoToContinueGame::fill() const { return fillmage ? fillmage->fillAmount : fill_; }
 
@@ -25,8 +24,9 @@ void WatchVideoToContinueGame::onActivate() {
 void WatchVideoToContinueGame::frameTick() {
     setFill(fill() + time().deltaTime() * kFillPerSecond);
     const float f = fill();
-    if (counter)
-        counter->text = std::to_string(fw::roundToEven(Extensions::Remap(f, 0, 1, static_cast<float>(fromCounter), 0)));
+    // The counter is read as seconds: it tells the whole seconds left on the ring, from 10 down
+    // (a thousandth of slack for the fill's sum of frame times).
+    if (counter) counter->text = std::to_string(static_cast<int>(std::ceil((1.0f - f) / kFillPerSecond - 1e-3f)));
     if (f == 1.0f) {
         if (gameEnd) gameEnd->setActive(true);
         if (Watchvediomenu) Watchvediomenu->setActive(false);
@@ -58,7 +58,6 @@ void WatchVideoToContinueGame::describe(fw::FieldVisitor& f) {
     f.field("gameEnd", gameEnd);
     f.field("Watchvediomenu", Watchvediomenu);
     f.field("HUD", HUD);
-    f.field("fromCounter", fromCounter);
     f.method("ForContinueGame", [this](std::string_view) { ForContinueGame(); });
     f.method("afterWatchedVideo", [this](std::string_view) { afterWatchedVideo(); });
 }

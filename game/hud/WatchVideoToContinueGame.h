@@ -1,6 +1,6 @@
 #pragma once
 // The offer to go on after a crash by watching a video: a ring fills over ten seconds while a
-// counter runs down; "WatchVideo" asks the host for a rewarded video, and the host's report of
+// counter tells the seconds left; "WatchVideo" asks the host for a rewarded video, and the host's report of
 // a watched video brings the HUD back. When the ring is full the offer gives way to the card.
 #include "engine/scene/Handles.h"
 #include "engine/ui/UiImage.h"
@@ -12,11 +12,10 @@ public:
     static constexpr float kFillPerSecond = 0.1f;
 
     fw::ComponentRef<fw::UiImage> fillmage;   // the filling ring
-    fw::ComponentRef<fw::UiText> counter;     // the countdown number
+    fw::ComponentRef<fw::UiText> counter;     // the seconds left on the ring
     fw::ObjectRef gameEnd;                    // the result card, shown when time runs out
     fw::ObjectRef Watchvediomenu;             // the offer panel itself
     fw::ObjectRef HUD;                        // the ride HUD, shown again after the video
-    int fromCounter = 20;
 
     void onActivate() override;   // the ring starts empty
     void frameTick() override;    // fills the ring and counts down

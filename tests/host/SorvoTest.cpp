@@ -55,10 +55,10 @@ TEST_F(SorvoTest, ARideRightAfterACrashOpensWithTheReplayWordingAndAfterAnyButto
 
     sorvo->chongwan();
     EXPECT_EQ(rt.prefs().getString(PrefKeys::Game111), "chongwan");
-    EXPECT_EQ(wording(), "千万不要灰心，5秒后将继续游戏！");
+    EXPECT_FALSE(promptUp()) << "nothing over the crash screens, and nothing left after the revive";
     run(3.5);
     sorvo->kaishi();
-    EXPECT_EQ(wording(), "千万不要灰心，5秒后将继续游戏！") << "no button pressed since the crash";
+    EXPECT_EQ(wording(), "千万不要灰心，继续加油！") << "no button pressed since the crash";
 
     auto& b = rt.createObject("AnyButton");
     b.addComponent<ToviButton>();
@@ -80,7 +80,7 @@ TEST_F(SorvoTest, TheStartOrReplayPromptStaysUpThreeSeconds) {
 
 TEST_F(SorvoTest, ChongxinChangesTheWordingWithoutShowingIt) {
     sorvo->chongxin();
-    EXPECT_EQ(wording(), "千万不要灰心，5秒后将继续游戏！");
+    EXPECT_EQ(wording(), "千万不要灰心，继续加油！");
     EXPECT_FALSE(promptUp());
     EXPECT_FALSE(sorvo->isbool);
 }
@@ -120,14 +120,20 @@ TEST_F(SorvoTest, AFrameThatJumpsOverTheWindowSkipsThatCyclesPrompt) {
     EXPECT_EQ(sorvo->time2, 0.0f) << "the cycle ended at 18.25";
 }
 
-TEST_F(SorvoTest, TheReplayHidesTheRidingPromptAndRestartsItsCycle) {
+TEST_F(SorvoTest, TheCrashHidesBothPromptsAndRestartsTheRidingCycle) {
     sorvo->panduan();
     run(16);
     ASSERT_TRUE(ridingPromptUp());
     sorvo->chongwan();
     EXPECT_FALSE(ridingPromptUp());
     EXPECT_EQ(sorvo->time2, 0.0f);
-    EXPECT_TRUE(promptUp());
+    EXPECT_FALSE(promptUp());
+
+    sorvo->kaishi();
+    ASSERT_TRUE(promptUp());
+    sorvo->chongwan();   // a crash within the start prompt's three seconds
+    EXPECT_FALSE(promptUp());
+    EXPECT_FALSE(sorvo->isbool);
 }
 
 TEST_F(SorvoTest, AddCoinSVAddsFiveHundredToTheWallet) {

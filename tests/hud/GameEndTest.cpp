@@ -33,6 +33,7 @@ protected:
         card->CollectedCoins = text("CollectedCoins");
         card->StuntPlayTimeText = text("StuntPlayTimeText");
         card->EarnedCoins = text("EarnedCoins");
+        card->EarnedCaption = text("EarnedCaption");
         card->newSticker = child("newSticker", false);
         card->buttonGroup = child("buttonGroup", true);   // a card left with its buttons up
         card->SlidingObject = {child("JumpPanel", false), child("CoinPanel", false)};
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Settlement{"beats the best", 250.6f, 12, 3, 200, 251, true},
                       Settlement{"nothing earned", 50, 0, 0, 100, 100, false},
                       Settlement{"equals the best", 200, 5, 1, 200, 200, false},
-                      Settlement{"beats by a fraction, stores the same", 100.3f, 1, 0, 100, 100, true},
+                      Settlement{"beats by a fraction, stores the same: no record", 100.3f, 1, 0, 100, 100, false},
                       Settlement{"first ride, tie to even", 250.5f, 0, 2, -1, 250, true},
                       Settlement{"no distance on a fresh store", 0, 0, 0, -1, -1, false}),
     [](const auto& info) {
@@ -232,13 +233,42 @@ TEST_F(ResultCard, ALaterCrashOfTheSameRidePaysOnlyWhatIsNew) {
     EXPECT_EQ(shown("Distancetext"), "120") << "where this crash happened";
     EXPECT_EQ(shown("EarnedCoins"), std::to_string(owedBoth - owedFirst));
     EXPECT_EQ(shown("TotalAirTime"), fw::formatF2(both));
-    EXPECT_TRUE(active("newSticker")) << "the first settlement's new best stays with the card";
+    EXPECT_FALSE(active("newSticker")) << "a crash that beats nothing sets no record";
+    EXPECT_EQ(shown("EarnedCaption"), "新增金币（之前已得 " + std::to_string(owedFirst) + "）")
+        << "only what is new is paid, next to the whole ride's coins";
+    EXPECT_EQ(shown("CollectedCoins"), "3");
 
     // Nothing new since: nothing paid, and the card says so.
     root->setActive(false);
     crash();
     EXPECT_EQ(card->earnedCoins(), 0);
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::TotalCurrency), 1000 + owedBoth);
+}
+
+TEST_F(ResultCard, TheStickerShowsOnlyOnACardWhoseCrashRaisedTheBest) {
+    rt.prefs().setInt(PrefKeys::BestDistance, 200);
+    struct Crash {
+        float distance;
+        bool sticker;
+        int best;
+    };
+    // The same place twice (the revive puts the rider before the same obstacle), then further on.
+    for (const Crash& c : {Crash{250.4f, true, 250}, Crash{250.4f, false, 250}, Crash{250.6f, true, 251}, Crash{90, false, 251}}) {
+        root->setActive(false);
+        ride(c.distance, 0, 0);
+        crash();
+        seconds(7);
+        EXPECT_TRUE(active("buttonGroup")) << c.distance;
+        EXPECT_EQ(active("newSticker"), c.sticker) << c.distance;
+        EXPECT_EQ(rt.prefs().getInt(PrefKeys::BestDistance), c.best) << c.distance;
+    }
+    EXPECT_EQ(shown("EarnedCaption"), "新增金币（之前已得 0）");
+}
+
+TEST_F(ResultCard, TheFirstCardOfARideCaptionsWhatItPaysAsEarned) {
+    ride(10, 1, 0);
+    crash();
+    EXPECT_EQ(shown("EarnedCaption"), "获得金币");
 }
 
 TEST_F(ResultCard, TheCardShowsTheDistanceOfTheCrashNotOfTheSavePoint) {

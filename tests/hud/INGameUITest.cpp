@@ -186,7 +186,7 @@ TEST_F(InGameUi, TheEndOfARideSettlesAtOnceThenOffersTheVideoThenTheCard) {
     EXPECT_TRUE(h.shown(kUi + "WatchVideoMenu"));
     EXPECT_FALSE(ui().rideMayGoOn());
     h.frames(5 * 60);
-    EXPECT_EQ(h.text(kUi + "WatchVideoMenu/VideoPanel/Ring/Counter"), "10");
+    EXPECT_EQ(h.text(kUi + "WatchVideoMenu/VideoPanel/Ring/Counter"), "5") << "seconds left on the ring";
     EXPECT_FALSE(h.shown(kUi + "GameEndMenu"));
     h.frames(5 * 60 + 2);
     EXPECT_FALSE(h.shown(kUi + "WatchVideoMenu")) << "the ring is full";
@@ -208,18 +208,35 @@ TEST_F(InGameUi, TheEndOfARideSettlesAtOnceThenOffersTheVideoThenTheCard) {
 TEST_F(InGameUi, TheOffersRingStandsStillWhilePausedAndStartsAgainOnEachShowing) {
     enter();
     ToviEvents::OnGameEnd.raise();
-    h.frames(2 * 60);
+    h.frames(150);
     const std::string counter = kUi + "WatchVideoMenu/VideoPanel/Ring/Counter";
-    const std::string at2s = h.text(counter);
-    EXPECT_EQ(at2s, "16");
+    const std::string paused = h.text(counter);
+    EXPECT_EQ(paused, "8");
     rt.time().setTimeScale(0);
     h.frames(3 * 60);
-    EXPECT_EQ(h.text(counter), at2s);
+    EXPECT_EQ(h.text(counter), paused);
     rt.time().setTimeScale(1);
     ui().WatchVideoMenu->setActive(false);
     ui().WatchVideoMenu->setActive(true);
     h.frames(1);
-    EXPECT_EQ(h.text(counter), "20") << "empty again";
+    EXPECT_EQ(h.text(counter), "10") << "empty again";
+}
+
+TEST_F(InGameUi, TheOffersCounterTellsTheWholeSecondsLeftOnTheRing) {
+    enter();
+    ToviEvents::OnGameEnd.raise();
+    h.frames(1);
+    const std::string counter = kUi + "WatchVideoMenu/VideoPanel/Ring/Counter";
+    struct At {
+        int frame;   // frames since the offer showed
+        const char* shown;
+    };
+    int at = 0;
+    for (const At& c : {At{1, "10"}, At{50, "10"}, At{70, "9"}, At{330, "5"}, At{560, "1"}}) {
+        h.frames(c.frame - at);
+        at = c.frame;
+        EXPECT_EQ(h.text(counter), c.shown) << "after " << c.frame << " frames";
+    }
 }
 
 TEST_F(InGameUi, SkippingTheOfferShowsTheCardAtOnce) {
