@@ -8,12 +8,12 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "game/audio/LoopSounds.h"
 
 namespace {
 constexpr std::size_t kMinPool = 5;
 constexpr int kNewPoolSources = 6;
 constexpr std::size_t kMinLoops = 4;
-constexpr std::string_view kMusicPrefix = "BG_Music"; // the background tracks' objects
 } // namespace
 
 void SoundController::describe(fw::FieldVisitor& f) {
@@ -119,7 +119,7 @@ void SoundController::applyVolumes() {
     for (const auto* list : {&audioSources, &loopSounds})
         for (const auto& ref : *list)
             if (fw::AudioSource* s = ref.get())
-                s->setMix(s->gameObject().name().starts_with(kMusicPrefix) ? music : sound);
+                s->setMix(LoopSounds::isMusic(s->gameObject().name()) ? music : sound);
 }
 
 void SoundController::ApplyVolumes(fw::Runtime& rt) {
@@ -132,6 +132,11 @@ void SoundController::setListenerVolume(float volume) {
     fw::AudioSystem* audio = fw::audioOf(runtime());
     if (!audio) audio = &fw::installAudio(runtime());
     audio->setListenerVolume(volume);
+}
+
+bool SoundController::IsMuted(fw::Runtime& rt) {
+    const fw::AudioSystem* audio = fw::audioOf(rt);
+    return audio && audio->listenerVolume() == 0;
 }
 
 void SoundController::StartMusic(const ToviSender&, const ToviEventArgs&) { setListenerVolume(1); }

@@ -35,11 +35,13 @@ public:
     /// The player's music and effects volumes, in percent (default 100), kept under these keys.
     static constexpr const char* kMusicVolumeKey = "MusicVolume";
     static constexpr const char* kSoundVolumeKey = "SoundVolume";
-    /// Applies the stored volumes to every source: the background tracks take the music volume,
-    /// everything else the effects volume.
+    /// Applies the stored volumes to every source: music (LoopSounds::isMusic) takes the music
+    /// volume, everything else the effects volume.
     void applyVolumes();
     /// The same for every sound controller running in the runtime.
     static void ApplyVolumes(fw::Runtime& rt);
+    /// True while sound is muted (MuteSound until playSound); the mute outlives scene loads.
+    static bool IsMuted(fw::Runtime& rt);
 
     /// Set-up aid: renames the object, collects every source below it as a loop, loops them all.
     void SetUpData();

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
+#include "game/audio/SoundController.h"
 #include "game/host/Sorvo.h"
 #include "game/hud/GameEnd.h"
 #include "game/hud/ToviTimer.h"
@@ -31,6 +32,7 @@ void INGameUI::onActivate() {
     Tovi::onActivate();
     time().setTimeScale(1.0f);
     setActive(TutorialMenu, true);
+    showSoundButtons(SoundController::IsMuted(runtime()));
     SetCoinCount(0);
     SetDistanceCount(0);
     // Jumps are counted per ride too, so that the card pays for this ride's jumps only.
@@ -67,15 +69,18 @@ void INGameUI::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
         runtime().scenes().loadScene("MainMenu");
     } else if (id == "SoundOFF") {
         ToviEvents::MuteSound.raise();
-        setActive(SpeakerOn, true);
-        setActive(SpeakerOff, false);
-        isMuted = true;
+        showSoundButtons(true);
     } else if (id == "SoundON") {
         ToviEvents::playSound.raise();
-        setActive(SpeakerOn, false);
-        setActive(SpeakerOff, true);
-        isMuted = false;
+        showSoundButtons(false);
     }
+}
+
+// The mute outlives the scene (a restart, the way back from the menus): the buttons start from it.
+void INGameUI::showSoundButtons(bool muted) {
+    setActive(SpeakerOn, muted);
+    setActive(SpeakerOff, !muted);
+    isMuted = muted;
 }
 
 void INGameUI::OnGameStart(const ToviSender&, const ToviEventArgs&) {

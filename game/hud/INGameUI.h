@@ -22,9 +22,9 @@ public:
     fw::ComponentRef<fw::UiText> DistanceCountText;
     fw::ObjectRef SpeakerOn;                         // turns sound on; visible while muted
     fw::ObjectRef SpeakerOff;                        // turns sound off; visible while sound is on
-    bool isMuted = false;                            // the last sound choice made here
+    bool isMuted = false;                            // sound is muted, as the buttons show
 
-    void onActivate() override;    // only the tutorial shows; counts zeroed; normal speed
+    void onActivate() override;    // only the tutorial shows; counts zeroed; normal speed; the sound buttons as muted or not
     void onDeactivate() override;
     void physicsTick() override;   // the coin and distance texts
     void frameTick() override;     // the back key pauses and resumes
@@ -48,4 +48,7 @@ public:
     void lateGameEnd();
 
     void describe(fw::FieldVisitor& f) override;
+
+private:
+    void showSoundButtons(bool muted);
 };

@@ -13,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
+#include "game/audio/LoopSounds.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/ToviHelper.h"
 #include "game/host/Sorvo.h"
@@ -122,6 +123,16 @@ void PlayerController::finishRevive(bool announce) {
     if (announce && ToviEvents::OnPlayerRespawn.hasHandlers()) ToviEvents::OnPlayerRespawn.raise();
 }
 
+void PlayerController::followRideLoops() {
+    const bool riding = currentPlayerState == playerStates::alive && !revivePending_ && time().timeScale() > 0;
+    if (riding == rideLoopsOn_) return;
+    rideLoopsOn_ = riding;
+    for (const char* loop : {LoopSounds::gameplayBg, LoopSounds::CyclePedaling}) {
+        if (riding) PlayLoopSpound(loop);
+        else StopLoopSpound(loop);
+    }
+}
+
 void PlayerController::setTrigger(std::string_view name) {
     if (PlayerAnim) PlayerAnim->setTrigger(name);
 }
@@ -135,14 +146,14 @@ void PlayerController::frameTick() {
     case playerStates::waitForTap:
         if (in.anyKey()) {
             currentPlayerState = playerStates::alive;
-            PlayLoopSpound("gameplayBg");
-            PlayLoopSpound("CyclePedaling");
+            followRideLoops();
             setTrigger("Pedal");
         }
         return;
     case playerStates::alive:
         break;
     }
+    followRideLoops();
 
     if (Sorvo::_instance) Sorvo::_instance->isbool2 = true;
 

@@ -95,7 +95,11 @@ class PlayerController : public Tovi {
     INGameUI* ingameUi();
     void setWorldGravity(float y);
     void setTrigger(std::string_view name);
+    /// The ride's own loops (pedalling, tyres) sound only while the rider rides: not before the
+    /// first touch, not paused, not while waiting to come back after a crash.
+    void followRideLoops();
 
     bool revivePending_ = false;
+    bool rideLoopsOn_ = false;
     int reviveCount_ = 0; // tells a countdown whether its revive already happened
 };
