@@ -122,11 +122,16 @@ TEST_F(GameScenes, TheMuteHoldsInEverySceneAndTheRidesButtonsShowIt) {
     EXPECT_FALSE(SoundController::IsMuted(rt)) << "one press brings it back";
     EXPECT_TRUE(shown(off));
 
+    // Muted, then the ride restarted from the pause menu.
+    press("SoundOFF");
     press("Pause");
     press("Restart");
     frames(2);
-    EXPECT_TRUE(shown(off)) << "a fresh ride, sound on";
+    EXPECT_TRUE(SoundController::IsMuted(rt));
+    EXPECT_TRUE(shown(on)) << "the restarted ride shows the sound as off";
+    press("SoundON");
     EXPECT_FALSE(SoundController::IsMuted(rt));
+    EXPECT_TRUE(shown(off));
 }
 
 TEST_F(GameScenes, TheRidesLoopsSoundOnlyWhileTheRiderRides) {
