@@ -155,7 +155,8 @@ void PlayerController::frameTick() {
     }
     followRideLoops();
 
-    if (Sorvo::_instance) Sorvo::_instance->isbool2 = true;
+    // The riding prompt cheers a rider on: its cycle runs while he rides, not while he waits to come back.
+    if (Sorvo::_instance) Sorvo::_instance->isbool2 = !revivePending_;
 
     if (transform().position().y < static_cast<float>(deathHeight)) {
         waitTimeForGameEndUI = 0;

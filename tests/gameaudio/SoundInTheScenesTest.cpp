@@ -7,58 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/input/Input.h"
-#include "engine/prefs/Preferences.h"
-#include "engine/program/Platform.h"
-#include "engine/reflect/AssetStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
-#include "game/GameSetup.h"
 #include "game/audio/LoopSounds.h"
 #include "game/audio/SoundController.h"
-#include "game/core/PrefKeys.h"
 #include "game/core/ToviEvents.h"
-#include "game/host/HostComponents.h"
-#include "game/ride/PlayerController.h"
+#include "support/WholeGame.h"
 
 namespace {
 
-/// The whole game headless, on an empty store, with the game's own assets.
-class GameScenes : public ::testing::Test {
+/// The game with its sound controllers' sources at hand.
+class GameScenes : public testsupport::WholeGame {
 protected:
-    GameScenes() : rt(FREEWHEEL_ASSETS) {
-        rt.setHeadless(true);
-        rt.log().setEcho(false);
-        rt.setHost(makeDesktopHost(rt));
-        fw::registerPlatformComponents(rt.classes());
-        registerGameComponents(rt.classes());
-        fw::installPlatform(rt, {});
-        rt.scenes().setBuildList(rt.assets().readBuildList());
-        rt.prefs().setInt(PrefKeys::AlreadyShownCount, 4);   // the ride starts on a key
-        rt.onInputRead = [this](fw::Runtime& r) {
-            for (fw::Key k : keys) r.input().pressKey(k);
-            if (keys.empty()) r.input().releaseAll();
-            keys.clear();
-            if (!button.empty()) fw::scriptButton(r, button, true);
-            if (!released.empty()) fw::scriptButton(r, released, false);
-            released = button;
-            button.clear();
-        };
-    }
-    void enter(const std::string& scene) {
-        rt.scenes().switchNow(scene);
-        frames(2);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(1.0f / 60);
-    }
-    void press(const std::string& name) {
-        button = name;
-        frames(3);
-    }
     std::vector<fw::AudioSource*> sources() {
         std::vector<fw::AudioSource*> out;
         for (auto* sc : rt.findObjectsOfType<SoundController>())
@@ -71,11 +32,6 @@ protected:
         ADD_FAILURE() << "no loop " << name;
         return false;
     }
-    bool shown(const std::string& path) { return rt.find(path) != nullptr; }
-
-    fw::Runtime rt;
-    std::vector<fw::Key> keys;
-    std::string button, released;
 };
 
 TEST_F(GameScenes, EverySceneWithSoundTakesTheStoredVolumesMusicForMusicEffectsForTheRest) {
@@ -102,8 +58,7 @@ TEST_F(GameScenes, EverySceneWithSoundTakesTheStoredVolumesMusicForMusicEffectsF
 TEST_F(GameScenes, TheMuteHoldsInEverySceneAndTheRidesButtonsShowIt) {
     const std::string on = "Ingame_UI/HUD/SoundON", off = "Ingame_UI/HUD/SoundOFF";
     enter("GamePlay");
-    keys = {fw::Key::Space};
-    frames(2);
+    key(fw::Key::Space);
     ASSERT_TRUE(shown(off));
     press("SoundOFF");
     EXPECT_TRUE(SoundController::IsMuted(rt));
@@ -114,8 +69,7 @@ TEST_F(GameScenes, TheMuteHoldsInEverySceneAndTheRidesButtonsShowIt) {
         EXPECT_TRUE(SoundController::IsMuted(rt)) << scene;
     }
     enter("GamePlay");
-    keys = {fw::Key::Space};
-    frames(2);
+    key(fw::Key::Space);
     EXPECT_TRUE(shown(on)) << "the button that turns sound on, as sound is off";
     EXPECT_FALSE(shown(off));
     press("SoundON");
@@ -143,7 +97,7 @@ TEST_F(GameScenes, TheRidesLoopsSoundOnlyWhileTheRiderRides) {
     };
     const std::vector<Step> steps = {
         {"waiting for the first touch", [] {}, false},
-        {"riding", [&] { keys = {fw::Key::Space}; frames(2); }, true},
+        {"riding", [&] { key(fw::Key::Space); }, true},
         {"paused", [&] { press("Pause"); }, false},
         {"resumed", [&] { press("Resume"); }, true},
         {"crashed, waiting to come back", [&] { ToviEvents::OnGameEnd.raise(); frames(2); }, false},
