@@ -59,7 +59,8 @@ void GameEnd::PrepareCard() {
     // later crash of the ride that beats nothing gets none, whatever an earlier card had.
     const int best = prefs().getInt(PrefKeys::BestDistance, 0);
     isAchivedNewBest = fw::roundToEven(crashDistance_) > best;
-    if (crashDistance_ > static_cast<float>(best)) prefs().setInt(PrefKeys::BestDistance, fw::roundToEven(crashDistance_));
+    if (crashDistance_ > static_cast<float>(best))
+        prefs().setInt(PrefKeys::BestDistance, fw::roundToEven(crashDistance_));
 
     // Each jump's air time is drawn once, at the first settlement after it.
     while (jumpCount() > drawnJumps_) {

@@ -24,7 +24,7 @@ public:
     fw::ObjectRef SpeakerOff;                        // turns sound off; visible while sound is on
     bool isMuted = false;                            // sound is muted, as the buttons show
 
-    void onActivate() override;    // only the tutorial shows; counts zeroed; normal speed; the sound buttons as muted or not
+    void onActivate() override;    // only the tutorial shows; counts zeroed; normal speed; sound buttons as is
     void onDeactivate() override;
     void physicsTick() override;   // the coin and distance texts
     void frameTick() override;     // the back key pauses and resumes

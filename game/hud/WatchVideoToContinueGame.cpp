@@ -26,7 +26,8 @@ void WatchVideoToContinueGame::frameTick() {
     const float f = fill();
     // The counter is read as seconds: it tells the whole seconds left on the ring, from 10 down
     // (a thousandth of slack for the fill's sum of frame times).
-    if (counter) counter->text = std::to_string(static_cast<int>(std::ceil((1.0f - f) / kFillPerSecond - 1e-3f)));
+    const float secondsLeft = (1.0f - f) / kFillPerSecond;
+    if (counter) counter->text = std::to_string(static_cast<int>(std::ceil(secondsLeft - 1e-3f)));
     if (f == 1.0f) {
         if (gameEnd) gameEnd->setActive(true);
         if (Watchvediomenu) Watchvediomenu->setActive(false);

@@ -4,5 +4,6 @@
 #include "engine/scene/Runtime.h"
 
 void RestartLevel::frameTick() {
-    if (runtime().developerMode() && input().keyDown(fw::Key::R)) runtime().scenes().loadScene(runtime().scenes().activeSceneName());
+    if (runtime().developerMode() && input().keyDown(fw::Key::R))
+        runtime().scenes().loadScene(runtime().scenes().activeSceneName());
 }

@@ -37,9 +37,10 @@ void TripleTransformRepeater::catchUp(float x) {
     if (ChangeTrackingDistance <= 0 || x - lastPos <= 2 * ChangeTrackingDistance) return;
     const double owed = std::floor((static_cast<double>(x) - lastPos) / ChangeTrackingDistance) - 1;
     const double rounds = std::floor(owed / static_cast<double>(transforms.size()));
+    const fw::Vec3 round(static_cast<float>(rounds) * DistanceToChange, 0, 0);
     if (rounds > 0)
         for (fw::ObjectRef& piece : transforms)
-            if (piece) piece->transform().translate(fw::Vec3(static_cast<float>(rounds) * DistanceToChange, 0, 0), fw::Space::Self);
+            if (piece) piece->transform().translate(round, fw::Space::Self);
     for (double i = rounds * static_cast<double>(transforms.size()); i < owed; ++i) leap(DistanceToChange);
     lastPos += static_cast<float>(owed) * ChangeTrackingDistance;
 }

@@ -102,7 +102,12 @@ TEST_F(GameScenes, TheRidesLoopsSoundOnlyWhileTheRiderRides) {
         {"resumed", [&] { press("Resume"); }, true},
         {"crashed, waiting to come back", [&] { ToviEvents::OnGameEnd.raise(); frames(2); }, false},
         {"still waiting under the offer", [&] { frames(3 * 60); }, false},
-        {"back after a watched video", [&] { rt.find("WatchVideoMenu")->sendMessage("afterWatchedVideo"); frames(2); }, true},
+        {"back after a watched video",
+         [&] {
+             rt.find("WatchVideoMenu")->sendMessage("afterWatchedVideo");
+             frames(2);
+         },
+         true},
     };
     for (const Step& s : steps) {
         s.act();

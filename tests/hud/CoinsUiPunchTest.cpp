@@ -115,7 +115,8 @@ TEST_F(CoinsUiPunchTest, ToviTweenCallCountsACoinOnlyWhenItsNameContainsAtomPunc
 }
 
 TEST(CoinStreakUnderThePause, TheStreakIsDrawnUnderThePauseMenusDimming) {
-    hudtest::AssetDir assets{{{"GamePlay", R"({"objects": [{"template": "hud/Ingame_UI"}, {"template": "hud/CoinsUiPunch"}]})"}}};
+    hudtest::AssetDir assets{
+        {{"GamePlay", R"({"objects": [{"template": "hud/Ingame_UI"}, {"template": "hud/CoinsUiPunch"}]})"}}};
     hudtest::HudRuntime h{assets.path()};
     h.rt.prefs().setInt(PrefKeys::AlreadyShownCount, 4);
     h.rt.scenes().switchNow("GamePlay");

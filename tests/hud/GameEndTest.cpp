@@ -253,7 +253,8 @@ TEST_F(ResultCard, TheStickerShowsOnlyOnACardWhoseCrashRaisedTheBest) {
         int best;
     };
     // The same place twice (the revive puts the rider before the same obstacle), then further on.
-    for (const Crash& c : {Crash{250.4f, true, 250}, Crash{250.4f, false, 250}, Crash{250.6f, true, 251}, Crash{90, false, 251}}) {
+    for (const Crash& c :
+         {Crash{250.4f, true, 250}, Crash{250.4f, false, 250}, Crash{250.6f, true, 251}, Crash{90, false, 251}}) {
         root->setActive(false);
         ride(c.distance, 0, 0);
         crash();

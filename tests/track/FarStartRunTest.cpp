@@ -54,6 +54,6 @@ INSTANTIATE_TEST_SUITE_P(Starts, FarStartRun,
                          ::testing::Values(FarStart{"a stored position", "0.5 key Space\n", 2.0, ""},
                                            FarStart{"a reload by R", "0.5 key Space\n2.0 key R\n2.5 key Space\n", 3.5,
                                                     "--dev"}),
-                         [](const auto& info) { return info.index == 0 ? std::string("Stored") : std::string("Reload"); });
+                         [](const auto& info) { return std::string(info.index == 0 ? "Stored" : "Reload"); });
 
 } // namespace
