@@ -1,4 +1,3 @@
-#include "engine/math/Math.h"
 #include "game/host/Sorvo.h"
 
 #include "engine/prefs/Preferences.h"
@@ -6,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/Wallet.h"
 
 namespace {
 constexpr const char* kRideEnded = "chongwan";
@@ -81,5 +81,5 @@ void Sorvo::chongxin() {
 }
 
 void Sorvo::AddCoinSV() {
-    prefs().setInt(PrefKeys::TotalCurrency, fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), kGrantedCoins));
+    wallet::add(prefs(), kGrantedCoins);
 }

@@ -13,6 +13,7 @@
 #include "game/audio/SingleShotSounds.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/ToviHelper.h"
+#include "game/core/Wallet.h"
 #include "game/hud/TotalCurrency.h"
 
 namespace {
@@ -78,7 +79,7 @@ void GameEnd::PrepareCard() {
     setText(EarnedCaption, ++settlements_ == 1 ? std::string(kEarnedCaption)
                                                : kLaterEarnedCaption + std::to_string(paid_) + "）");
     paid_ += earned_;
-    prefs().setInt(PrefKeys::TotalCurrency, fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), earned_));
+    wallet::add(prefs(), earned_);
     if (TotalCurrency::Static) TotalCurrency::Static->UpdateCurrency();
 }
 

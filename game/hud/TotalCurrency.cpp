@@ -1,4 +1,3 @@
-#include "engine/math/Math.h"
 #include "game/hud/TotalCurrency.h"
 
 #include <charconv>
@@ -10,7 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
-#include "game/core/PrefKeys.h"
+#include "game/core/Wallet.h"
 
 namespace {
 
@@ -43,21 +42,21 @@ void TotalCurrency::frameTick() {
 }
 
 void TotalCurrency::UpdateCurrency() {
-    totalCurrency = prefs().getInt(PrefKeys::TotalCurrency, 0);
-    if (TotalCurrencytext) TotalCurrencytext->text = std::to_string(prefs().getInt(PrefKeys::TotalCurrency, 0));
+    totalCurrency = wallet::coins(prefs());
+    if (TotalCurrencytext) TotalCurrencytext->text = std::to_string(wallet::coins(prefs()));
 }
 
 void TotalCurrency::AddCurrency(int AddingCurrency) {
-    prefs().setInt(PrefKeys::TotalCurrency, fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), AddingCurrency));
+    wallet::add(prefs(), AddingCurrency);
     UpdateCurrency();
 }
 
 void TotalCurrency::SubtractCurrency(int SubtractingCurrency) {
-    prefs().setInt(PrefKeys::TotalCurrency, fw::saturatingAdd(prefs().getInt(PrefKeys::TotalCurrency, 0), -static_cast<long long>(SubtractingCurrency)));
+    wallet::add(prefs(), -static_cast<long long>(SubtractingCurrency));
     UpdateCurrency();
 }
 
-int TotalCurrency::getCurrencyCount() { return prefs().getInt(PrefKeys::TotalCurrency, 0); }
+int TotalCurrency::getCurrencyCount() { return wallet::coins(prefs()); }
 
 void TotalCurrency::AddCoinSV() { AddCurrency(kHostGrant); }
 

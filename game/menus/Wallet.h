@@ -1,6 +1,8 @@
 #pragma once
-// The menus' way to the wallet: its shared instance when the scene has one, else the stored key
-// itself, so that a menu never spends coins it cannot see.
+// The menus' view of the wallet (game/core/Wallet.h): through the scene's wallet label when it
+// has one, so that the label shows a purchase at once, else straight through the wallet.
+#include "game/core/Wallet.h"
+
 namespace fw {
 class Component;
 }
