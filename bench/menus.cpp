@@ -15,7 +15,6 @@
 #include "engine/ui/UiModule.h"
 #include "game/GameSetup.h"
 #include "game/core/PrefKeys.h"
-#include "game/menus/Menus.h"
 #include "HeadlessRuntime.h"
 
 namespace {
@@ -26,7 +25,6 @@ std::unique_ptr<fw::Runtime> homeScene() {
     auto rt = headlessRuntime();
     fw::installPlatform(*rt, fw::PlatformOptions{true, false});
     rt->scenes().setBuildList(rt->assets().readBuildList());
-    Menus::moveTo(MenuStates::mainMenu, MenuStates::mainMenu);
     rt->scenes().switchNow("MainMenu");
     return rt;
 }

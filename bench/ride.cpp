@@ -14,7 +14,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
 #include "game/GameSetup.h"
-#include "game/core/Tovi.h"
+#include "game/core/GameState.h"
 #include "HeadlessRuntime.h"
 
 namespace {
@@ -48,9 +48,6 @@ void BM_HeadlessRide(benchmark::State& state, Systems systems) {
     int coins = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Tovi::coinCount = 0;
-        Tovi::distance = 0;
-        Tovi::JumpCount = 0;
         fw::InputScriptPlayer player;
         auto rt = startRide(script, player, systems);
         state.ResumeTiming();
@@ -58,8 +55,8 @@ void BM_HeadlessRide(benchmark::State& state, Systems systems) {
         rt->runFor(kRideSeconds);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         simulated += rt->time().unscaledTime();
-        distance = Tovi::distance;
-        coins = Tovi::coinCount;
+        distance = GameState::of(*rt).distance;
+        coins = GameState::of(*rt).coinCount;
         state.PauseTiming();
         rt.reset();
         state.ResumeTiming();

@@ -7,7 +7,7 @@
 #include "game/audio/AudioComponents.h"
 #include "game/compliance/ComplianceComponents.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/Tovi.h"
+#include "game/core/GameState.h"
 #include "game/host/HostComponents.h"
 #include "game/hud/HudComponents.h"
 #include "game/menus/MenusComponents.h"
@@ -37,8 +37,9 @@ fw::GameHooks gameHooks() {
                              const std::string& arg) { callGameEntryPoint(rt, object, method, arg); };
     hooks.redactReport = hideIdentityInReport;
     hooks.privatePrefs = {PrefKeys::PlayerIdCard};
-    hooks.stats = [](fw::Runtime&) {
-        return nlohmann::json{{"coinCount", Tovi::coinCount}, {"distance", Tovi::distance}, {"jumpCount", Tovi::JumpCount}};
+    hooks.stats = [](fw::Runtime& rt) {
+        const GameState& s = GameState::of(rt);
+        return nlohmann::json{{"coinCount", s.coinCount}, {"distance", s.distance}, {"jumpCount", s.JumpCount}};
     };
     return hooks;
 }

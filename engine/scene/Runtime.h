@@ -29,6 +29,12 @@ class Preferences;
 class Random;
 class AssetStore;
 
+/// The base of what a game keeps for as long as its runtime lives (Runtime::gameData).
+class GameData {
+public:
+    virtual ~GameData() = default;
+};
+
 /// The size of the window or offscreen picture, in pixels.
 struct Screen {
     int width = 1280;
@@ -68,6 +74,11 @@ public:
     /// Developer mode (`--dev`): the developer keys and the console act; a player's run ignores them.
     bool developerMode() const { return developerMode_; }
     void setDeveloperMode(bool on) { developerMode_ = on; }
+
+    /// The game's own process-wide values, held here so that each runtime starts from the
+    /// game's initial values; empty until the game sets it.
+    GameData* gameData() const { return gameData_.get(); }
+    void setGameData(std::unique_ptr<GameData> d) { gameData_ = std::move(d); }
 
     // ---- systems -------------------------------------------------------------------------
     System& addSystem(std::unique_ptr<System> s);
@@ -159,6 +170,7 @@ private:
     Scheduler scheduler_;
     SceneManager scenes_;
     Screen screen_;
+    std::unique_ptr<GameData> gameData_;
     std::vector<std::unique_ptr<System>> systems_;
     struct FoundSystem {
         const std::type_info* type;

@@ -10,20 +10,21 @@ void BgMusicHandler::onStart() { PlayLoopSpound(TrackName(random().range(1, kTra
 
 void BgMusicHandler::PlayOneBg(fw::Runtime& rt) {
     const float t = static_cast<float>(rt.time().timeSinceLevelLoad());
-    if (t - lastTime < kMinSecondsBetweenTracks && !noBg) return;
+    GameState& state = GameState::of(rt);
+    if (t - state.lastTime < kMinSecondsBetweenTracks && !state.noBg) return;
     for (int k = 1; k <= kTracks; ++k) StopLoopSpound(TrackName(k));
     PlayLoopSpound(TrackName(rt.random().range(1, kTracks + 1)));
-    noBg = false;
-    lastTime = t;
+    state.noBg = false;
+    state.lastTime = t;
 }
 
-void BgMusicHandler::StopAllBG() {
+void BgMusicHandler::StopAllBG(fw::Runtime& rt) {
     for (int k = 1; k <= kTracks; ++k) StopLoopSpound(TrackName(k));
-    noBg = true;
+    GameState::of(rt).noBg = true;
 }
 
 void BgMusicHandler::describe(fw::FieldVisitor& f) {
     Tovi::describe(f);
     f.method("PlayOneBg", [this](std::string_view) { PlayOneBg(runtime()); });
-    f.method("StopAllBG", [](std::string_view) { StopAllBG(); });
+    f.method("StopAllBG", [this](std::string_view) { StopAllBG(runtime()); });
 }

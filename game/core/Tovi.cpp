@@ -28,10 +28,10 @@ void Tovi::StopLoopSpound(std::string_view clipName) { ToviEvents::StopLoopSound
 
 bool Tovi::IsVideoAdAvailable() {
     if (ToviEvents::CheckIfVideoAvailable.hasHandlers()) {
-        isVideoADDAvailable = false;
+        state().isVideoADDAvailable = false;
         ToviEvents::CheckIfVideoAvailable.raise();
     }
-    return isVideoADDAvailable;
+    return state().isVideoADDAvailable;
 }
 
 void Tovi::showADD() { ToviEvents::showAdd.raise(gameObject().name()); }

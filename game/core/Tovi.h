@@ -1,6 +1,7 @@
 #pragma once
-// The base of the game's own components: the shared run statistics, the listener for button
-// presses, and one-line raisers of the sound, advert and leaderboard events.
+// The base of the game's own components: the way to the shared run statistics (kept in the
+// runtime's GameState), the listener for button presses, and one-line raisers of the sound,
+// advert and leaderboard events.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,33 +9,25 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handles.h"
+#include "game/core/GameState.h"
 #include "game/core/ToviEvents.h"
 
 
 class Tovi : public fw::Component {
 public:
-    // ---- class-wide values: one copy for the whole process ------------------------------
-    static inline bool GameRestart = false;
-    static inline float PlayerHealth = 0;
-    static inline bool Reverse = false;
-    static inline int BounsCoins = 0;
-    static inline int waitTimeForGameEndUI = 2;
-    static inline fw::ObjectRef PlayerTrans;
-    static inline int coinCount = 0;
-    static inline float distance = 0;
-    static inline float JumpCount = 0;
-    static inline float StuntPlayTime = 0;
-    static inline bool isVideoADDAvailable = false;
+    /// The values every Tovi component shares for the life of the runtime (the ride's
+    /// statistics among them).
+    GameState& state() const { return GameState::of(runtime()); }
 
     // ---- the run statistics, read and written through any Tovi component ----------------
-    int CoinCount() const { return coinCount; }
-    void SetCoinCount(int v) const { coinCount = v; }
-    float DistanceCount() const { return distance; }
-    void SetDistanceCount(float v) const { distance = v; }
-    float jumpCount() const { return JumpCount; }
-    void SetJumpCount(float v) const { JumpCount = v; }
-    float stuntPlayTime() const { return StuntPlayTime; }
-    void SetStuntPlayTime(float v) const { StuntPlayTime = v; }
+    int CoinCount() const { return state().coinCount; }
+    void SetCoinCount(int v) { state().coinCount = v; }
+    float DistanceCount() const { return state().distance; }
+    void SetDistanceCount(float v) { state().distance = v; }
+    float jumpCount() const { return state().JumpCount; }
+    void SetJumpCount(float v) { state().JumpCount = v; }
+    float stuntPlayTime() const { return state().StuntPlayTime; }
+    void SetStuntPlayTime(float v) { state().StuntPlayTime = v; }
 
     /// This component's transform, cached.
     fw::Transform& thisTrans();
@@ -53,7 +46,7 @@ public:
     static void PlayLoopSpound(std::string_view clipName);
     static void StopLoopSpound(std::string_view clipName);
     /// Asks CheckIfVideoAvailable's handlers (if any) whether a rewarded video can be shown.
-    static bool IsVideoAdAvailable();
+    bool IsVideoAdAvailable();
     void showADD();
     void ShowVideoReWard();
     void LoadScene(std::string_view sceneName);

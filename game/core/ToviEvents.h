@@ -64,9 +64,9 @@ private:
     mutable std::vector<std::vector<Handler>> retired_;
 };
 
-/// The hub: 40 named events and two flags, all class-wide.
+/// The hub: 40 named events, all class-wide (its two flags, isEffectsEnabled and
+/// isVideoAvailableToShow, live in the runtime's GameState).
 struct ToviEvents {
-    static inline bool isEffectsEnabled = true;
     static inline ToviEvent OnGameStart, OnGameEnd, OnGamePause, OnGameResume, OnGameExit;
     static inline ToviEvent ToviActionCall, ToviTweenCall, PlayMenuTween, OnBackButtonPress;
     static inline ToviEvent OnPlayerRespawn, OnPlayerDead, OnPlayerHealthPickup, OnPlayerCoinPickup;
@@ -76,7 +76,6 @@ struct ToviEvents {
     static inline ToviEvent AddScore, AddCoins, AddDistance, AddMutiplier, DecreaseHealth;
     static inline ToviEvent playSound, MuteSound, PlaySingleShotSound, PlayLoopSound, StopLoopSound;
     static inline ToviEvent OpenReview, OpenMoreGames, StartADs, showAdd, showVideo, CheckIfVideoAvailable;
-    static inline bool isVideoAvailableToShow = true;
     static inline ToviEvent silentScoreSubmit, displayLeaderBoard;
 };
 

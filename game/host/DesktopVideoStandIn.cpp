@@ -76,8 +76,8 @@ void DesktopVideoStandIn::ShowVideo(const ToviSender&, const ToviEventArgs&) {
 
 void DesktopVideoStandIn::AnswerVideoAvailable(const ToviSender&, const ToviEventArgs&) {
     // Both flags exist: the behaviour base asks through its own, the free-coins panel reads the bus's.
-    isVideoADDAvailable = true;
-    ToviEvents::isVideoAvailableToShow = true;
+    state().isVideoADDAvailable = true;
+    state().isVideoAvailableToShow = true;
 }
 
 void DesktopVideoStandIn::frameTick() {

@@ -7,7 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
-#include "game/core/ToviEvents.h"
+#include "game/core/GameState.h"
 #include "game/hud/TotalCurrency.h"
 
 void QualityManager::describe(fw::FieldVisitor& f) {
@@ -22,7 +22,7 @@ void QualityManager::onStart() {
     fw::Runtime& rt = runtime();
     if (fw::Renderer* renderer = fw::rendererOf(rt); renderer && rt.device().handheld())
         renderer->setTargetFrameRate(kFrameRate);
-    const bool on = ToviEvents::isEffectsEnabled;
+    const bool on = GameState::of(rt).isEffectsEnabled;
     for (auto& effect : Effects)
         if (effect) effect->setEnabled(on);
     if (fw::Camera* camera = fw::Camera::main(rt)) camera->allowHDR = on;

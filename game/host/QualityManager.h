@@ -1,6 +1,6 @@
 #pragma once
 // Switches a scene's screen-space image effects and the main camera's high dynamic range by
-// ToviEvents::isEffectsEnabled, and paces a phone's frames in the scene (a desktop keeps the
+// GameState::isEffectsEnabled, and paces a phone's frames in the scene (a desktop keeps the
 // player's rate); also two coin grants for the host.
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include "engine/reflect/Fields.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
-#include "game/core/ToviEvents.h"
+#include "game/core/GameState.h"
 
 void ToviResolutionManager::describe(fw::FieldVisitor& f) {
     Component::describe(f);
@@ -13,9 +13,10 @@ void ToviResolutionManager::describe(fw::FieldVisitor& f) {
 }
 
 void ToviResolutionManager::onStart() {
-    if (OnlyOnce) return;
-    OnlyOnce = true;
     fw::Runtime& rt = runtime();
+    GameState& state = GameState::of(rt);
+    if (state.OnlyOnce) return;
+    state.OnlyOnce = true;
     width = rt.screen().width;
     height = rt.screen().height;
     fw::Renderer* renderer = fw::rendererOf(rt);
@@ -43,11 +44,11 @@ void ToviResolutionManager::onStart() {
     } else {
         renderer->setResolution(static_cast<int>(width / 1.25), static_cast<int>(height / 1.25), fullscreen);
     }
-    ToviEvents::isEffectsEnabled = effects;
-    if (rt.device().systemMemoryMB() < kEffectsMemoryMB) ToviEvents::isEffectsEnabled = false;
+    state.isEffectsEnabled = effects;
+    if (rt.device().systemMemoryMB() < kEffectsMemoryMB) state.isEffectsEnabled = false;
     // A software rasteriser draws every pixel on the CPU: the weakest device there is.
-    if (renderer->softwareRasterizer()) ToviEvents::isEffectsEnabled = false;
+    if (renderer->softwareRasterizer()) state.isEffectsEnabled = false;
     const int asked = renderer->quality().requestedLevel;
-    if (asked >= 0) ToviEvents::isEffectsEnabled = asked >= 1;
-    renderer->setQualityLevel(asked >= 0 ? asked : (ToviEvents::isEffectsEnabled ? 1 : 0));
+    if (asked >= 0) state.isEffectsEnabled = asked >= 1;
+    renderer->setQualityLevel(asked >= 0 ? asked : (state.isEffectsEnabled ? 1 : 0));
 }

@@ -2,7 +2,7 @@
 // Fits the game to the device once per process: paces a phone's frames, lowers the rendering
 // resolution (large screens to 720p, others by a fifth) and decides from the screen, the memory
 // and the graphics whether the device gets the screen-space image effects
-// (ToviEvents::isEffectsEnabled) and which quality level it runs at.
+// (GameState::isEffectsEnabled) and which quality level it runs at.
 #include "engine/scene/Component.h"
 
 class ToviResolutionManager : public fw::Component {
@@ -13,8 +13,7 @@ public:
 
     int width = 0;    // the screen size found at set-up
     int height = 0;
-    /// The set-up has run in this process.
-    static inline bool OnlyOnce = false;
+    // Whether the set-up has run is GameState::OnlyOnce: once per runtime, which is the process.
 
     void onStart() override;
     void describe(fw::FieldVisitor& f) override;

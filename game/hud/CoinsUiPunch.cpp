@@ -5,6 +5,7 @@
 #include "engine/app/Log.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameState.h"
 
 void CoinsUiPunch::onActivate() { ToviEvents::ToviTweenCall.add<&CoinsUiPunch::PunchCoinUI>(this); }
 
@@ -39,9 +40,9 @@ void CoinsUiPunch::LateFadeToZero() {
 }
 
 void CoinsUiPunch::ResetUI() {
-    if (count > TopStreak) TopStreak = count;
-    if (count > 0)
-        log().write("Coin streak ended at +" + std::to_string(count) + "; longest +" + std::to_string(TopStreak));
+    int& top = GameState::of(runtime()).TopStreak;
+    if (count > top) top = count;
+    if (count > 0) log().write("Coin streak ended at +" + std::to_string(count) + "; longest +" + std::to_string(top));
     if (ui) ui->text = " ";
     count = 0;
 }

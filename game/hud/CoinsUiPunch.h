@@ -11,7 +11,7 @@
 
 class CoinsUiPunch : public fw::Component {
 public:
-    static inline int TopStreak = 0;     // the longest streak so far in this process
+    // The longest streak so far is the runtime's GameState::TopStreak.
 
     fw::ComponentRef<fw::UiText> ui;     // the popup text
     fw::ComponentRef<ToviTweener> tween; // the punch, found on the same object

@@ -64,7 +64,7 @@ void INGameUI::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
         time().setTimeScale(1.0f);
     } else if (id == "Restart") {
         runtime().scenes().loadScene("GamePlay");
-        GameRestart = true;
+        state().GameRestart = true;
     } else if (id == "Mainmenu") {
         runtime().scenes().loadScene("MainMenu");
     } else if (id == "SoundOFF") {

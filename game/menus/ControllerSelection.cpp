@@ -16,7 +16,7 @@ void ControllerSelection::OnButtonClick(const ToviSender& sender, const ToviEven
 void ControllerSelection::LoadingScene() {
     showMenu(LoadingScreen, "Loading");
     raiseMenu("ControllerSelection");
-    Menus::moveTo(MenuStates::loading, MenuStates::LevelSelection);
+    state().Menus.moveTo(MenuStates::loading, MenuStates::LevelSelection);
 }
 
 void ControllerSelection::describe(fw::FieldVisitor& f) {

@@ -15,7 +15,7 @@ void LevelSelection::OnButtonClick(const ToviSender& sender, const ToviEventArgs
 
 void LevelSelection::LoadControlSelect() {
     showMenu(ControllerSelectionMenu, "ControllerSelection");
-    Menus::moveTo(MenuStates::ControllerSelection, MenuStates::LevelSelection);
+    state().Menus.moveTo(MenuStates::ControllerSelection, MenuStates::LevelSelection);
     raiseMenu("LevelSelection");
 }
 

@@ -23,8 +23,8 @@ void MainMenu::onCreate() {
 
 void MainMenu::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
     const std::string_view s = senderText(sender);
-    auto open = [&](MenuStates state, fw::ObjectRef& menu, std::string_view group) {
-        Menus::moveTo(state, MenuStates::mainMenu);
+    auto open = [&](MenuStates menuState, fw::ObjectRef& menu, std::string_view group) {
+        state().Menus.moveTo(menuState, MenuStates::mainMenu);
         raiseMenu("MainMenu");
         showMenu(menu, group);
     };
@@ -45,7 +45,7 @@ void MainMenu::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
 // The exit panel comes and goes like every other menu: "No" walks back by raising "MainMenu" and
 // "ExitMenu", so opening it raises the same two, or the main menu would slide away on "No".
 void MainMenu::openExit() {
-    Menus::currentMenu = MenuStates::Exit;
+    state().Menus.currentMenu = MenuStates::Exit;
     raiseMenu("MainMenu");
     if (ExitMenu && ExitMenu->activeSelf())
         if (auto* panel = ExitMenu->getComponent<ExitScript>()) panel->hideCoins();

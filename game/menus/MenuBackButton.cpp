@@ -8,7 +8,6 @@
 #include "engine/scene/Runtime.h"
 #include "game/menus/BackClosesPanel.h"
 #include "game/menus/Menus.h"
-#include "game/menus/SettingsPanel.h"
 
 namespace {
 constexpr std::array<std::string_view, 9> kBackButtons = {
@@ -28,7 +27,7 @@ void MenuBackButton::onDeactivate() {
 
 void MenuBackButton::frameTick() {
     // While a key is being changed the back key is the answer, not a step back.
-    if (!input().backKeyUp() || SettingsPanel::capturingKey) return;
+    if (!input().backKeyUp() || state().capturingKey) return;
     // An open overlay goes first; the last one found is the one opened over the others.
     if (const auto open = runtime().findObjectsOfType<BackClosesPanel>(); !open.empty()) {
         open.back()->close();
@@ -43,7 +42,7 @@ void MenuBackButton::OnButtonClick(const ToviSender& sender, const ToviEventArgs
 
 void MenuBackButton::onBackButtonPress(const ToviSender&, const ToviEventArgs&) {
     using enum MenuStates;
-    switch (Menus::currentMenu) {
+    switch (state().Menus.currentMenu) {
     case mainMenu: raiseMenu("MainMenu"); break;
     case PlaySelections:
         raiseMenu("MainMenu");
@@ -57,12 +56,12 @@ void MenuBackButton::onBackButtonPress(const ToviSender&, const ToviEventArgs&) 
         raiseMenu("TotalCurrency");
         raiseMenu("PlayerSelection");
         raiseMenu("LevelSelection");
-        Menus::currentMenu = PlaySelections;
+        state().Menus.currentMenu = PlaySelections;
         break;
     case ControllerSelection:
         raiseMenu("ControllerSelection");
         raiseMenu("LevelSelection");
-        Menus::currentMenu = LevelSelection;
+        state().Menus.currentMenu = LevelSelection;
         break;
     case StoreSelection:
         raiseMenu("MainMenu");
@@ -77,10 +76,10 @@ void MenuBackButton::onBackButtonPress(const ToviSender&, const ToviEventArgs&) 
         raiseMenu("SettingsMenu");
         break;
     case FreeCoinsScene:
-        if (Menus::previousMenu == mainMenu) {
+        if (state().Menus.previousMenu == mainMenu) {
             raiseMenu("MainMenu");
             raiseMenu("FreeCurrency");
-        } else if (Menus::previousMenu == PlaySelections) {
+        } else if (state().Menus.previousMenu == PlaySelections) {
             raiseMenu("PlayerSelection");
             raiseMenu("FreeCurrency");
         }

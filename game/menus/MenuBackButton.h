@@ -10,7 +10,7 @@ public:
     void frameTick() override;       // the back key's release
 
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
-    /// One step back from Menus::currentMenu; previousMenu is never changed here.
+    /// One step back from GameState::Menus.currentMenu; previousMenu is never changed here.
     void onBackButtonPress(const ToviSender& sender, const ToviEventArgs& args);
 
     void describe(fw::FieldVisitor& f) override;

@@ -93,7 +93,7 @@ void PlayerSelectionMenu::OnButtonClick(const ToviSender& sender, const ToviEven
         raiseMenu("PlayerSelectBuy");
         raiseMenu("PlayerSelection");
     } else if (s == "FreeCoin") {
-        Menus::moveTo(MenuStates::FreeCoinsScene, MenuStates::PlaySelections);
+        state().Menus.moveTo(MenuStates::FreeCoinsScene, MenuStates::PlaySelections);
         raiseMenu("PlayerSelection");
         showMenu(WatchVideoObj, "FreeCurrency");
     }
@@ -104,7 +104,7 @@ void PlayerSelectionMenu::OnSelectPress() {
     if (label.find(kOwned) != std::string::npos) {
         raiseMenu("LevelSelection");
         raiseMenu("PlayerSelection");
-        Menus::moveTo(MenuStates::LevelSelection, MenuStates::PlaySelections);
+        state().Menus.moveTo(MenuStates::LevelSelection, MenuStates::PlaySelections);
         setActive(LevelSelect, true);
     } else if (label.find(kBuy) != std::string::npos && !AllPlayers.empty()) {
         const int price = AllPlayers[static_cast<std::size_t>(playerIndex)].price;

@@ -64,7 +64,7 @@ void SettingsPanel::onDeactivate() {
     Tovi::onDeactivate();
     waiting_.reset();
     pressed_.reset();
-    capturingKey = false;
+    state().capturingKey = false;
 }
 
 void SettingsPanel::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
@@ -128,7 +128,7 @@ fw::WindowSize SettingsPanel::windowSize() {
 void SettingsPanel::startCapture(fw::Action a) {
     waiting_ = a;
     armed_ = false;
-    capturingKey = true;
+    state().capturingKey = true;
     say("请按下“" + std::string(actionLabel(a)) + "”的新按键");
 }
 
@@ -148,7 +148,7 @@ void SettingsPanel::frameTick() {
             capture(*k);
         }
     }
-    capturingKey = waiting_.has_value() || pressed_.has_value();
+    state().capturingKey = waiting_.has_value() || pressed_.has_value();
 }
 
 void SettingsPanel::capture(fw::Key k) {

@@ -32,9 +32,8 @@ public:
     static constexpr int kFollowDisplay = fw::Quality::kFollowDisplay;
     static constexpr int kFrameRateCaps[] = {kFollowDisplay, 30, 60, 120, 144, 0};
 
-    /// True while a key is being changed, until the pressed key is let go: the back key then
-    /// belongs to the panel, not to the menus' back navigation.
-    static inline bool capturingKey = false;
+    // GameState::capturingKey is true while a key is being changed, until the pressed key is let
+    // go: the back key then belongs to the panel, not to the menus' back navigation.
 
     fw::ComponentRef<fw::UiText> MusicText, SoundText, FullscreenText, WindowSizeText, GhostText, FrameCapText;
     fw::ComponentRef<fw::UiText> JumpText, DuckText, PauseText, BackText;

@@ -3,6 +3,7 @@
 #include "engine/app/Device.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Runtime.h"
+#include "game/core/GameState.h"
 #include "game/menus/SceneLoads.h"
 
 void SplashScreen::onStart() {
@@ -10,27 +11,28 @@ void SplashScreen::onStart() {
     startRoutine(Wait());
     runtime().device().setScreenSleepTimeout(fw::Device::kNeverSleep);
     loadMenuLevel();
-    if (async) async->allowSceneActivation = false;
+    if (auto& async = GameState::of(runtime()).async) async->allowSceneActivation = false;
 }
 
 void SplashScreen::loadMenuLevel() {
     if (isLoaded) return;
     fw::SceneManager& scenes = runtime().scenes();
-    async = scenes.loadSceneAsync(scenes.activeSceneIndex() + 1);
+    GameState::of(runtime()).async = scenes.loadSceneAsync(scenes.activeSceneIndex() + 1);
     isLoaded = true;
 }
 
 fw::Routine SplashScreen::Wait() {
     co_await fw::WaitSeconds{kShowSeconds};
-    if (async) async->allowSceneActivation = true;
+    if (auto& async = GameState::of(runtime()).async) async->allowSceneActivation = true;
 }
 
 void SplashScreen::frameTick() {
+    const auto& async = GameState::of(runtime()).async;
     if (LoadingBar && async) LoadingBar->fillAmount = sceneloads::fraction(*async);
 }
 
 void SplashScreen::onDestroy() {
-    if (async && async->isDone()) async.reset();
+    if (auto& async = GameState::of(runtime()).async; async && async->isDone()) async.reset();
 }
 
 void SplashScreen::describe(fw::FieldVisitor& f) {

@@ -14,7 +14,7 @@ public:
 
     fw::ComponentRef<fw::UiImage> LoadingBar;   // may be unset
     float fillamount = 0;                       // kept for the scene's sake
-    static inline std::shared_ptr<fw::AsyncLoad> async;
+    // The load itself is GameState::async: a later splash screen of the same run takes it over.
     bool isLoaded = false;
 
     void onStart() override;

@@ -6,7 +6,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Runtime.h"
-#include "game/core/Tovi.h"
+#include "game/core/GameState.h"
 #include "game/ride/PlayerController.h"
 
 int UpgradeBoosts::rowLevel(const std::string& row) { return std::clamp(prefs().getInt(row, 0), 0, kMaxLevel); }
@@ -30,7 +30,7 @@ void UpgradeBoosts::coinPicked(const ToviSender& sender, const ToviEventArgs&) {
     const float whole = std::floor(coinCarry + 1e-4f);
     if (whole < 1) return;
     coinCarry -= whole;
-    Tovi::coinCount += static_cast<int>(whole);
+    GameState::of(runtime()).coinCount += static_cast<int>(whole);
 }
 
 void UpgradeBoosts::describe(fw::FieldVisitor& f) {

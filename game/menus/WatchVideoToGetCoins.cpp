@@ -12,7 +12,7 @@ void WatchVideoToGetCoins::onActivate() {
 
 void WatchVideoToGetCoins::refresh() {
     if (ToviEvents::CheckIfVideoAvailable.hasHandlers()) ToviEvents::CheckIfVideoAvailable.raise();
-    const bool available = ToviEvents::isVideoAvailableToShow;
+    const bool available = state().isVideoAvailableToShow;
     if (VideoAvailable) VideoAvailable->setActive(available);
     if (NoAvailable) NoAvailable->setActive(!available);
 }

@@ -4,6 +4,7 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
+#include "game/core/GameState.h"
 
 void CameraShake::onCreate() {
     if (!camTransform) camTransform = &gameObject();
@@ -17,6 +18,7 @@ void CameraShake::frameTick() {
     // A paused or slowed game leaves the camera wherever it is.
     if (time().timeScale() != 1.0f || !camTransform) return;
     fw::Transform& t = camTransform->transform();
+    float& shake = GameState::of(runtime()).shake;
     if (shake > 0) {
         t.setLocalPosition(originalPos + random().insideUnitSphere() * shakeAmount);
         shake -= time().deltaTime() * decreaseFactor;

@@ -14,7 +14,7 @@ fw::ComponentRef<GameController> GameController::Static;
 
 void GameController::onCreate() {
     time().setTimeScale(1);
-    isGameEnd = false;
+    state().isGameEnd = false;
 }
 
 void GameController::onActivate() {

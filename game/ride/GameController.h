@@ -13,7 +13,6 @@ class GameController : public Tovi {
   public:
     /// The controller of the current gameplay scene, set when it is activated.
     static fw::ComponentRef<GameController> Static;
-    static inline bool isGameEnd = false;
 
     bool isGameStarted = false;
     std::vector<fw::ComponentRef<fw::Component>> ScriptsToEnable;

@@ -77,7 +77,7 @@ void PlayerController::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
     Vibration::Rumble(runtime(), kCrashRumbleSeconds);
     maxSpeed = 0;
     revivePending_ = true;
-    canJump = false;
+    state().canJump = false;
     if (InputControlScript) InputControlScript->swipeUp = InputControlScript->swipeDown = false;
     // Without a save point there is nowhere to go back to: the ride can only be left.
     if (sevePoint) startRoutine(reviveCountdown(++reviveCount_));
@@ -159,7 +159,7 @@ void PlayerController::frameTick() {
     if (Sorvo::_instance) Sorvo::_instance->isbool2 = !revivePending_;
 
     if (transform().position().y < static_cast<float>(deathHeight)) {
-        waitTimeForGameEndUI = 0;
+        state().waitTimeForGameEndUI = 0;
         // Off the world there is nothing to ride on: the ride ends as at an obstacle.
         if (!revivePending_) ToviEvents::OnGameEnd.raise();
     }
@@ -170,7 +170,7 @@ void PlayerController::frameTick() {
         if (ic) ic->swipeUp = ic->swipeDown = false;
     } else {
         if (in.actionDown(fw::Action::Jump) || (ic && ic->swipeUp)) {
-            canJump = true;
+            state().canJump = true;
             if (ic) ic->swipeUp = false;
         }
         if (in.actionDown(fw::Action::Duck) || (ic && ic->swipeDown)) {
@@ -219,7 +219,7 @@ void PlayerController::physicsTick() {
         rb->setAngularVelocity({0, 0, 0});
         if (!sevePoint) rb->useGravity = false;
         if (backWheel) backWheel->motorTorque = 0;
-        canJump = false;
+        state().canJump = false;
     }
     currentVelocity = v;
     RigidbodyVelocityMag = glm::length(v);
@@ -250,7 +250,7 @@ void PlayerController::physicsTick() {
         PlayerSingleShotSound("OnLanding");
     }
 
-    if (canJump && backGrounded) {
+    if (state().canJump && backGrounded) {
         const float vy = jumpSpeedFor(jumpHeight, transform().localEulerAngles().x);
         MoveVector = {JumpMovingSpeed, vy, MoveVector.z};
         rb->setVelocity(MoveVector);
@@ -262,7 +262,7 @@ void PlayerController::physicsTick() {
         // Only a jump that leaves the ground counts.
         SetJumpCount(jumpCount() + 1);
     }
-    canJump = false;
+    state().canJump = false;
 
     if (backGrounded || frontGrounded) {
         rb->angularDrag = 0.01f;

@@ -50,7 +50,8 @@ class PlayerController : public Tovi {
     fw::ComponentRef<InputController> InputControlScript;
     fw::ObjectRef CharacterCollider;
     fw::ObjectRef RagdollBody;
-    static inline bool canJump = false; // a jump request waiting for the next physics tick
+    // A jump request waiting for the next physics tick is GameState::canJump, one flag shared by
+    // every rider controller.
     bool isBikeOnHeavyGravity = false;
     std::vector<fw::AssetRef> CycleMaterials;
     fw::ComponentRef<fw::MeshRenderer> CycleRenderer;

@@ -15,7 +15,7 @@ void Tutorial::onActivate() {
 }
 
 void Tutorial::onStart() {
-    if (GameRestart || prefs().getInt(PrefKeys::AlreadyShownCount, 0) > 3) {
+    if (state().GameRestart || prefs().getInt(PrefKeys::AlreadyShownCount, 0) > 3) {
         StartGame();
     } else if (transform().childCount() > 0) {
         transform().child(0)->gameObject().setActive(true);
@@ -28,7 +28,7 @@ void Tutorial::Check() {
 }
 
 void Tutorial::StartGame() {
-    GameRestart = false;
+    state().GameRestart = false;
     ToviEvents::OnGameStart.raise();
     gameObject().setActive(false);
 }

@@ -80,9 +80,4 @@ TEST_F(ToviEventsTest, SendersCarryTextIntegersOrNothing) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST(ToviEventsFlags, BothFlagsReadTrueAtFirstUse) {
-    EXPECT_TRUE(ToviEvents::isEffectsEnabled);
-    EXPECT_TRUE(ToviEvents::isVideoAvailableToShow);
-}
-
 } // namespace

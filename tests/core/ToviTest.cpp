@@ -28,7 +28,8 @@ class Listener {
 public:
     std::vector<std::string> got;
     void Sound(const ToviSender& s, const ToviEventArgs&) { got.push_back(std::string(senderText(s))); }
-    void Answer(const ToviSender&, const ToviEventArgs&) { Tovi::isVideoADDAvailable = true; }
+    GameState* state = nullptr;
+    void Answer(const ToviSender&, const ToviEventArgs&) { state->isVideoADDAvailable = true; }
 };
 
 class ToviTest : public ::testing::Test {
@@ -53,9 +54,35 @@ TEST_F(ToviTest, StatisticsAreSharedByEveryComponent) {
     a.SetDistanceCount(12.5f);
     EXPECT_EQ(b.CoinCount(), 7);
     EXPECT_FLOAT_EQ(b.DistanceCount(), 12.5f);
-    EXPECT_EQ(Tovi::waitTimeForGameEndUI, 2);
-    Tovi::coinCount = 0;
-    Tovi::distance = 0;
+    EXPECT_EQ(GameState::of(rt).coinCount, 7) << "kept by the runtime";
+}
+
+TEST_F(ToviTest, EachRuntimeStartsFromTheInitialValuesAndResetReturnsThere) {
+    make("A").SetCoinCount(3);
+    GameState& s = GameState::of(rt);
+    s.JumpCount = 4;
+    s.canJump = true;
+    s.Menus.moveTo(MenuStates::StoreSelection, MenuStates::CreditMenu);
+    s.isEffectsEnabled = false;
+
+    fw::Runtime other;
+    const GameState& fresh = GameState::of(other);
+    EXPECT_EQ(fresh.coinCount, 0) << "nothing leaks from one runtime into another";
+    EXPECT_EQ(fresh.waitTimeForGameEndUI, 2);
+    EXPECT_FALSE(fresh.canJump);
+    EXPECT_EQ(fresh.Menus.currentMenu, MenuStates::mainMenu);
+    EXPECT_TRUE(fresh.isEffectsEnabled);
+    EXPECT_TRUE(fresh.isVideoAvailableToShow);
+    EXPECT_EQ(&GameState::of(other), &fresh) << "one state per runtime";
+
+    s.reset();
+    EXPECT_EQ(s.coinCount, 0);
+    EXPECT_FLOAT_EQ(s.JumpCount, 0);
+    EXPECT_FALSE(s.canJump);
+    EXPECT_EQ(s.Menus.currentMenu, MenuStates::mainMenu);
+    EXPECT_EQ(s.Menus.previousMenu, MenuStates::mainMenu);
+    EXPECT_TRUE(s.isEffectsEnabled);
+    EXPECT_EQ(s.waitTimeForGameEndUI, 2);
 }
 
 TEST_F(ToviTest, ButtonPressesReachActiveComponentsInActivationOrder) {
@@ -85,14 +112,14 @@ TEST_F(ToviTest, SoundRaisersSendTheClipName) {
 }
 
 TEST_F(ToviTest, VideoAvailabilityAsksHandlersOnlyWhenThereAreAny) {
-    Tovi::isVideoADDAvailable = false;
-    EXPECT_FALSE(Tovi::IsVideoAdAvailable());
+    Tovi& asker = make("A");
+    EXPECT_FALSE(asker.IsVideoAdAvailable());
     Listener l;
+    l.state = &GameState::of(rt);
     ToviEvents::CheckIfVideoAvailable.add<&Listener::Answer>(&l);
-    EXPECT_TRUE(Tovi::IsVideoAdAvailable());
+    EXPECT_TRUE(asker.IsVideoAdAvailable());
     ToviEvents::CheckIfVideoAvailable.remove<&Listener::Answer>(&l);
-    EXPECT_TRUE(Tovi::IsVideoAdAvailable()); // no handler: unchanged
-    Tovi::isVideoADDAvailable = false;
+    EXPECT_TRUE(asker.IsVideoAdAvailable()); // no handler: unchanged
 }
 
 TEST_F(ToviTest, ThisTransIsFetchedAgainAfterItsObjectIsGone) {

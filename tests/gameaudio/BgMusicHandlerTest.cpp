@@ -24,8 +24,6 @@ class BgMusicHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rt.log().setEcho(false);
-        BgMusicHandler::lastTime = 0;
-        BgMusicHandler::noBg = false;
         ToviEvents::PlayLoopSound.add<&Heard::Play>(&heard);
         ToviEvents::StopLoopSound.add<&Heard::Stop>(&heard);
     }
@@ -85,16 +83,16 @@ TEST_F(BgMusicHandlerTest, AfterStopAllBGTheNextPlayOneBgStartsATrackAtOnce) {
     rt.runFor(21);
     BgMusicHandler::PlayOneBg(rt);
     heard.calls.clear();
-    BgMusicHandler::StopAllBG();
+    BgMusicHandler::StopAllBG(rt);
     EXPECT_THAT(heard.calls,
                 ElementsAre("stop BG_Music1", "stop BG_Music2", "stop BG_Music3", "stop BG_Music4", "stop BG_Music5"));
-    EXPECT_TRUE(BgMusicHandler::noBg);
+    EXPECT_TRUE(GameState::of(rt).noBg);
     heard.calls.clear();
     rt.runFor(1);
     BgMusicHandler::PlayOneBg(rt);
     ASSERT_EQ(heard.calls.size(), 6u);
     EXPECT_TRUE(isTrack(heard.calls[5], "play"));
-    EXPECT_FALSE(BgMusicHandler::noBg);
+    EXPECT_FALSE(GameState::of(rt).noBg);
 }
 
 TEST_F(BgMusicHandlerTest, EntryPointsAreCallableByName) {

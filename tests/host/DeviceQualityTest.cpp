@@ -14,7 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/ToviEvents.h"
+#include "game/core/GameState.h"
 #include "game/host/QualityManager.h"
 #include "game/host/ToviResolutionManager.h"
 #include "game/hud/TotalCurrency.h"
@@ -34,13 +34,6 @@ protected:
         rt.setDevice(std::move(device));
         renderer = &fw::installRenderer(rt, fw::RenderOptions{});
         renderer->setSoftwareRasterizer(false);
-        ToviResolutionManager::OnlyOnce = false;
-        ToviEvents::isEffectsEnabled = true;
-    }
-    ~DeviceQualityTest() override {
-        ToviResolutionManager::OnlyOnce = false;
-        ToviEvents::isEffectsEnabled = true;
-        TotalCurrency::Static = nullptr;
     }
     /// A device with this screen, holding and memory, and one set-up run on it.
     void setUp(int w, int h, ScreenOrientation o, int memoryMB) {
@@ -80,11 +73,11 @@ TEST_F(DeviceQualityTest, EachScreenAndMemorySizeGetsItsResolutionEffectsAndLeve
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ToviResolutionManager::OnlyOnce = false;
+        GameState::of(rt).reset(); // a fresh process, as far as the set-up can tell
         setUp(c.w, c.h, c.o, c.memoryMB);
         EXPECT_EQ(renderer->quality().renderWidth, c.renderW);
         EXPECT_EQ(renderer->quality().renderHeight, c.renderH);
-        EXPECT_EQ(ToviEvents::isEffectsEnabled, c.effects);
+        EXPECT_EQ(GameState::of(rt).isEffectsEnabled, c.effects);
         EXPECT_EQ(renderer->qualityLevel(), c.effects ? 1 : 0);
         EXPECT_EQ(renderer->targetFrameRate(), fw::Quality::kFollowDisplay) << "a desktop keeps the display's pace";
         EXPECT_FALSE(renderer->fullscreen()) << "the desktop window is left as the player has it";
@@ -94,14 +87,14 @@ TEST_F(DeviceQualityTest, EachScreenAndMemorySizeGetsItsResolutionEffectsAndLeve
 TEST_F(DeviceQualityTest, ASoftwareRasteriserIsWeakUnlessTheRunAsksForALevel) {
     renderer->setSoftwareRasterizer(true);
     setUp(1920, 1080, ScreenOrientation::LandscapeLeft, 8192);
-    EXPECT_FALSE(ToviEvents::isEffectsEnabled);
+    EXPECT_FALSE(GameState::of(rt).isEffectsEnabled);
     EXPECT_EQ(renderer->qualityLevel(), 0);
     EXPECT_EQ(renderer->quality().renderWidth, 1280) << "the resolution still follows the screen";
 
-    ToviResolutionManager::OnlyOnce = false;
+    GameState::of(rt).reset();
     renderer->quality().requestedLevel = 1;
     setUp(1280, 720, ScreenOrientation::LandscapeLeft, 1024);
-    EXPECT_TRUE(ToviEvents::isEffectsEnabled) << "--quality 1 overrides weak graphics and small memory";
+    EXPECT_TRUE(GameState::of(rt).isEffectsEnabled) << "--quality 1 overrides weak graphics and small memory";
     EXPECT_EQ(renderer->qualityLevel(), 1);
 }
 
@@ -113,14 +106,14 @@ TEST_F(DeviceQualityTest, TheSetUpRunsOncePerProcess) {
     device_->setSystemMemoryMB(512);
     rt.runFrame(1.0f / 60);
     EXPECT_EQ(renderer->quality().renderWidth, 1280);
-    EXPECT_TRUE(ToviEvents::isEffectsEnabled);
+    EXPECT_TRUE(GameState::of(rt).isEffectsEnabled);
     EXPECT_EQ(later.width, 0) << "a later instance does nothing";
 }
 
 TEST_F(DeviceQualityTest, TheQualitySwitchFollowsTheFlag) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "effects on" : "effects off");
-        ToviEvents::isEffectsEnabled = on;
+        GameState::of(rt).isEffectsEnabled = on;
         auto& cam = rt.createObject("Main Camera");
         cam.setTag("MainCamera");
         auto* camera = cam.addComponent<fw::Camera>();
@@ -156,7 +149,7 @@ TEST_F(DeviceQualityTest, APhoneGetsTheDesignsFrameRatesADesktopKeepsThePlayers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ToviResolutionManager::OnlyOnce = false;
+        GameState::of(rt).reset(); // a fresh process, as far as the set-up can tell
         device_->setHandheld(c.handheld);
         renderer->setTargetFrameRate(c.playersCap);
         setUp(1920, 1080, ScreenOrientation::LandscapeLeft, 4096);

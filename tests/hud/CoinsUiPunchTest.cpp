@@ -20,6 +20,7 @@
 #include "engine/ui/UiModule.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
+#include "game/core/GameState.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/ToviEvents.h"
 #include "game/hud/CoinsUiPunch.h"
@@ -40,7 +41,6 @@ protected:
         fw::installUi(rt);
         registerUikitComponents(rt.classes());
         registerHudComponents(rt.classes());
-        CoinsUiPunch::TopStreak = 0;
         popup = rt.instantiate(rt.loadTemplate("hud/CoinsUiPunch")).findChild("CoinsPunch");
         punch = popup->getComponent<CoinsUiPunch>();
         frames(1);
@@ -76,10 +76,10 @@ TEST_F(CoinsUiPunchTest, TwoCoinsInARowShowPlusOneThenPlusTwoAndEndTheStreakHalf
     frames(9);   // 0.6 s after the first coin, 0.3 s after the second
     EXPECT_EQ(alpha(), 0);
     EXPECT_EQ(text(), "+2") << "the streak goes on";
-    EXPECT_EQ(CoinsUiPunch::TopStreak, 0);
+    EXPECT_EQ(GameState::of(rt).TopStreak, 0);
     frames(13);  // 0.5 s after the second
     EXPECT_EQ(text(), " ");
-    EXPECT_EQ(CoinsUiPunch::TopStreak, 2);
+    EXPECT_EQ(GameState::of(rt).TopStreak, 2);
     EXPECT_EQ(scale(), 1);
     EXPECT_THAT(rt.log().lines(), Contains("Coin streak ended at +2; longest +2"));
 
@@ -87,7 +87,7 @@ TEST_F(CoinsUiPunchTest, TwoCoinsInARowShowPlusOneThenPlusTwoAndEndTheStreakHalf
     EXPECT_EQ(text(), "+1") << "a new streak";
     EXPECT_EQ(alpha(), 1);
     frames(40);
-    EXPECT_EQ(CoinsUiPunch::TopStreak, 2) << "the longest is kept";
+    EXPECT_EQ(GameState::of(rt).TopStreak, 2) << "the longest is kept";
 }
 
 TEST_F(CoinsUiPunchTest, ToviTweenCallCountsACoinOnlyWhenItsNameContainsAtomPunch) {

@@ -40,9 +40,9 @@ protected:
     }
 
     void ride(float distance, int coins, float jumps) {
-        Tovi::distance = distance;
-        Tovi::coinCount = coins;
-        Tovi::JumpCount = jumps;
+        GameState::of(rt).distance = distance;
+        GameState::of(rt).coinCount = coins;
+        GameState::of(rt).JumpCount = jumps;
     }
     /// What the HUD does at a crash: settle, then show the card on the next frame.
     void crash() {
@@ -275,7 +275,7 @@ TEST_F(ResultCard, TheFirstCardOfARideCaptionsWhatItPaysAsEarned) {
 TEST_F(ResultCard, TheCardShowsTheDistanceOfTheCrashNotOfTheSavePoint) {
     ride(140, 0, 0);
     crash();
-    Tovi::distance = 131; // the rider is moved back to the save point straight away
+    GameState::of(rt).distance = 131; // the rider is moved back to the save point straight away
     h.frames(3);
     EXPECT_EQ(shown("Distancetext"), "140");
     EXPECT_EQ(shown("BestDistanceText"), "140");

@@ -31,15 +31,6 @@ namespace hudtest {
 
 using testsupport::EventCounter;
 
-inline void resetClassWide() {
-    Tovi::coinCount = 0;
-    Tovi::distance = 0;
-    Tovi::JumpCount = 0;
-    Tovi::GameRestart = false;
-    TotalCurrency::Static = nullptr;
-    Sorvo::_instance = nullptr;
-}
-
 /// An asset folder with build.json, the given scenes and the game's real templates.
 class AssetDir {
 public:
@@ -80,7 +71,6 @@ inline constexpr const char* kMainMenuScene = R"({"objects": [{"name": "MenuMark
 class HudRuntime {
 public:
     explicit HudRuntime(const std::string& assetDir) : rt(assetDir) {
-        resetClassWide();
         rt.log().setEcho(false);
         rt.screen() = {1280, 720};
         fw::registerUiComponents(rt.classes());

@@ -41,12 +41,12 @@ protected:
 
 TEST_F(InGameUi, OnActivationOnlyTheTutorialShowsAndTheRideCountsAreZeroed) {
     rt.time().setTimeScale(0);      // as a paused ride leaves it
-    Tovi::coinCount = 7;
-    Tovi::distance = 42;
+    GameState::of(rt).coinCount = 7;
+    GameState::of(rt).distance = 42;
     rt.scenes().switchNow("GamePlay");
     EXPECT_FLOAT_EQ(rt.time().timeScale(), 1.0f);
-    EXPECT_EQ(Tovi::coinCount, 0);
-    EXPECT_FLOAT_EQ(Tovi::distance, 0);
+    EXPECT_EQ(GameState::of(rt).coinCount, 0);
+    EXPECT_FLOAT_EQ(GameState::of(rt).distance, 0);
     expectPanels(false, false, false);
     EXPECT_TRUE(h.shown(kUi + "TutorialMenu"));
 
@@ -74,7 +74,7 @@ TEST_F(InGameUi, TheTutorialPanelFilledByFiveTapsStartsTheRide) {
 
 TEST_F(InGameUi, PauseStopsTheWorldAndResumeRestoresIt) {
     enter();
-    Tovi::distance = 12.5f;
+    GameState::of(rt).distance = 12.5f;
     h.frames(2);
     ASSERT_EQ(h.text(kUi + "HUD/DistancePanel/DistanceCount"), "12米");
 
@@ -82,7 +82,7 @@ TEST_F(InGameUi, PauseStopsTheWorldAndResumeRestoresIt) {
     EXPECT_EQ(rt.time().timeScale(), 0.0f);
     expectPanels(false, true, false);
     // No physics ticks while paused: the HUD keeps its last numbers.
-    Tovi::distance = 13.5f;
+    GameState::of(rt).distance = 13.5f;
     h.frames(10);
     EXPECT_EQ(ui().DistanceCountText->text, "12米");
 
@@ -103,8 +103,8 @@ TEST_F(InGameUi, CountsShowAsPlainNumbersAndTheDistanceRoundsTiesToEven) {
     } cases[] = {{12.5f, 0, "12米", "0"}, {13.5f, 3, "14米", "3"}, {125.2f, 12, "125米", "12"},
                  {0.49f, 1234, "0米", "1234"}, {2.51f, 7, "3米", "7"}};
     for (const auto& c : cases) {
-        Tovi::distance = c.distance;
-        Tovi::coinCount = c.coins;
+        GameState::of(rt).distance = c.distance;
+        GameState::of(rt).coinCount = c.coins;
         h.frames(2);
         EXPECT_EQ(h.text(kUi + "HUD/DistancePanel/DistanceCount"), c.distanceText) << c.distance;
         EXPECT_EQ(h.text(kUi + "HUD/CoinPanel/CoinCount"), c.coinText);
@@ -143,7 +143,7 @@ TEST_F(InGameUi, RestartReloadsTheRideAndSkipsTheTutorial) {
     h.frames(1);
     // The fresh HUD runs at normal speed, and the restart flag took the tutorial straight to the ride.
     EXPECT_EQ(rt.time().timeScale(), 1.0f);
-    EXPECT_FALSE(Tovi::GameRestart);
+    EXPECT_FALSE(GameState::of(rt).GameRestart);
     EXPECT_FALSE(h.shown(kUi + "TutorialMenu"));
     expectPanels(true, false, false);
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::AlreadyShownCount), 2);
@@ -173,8 +173,8 @@ TEST_F(InGameUi, OtherIdentifiersAreIgnored) {
 TEST_F(InGameUi, TheEndOfARideSettlesAtOnceThenOffersTheVideoThenTheCard) {
     enter();
     rt.prefs().setInt(PrefKeys::TotalCurrency, 100);
-    Tovi::distance = 50;
-    Tovi::coinCount = 2;
+    GameState::of(rt).distance = 50;
+    GameState::of(rt).coinCount = 2;
 
     ToviEvents::OnGameEnd.raise();
     // Settled while the card is still hidden: 50 × 2 coins, no jumps; the ride's controls go.

@@ -15,7 +15,6 @@ namespace {
 class Wallet : public ::testing::Test {
 protected:
     Wallet() {
-        hudtest::resetClassWide();
         rt.log().setEcho(false);
         rt.onInputRead = [this](fw::Runtime& r) {
             for (fw::Key k : press) r.input().pressKey(k);
@@ -24,7 +23,6 @@ protected:
             release.clear();
         };
     }
-    ~Wallet() override { TotalCurrency::Static = nullptr; }
 
     /// A wallet with its label, ready after one frame.
     TotalCurrency& wallet(const char* name = "Wallet") {

@@ -14,10 +14,7 @@ namespace {
 
 class Widgets : public ::testing::Test {
 protected:
-    Widgets() {
-        hudtest::resetClassWide();
-        rt.log().setEcho(false);
-    }
+    Widgets() { rt.log().setEcho(false); }
     ToviTimer& timer(bool inverse) {
         auto& o = rt.createObject("MagnetTimer");
         o.setActive(false);

@@ -44,8 +44,8 @@ TEST_F(MenuTest, LevelAndControlChoicesAreStoredAndLeadOnToTheLoadingScreen) {
     for (const auto& [button, level] : {std::pair{"Level2", 1}, std::pair{"Level1", 0}}) {
         press(button);
         EXPECT_EQ(rt.prefs().getInt(PrefKeys::Level, -1), level);
-        EXPECT_EQ(Menus::currentMenu, MenuStates::ControllerSelection);
-        EXPECT_EQ(Menus::previousMenu, MenuStates::LevelSelection);
+        EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::ControllerSelection);
+        EXPECT_EQ(GameState::of(rt).Menus.previousMenu, MenuStates::LevelSelection);
     }
     EXPECT_TRUE(controls.activeSelf());
     EXPECT_EQ(takeGroups(), (Groups{"LevelSelection", "ControllerSelection", "LevelSelection"}));
@@ -58,8 +58,8 @@ TEST_F(MenuTest, LevelAndControlChoicesAreStoredAndLeadOnToTheLoadingScreen) {
     for (const auto& [button, mode] : {std::pair{"TiltMode", 0}, std::pair{"TouchMode", 1}}) {
         press(button);
         EXPECT_EQ(rt.prefs().getInt(PrefKeys::Controller, -1), mode);
-        EXPECT_EQ(Menus::currentMenu, MenuStates::loading);
-        EXPECT_EQ(Menus::previousMenu, MenuStates::LevelSelection);
+        EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::loading);
+        EXPECT_EQ(GameState::of(rt).Menus.previousMenu, MenuStates::LevelSelection);
     }
     EXPECT_TRUE(loading.activeSelf());
     EXPECT_EQ(takeGroups(), (Groups{"ControllerSelection", "Loading", "ControllerSelection"}));
@@ -172,13 +172,16 @@ protected:
 
 /// A video source that always has a video.
 struct AlwaysAVideo {
-    AlwaysAVideo() { ToviEvents::CheckIfVideoAvailable.add<&AlwaysAVideo::Check>(this); }
+    explicit AlwaysAVideo(fw::Runtime& rt) : state(GameState::of(rt)) {
+        ToviEvents::CheckIfVideoAvailable.add<&AlwaysAVideo::Check>(this);
+    }
     ~AlwaysAVideo() { ToviEvents::CheckIfVideoAvailable.remove<&AlwaysAVideo::Check>(this); }
-    void Check(const ToviSender&, const ToviEventArgs&) { Tovi::isVideoADDAvailable = true; }
+    void Check(const ToviSender&, const ToviEventArgs&) { state.isVideoADDAvailable = true; }
+    GameState& state;
 };
 
 TEST_F(VideoUnlock, EachWatchedVideoOpensTheNextLevelOfTheChain) {
-    AlwaysAVideo source;
+    AlwaysAVideo source(rt);
     videoUnlockLevel& v = offer();
     EXPECT_EQ(info.text, "Unlock Level_2 now, Level_2 waits");
     EXPECT_EQ(caption.text, "Watch Video ");
@@ -302,14 +305,12 @@ TEST_F(SceneLoading, EachLoaderTypePicksItsScene) {
 TEST_F(SceneLoading, TheSplashShowsForFourSecondsThenTheNextSceneTakesOver) {
     rt2->classes().add<SplashScreen>("SplashScreen");
     assets.write("scenes/Verification.json", R"({"objects": [{"name": "Splash", "components": [{"type": "SplashScreen"}]}]})");
-    SplashScreen::async.reset();
     rt2->scenes().switchNow("Verification");
     frames2(60 * 4 - 5);
     EXPECT_EQ(rt2->scenes().activeSceneName(), "Verification");
     EXPECT_EQ(rt2->device().screenSleepTimeout(), fw::Device::kNeverSleep);
     frames2(10);
     EXPECT_EQ(rt2->scenes().activeSceneName(), "MainMenu");
-    SplashScreen::async.reset();
 }
 
 class FreeCoins : public MenuTest {
@@ -349,7 +350,7 @@ TEST_F(FreeCoins, WatchAsksForOneVideoPerPressAndTheRewardGoesToTheHost) {
 }
 
 TEST_F(FreeCoins, WithNoVideoTheNotAvailablePanelShows) {
-    ToviEvents::isVideoAvailableToShow = false;
+    GameState::of(rt).isVideoAvailableToShow = false;
     panel();
     EXPECT_FALSE(watch.activeSelf());
     EXPECT_TRUE(none.activeSelf());

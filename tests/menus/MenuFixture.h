@@ -18,14 +18,7 @@ namespace menutest {
 
 class MenuTest : public ::testing::Test {
 protected:
-    MenuTest() {
-        rt.log().setEcho(false);
-        Menus::moveTo(MenuStates::mainMenu, MenuStates::mainMenu);
-        TotalCurrency::Static = nullptr;
-        ToviEvents::isVideoAvailableToShow = true;
-        Tovi::isVideoADDAvailable = false;
-    }
-    ~MenuTest() override { Menus::moveTo(MenuStates::mainMenu, MenuStates::mainMenu); }
+    MenuTest() { rt.log().setEcho(false); }
 
     fw::GameObject& object(const std::string& name, bool active = true, fw::GameObject* parent = nullptr) {
         fw::GameObject& o = rt.createObject(name, parent ? &parent->transform() : nullptr);

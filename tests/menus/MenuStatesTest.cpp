@@ -31,11 +31,11 @@ protected:
 
 TEST_P(BackNavigation, RaisesTheRowsGroupsInOrderAndNeverTouchesPreviousMenu) {
     const BackRow& row = GetParam();
-    Menus::moveTo(row.current, row.previous);
+    GameState::of(rt).Menus.moveTo(row.current, row.previous);
     back.onBackButtonPress({}, {});
     EXPECT_EQ(takeGroups(), row.raised);
-    EXPECT_EQ(Menus::currentMenu, row.after);
-    EXPECT_EQ(Menus::previousMenu, row.previous);
+    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, row.after);
+    EXPECT_EQ(GameState::of(rt).Menus.previousMenu, row.previous);
     if (row.after == row.current) {   // a second press raises the same groups: they slide back
         back.onBackButtonPress({}, {});
         EXPECT_EQ(takeGroups(), row.raised);
@@ -64,16 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MenuTest, LevelSelectionWalksBackToRiderSelectionAndStaysThere) {
     auto& back = make<MenuBackButton>("Back", [](MenuBackButton&) {});
-    Menus::moveTo(MenuStates::LevelSelection, MenuStates::PlaySelections);
+    GameState::of(rt).Menus.moveTo(MenuStates::LevelSelection, MenuStates::PlaySelections);
     back.onBackButtonPress({}, {});
     back.onBackButtonPress({}, {});
     EXPECT_EQ(takeGroups(), (Groups{"TotalCurrency", "PlayerSelection", "LevelSelection", "MainMenu", "PlayerSelection"}));
-    EXPECT_EQ(Menus::currentMenu, MenuStates::PlaySelections);
+    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::PlaySelections);
 }
 
 TEST_F(MenuTest, BackButtonsTheEventAndTheBackKeysReleaseWalkBackWhileOtherNamesDoNot) {
     make<MenuBackButton>("Back", [](MenuBackButton&) {});
-    Menus::moveTo(MenuStates::StoreSelection, MenuStates::mainMenu);
+    GameState::of(rt).Menus.moveTo(MenuStates::StoreSelection, MenuStates::mainMenu);
     for (const char* name : {"PlayerSelectionBack", "CreditsBack", "StoreBack", "LevelSelectionBack",
                              "ControlSelectionBack", "NoAvailable", "WatchVideoBack", "In_AppBack", "SettingsBack"}) {
         press(name);
@@ -126,12 +126,12 @@ TEST_P(MainMenuButtons, FirstPressActivatesTheMenuLaterPressesRaiseItsGroup) {
         m.FreeCoinObj = &menuObject;
     });
     (void)main;
-    Menus::moveTo(MenuStates::StoreSelection, MenuStates::CreditMenu);
+    GameState::of(rt).Menus.moveTo(MenuStates::StoreSelection, MenuStates::CreditMenu);
     press(row.sender);
     EXPECT_TRUE(menuObject.activeSelf());
     EXPECT_EQ(takeGroups(), (Groups{"MainMenu"}));
-    EXPECT_EQ(Menus::currentMenu, row.state);
-    EXPECT_EQ(Menus::previousMenu, MenuStates::mainMenu);
+    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, row.state);
+    EXPECT_EQ(GameState::of(rt).Menus.previousMenu, MenuStates::mainMenu);
     press(row.sender);
     EXPECT_EQ(takeGroups(), (Groups{"MainMenu", row.group}));
 }
@@ -147,11 +147,11 @@ TEST_F(MenuTest, MainMenuMakesItsQuitObjectAndIgnoresOtherNames) {
     fw::GameObject& panel = object("MainMenuPanel");
     make<MainMenu>("MenuSystem", [&](MainMenu& m) { m.mainMenu = &panel; });
     ASSERT_NE(panel.findChild("QuitGame"), nullptr);
-    Menus::moveTo(MenuStates::CreditMenu, MenuStates::StoreSelection);
+    GameState::of(rt).Menus.moveTo(MenuStates::CreditMenu, MenuStates::StoreSelection);
     for (const char* name : {"play", "Play ", "Stor", "ExitMenu"}) press(name);
     EXPECT_TRUE(takeGroups().empty());
-    EXPECT_EQ(Menus::currentMenu, MenuStates::CreditMenu);
-    EXPECT_EQ(Menus::previousMenu, MenuStates::StoreSelection);
+    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::CreditMenu);
+    EXPECT_EQ(GameState::of(rt).Menus.previousMenu, MenuStates::StoreSelection);
 }
 
 // "No" walks back from the exit state with the same two groups that opening the panel raised,
@@ -166,13 +166,13 @@ TEST_F(MenuTest, TheExitPanelComesAndGoesWithTheMainMenuAndYesQuits) {
         m.mainMenu = &panel;
         m.ExitMenu = &exitPanel;
     });
-    Menus::moveTo(MenuStates::mainMenu, MenuStates::StoreSelection);
+    GameState::of(rt).Menus.moveTo(MenuStates::mainMenu, MenuStates::StoreSelection);
 
     press("Exit");
     EXPECT_TRUE(exitPanel.activeSelf());
     EXPECT_FALSE(coins.activeSelf());
-    EXPECT_EQ(Menus::currentMenu, MenuStates::Exit);
-    EXPECT_EQ(Menus::previousMenu, MenuStates::StoreSelection);
+    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::Exit);
+    EXPECT_EQ(GameState::of(rt).Menus.previousMenu, MenuStates::StoreSelection);
     EXPECT_EQ(takeGroups(), (Groups{"MainMenu"}));
 
     press("No");

@@ -125,23 +125,23 @@ TEST_F(RiderBoosts, EachStoreRowGivesWhatItsLabelSaysCappedAtTheLastLevel) {
     make<UpgradeBoosts>("Boosts", [](UpgradeBoosts&) {});
     EXPECT_FLOAT_EQ(rider->jumpHeight, 6.5f * 1.10f);
     EXPECT_FLOAT_EQ(rider->JumpMovingSpeed, 11 * 1.20f);
-    Tovi::coinCount = 0;
+    GameState::of(rt).coinCount = 0;
     for (int i = 0; i < 10; ++i) {
-        ++Tovi::coinCount;   // what a pick-up counts by itself
+        ++GameState::of(rt).coinCount;   // what a pick-up counts by itself
         ToviEvents::ToviActionCall.raise(std::string("EmitCoinParticle"));
     }
-    EXPECT_EQ(Tovi::coinCount, 20) << "level 5: two coins a pick-up";
+    EXPECT_EQ(GameState::of(rt).coinCount, 20) << "level 5: two coins a pick-up";
     ToviEvents::ToviActionCall.raise(std::string("SomethingElse"));
-    EXPECT_EQ(Tovi::coinCount, 20);
+    EXPECT_EQ(GameState::of(rt).coinCount, 20);
 }
 
 TEST_F(RiderBoosts, NoUpgradesLeaveTheRiderAsItIs) {
-    Tovi::coinCount = 3;
+    GameState::of(rt).coinCount = 3;
     make<UpgradeBoosts>("Boosts", [](UpgradeBoosts&) {});
     EXPECT_FLOAT_EQ(rider->jumpHeight, 6.5f);
     EXPECT_FLOAT_EQ(rider->JumpMovingSpeed, 11.0f);
     ToviEvents::ToviActionCall.raise(std::string("EmitCoinParticle"));
-    EXPECT_EQ(Tovi::coinCount, 3);
+    EXPECT_EQ(GameState::of(rt).coinCount, 3);
 }
 
 TEST_F(RiderBoosts, TiltModeLeansWithTheArrowsAndTheStickTouchModeDoesNot) {

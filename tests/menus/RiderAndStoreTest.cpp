@@ -114,8 +114,8 @@ TEST_F(RiderMenu, APurchaseAtTheExactPriceEmptiesTheWalletAndOwnsTheRider) {
     press("Select");   // owned now: on to level selection
     EXPECT_TRUE(levels.activeSelf());
     EXPECT_EQ(takeGroups(), (Groups{"LevelSelection", "PlayerSelection"}));
-    EXPECT_EQ(Menus::currentMenu, MenuStates::LevelSelection);
-    EXPECT_EQ(Menus::previousMenu, MenuStates::PlaySelections);
+    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::LevelSelection);
+    EXPECT_EQ(GameState::of(rt).Menus.previousMenu, MenuStates::PlaySelections);
 }
 
 TEST_F(RiderMenu, AShortWalletOpensTheNotEnoughPopUpAndBuysNothing) {
@@ -169,8 +169,8 @@ TEST_F(RiderMenu, FreeCoinLeadsToTheFreeCoinsMenuAndBackComesToTheRiders) {
     menu->WatchVideoObj = &freeCoins;
     press("FreeCoin");
     EXPECT_TRUE(freeCoins.activeSelf());
-    EXPECT_EQ(Menus::currentMenu, MenuStates::FreeCoinsScene);
-    EXPECT_EQ(Menus::previousMenu, MenuStates::PlaySelections);
+    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::FreeCoinsScene);
+    EXPECT_EQ(GameState::of(rt).Menus.previousMenu, MenuStates::PlaySelections);
     press("FreeCoin");
     EXPECT_EQ(takeGroups(), (Groups{"PlayerSelection", "PlayerSelection", "FreeCurrency"}));
 }

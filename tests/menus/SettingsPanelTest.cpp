@@ -82,7 +82,7 @@ TEST_F(SettingsPanelTest, AKeyIsChangedByPressingItAndAKeyInUseOrKeptIsRefused) 
 
 TEST_F(SettingsPanelTest, TheBackKeyAnswersTheWaitInsteadOfWalkingBack) {
     make<MenuBackButton>("Back", [](MenuBackButton&) {});
-    Menus::moveTo(MenuStates::SettingsMenu, MenuStates::mainMenu);
+    GameState::of(rt).Menus.moveTo(MenuStates::SettingsMenu, MenuStates::mainMenu);
     press("KeyJump");
     frames(1);
     tap(fw::Key::Escape);

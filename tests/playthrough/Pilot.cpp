@@ -44,8 +44,8 @@ void Pilot::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
     if (!rt_) return;
     Crash c;
     c.at = rt_->time().unscaledTime();
-    c.distance = Tovi::distance;
-    c.coins = Tovi::coinCount;
+    c.distance = GameState::of(*rt_).distance;
+    c.coins = GameState::of(*rt_).coinCount;
     if (PlayerController* p = riderOf(*rt_)) c.riderX = p->transform().position().x;
     c.walletBefore = rt_->prefs().getInt(PrefKeys::TotalCurrency, 0);
     record_->crashes.push_back(c);

@@ -30,12 +30,12 @@ TEST_P(ActionKeysTest, TheRiderJumpsAndDucksOnTheMappedKeysOnly) {
     }
     Rider r = ridingRider();
     rt.runFor(2);
-    const float jumpsBefore = Tovi::JumpCount;
+    const float jumpsBefore = GameState::of(rt).JumpCount;
     frame([&](fw::Input& in) { in.pressKey(c.pressed); });
     const bool ducked = !r.character->activeSelf();
     frame([&](fw::Input& in) { in.releaseKey(c.pressed); });
     for (int i = 0; i < 3; ++i) frame();
-    EXPECT_EQ(Tovi::JumpCount > jumpsBefore, c.jumps);
+    EXPECT_EQ(GameState::of(rt).JumpCount > jumpsBefore, c.jumps);
     EXPECT_EQ(ducked, c.ducks);
 }
 

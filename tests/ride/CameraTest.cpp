@@ -133,7 +133,7 @@ TEST_F(CameraTest, ShakesOnlyAtNormalSpeed) {
     frame();
     EXPECT_EQ(shake->originalPos, fw::Vec3(1, 2, 3));
 
-    CameraShake::shake = 0.5f;
+    GameState::of(rt).shake = 0.5f;
     frame();
     const fw::Vec3 moved = o.transform().localPosition();
     EXPECT_GT(glm::length(moved - shake->originalPos), 0);
@@ -147,9 +147,9 @@ TEST_F(CameraTest, ShakesOnlyAtNormalSpeed) {
     EXPECT_EQ(o.transform().localPosition(), moved) << "slowed: left where it is";
     rt.time().setTimeScale(1);
     rt.runFor(1);
-    EXPECT_LE(CameraShake::shake, 0);
+    EXPECT_LE(GameState::of(rt).shake, 0);
     EXPECT_EQ(o.transform().localPosition(), fw::Vec3(1, 2, 3));
-    CameraShake::shake = 0;
+    GameState::of(rt).shake = 0;
 }
 
 } // namespace

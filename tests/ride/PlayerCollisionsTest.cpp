@@ -74,7 +74,7 @@ TEST_F(PlayerCollisionsTest, CoinsAreMatchedByNameAndCountedOnce) {
         auto& o = rt.createObject(c.name);
         r.collisions->onTriggerEnter(touching(o));
         expected += c.coin;
-        EXPECT_EQ(Tovi::coinCount, expected) << c.name;
+        EXPECT_EQ(GameState::of(rt).coinCount, expected) << c.name;
         EXPECT_EQ(o.activeSelf(), !c.coin) << c.name;
     }
     EXPECT_EQ(actions.senders, (std::vector<std::string>{"EmitCoinParticle", "EmitCoinParticle"}));
@@ -87,7 +87,7 @@ TEST_F(PlayerCollisionsTest, RidingThroughCoinsCollectsThem) {
         box("Coin" + std::to_string(i), "Untagged", {15.0f + 3 * i, 1, 0}, {0.6f, 0.6f, 0.6f}, true);
     auto& high = box("HighCoin", "Untagged", {20, 6, 0}, {0.6f, 0.6f, 0.6f}, true);
     rt.runFor(4);
-    EXPECT_EQ(Tovi::coinCount, 5);
+    EXPECT_EQ(GameState::of(rt).coinCount, 5);
     EXPECT_TRUE(high.activeSelf());
     EXPECT_EQ(rt.find("Coin3"), nullptr) << "collected coins are switched off";
 }
@@ -98,10 +98,10 @@ TEST_F(PlayerCollisionsTest, ACoinCountsOnceUntilItIsSwitchedOnAgain) {
     // The frame and the body collider can both enter a coin in one step.
     r.collisions->onTriggerEnter(touching(coin));
     r.collisions->onTriggerEnter(touching(coin));
-    EXPECT_EQ(Tovi::coinCount, 1);
+    EXPECT_EQ(GameState::of(rt).coinCount, 1);
     coin.setActive(true);
     r.collisions->onTriggerEnter(touching(coin));
-    EXPECT_EQ(Tovi::coinCount, 2);
+    EXPECT_EQ(GameState::of(rt).coinCount, 2);
 }
 
 TEST_F(PlayerCollisionsTest, TheLatestSavePointWins) {
@@ -130,7 +130,7 @@ TEST_F(PlayerCollisionsTest, ANameAndATagCanBothMatch) {
     both.setTag("sevePoint");
     both.transform().setPosition({8, 0, 0});
     r.collisions->onTriggerEnter(touching(both));
-    EXPECT_EQ(Tovi::coinCount, 1);
+    EXPECT_EQ(GameState::of(rt).coinCount, 1);
     EXPECT_EQ(r.controller->sevePoint.get(), &both);
     EXPECT_FLOAT_EQ(rt.prefs().getFloat(PrefKeys::X), 8);
 }

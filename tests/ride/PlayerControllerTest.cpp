@@ -19,7 +19,7 @@ class PlayerControllerTest : public RideFixture {
   protected:
     // A frame of 1/60 s does not always hold a physics step of 0.02 s.
     void untilJumpTaken() {
-        for (int i = 0; i < 3 && PlayerController::canJump; ++i)
+        for (int i = 0; i < 3 && GameState::of(rt).canJump; ++i)
             frame();
     }
 };
@@ -145,7 +145,7 @@ TEST_F(PlayerControllerTest, RidingOnFlatGroundSettlesAtTheCap) {
     EXPECT_NEAR(v.y, 0, 0.3f);
     EXPECT_NEAR(r.root->transform().position().z, 0, 1e-4f);
     // Measured before the step moves the rider: one step behind.
-    EXPECT_NEAR(Tovi::distance, r.root->transform().position().x / 10, 15 * 0.02f / 10 + 1e-3f);
+    EXPECT_NEAR(GameState::of(rt).distance, r.root->transform().position().x / 10, 15 * 0.02f / 10 + 1e-3f);
     EXPECT_TRUE(r.back->isGrounded());
     EXPECT_TRUE(r.front->isGrounded());
 }
@@ -183,12 +183,12 @@ TEST_F(PlayerControllerTest, AJumpSetsTheVelocityAndLiftsTheNose) {
     rt.runFor(3);
     EventCounter sounds(ToviEvents::PlaySingleShotSound);
     frame([](fw::Input& in) { in.pressKey(fw::Key::Space); });
-    EXPECT_TRUE(PlayerController::canJump);
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 0) << "counted when it leaves the ground";
+    EXPECT_TRUE(GameState::of(rt).canJump);
+    EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 0) << "counted when it leaves the ground";
     frame([](fw::Input& in) { in.releaseKey(fw::Key::Space); });
     untilJumpTaken();
-    EXPECT_FALSE(PlayerController::canJump);
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
+    EXPECT_FALSE(GameState::of(rt).canJump);
+    EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 1);
     EXPECT_NEAR(r.controller->MoveVector.x, r.controller->JumpMovingSpeed, 1e-5f);
     EXPECT_NEAR(r.controller->MoveVector.y, r.controller->jumpHeight, 0.05f) << "flat ground: the full jump";
     EXPECT_EQ(sounds.senders, std::vector<std::string>{"Jump"});
@@ -220,7 +220,7 @@ TEST_F(PlayerControllerTest, HeldKeysAndAirborneRequestsDoNotJump) {
     frame([](fw::Input& in) { in.pressKey(fw::Key::W); });
     for (int i = 0; i < 30; ++i)
         frame();
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1) << "holding the key is one jump";
+    EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 1) << "holding the key is one jump";
     frame([](fw::Input& in) { in.releaseKey(fw::Key::W); });
 
     // In the air: the request is dropped, and no jump is counted for it.
@@ -229,8 +229,8 @@ TEST_F(PlayerControllerTest, HeldKeysAndAirborneRequestsDoNotJump) {
     r.controller->MoveVector = {0, 0, 0};
     key(fw::Key::Space);
     untilJumpTaken();
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
-    EXPECT_FALSE(PlayerController::canJump);
+    EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 1);
+    EXPECT_FALSE(GameState::of(rt).canJump);
     EXPECT_EQ(r.controller->MoveVector, fw::Vec3(0, 0, 0)) << before.y;
 }
 
@@ -288,7 +288,7 @@ TEST_F(PlayerControllerTest, SwipeRequestsBecomeJumpsAndDucks) {
     EXPECT_FALSE(ic->swipeUp);
     EXPECT_FALSE(ic->swipeDown);
     untilJumpTaken();
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
+    EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 1);
     EXPECT_FALSE(r.character->activeSelf());
 }
 
@@ -301,11 +301,11 @@ TEST_F(PlayerControllerTest, ARequestMadeBeforeTheStartJumpsInTheFirstRidingFram
     ToviEvents::OnGameStart.raise();
     rt.runFor(0.5);
     EXPECT_TRUE(ic.swipeUp) << "kept while waiting";
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 0);
+    EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 0);
     tap();
     EXPECT_FALSE(ic.swipeUp);
     untilJumpTaken();
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
+    EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 1);
 }
 
 TEST_F(PlayerControllerTest, APausedRideKeepsAJumpRequestForAfterTheResume) {
@@ -316,15 +316,15 @@ TEST_F(PlayerControllerTest, APausedRideKeepsAJumpRequestForAfterTheResume) {
     const fw::Vec3 v = r.body->velocity();
     key(fw::Key::Space);
     rt.runFor(1);
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 0);
-    EXPECT_TRUE(PlayerController::canJump) << "no physics tick while paused";
+    EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 0);
+    EXPECT_TRUE(GameState::of(rt).canJump) << "no physics tick while paused";
     EXPECT_EQ(r.body->velocity(), v);
     EXPECT_GT(fw::angleBetween(wheel, r.wheelVisual->transform().localRotation()), 5) << "wheels spin on";
 
     rt.time().setTimeScale(1);
     untilJumpTaken();
     EXPECT_NEAR(r.controller->MoveVector.y, r.controller->jumpHeight, 0.05f);
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, 1);
+    EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 1);
 }
 
 TEST_F(PlayerControllerTest, WheelsSpinAFixedStepAndTheMeshWobbles) {
@@ -352,7 +352,7 @@ TEST_F(PlayerControllerTest, FallingOffTheWorldEndsTheRideOnceAndHoldsTheRider) 
     r.root->transform().setPosition({50, -3.5f, 0});
     r.body->setVelocity({0, -5, 0});
     frame();
-    EXPECT_EQ(Tovi::waitTimeForGameEndUI, 0);
+    EXPECT_EQ(GameState::of(rt).waitTimeForGameEndUI, 0);
     EXPECT_EQ(r.controller->currentPlayerState, playerStates::alive);
     rt.runFor(3);
     EXPECT_EQ(ends.count(), 1u);
@@ -375,7 +375,7 @@ TEST_F(PlayerControllerTest, ACrashRevivesAtTheSavePointFiveSecondsLater) {
 
     rt.runFor(2);
     EXPECT_NEAR(r.body->velocity().x, 0, 0.2f) << "held in place while the card is up";
-    EXPECT_NEAR(Tovi::distance, r.root->transform().position().x / 10, 1e-3f);
+    EXPECT_NEAR(GameState::of(rt).distance, r.root->transform().position().x / 10, 1e-3f);
     while (rt.time().time() - crashedAt < 4.95)
         frame();
     EXPECT_TRUE(card.activeSelf());
@@ -405,7 +405,7 @@ TEST_F(PlayerControllerTest, WhileTheReviveIsPendingTheRiderIsStillAndDeaf) {
     Rider r = ridingRider();
     auto& save = box("SavePoint", "sevePoint", {10, 1, 0}, {1, 3, 3}, true);
     rt.runFor(2);
-    const float jumps = Tovi::JumpCount;
+    const float jumps = GameState::of(rt).JumpCount;
     r.body->setAngularVelocity({0, 0, 3}); // tumbling from the crash
     ToviEvents::OnGameEnd.raise();
     EXPECT_TRUE(r.controller->revivePending());
@@ -418,7 +418,7 @@ TEST_F(PlayerControllerTest, WhileTheReviveIsPendingTheRiderIsStillAndDeaf) {
         furthest = std::max(furthest, std::fabs(r.root->transform().position().x - save.transform().position().x));
     }
     EXPECT_LT(furthest, 0.05f) << "no creeping forward, no jumps in place";
-    EXPECT_FLOAT_EQ(Tovi::JumpCount, jumps);
+    EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, jumps);
     const float roll = r.root->transform().eulerAngles().z;
     EXPECT_NEAR(std::min(roll, 360 - roll), 0, 1) << "upright";
 

@@ -44,19 +44,9 @@ struct Rider {
     fw::GameObject* wheelVisual = nullptr;
 };
 
-inline void resetClassWide() {
-    Tovi::coinCount = 0;
-    Tovi::distance = 0;
-    Tovi::JumpCount = 0;
-    Tovi::GameRestart = false;
-    Tovi::waitTimeForGameEndUI = 2;
-    PlayerController::canJump = false;
-}
-
 class RideFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        resetClassWide();
         rt.log().setEcho(false);
         fw::registerPhysicsComponents(rt.classes());
         fw::registerUiComponents(rt.classes());
@@ -70,7 +60,6 @@ class RideFixture : public ::testing::Test {
             feed_.clear();
         };
     }
-    void TearDown() override { resetClassWide(); }
 
     /// Runs one frame of 1/60 s whose input is what `feed` gives.
     void frame(const std::function<void(fw::Input&)>& feed = {}) {

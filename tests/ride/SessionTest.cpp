@@ -30,7 +30,6 @@ std::string riderTemplate(const std::string& name) {
 class SessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        resetClassWide();
         assets.write("build.json", R"({"scenes": ["GamePlay"]})");
         for (int i = 0; i < 3; ++i)
             assets.write("templates/riders/R" + std::to_string(i) + ".json",
@@ -49,7 +48,6 @@ class SessionTest : public ::testing::Test {
         fw::installPhysics(*rt);
         rt->scenes().setBuildList(rt->assets().readBuildList());
     }
-    void TearDown() override { resetClassWide(); }
 
     int riders() { return static_cast<int>(rt->findObjectsWithTag("Player").size()); }
 
@@ -91,10 +89,10 @@ TEST_F(SessionTest, KeepsARiderTheSceneAlreadyHolds) {
 
 TEST_F(SessionTest, HidesTheGroundAndResetsTheTimeScale) {
     rt->time().setTimeScale(0);
-    GameController::isGameEnd = true;
+    GameState::of(*rt).isGameEnd = true;
     rt->scenes().switchNow("GamePlay");
     EXPECT_EQ(rt->time().timeScale(), 1);
-    EXPECT_FALSE(GameController::isGameEnd);
+    EXPECT_FALSE(GameState::of(*rt).isGameEnd);
     EXPECT_FALSE(rt->find("Ground A")->getComponent<fw::MeshRenderer>()->enabled());
     EXPECT_FALSE(rt->find("Ground B")->getComponent<fw::MeshRenderer>()->enabled());
     EXPECT_TRUE(rt->find("Ground A")->getComponent<fw::BoxCollider>()->enabled())

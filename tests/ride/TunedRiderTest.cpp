@@ -15,15 +15,11 @@ namespace {
 class TunedRiderTest : public ::testing::Test {
   protected:
     void SetUp() override { fresh(); }
-    void TearDown() override {
-        rt.reset();
-        resetClassWide();
-    }
+    void TearDown() override { rt.reset(); }
 
     /// A new world: a long flat ground and the input controller.
     void fresh() {
         rt.reset();
-        resetClassWide();
         rt = std::make_unique<fw::Runtime>(FREEWHEEL_ASSETS);
         rt->log().setEcho(false);
         fw::registerPlatformComponents(rt->classes());

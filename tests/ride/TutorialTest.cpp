@@ -48,12 +48,12 @@ TEST_F(TutorialTest, ThePanelShowsOnTheFirstFourEntries) {
 }
 
 TEST_F(TutorialTest, ARestartSkipsThePanelButIsCounted) {
-    Tovi::GameRestart = true;
+    GameState::of(rt).GameRestart = true;
     EventCounter starts(ToviEvents::OnGameStart);
     Tutorial& t = makeTutorial();
     frame();
     EXPECT_EQ(starts.count(), 1u);
-    EXPECT_FALSE(Tovi::GameRestart);
+    EXPECT_FALSE(GameState::of(rt).GameRestart);
     EXPECT_FALSE(t.gameObject().activeSelf());
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::AlreadyShownCount), 1);
 }
