@@ -11,7 +11,7 @@ packages=(
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev
   libfontconfig-dev fonts-wqy-microhei libstb-dev libpng-dev zlib1g-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  clang-14 libclang-rt-14-dev python3
+  clang-14 libclang-rt-14-dev clang-format-14 python3
 )
 missing=()
 for p in "${packages[@]}"; do
