@@ -21,6 +21,7 @@ void Log::write(std::string_view line) {
         text += "...";
     }
     if (echo_) std::fprintf(stderr, "%s\n", text.c_str());
+    if (file_) file_->write(text);
     if (lines_.size() >= kMaxLines) {
         // Drop the older half (after the note of earlier drops), so that writing stays cheap.
         const std::size_t first = dropped_ ? 1 : 0;

@@ -14,9 +14,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/BuildInfo.h"
+#include "engine/app/DataFolder.h"
 #include "engine/app/Device.h"
 #include "engine/app/Host.h"
 #include "engine/app/LocalClock.h"
+#include "engine/app/Log.h"
+#include "engine/app/LogFile.h"
 #include "engine/app/ProcessStart.h"
 #include "engine/program/Platform.h"
 #include "engine/app/Random.h"
@@ -92,8 +96,9 @@ const std::vector<OptionRow>& optionRows() {
              }
              o.scene = v;
          }},
-        {"--assets", "DIR", "asset folder", [](ProgramOptions& o, const std::string& v) { o.assets = fileName("--assets", v); }},
-        {"--prefs", "FILE", "preference database",
+        {"--assets", "DIR", "asset folder (default: $FREEWHEEL_ASSETS, else the program's own)",
+         [](ProgramOptions& o, const std::string& v) { o.assets = fileName("--assets", v); }},
+        {"--prefs", "FILE", "preference database (default: $XDG_DATA_HOME/freewheel/prefs.db)",
          [](ProgramOptions& o, const std::string& v) { o.prefs = fileName("--prefs", v); }},
         {"--seconds", "S", "stop after S seconds of unscaled time",
          [](ProgramOptions& o, const std::string& v) {
@@ -128,21 +133,24 @@ const std::vector<OptionRow>& optionRows() {
          }},
         {"--benchmark", nullptr, "time every frame; print the median and 99th percentile",
          [](ProgramOptions& o, const std::string&) { o.benchmark = true; }},
-        {"--quality", "N", "quality level 0 (fast) or 1 (every effect), over the device's choice",
+        {"--quality", "N", "quality level 0 (fast), 1 (every effect) or 2 (best), over the device's choice",
          [](ProgramOptions& o, const std::string& v) { o.quality = whole<int>("--quality", v, 0, 2, "0, 1 or 2"); }},
-        {"--services", "URL", "base address of the compliance web services",
+        {"--services", "URL", "base address of the compliance web services (default: services.json's)",
          [](ProgramOptions& o, const std::string& v) {
              if (!v.starts_with("http://") && !v.starts_with("https://"))
                  badValue("--services", "an http:// or https:// address", v);
              o.services = v;
              while (o.services.ends_with('/')) o.services.pop_back();
          }},
-        {"--appcode", "CODE", "access code of the identity check",
+        {"--appcode", "CODE", "access code of the identity check (default: services.json's)",
          [](ProgramOptions& o, const std::string& v) { o.appcode = v; }},
         {"--replay", "FILE", "play a kept ride back (its seed, scene and input)",
          [](ProgramOptions& o, const std::string& v) { o.replay = fileName("--replay", v); }},
         {"--dev", nullptr, "developer mode: the developer keys (P, Q, R) and the console work",
          [](ProgramOptions& o, const std::string&) { o.developer = true; }},
+        {"--version", nullptr, "print the version and the commit, then exit",
+         [](ProgramOptions& o, const std::string&) { o.version = true; }},
+        {"--help", nullptr, "print this help, then exit", [](ProgramOptions& o, const std::string&) { o.help = true; }},
     };
     return rows;
 }
@@ -157,6 +165,30 @@ std::string usage() {
         u += left + row.help + "\n";
     }
     return u;
+}
+
+std::string versionText() {
+    return "freewheel " + std::string(programVersion()) + " (commit " + std::string(programCommit()) + ")\n";
+}
+
+// The asset folder the command line names, else the one that goes with this program; nullopt,
+// with the places looked at on stderr, when there is none.
+std::optional<std::string> dataFolder(const std::string& asked) {
+    if (!asked.empty()) return asked;
+    std::vector<std::string> looked;
+    if (auto found = findDataFolder(looked)) return found->string();
+    std::cerr << "freewheel: the game's data was not found; looked in:\n";
+    for (const std::string& place : looked) std::cerr << "  " << place << "\n";
+    std::cerr << "name the folder with --assets DIR or $FREEWHEEL_ASSETS\n";
+    return std::nullopt;
+}
+
+// This run's log also goes to a file in the user's state folder, for a bug report. Its first
+// line says which build ran and how; the log's own lines (and so the report) stay as they were.
+void keepLogFile(Log& log, const std::vector<std::string>& args) {
+    std::string header = "freewheel " + std::string(programVersion()) + " (commit " + std::string(programCommit()) + ")";
+    for (const std::string& a : args) header += " " + a;
+    log.setFile(LogFile::openForRun(userStateFolder(), header));
 }
 
 double cpuSeconds(clockid_t clock) {
@@ -197,8 +229,8 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
     const auto& rows = optionRows();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") throw std::invalid_argument("");
-        auto row = std::find_if(rows.begin(), rows.end(), [&](const OptionRow& r) { return a == r.name; });
+        const std::string name = a == "-h" ? "--help" : a;
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const OptionRow& r) { return name == r.name; });
         if (row == rows.end()) throw std::invalid_argument("unknown option '" + a + "'");
         if (!row->value) {
             row->store(o, {});
@@ -265,9 +297,12 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
     try {
         opt = parseProgramOptions(args);
     } catch (const std::invalid_argument& e) {
-        if (*e.what()) std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n";
-        std::cerr << usage();
-        return *e.what() ? 2 : 0;
+        std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n" << usage();
+        return 2;
+    }
+    if (opt.help || opt.version) {
+        std::cout << (opt.help ? usage() : versionText());
+        return 0;
     }
     // A replay stands for the options it recorded; a bad one is told before anything starts.
     std::unique_ptr<ReplaySession> replay;
@@ -292,7 +327,10 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
 
-    Runtime rt(opt.assets);
+    const std::optional<std::string> assets = dataFolder(opt.assets);
+    if (!assets) return 1;
+    Runtime rt(*assets);
+    keepLogFile(rt.log(), args);
     rt.setHeadless(opt.headless);
     rt.setDeveloperMode(opt.developer);
     rt.screen().width = opt.width;

@@ -36,9 +36,12 @@ struct ProgramOptions {
     int quality = -1;                   // --quality: the picture's quality level (-1: the device's)
     std::string replay;                 // play this kept ride back
     bool developer = false;             // --dev: the developer keys and the console work
+    bool version = false;               // --version: print the version and exit
+    bool help = false;                  // --help: print the usage and exit
 };
 
 /// Parses the options after the program name; throws std::invalid_argument with a clear message.
+/// --help and --version are options like the others: the caller answers them.
 ProgramOptions parseProgramOptions(const std::vector<std::string>& args);
 
 /// What the game adds to the platform.

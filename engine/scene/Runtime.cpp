@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/app/DataFolder.h"
 #include "engine/app/Device.h"
 #include "engine/app/Host.h"
 #include "engine/app/Random.h"
@@ -13,7 +14,7 @@
 namespace fw {
 
 Runtime::Runtime(std::string assetDir)
-    : assetDir_(assetDir.empty() ? std::string(FREEWHEEL_ASSETS) : std::move(assetDir)),
+    : assetDir_(assetDir.empty() ? defaultDataFolder().string() : std::move(assetDir)),
       random_(std::make_unique<Random>()), prefs_(std::make_unique<MemoryPreferences>()),
       device_(std::make_unique<DesktopDevice>()), host_(std::make_unique<RecordingHost>()),
       assets_(std::make_unique<AssetStore>(assetDir_)), scenes_(*this) {

@@ -44,7 +44,7 @@ struct Screen {
 
 class Runtime {
 public:
-    /// assetDir: the folder with build.json, scenes/ and templates/.
+    /// assetDir: the folder with build.json, scenes/ and templates/ (empty: defaultDataFolder()).
     explicit Runtime(std::string assetDir = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
