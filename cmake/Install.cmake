@@ -8,7 +8,10 @@ install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/freewheel PATTERN
 install(FILES dist/${FREEWHEEL_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(dist/${FREEWHEEL_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/dist/${FREEWHEEL_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${FREEWHEEL_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES dist/freewheel.6 dist/freewheel-services.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+foreach(page freewheel.6 freewheel-services.6)
+  configure_file(dist/${page} ${CMAKE_BINARY_DIR}/dist/${page} @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/dist/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endforeach()
 
 # The icon: one drawing, rendered at the sizes desktops look for.
 install(FILES dist/icons/freewheel.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -32,12 +35,13 @@ endif()
 
 # The services as a user service, off until the player enables it. The unit names the program
 # where this install puts it, which a package knows only when it installs.
+# Installs into different prefixes may run at once (a test's and a package's): each writes its own.
 install(CODE "
   set(BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/dist/freewheel-services.service.in\"
-                 \"${CMAKE_BINARY_DIR}/dist/freewheel-services.service\" @ONLY)
-  file(INSTALL \"${CMAKE_BINARY_DIR}/dist/freewheel-services.service\"
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\")")
+  string(MD5 prefix \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(unit \"${CMAKE_BINARY_DIR}/dist/unit-\${prefix}/freewheel-services.service\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/dist/freewheel-services.service.in\" \"\${unit}\" @ONLY)
+  file(INSTALL \"\${unit}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\")")
 
 # The Debian package: `cpack -G DEB` in the build folder, then `apt-get install ./freewheel_*.deb`.
 set(CPACK_GENERATOR DEB)

@@ -12,6 +12,7 @@ packages=(
   libfontconfig-dev fonts-wqy-microhei libstb-dev libpng-dev zlib1g-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang-14 libclang-rt-14-dev clang-format-14 python3
+  librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do
