@@ -20,13 +20,14 @@ std::optional<std::filesystem::path> markedFolder(const std::filesystem::path& m
     return std::filesystem::path(line);
 }
 
-} // namespace
-
+// The running program's own file; empty when the system does not say.
 std::filesystem::path programFile() {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : self;
 }
+
+} // namespace
 
 std::optional<std::filesystem::path> findDataFolder(std::vector<std::string>& looked) {
     if (const char* env = std::getenv("FREEWHEEL_ASSETS"); env && *env) {

@@ -19,7 +19,4 @@ std::optional<std::filesystem::path> findDataFolder(std::vector<std::string>& lo
 /// The same for a program whose start-up reports nothing: empty when none is found.
 std::filesystem::path defaultDataFolder();
 
-/// The running program's own file (/proc/self/exe); empty when the system does not say.
-std::filesystem::path programFile();
-
 } // namespace fw

@@ -25,7 +25,6 @@ public:
     /// Appends one line and flushes it, so that a crash keeps what came before. A failed write
     /// is told on stderr once, and the file is written no further.
     void write(std::string_view line);
-    const std::filesystem::path& path() const { return path_; }
 
 private:
     struct Closer {

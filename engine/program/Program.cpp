@@ -150,7 +150,7 @@ const std::vector<OptionRow>& optionRows() {
          [](ProgramOptions& o, const std::string&) { o.developer = true; }},
         {"--version", nullptr, "print the version and the commit, then exit",
          [](ProgramOptions& o, const std::string&) { o.version = true; }},
-        {"--help", nullptr, "print this help, then exit", [](ProgramOptions& o, const std::string&) { o.help = true; }},
+        {"--help", nullptr, "print this help (also -h), then exit", [](ProgramOptions& o, const std::string&) { o.help = true; }},
     };
     return rows;
 }
@@ -167,9 +167,7 @@ std::string usage() {
     return u;
 }
 
-std::string versionText() {
-    return "freewheel " + std::string(programVersion()) + " (commit " + std::string(programCommit()) + ")\n";
-}
+std::string versionLine() { return "freewheel " + std::string(programVersion()) + " (commit " + std::string(programCommit()) + ")"; }
 
 // The asset folder the command line names, else the one that goes with this program; nullopt,
 // with the places looked at on stderr, when there is none.
@@ -186,7 +184,7 @@ std::optional<std::string> dataFolder(const std::string& asked) {
 // This run's log also goes to a file in the user's state folder, for a bug report. Its first
 // line says which build ran and how; the log's own lines (and so the report) stay as they were.
 void keepLogFile(Log& log, const std::vector<std::string>& args) {
-    std::string header = "freewheel " + std::string(programVersion()) + " (commit " + std::string(programCommit()) + ")";
+    std::string header = versionLine();
     for (const std::string& a : args) header += " " + a;
     log.setFile(LogFile::openForRun(userStateFolder(), header));
 }
@@ -301,7 +299,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         return 2;
     }
     if (opt.help || opt.version) {
-        std::cout << (opt.help ? usage() : versionText());
+        std::cout << (opt.help ? usage() : versionLine() + "\n");
         return 0;
     }
     // A replay stands for the options it recorded; a bad one is told before anything starts.
