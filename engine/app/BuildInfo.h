@@ -4,7 +4,7 @@
 
 namespace fw {
 
-std::string_view programVersion();   // the project's version, e.g. "0.1.0"
-std::string_view programCommit();    // the source's git commit, "unknown" outside a checkout
+std::string_view programVersion(); // the project's version, e.g. "0.1.0"
+std::string_view programCommit();  // the source's git commit, "unknown" outside a checkout
 
 } // namespace fw

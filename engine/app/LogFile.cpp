@@ -6,8 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace fw {
 
@@ -31,7 +31,8 @@ void removeOldRuns(const std::filesystem::path& folder, std::size_t keep) {
     }
     if (runs.size() <= keep) return;
     std::sort(runs.begin(), runs.end());
-    for (std::size_t i = 0; i + keep < runs.size(); ++i) std::filesystem::remove(runs[i].second, ec);
+    for (std::size_t i = 0; i + keep < runs.size(); ++i)
+        std::filesystem::remove(runs[i].second, ec);
 }
 
 std::string localTime(const char* format) {
@@ -46,7 +47,8 @@ std::string localTime(const char* format) {
 
 std::filesystem::path userStateFolder() {
     // Relative values of XDG_STATE_HOME are to be ignored.
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "freewheel";
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg) / "freewheel";
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return std::filesystem::path(home) / ".local" / "state" / "freewheel";
     return {};
@@ -60,8 +62,8 @@ std::unique_ptr<LogFile> LogFile::openForRun(const std::filesystem::path& folder
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     removeOldRuns(folder, kKeptRuns - 1);
-    const std::filesystem::path path =
-        folder / (std::string(kPrefix) + localTime("%Y-%m-%d_%H-%M-%S") + "-" + std::to_string(::getpid()) + std::string(kSuffix));
+    const std::filesystem::path path = folder / (std::string(kPrefix) + localTime("%Y-%m-%d_%H-%M-%S") + "-" +
+                                                 std::to_string(::getpid()) + std::string(kSuffix));
     std::FILE* f = std::fopen(path.c_str(), "wx");
     if (!f) {
         std::fprintf(stderr, "freewheel: no log file: %s: %s\n", path.c_str(), std::strerror(errno));
@@ -82,7 +84,8 @@ void LogFile::write(std::string_view line) {
     const bool written = std::fwrite(line.data(), 1, line.size(), file_.get()) == line.size() &&
                          std::fputc('\n', file_.get()) != EOF && std::fflush(file_.get()) == 0;
     if (!written) {
-        std::fprintf(stderr, "freewheel: the log file %s could not be written: %s\n", path_.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "freewheel: the log file %s could not be written: %s\n", path_.c_str(),
+                     std::strerror(errno));
         file_.reset();
         return;
     }

@@ -13,9 +13,9 @@ std::filesystem::path userStateFolder();
 
 /// One run's log file, freewheel-<date>_<time>-<process>.log, among the last runs' files.
 class LogFile {
-public:
-    static constexpr std::size_t kKeptRuns = 5;              // this run's file and the four before
-    static constexpr std::size_t kMaxBytes = 4u << 20;       // a file stops growing here
+  public:
+    static constexpr std::size_t kKeptRuns = 5;        // this run's file and the four before
+    static constexpr std::size_t kMaxBytes = 4u << 20; // a file stops growing here
 
     /// Makes the folder, removes the oldest runs' files so that kKeptRuns remain with this one,
     /// and opens this run's file with the header as its first line. nullptr, with the reason on
@@ -26,7 +26,7 @@ public:
     /// is told on stderr once, and the file is written no further.
     void write(std::string_view line);
 
-private:
+  private:
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };

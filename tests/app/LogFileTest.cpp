@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 class LogFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("freewheel-logfile-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -47,10 +47,13 @@ TEST_F(LogFileTest, KeepsTheLastRunsAndLeavesOtherFilesAlone) {
     auto file = fw::LogFile::openForRun(dir, "header");
     ASSERT_TRUE(file);
     int runs = 0;
-    for (const auto& e : fs::directory_iterator(dir)) runs += e.path().extension() == ".log";
+    for (const auto& e : fs::directory_iterator(dir))
+        runs += e.path().extension() == ".log";
     EXPECT_EQ(runs, static_cast<int>(fw::LogFile::kKeptRuns));
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(fs::exists(dir / ("freewheel-old-" + std::to_string(i) + ".log"))) << i;
-    for (int i = 3; i < 7; ++i) EXPECT_TRUE(fs::exists(dir / ("freewheel-old-" + std::to_string(i) + ".log"))) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(fs::exists(dir / ("freewheel-old-" + std::to_string(i) + ".log"))) << i;
+    for (int i = 3; i < 7; ++i)
+        EXPECT_TRUE(fs::exists(dir / ("freewheel-old-" + std::to_string(i) + ".log"))) << i;
     EXPECT_TRUE(fs::exists(dir / "notes.txt"));
 }
 
@@ -60,20 +63,22 @@ TEST_F(LogFileTest, TheLogWritesEveryLineThereUntilTheFileIsFull) {
     log.setFile(fw::LogFile::openForRun(dir / "made" / "here", "freewheel test"));
     log.write("first line");
     fs::path path;
-    for (const auto& e : fs::directory_iterator(dir / "made" / "here")) path = e.path();
+    for (const auto& e : fs::directory_iterator(dir / "made" / "here"))
+        path = e.path();
     ASSERT_FALSE(path.empty());
     EXPECT_THAT(slurp(path), HasSubstr("freewheel test, started "));
-    EXPECT_THAT(slurp(path), HasSubstr("\nfirst line\n"));   // flushed at once, before the file closes
+    EXPECT_THAT(slurp(path), HasSubstr("\nfirst line\n")); // flushed at once, before the file closes
 
     const std::string line(1000, 'x');
-    for (std::size_t i = 0; i < fw::LogFile::kMaxBytes / line.size() + 10; ++i) log.write(line);
+    for (std::size_t i = 0; i < fw::LogFile::kMaxBytes / line.size() + 10; ++i)
+        log.write(line);
     log.write("after the end");
     log.setFile(nullptr);
     const std::string text = slurp(path);
     EXPECT_LE(text.size(), fw::LogFile::kMaxBytes + 100);
     EXPECT_THAT(text, HasSubstr("the log file is full"));
     EXPECT_EQ(text.find("after the end"), std::string::npos);
-    EXPECT_TRUE(log.contains("after the end"));   // the run's own log goes on
+    EXPECT_TRUE(log.contains("after the end")); // the run's own log goes on
 }
 
 TEST_F(LogFileTest, AFolderThatCannotBeMadeGivesNoFile) {

@@ -28,8 +28,8 @@ constexpr const char* kDesktopId = "net.freewheelgame.Freewheel";
 
 struct Ran {
     int code;
-    std::string out;   // stdout
-    std::string err;   // stderr
+    std::string out; // stdout
+    std::string err; // stderr
 };
 
 std::string slurp(const fs::path& p) {
@@ -45,19 +45,23 @@ Ran sh(const std::string& cmd, const fs::path& scratch) {
     FILE* p = popen((cmd + " 2>'" + err.string() + "'").c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
+        out.append(buf.data(), n);
     const int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, slurp(err)};
 }
 
-bool have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* tool) {
+    return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // The options a text names, "--name": a usage's or a manual page's (whose dashes are "\-").
 std::set<std::string> optionsIn(std::string text) {
     text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
     std::set<std::string> names;
     static const std::regex option(R"(--[a-z][a-z-]*)");
-    for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) names.insert(it->str());
+    for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it)
+        names.insert(it->str());
     return names;
 }
 
@@ -68,14 +72,16 @@ std::string manOptionsSection(const std::string& page) {
 }
 
 class InstallTest : public ::testing::Test {
-protected:
+  protected:
     // One install for the whole suite: it copies every asset.
     static void SetUpTestSuite() {
         scratch_ = fs::temp_directory_path() / ("freewheel-install-" + std::to_string(::getpid()));
         fs::remove_all(scratch_);
         fs::create_directories(scratch_);
         prefix_ = scratch_ / "prefix";
-        installed_ = sh("cmake --install '" + kBuild.string() + "' --prefix '" + prefix_.string() + "' --strip", scratch_);
+        installed_ =
+            sh("cmake --install '" + kBuild.string() + "' --prefix '" + prefix_.string() + "' --strip",
+               scratch_);
     }
     static void TearDownTestSuite() { fs::remove_all(scratch_); }
 
@@ -84,8 +90,9 @@ protected:
     // Starts a program from the scratch folder (outside the source tree) as a player would:
     // no FREEWHEEL_ASSETS unless given, the state and data folders in the scratch folder.
     static Ran play(const fs::path& program, const std::string& args, const std::string& env = "") {
-        return sh("cd '" + scratch_.string() + "' && env -u FREEWHEEL_ASSETS XDG_STATE_HOME='" + (scratch_ / "state").string() +
-                      "' XDG_DATA_HOME='" + (scratch_ / "data").string() + "' " + env + " '" + program.string() + "' " + args,
+        return sh("cd '" + scratch_.string() + "' && env -u FREEWHEEL_ASSETS XDG_STATE_HOME='" +
+                      (scratch_ / "state").string() + "' XDG_DATA_HOME='" + (scratch_ / "data").string() +
+                      "' " + env + " '" + program.string() + "' " + args,
                   scratch_);
     }
 
@@ -94,14 +101,16 @@ protected:
 };
 
 TEST_F(InstallTest, PutsEveryFileInItsGnuFolder) {
-    for (const char* file : {"bin/freewheel", "bin/freewheel-services", "share/freewheel/build.json",
-                             "share/freewheel/services.json", "share/man/man6/freewheel.6", "share/man/man6/freewheel-services.6",
-                             "share/icons/hicolor/scalable/apps/freewheel.svg", "share/icons/hicolor/64x64/apps/freewheel.png",
-                             "share/icons/hicolor/128x128/apps/freewheel.png", "share/icons/hicolor/256x256/apps/freewheel.png",
-                             "lib/systemd/user/freewheel-services.service"})
+    for (const char* file :
+         {"bin/freewheel", "bin/freewheel-services", "share/freewheel/build.json",
+          "share/freewheel/services.json", "share/man/man6/freewheel.6",
+          "share/man/man6/freewheel-services.6", "share/icons/hicolor/scalable/apps/freewheel.svg",
+          "share/icons/hicolor/64x64/apps/freewheel.png", "share/icons/hicolor/128x128/apps/freewheel.png",
+          "share/icons/hicolor/256x256/apps/freewheel.png", "lib/systemd/user/freewheel-services.service"})
         EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
     EXPECT_TRUE(fs::is_regular_file(prefix_ / "share/applications" / (std::string(kDesktopId) + ".desktop")));
-    EXPECT_TRUE(fs::is_regular_file(prefix_ / "share/metainfo" / (std::string(kDesktopId) + ".metainfo.xml")));
+    EXPECT_TRUE(
+        fs::is_regular_file(prefix_ / "share/metainfo" / (std::string(kDesktopId) + ".metainfo.xml")));
     // The generators stay behind; the unit starts the services where this install put them.
     EXPECT_FALSE(fs::exists(prefix_ / "share/freewheel/materials/make_meshes.py"));
     EXPECT_THAT(slurp(prefix_ / "lib/systemd/user/freewheel-services.service"),
@@ -137,14 +146,17 @@ TEST_F(InstallTest, AProgramWithoutDataSaysWhereItLookedAndTheVariableOverrides)
     };
     const std::string data = (prefix_ / "share/freewheel").string();
     const std::vector<Case> cases = {
-        {"", 1, {"not found", (scratch_ / "lonely/share/freewheel").string(), "--assets", "FREEWHEEL_ASSETS"}},
+        {"",
+         1,
+         {"not found", (scratch_ / "lonely/share/freewheel").string(), "--assets", "FREEWHEEL_ASSETS"}},
         {"FREEWHEEL_ASSETS='" + data + "'", 0, {}},
         {"FREEWHEEL_ASSETS='" + (scratch_ / "nowhere").string() + "'", 1, {"nowhere", "build.json"}},
     };
     for (const Case& c : cases) {
         Ran r = play(lonely, run, c.env);
         EXPECT_EQ(r.code, c.code) << c.env << "\n" << r.err;
-        for (const std::string& m : c.mentions) EXPECT_THAT(r.err, HasSubstr(m)) << c.env;
+        for (const std::string& m : c.mentions)
+            EXPECT_THAT(r.err, HasSubstr(m)) << c.env;
     }
     // --assets wins over the variable.
     EXPECT_EQ(play(lonely, run + " --assets '" + data + "'", "FREEWHEEL_ASSETS=/nowhere").code, 0);
@@ -158,9 +170,11 @@ TEST_F(InstallTest, ABuildTreeProgramFindsTheSourceTreeFromAnywhere) {
 TEST_F(InstallTest, EachRunLeavesALogFileAndTheLastFewAreKept) {
     const fs::path logs = scratch_ / "state" / "freewheel";
     fs::remove_all(logs);
-    for (int i = 0; i < 7; ++i) ASSERT_EQ(play(prefix_ / "bin/freewheel", "--headless --scene GamePlay --seconds 0.1").code, 0);
+    for (int i = 0; i < 7; ++i)
+        ASSERT_EQ(play(prefix_ / "bin/freewheel", "--headless --scene GamePlay --seconds 0.1").code, 0);
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(logs)) files.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(logs))
+        files.push_back(e.path());
     EXPECT_EQ(files.size(), 5u);
     const std::string text = slurp(files.front());
     EXPECT_THAT(text, HasSubstr("freewheel " FREEWHEEL_VERSION " (commit "));
@@ -181,7 +195,8 @@ TEST_F(InstallTest, HelpAndVersionAnswerOnStdout) {
     EXPECT_EQ(play(prefix_ / "bin/freewheel", "-h").out, help.out);
     Ran version = play(prefix_ / "bin/freewheel", "--version");
     EXPECT_EQ(version.code, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("freewheel " FREEWHEEL_VERSION R"( \(commit ([0-9a-f]{12}|unknown)\)\n)")))
+    EXPECT_TRUE(std::regex_match(
+        version.out, std::regex("freewheel " FREEWHEEL_VERSION R"( \(commit ([0-9a-f]{12}|unknown)\)\n)")))
         << version.out;
     Ran bad = play(prefix_ / "bin/freewheel", "--quality 3");
     EXPECT_EQ(bad.code, 2);
@@ -189,7 +204,8 @@ TEST_F(InstallTest, HelpAndVersionAnswerOnStdout) {
     EXPECT_THAT(bad.err, HasSubstr("usage: freewheel"));
     // The help is true to what --quality takes.
     EXPECT_THAT(help.out, HasSubstr("2 (best)"));
-    EXPECT_EQ(play(prefix_ / "bin/freewheel", "--quality 2 --headless --scene GamePlay --seconds 0.1").code, 0);
+    EXPECT_EQ(play(prefix_ / "bin/freewheel", "--quality 2 --headless --scene GamePlay --seconds 0.1").code,
+              0);
 }
 
 TEST_F(InstallTest, EachManualPageNamesTheOptionsItsProgramTakes) {
@@ -200,14 +216,17 @@ TEST_F(InstallTest, EachManualPageNamesTheOptionsItsProgramTakes) {
         const std::string page = slurp(prefix_ / "share/man/man6" / (std::string(program) + ".6"));
         const std::set<std::string> documented = optionsIn(manOptionsSection(page));
         EXPECT_FALSE(told.empty()) << program;
-        for (const std::string& o : told) EXPECT_TRUE(documented.count(o)) << program << " takes " << o << ", its page does not say";
+        for (const std::string& o : told)
+            EXPECT_TRUE(documented.count(o)) << program << " takes " << o << ", its page does not say";
         for (const std::string& o : documented)
-            EXPECT_TRUE(told.count(o)) << program << "'s page names " << o << ", the program does not take it";
+            EXPECT_TRUE(told.count(o))
+                << program << "'s page names " << o << ", the program does not take it";
     }
 }
 
 TEST_F(InstallTest, DesktopEntryAndMetainfoValidate) {
-    if (!have("desktop-file-validate") || !have("appstreamcli")) GTEST_SKIP() << "desktop-file-utils or appstream missing";
+    if (!have("desktop-file-validate") || !have("appstreamcli"))
+        GTEST_SKIP() << "desktop-file-utils or appstream missing";
     const fs::path desktop = prefix_ / "share/applications" / (std::string(kDesktopId) + ".desktop");
     Ran d = sh("desktop-file-validate '" + desktop.string() + "'", scratch_);
     EXPECT_EQ(d.code, 0) << d.out << d.err;
