@@ -4,6 +4,8 @@
 
 #include "engine/app/Host.h"
 #include "engine/reflect/ClassRegistry.h"
+#include "engine/replay/ReplaySession.h"
+#include "engine/scene/Runtime.h"
 #include "game/audio/AudioComponents.h"
 #include "game/compliance/ComplianceComponents.h"
 #include "game/core/PrefKeys.h"
@@ -31,12 +33,17 @@ fw::GameHooks gameHooks() {
     fw::GameHooks hooks;
     hooks.registerComponents = registerGameComponents;
     hooks.makeHost = makeDesktopHost;
-    // The player's picture settings hold from the first scene on, whichever it is.
-    hooks.afterStart = SettingsPanel::ApplyStored;
     hooks.hostCallsGame = [](fw::Runtime& rt, const std::string& object, const std::string& method,
                              const std::string& arg) { callGameEntryPoint(rt, object, method, arg); };
+    // From the first scene on, whichever it is: the player's picture settings and the play-time
+    // objects; a kept ride types the identity form's text as placeholders.
+    hooks.afterStart = [](fw::Runtime& rt) {
+        SettingsPanel::ApplyStored(rt);
+        startComplianceObjects(rt);
+        if (auto* replay = rt.system<fw::ReplaySession>()) replay->typingIsPrivate = [&rt] { return identityFormShown(rt); };
+    };
     hooks.redactReport = hideIdentityInReport;
-    hooks.privatePrefs = {PrefKeys::PlayerIdCard};
+    hooks.privatePrefs = {PrefKeys::PlayerIdCard, PrefKeys::PlayerName};
     hooks.stats = [](fw::Runtime& rt) {
         const GameState& s = GameState::of(rt);
         return nlohmann::json{{"coinCount", s.coinCount}, {"distance", s.distance}, {"jumpCount", s.JumpCount}};

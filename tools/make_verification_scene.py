@@ -88,7 +88,7 @@ form = obj("Form", [rect(stretch=True), {
     "type": "IDVerificantion",
     "nameInput": FORM + "/NameField", "idInput": FORM + "/IdField", "errorTxt": FORM + "/ErrorText",
     "TimeTip": C + "/TimeTip", "TipLabel": C + "/TimeTip/TipLabel", "Tishiq": C + "/TimeTip/Tishiq",
-    "JKGG": C + "/JKGG", "recordRetry": C + "/RecordRetry"}], [
+    "JKGG": C + "/JKGG", "recordRetry": C + "/RecordRetry", "confirmButton": FORM + "/Confirm"}], [
     obj("Card", [rect((0, 40), (760, 470)), image(CARD)]),
     label("FormTitle", "实名认证", (0, 225), (700, 60), 44),
     label("FormNote", "根据国家有关规定，游戏用户需使用真实身份信息进行实名认证", (0, 170), (700, 40), 22,

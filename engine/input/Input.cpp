@@ -150,6 +150,14 @@ void Input::beginFrame(double unscaledTime) {
     typedText_.clear();
 }
 
+void Input::swallowFrame() {
+    auto forget = [](Button& b) { b.down = b.up = false; };
+    for (auto& k : keys_) forget(k);
+    for (auto& b : mouse_) forget(b);
+    forget(pointer_);
+    typedText_.clear();
+}
+
 void Input::pressKey(Key k) {
     tell({.kind = InputEvent::Kind::KeyPress, .code = static_cast<int>(k)});
     if (k != Key::Count) keys_[index(k)].press();

@@ -89,6 +89,11 @@ class Input {
     /// Lets go of everything (the window lost focus).
     void releaseAll();
 
+    /// Forgets what went down or up this frame and the text typed, for whoever reads after
+    /// (a blocking board keeps them from the game behind it). What is held stays held and a
+    /// release due next frame still comes. Not a feeding call: nothing is told.
+    void swallowFrame();
+
     /// Feeds an event as the call it stands for would.
     void apply(const InputEvent& e);
     /// Told of every feeding call from outside (not of the calls one feeding call makes itself).

@@ -14,9 +14,22 @@ namespace fw {
 
 namespace {
 
+struct Collected {
+    std::string body;
+    bool tooLong = false;
+};
+
+// Answering less than was handed over makes libcurl end the transfer: a body over the limit is
+// refused while it arrives, never held whole.
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* into) {
-    static_cast<std::string*>(into)->append(data, size * count);
-    return size * count;
+    auto& c = *static_cast<Collected*>(into);
+    const std::size_t n = size * count;
+    if (c.body.size() + n > HttpClient::kMaxAnswerBytes) {
+        c.tooLong = true;
+        return 0;
+    }
+    c.body.append(data, n);
+    return n;
 }
 
 struct CurlList {
@@ -48,9 +61,35 @@ void HttpClient::send(HttpRequest request, Completion done) {
     {
         std::lock_guard lock(mutex_);
         ++sent_;
-        queued_.push_back(Job{std::move(request), std::move(done), {}});
+        Job job{std::move(request), std::move(done), {}};
+        if (!playingBack_) {
+            queued_.push_back(std::move(job));
+        } else if (answers_.empty()) {
+            unanswered_.push_back(std::move(job));
+        } else {
+            job.response = std::move(answers_.front());
+            answers_.pop_front();
+            finished_.push_back(std::move(job));
+        }
     }
     wake_.notify_all();
+}
+
+void HttpClient::playBack() {
+    std::lock_guard lock(mutex_);
+    playingBack_ = true;
+}
+
+void HttpClient::playAnswer(HttpResponse answer) {
+    std::lock_guard lock(mutex_);
+    if (unanswered_.empty()) {
+        answers_.push_back(std::move(answer));
+        return;
+    }
+    Job job = std::move(unanswered_.front());
+    unanswered_.pop_front();
+    job.response = std::move(answer);
+    finished_.push_back(std::move(job));
 }
 
 void HttpClient::pump() {
@@ -63,19 +102,20 @@ void HttpClient::pump() {
         if (!job.response.ok && log_)
             log_->write("HTTP " + job.request.method + " " + redactedUrl(job.request.url) + " failed: " +
                         job.response.error);
+        if (onAnswer) onAnswer(job.request, job.response);
         if (job.done) job.done(job.response);
     }
 }
 
 void HttpClient::afterInput(Runtime& rt) {
-    if (rt.headless() && pending() > 0)
+    if (rt.headless() && !playingBack_ && pending() > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(rt.time().unscaledDeltaTime()));
     pump();
 }
 
 std::size_t HttpClient::pending() const {
     std::lock_guard lock(mutex_);
-    return queued_.size() + inFlight_ + finished_.size();
+    return queued_.size() + inFlight_ + finished_.size() + unanswered_.size();
 }
 
 bool HttpClient::waitIdle(double seconds) {
@@ -127,8 +167,9 @@ HttpResponse HttpClient::perform(const HttpRequest& request) const {
     api->easySetopt(c, CURLOPT_NOPROXY, "*");
     api->easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     api->easySetopt(c, CURLOPT_ERRORBUFFER, errors);
+    Collected answer;
     api->easySetopt(c, CURLOPT_WRITEFUNCTION, &collect);
-    api->easySetopt(c, CURLOPT_WRITEDATA, &r.body);
+    api->easySetopt(c, CURLOPT_WRITEDATA, &answer);
     CurlList headers{*api};
     for (const auto& h : request.headers) headers.add(h);
     if (request.method == "POST") {
@@ -141,7 +182,12 @@ HttpResponse HttpClient::perform(const HttpRequest& request) const {
     api->easySetopt(c, CURLOPT_HTTPHEADER, headers.list);
     const CURLcode code = api->easyPerform(c);
     api->easyGetinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
-    if (code != CURLE_OK) {
+    r.body = std::move(answer.body);
+    if (answer.tooLong) {
+        r.error = "the answer is over " + std::to_string(kMaxAnswerBytes >> 20) + " MiB";
+        r.body.clear();
+        r.status = 0;
+    } else if (code != CURLE_OK) {
         r.error = *errors ? errors : api->easyStrerror(code);
         r.body.clear();
         r.status = 0;

@@ -348,7 +348,8 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         ServiceSettings services = ServiceSettings::load(rt.assets().path("services.json").string(), rt.log());
         if (!opt.services.empty()) services.verificationBase = services.playRecordBase = opt.services;
         if (!opt.appcode.empty()) services.appcode = opt.appcode;
-        rt.addSystem(std::make_unique<HttpClient>(std::move(services), &rt.log()));
+        auto& http = static_cast<HttpClient&>(rt.addSystem(std::make_unique<HttpClient>(std::move(services), &rt.log())));
+        session.attachServices(http);
     }
 
     registerPlatformComponents(rt.classes());

@@ -119,8 +119,9 @@ std::uint32_t getU32(std::string_view in, std::size_t at) {
     return v;
 }
 
-// Event tags: the input kinds by number, the script calls after them.
+// Event tags: the input kinds by number, the script calls after them, then the answers.
 constexpr std::uint8_t kScriptTag = 64;
+constexpr std::uint8_t kAnswerTag = 96;
 
 void writeEvent(Writer& w, const Replay::Event& ev) {
     if (const auto* e = std::get_if<InputEvent>(&ev)) {
@@ -155,6 +156,14 @@ void writeEvent(Writer& w, const Replay::Event& ev) {
         }
         return;
     }
+    if (const auto* a = std::get_if<ServiceAnswer>(&ev)) {
+        w.u8(kAnswerTag);
+        w.u8(a->ok ? 1 : 0);
+        w.signedVarint(a->status);
+        w.text(a->body);
+        w.text(a->error);
+        return;
+    }
     const auto& c = std::get<ScriptCall>(ev);
     w.u8(static_cast<std::uint8_t>(kScriptTag + static_cast<std::uint8_t>(c.kind)));
     w.text(c.name);
@@ -165,8 +174,16 @@ void writeEvent(Writer& w, const Replay::Event& ev) {
     }
 }
 
-Replay::Event readEvent(Reader& r) {
+Replay::Event readEvent(Reader& r, std::uint32_t version) {
     const std::uint8_t tag = r.u8();
+    if (tag == kAnswerTag && version >= 2) {
+        ServiceAnswer a;
+        a.ok = r.u8() != 0;
+        a.status = static_cast<long>(r.signedVarint());
+        a.body = r.text();
+        a.error = r.text();
+        return a;
+    }
     if (tag >= kScriptTag) {
         if (tag > kScriptTag + static_cast<std::uint8_t>(ScriptCall::Kind::Host)) r.fail("an unknown event");
         ScriptCall c;
@@ -303,7 +320,7 @@ Replay decodeReplay(std::string_view bytes, const std::string& name) {
     if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 4) != 0)
         throw ReplayError(name + ": not a replay file");
     const std::uint32_t version = getU32(bytes, 4);
-    if (version != Replay::kVersion)
+    if (version != Replay::kVersion && version != 1)
         throw ReplayError(name + ": replay of version " + std::to_string(version) + ", this game reads version " +
                           std::to_string(Replay::kVersion));
     const std::uint32_t plainSize = getU32(bytes, 8);
@@ -348,7 +365,7 @@ Replay decodeReplay(std::string_view bytes, const std::string& name) {
         const std::uint64_t n = head >> 1;
         if (n > plain.size()) r.fail("an event count");
         f.events.reserve(static_cast<std::size_t>(n));
-        for (std::uint64_t i = 0; i < n; ++i) f.events.push_back(readEvent(r));
+        for (std::uint64_t i = 0; i < n; ++i) f.events.push_back(readEvent(r, version));
     }
     rp.distance = r.f64();
     rp.poses = readPoses(r);

@@ -1,7 +1,10 @@
 #pragma once
-// A ride kept as it reached the frame loop: the seed, each frame's unscaled time and every input
-// event on the frame it arrived, so that the ride can be played again exactly; beside it the rider's
-// pose per physics step, which a ghost rides along with.
+// A ride kept as it reached the frame loop: the seed, each frame's unscaled time, every input
+// event and every web service's answer on the frame it arrived, so that the ride can be played
+// again exactly without asking any service; beside it the rider's pose per physics step, which a
+// ghost rides along with. A kept ride holds no identity of the player: the loop keeps the
+// identity keys blanked, the text typed into the identity form as placeholders, and of the
+// answers only what the game reads.
 //
 // On disk: "FWRP", the format version, the body's length and CRC-32, then the body deflated.
 // A file of another version or a damaged one is refused with a ReplayError naming the file.
@@ -39,6 +42,15 @@ struct ScriptCall {
     bool operator==(const ScriptCall&) const = default;
 };
 
+/// A web service's answer as the game got it.
+struct ServiceAnswer {
+    bool ok = false;
+    long status = 0;
+    std::string body;
+    std::string error;
+    bool operator==(const ServiceAnswer&) const = default;
+};
+
 /// Where the rider was after one physics step.
 struct RiderPose {
     Vec3 position{0, 0, 0};
@@ -46,13 +58,13 @@ struct RiderPose {
 };
 
 struct Replay {
-    static constexpr std::uint32_t kVersion = 1;
+    static constexpr std::uint32_t kVersion = 2; // 2 added the services' answers; 1 is still read
     // The longest ride kept: over four hours at 60 frames a second. It bounds what a damaged
     // file can make the reader allocate.
     static constexpr std::size_t kMaxFrames = 1'000'000;
     static constexpr std::size_t kMaxPoses = 1'000'000;
 
-    using Event = std::variant<InputEvent, ScriptCall>;
+    using Event = std::variant<InputEvent, ScriptCall, ServiceAnswer>;
     struct Frame {
         float seconds = 0;          // the unscaled frame time fed to the frame loop
         std::vector<Event> events;  // in the order they reached the frame

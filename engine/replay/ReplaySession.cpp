@@ -10,7 +10,9 @@
 #include "engine/app/LocalClock.h"
 #include "engine/program/Program.h"
 #include "engine/app/Utf8Text.h"
+#include "engine/net/HttpClient.h"
 #include "engine/prefs/MemoryPreferences.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/scene/Runtime.h"
 
 namespace fw {
@@ -18,6 +20,21 @@ namespace fw {
 namespace {
 constexpr std::uint32_t kDefaultSeed = 5489u; // the generator's own start when no seed is given
 constexpr float kWindowTick = 1e-4f;          // a window's frame times are kept to a tenth of a millisecond
+constexpr const char* kHidden = "(hidden)";
+
+// One '*' per character (code point) of the text.
+std::string placeholders(std::string_view utf8) {
+    std::string out;
+    for (char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) out += '*';
+    return out;
+}
+
+void replaceAll(std::string& in, const std::string& what, const std::string& with) {
+    for (std::size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + with.size()))
+        in.replace(at, what.size(), with);
+}
+
 } // namespace
 
 std::unique_ptr<ReplaySession> ReplaySession::record(const std::string& prefsPath, bool defaultStore) {
@@ -55,12 +72,56 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
     replay_.scene = scene;
     replay_.clock = LocalClock::toSeconds(rt.device().clock().now());
     replay_.prefs = rt.prefs().entries();
+    hidden_ = hidden;
     for (PrefEntry& e : replay_.prefs)
-        if (e.kind == PrefEntry::Kind::String && std::find(hidden.begin(), hidden.end(), e.key) != hidden.end())
-            e.s = "(hidden)";
+        if (e.kind == PrefEntry::Kind::String && std::find(hidden.begin(), hidden.end(), e.key) != hidden.end()) {
+            identity_.push_back(e.s);
+            e.s = kHidden;
+        }
     rt.input().onFeed = [this](const InputEvent& e) {
-        if (!replay_.frames.empty()) replay_.frames.back().events.emplace_back(e);
+        if (replay_.frames.empty()) return;
+        if (e.kind == InputEvent::Kind::Text && typingIsPrivate && typingIsPrivate()) {
+            InputEvent masked = e;
+            masked.text = placeholders(e.text);
+            replay_.frames.back().events.emplace_back(std::move(masked));
+            return;
+        }
+        replay_.frames.back().events.emplace_back(e);
     };
+}
+
+void ReplaySession::attachServices(HttpClient& http) {
+    http_ = &http;
+    if (playing_) {
+        http.playBack();
+        return;
+    }
+    http.onAnswer = [this](const HttpRequest& request, const HttpResponse& r) {
+        if (tooLong_ || replay_.frames.empty()) return;
+        ServiceAnswer a{r.ok, r.status, request.keptForReplay ? request.keptForReplay(r.body) : r.body, r.error};
+        replay_.frames.back().events.emplace_back(std::move(a));
+    };
+}
+
+void ReplaySession::hideIdentity(Runtime& rt) {
+    std::vector<std::string> values = identity_;
+    for (const std::string& key : hidden_) values.push_back(rt.prefs().getString(key, ""));
+    std::erase_if(values, [](const std::string& v) { return v.empty() || v == kHidden; });
+    if (values.empty()) return;
+    for (Replay::Frame& f : replay_.frames)
+        for (Replay::Event& e : f.events) {
+            for (const std::string& v : values) {
+                if (auto* in = std::get_if<InputEvent>(&e)) {
+                    replaceAll(in->text, v, placeholders(v));
+                } else if (auto* call = std::get_if<ScriptCall>(&e)) {
+                    if (call->kind == ScriptCall::Kind::Text) replaceAll(call->text, v, placeholders(v));
+                    if (call->arg) replaceAll(*call->arg, v, placeholders(v));
+                } else if (auto* answer = std::get_if<ServiceAnswer>(&e)) {
+                    replaceAll(answer->body, v, kHidden);
+                    replaceAll(answer->error, v, kHidden);
+                }
+            }
+        }
 }
 
 std::optional<float> ReplaySession::frameTime(float live, bool headless) {
@@ -89,10 +150,13 @@ std::optional<float> ReplaySession::frameTime(float live, bool headless) {
 void ReplaySession::feed(Runtime& rt) {
     if (!playing_ || next_ == 0) return;
     for (const Replay::Event& e : replay_.frames[next_ - 1].events) {
-        if (const auto* in = std::get_if<InputEvent>(&e))
+        if (const auto* in = std::get_if<InputEvent>(&e)) {
             rt.input().apply(*in);
-        else if (runScript)
+        } else if (const auto* a = std::get_if<ServiceAnswer>(&e)) {
+            if (http_) http_->playAnswer(HttpResponse{a->ok, a->status, a->body, a->error});
+        } else if (runScript) {
             runScript(std::get<ScriptCall>(e));
+        }
     }
 }
 
@@ -117,6 +181,7 @@ const std::vector<RiderPose>& ReplaySession::rivalPoses() {
 
 void ReplaySession::finish(Runtime& rt, const nlohmann::json& report) {
     rt.input().onFeed = nullptr;
+    if (http_) http_->onAnswer = nullptr;
     if (playing_ || !store_ || tooLong_) return;
     const auto stats = report.find("stats");
     if (stats == report.end() || !stats->is_object()) return;
@@ -127,6 +192,7 @@ void ReplaySession::finish(Runtime& rt, const nlohmann::json& report) {
         replay_.rival.assign(best_->begin(), best_->begin() + static_cast<std::ptrdiff_t>(
                                                                  std::min(best_->size(), replay_.poses.size())));
     }
+    hideIdentity(rt);
     try {
         store_->keep(replay_, rt.log());
     } catch (const std::exception& e) {

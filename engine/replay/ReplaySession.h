@@ -17,6 +17,7 @@
 
 namespace fw {
 
+class HttpClient;
 class Runtime;
 struct ProgramOptions;
 
@@ -32,10 +33,17 @@ class ReplaySession : public System {
 
     /// Once the store, clock and device are set up: a recording notes what the ride starts from,
     /// a playback puts the recorded start in place (its own preference store in memory).
-    /// A recording keeps the string preferences named in `hidden` as "(hidden)": a kept ride may be
-    /// passed around, the player's identity must not go with it.
+    /// A kept ride may be passed around; the player's identity must not go with it: a recording
+    /// keeps the string preferences named in `hidden` as "(hidden)", and wherever else their
+    /// values turn up (typed, scripted, in an answer) they are blanked before the ride is kept.
     void attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& scene,
                 const std::vector<std::string>& hidden = {});
+    /// The web services' client: a recording keeps every answer it hands out (what the request
+    /// lets it keep), a playback hands the kept answers back and lets nothing go out.
+    void attachServices(HttpClient& http);
+    /// Asked for each piece of typed text a recording keeps: while it says yes (the identity form
+    /// is up), the text is kept as one '*' per character, so that the playback types as many.
+    std::function<bool()> typingIsPrivate;
     /// The frame time to run the next frame with, given the live one; none when a playback is over.
     std::optional<float> frameTime(float live, bool headless);
     /// In the frame's input step, after the live events: a playback feeds the frame's events.
@@ -56,6 +64,8 @@ class ReplaySession : public System {
   private:
     ReplaySession() = default;
 
+    void hideIdentity(Runtime& rt);
+
     bool playing_ = false;
     std::optional<ReplayStore> store_;
     Replay replay_;                 // the recording, or the ride played back
@@ -65,6 +75,9 @@ class ReplaySession : public System {
     bool tooLong_ = false;          // recording: past the longest ride kept
     Log* log_ = nullptr;
     Runtime* rt_ = nullptr;
+    HttpClient* http_ = nullptr;
+    std::vector<std::string> hidden_;        // recording: the preferences that hold the identity
+    std::vector<std::string> identity_;      // recording: their values as the ride found them
 };
 
 } // namespace fw

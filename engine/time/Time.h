@@ -17,7 +17,17 @@ public:
     double timeSinceLevelLoad() const { return time_ - levelLoadTime_; }
     double unscaledTime() const { return unscaledTime_; }     // real seconds since start
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    /// Ignored once frozen.
+    void setTimeScale(float s) {
+        if (!frozen_) timeScale_ = s < 0 ? 0 : s;
+    }
+    /// Stops the game world for good: the time scale is 0 and stays 0 whatever asks for it
+    /// afterwards (a resume, a reload, a scene's start). A play-time board is final for the process.
+    void freeze() {
+        frozen_ = true;
+        timeScale_ = 0;
+    }
+    bool frozen() const { return frozen_; }
     std::uint64_t frameCount() const { return frames_; }
     bool inPhysicsStep() const { return inPhysics_; }
 
@@ -35,6 +45,7 @@ private:
     float timeScale_ = 1;
     std::uint64_t frames_ = 0;
     bool inPhysics_ = false;
+    bool frozen_ = false;
 };
 
 } // namespace fw

@@ -9,6 +9,7 @@
 #include "game/compliance/IDVerificantion.h"
 #include "game/compliance/TimerManager.h"
 #include "game/compliance/jishiqi.h"
+#include "game/core/PrefKeys.h"
 
 void registerComplianceComponents(fw::ClassRegistry& classes) {
     classes.add<IDVerificantion>("IDVerificantion");
@@ -17,13 +18,21 @@ void registerComplianceComponents(fw::ClassRegistry& classes) {
     classes.add<HealthGameAdvice>("HealthGameAdvice");
 }
 
+void startComplianceObjects(fw::Runtime& rt) {
+    for (const char* name : {"compliance/TimerManager", "compliance/jishiqi"}) rt.instantiate(rt.loadTemplate(name));
+}
+
+bool identityFormShown(fw::Runtime& rt) { return rt.findObjectOfType<IDVerificantion>() != nullptr; }
+
 void hideIdentityInReport(fw::Runtime& rt, nlohmann::json& report) {
     constexpr const char* kHidden = "(hidden)";
-    if (auto prefs = report.find("prefs"); prefs != report.end() && prefs->contains("PlayerIdCard"))
-        (*prefs)["PlayerIdCard"]["value"] = kHidden;
+    if (auto prefs = report.find("prefs"); prefs != report.end())
+        for (const char* key : {PrefKeys::PlayerIdCard, PrefKeys::PlayerName})
+            if (prefs->contains(key)) (*prefs)[key]["value"] = kHidden;
     auto texts = report.find("texts");
     if (texts == report.end()) return;
     for (auto* form : rt.findObjectsOfType<IDVerificantion>())
-        if (form->idInput)
-            if (auto it = texts->find(form->idInput->gameObject().path()); it != texts->end()) *it = kHidden;
+        for (const auto* field : {form->idInput.get(), form->nameInput.get()})
+            if (field)
+                if (auto it = texts->find(field->gameObject().path()); it != texts->end()) *it = kHidden;
 }

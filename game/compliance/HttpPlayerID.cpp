@@ -21,7 +21,8 @@ void HttpPlayerID::setUrls(fw::Runtime& rt) {
 }
 
 void HttpPlayerID::HttpPost(fw::Runtime& rt, const std::string& url, const std::string& content,
-                            std::function<void(const std::string&)> reply) {
+                            std::function<void(const std::string&)> reply,
+                            std::function<std::string(const std::string&)> keptForReplay) {
     fw::HttpClient* client = rt.system<fw::HttpClient>();
     if (!client) {
         rt.log().write("Play record: no HTTP client in this program");
@@ -34,6 +35,7 @@ void HttpPlayerID::HttpPost(fw::Runtime& rt, const std::string& url, const std::
     // The service expects this content type, although the body is JSON.
     request.contentType = "application/x-www-form-urlencoded";
     request.body = content;
+    request.keptForReplay = std::move(keptForReplay);
     client->send(std::move(request), [reply = std::move(reply)](const fw::HttpResponse& r) {
         if (reply) reply(r.ok ? r.body : std::string(kPostFailed));
     });
@@ -57,6 +59,12 @@ std::string HttpPlayerID::recordData(const std::string& date, float seconds) {
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, seconds);
     return date + "," + std::string(buf, ec == std::errc() ? end : buf);
+}
+
+std::string HttpPlayerID::keptOfRecord(const std::string& reply) {
+    if (reply == "null") return reply;
+    auto record = IdData::fromJson(reply);
+    return record ? fw::compactObject({{"PlayerData", record->PlayerData}}) : std::string();
 }
 
 void HttpPlayerID::ReadDate(fw::Runtime& rt, const std::string& idCard_data, std::function<void()> action,
@@ -83,7 +91,7 @@ void HttpPlayerID::ReadDate(fw::Runtime& rt, const std::string& idCard_data, std
         if (!seconds) return fail("the record holds no play time");
         rt.prefs().setFloat("PlayTime", *seconds);
         if (action) action();
-    });
+    }, keptOfRecord);
 }
 
 void HttpPlayerID::WriteDate(fw::Runtime& rt, const std::string& idCard_data, const std::string& date_data,
@@ -91,5 +99,5 @@ void HttpPlayerID::WriteDate(fw::Runtime& rt, const std::string& idCard_data, co
     setUrls(rt);
     const std::string body = fw::compactObject(
         {{"game_id", IDVerificantion::gameid_data}, {"id_card", idCard_data}, {"data", recordData(date_data, time_data)}});
-    HttpPost(rt, writeUrl, body, [](const std::string&) {});
+    HttpPost(rt, writeUrl, body, [](const std::string&) {}, [](const std::string&) { return std::string(); });
 }

@@ -22,9 +22,11 @@ public:
     static inline std::string writeUrl; // the same base + "/verified/input.php"
 
     /// Posts content to url; reply gets the body, or kPostFailed on any failure (no answer,
-    /// an error status, the time-out), on the main thread.
+    /// an error status, the time-out), on the main thread. keptForReplay: what a kept ride may
+    /// hold of the answer (the whole answer when unset).
     static void HttpPost(fw::Runtime& rt, const std::string& url, const std::string& content,
-                         std::function<void(const std::string& reply)> reply);
+                         std::function<void(const std::string& reply)> reply,
+                         std::function<std::string(const std::string&)> keptForReplay = {});
     /// Reads this game's record of the player into "LastDateTime" and "PlayTime", then calls
     /// action. A failed read calls failed instead (when given); action is never called then.
     static void ReadDate(fw::Runtime& rt, const std::string& idCard_data, std::function<void()> action,
@@ -38,6 +40,8 @@ public:
     static std::optional<float> secondsOf(std::string_view playerData);
     /// The record's data as the service keeps it: the date, a comma, the seconds in decimal.
     static std::string recordData(const std::string& date, float seconds);
+    /// Of a record read's answer, what a kept ride may hold: "null" or the record's data alone.
+    static std::string keptOfRecord(const std::string& reply);
 
 private:
     static void setUrls(fw::Runtime& rt);

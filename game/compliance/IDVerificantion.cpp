@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/app/Device.h"
 #include "engine/net/HttpClient.h"
@@ -11,6 +14,8 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiInputField.h"
 #include "engine/ui/UiText.h"
 #include "engine/ui/Utf8.h"
@@ -19,12 +24,18 @@
 
 namespace {
 
-void showText(const fw::ComponentRef<fw::UiText>& t, const std::string& text) {
+constexpr fw::Color kErrorColor{0.86f, 0.2f, 0.2f, 1};
+constexpr fw::Color kNoteColor{0.35f, 0.38f, 0.45f, 1};
+
+void showText(const fw::ComponentRef<fw::UiText>& t, const std::string& text, std::optional<fw::Color> color = {}) {
     if (!t) return;
     t->gameObject().setActive(true);
     t->setEnabled(true);
     t->text = text;
+    if (color) t->color = *color;
 }
+
+bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 } // namespace
 
@@ -37,6 +48,7 @@ void IDVerificantion::describe(fw::FieldVisitor& f) {
     f.field("Tishiq", Tishiq);
     f.field("JKGG", JKGG);
     f.field("recordRetry", recordRetry);
+    f.field("confirmButton", confirmButton);
     f.method("HideJKGG", [this](std::string_view) { HideJKGG(); });
     f.method("confirmOnClick", [this](std::string_view) { confirmOnClick(); });
     f.method("Init", [this](std::string_view) { Init(); });
@@ -69,10 +81,11 @@ void IDVerificantion::HideJKGG() {
 }
 
 void IDVerificantion::confirmOnClick() {
+    if (checking_) return; // one check at a time: the answer to the first decides
     const std::string name = nameInput ? nameInput->text : std::string();
     const std::string id = idInput ? idInput->text : std::string();
     if (name.empty() || id.empty() || fw::codePointCount(id) != 18) {
-        showText(errorTxt, "请输入正确的身份信息");
+        showText(errorTxt, "请输入正确的身份信息", kErrorColor);
         return;
     }
     startRoutine(IDApiTest(id, name));
@@ -103,9 +116,32 @@ std::optional<fw::LocalDateTime> IDVerificantion::readBirthday(std::string_view 
     return fw::LocalClock::parse(stamp);
 }
 
-std::int64_t IDVerificantion::ageInDays(const fw::LocalDateTime& birthday, const fw::LocalDateTime& now) {
-    const std::int64_t seconds = fw::LocalClock::toSeconds(now) - fw::LocalClock::toSeconds(birthday);
-    return seconds / 86400; // truncated towards zero, as a whole-days count is
+bool IDVerificantion::isAdult(const fw::LocalDateTime& birthday, const fw::LocalDateTime& today) {
+    const int year = birthday.year + 18;
+    int month = birthday.month, day = birthday.day;
+    if (month == 2 && day == 29 && !leapYear(year)) {
+        month = 3;
+        day = 1;
+    }
+    return std::tie(today.year, today.month, today.day) >= std::tie(year, month, day);
+}
+
+std::string IDVerificantion::keptOfAnswer(const std::string& body) {
+    auto answer = fw::parseJsonObject(body);
+    if (!answer) return {};
+    nlohmann::json kept = nlohmann::json::object();
+    for (const char* key : {"status", "birthday"})
+        if (auto it = answer->find(key); it != answer->end()) kept[key] = *it;
+    return kept.dump();
+}
+
+void IDVerificantion::setChecking(bool checking) {
+    checking_ = checking;
+    if (confirmButton) {
+        if (auto* button = confirmButton->getComponent<fw::UiButton>()) button->setEnabled(!checking);
+        if (auto* image = confirmButton->getComponent<fw::UiImage>()) image->color.a = checking ? 0.45f : 1.0f;
+    }
+    if (checking) showText(errorTxt, kChecking, kNoteColor);
 }
 
 fw::Routine IDVerificantion::IDApiTest(std::string s1, std::string s2) {
@@ -118,33 +154,41 @@ fw::Routine IDVerificantion::IDApiTest(std::string s1, std::string s2) {
     fw::HttpRequest request;
     request.url = requestUrl(url, s1, s2);
     request.headers.push_back("Authorization: APPCODE " + appcode);
+    request.keptForReplay = keptOfAnswer;
+    setChecking(true);
     client->send(std::move(request), [answer](const fw::HttpResponse& r) { *answer = r; });
     // Named, not a temporary in the co_await: GCC 12 mishandles lambda temporaries there.
     fw::WaitUntil answered{[answer] { return answer->has_value(); }};
     co_await std::move(answered);
+    setChecking(false);
 
     const fw::HttpResponse& r = **answer;
-    if (!r.ok) co_return; // logged by the client; the form stays as it is
+    if (!r.ok) {
+        // Logged by the client; the form stays for another try.
+        showText(errorTxt, kNetworkFailed, kErrorColor);
+        co_return;
+    }
     auto body = fw::parseJsonObject(r.body);
     auto status = body ? fw::memberText(*body, "status") : std::nullopt;
     if (!status) {
         log().write("Verification: the answer holds no status");
+        showText(errorTxt, kServiceFailed, kErrorColor);
         co_return;
     }
     if (*status != "01") {
-        showText(errorTxt, "您的身份信息有误，请重新输入");
+        showText(errorTxt, "您的身份信息有误，请重新输入", kErrorColor);
         co_return;
     }
     auto birthdayText = fw::memberText(*body, "birthday");
     auto birthday = birthdayText ? readBirthday(*birthdayText) : std::nullopt;
     if (!birthday) {
         log().write("Verification: the answer holds no readable birthday");
+        showText(errorTxt, kServiceFailed, kErrorColor);
         co_return;
     }
-    const std::int64_t age = ageInDays(*birthday, runtime().device().clock().now());
     prefs().setString("PlayerName", s2);
     prefs().setString("PlayerIdCard", s1);
-    if (age >= kAdultDays) {
+    if (isAdult(*birthday, runtime().device().clock().now())) {
         prefs().setInt("UnderAge", 1);
         invoke("LoadHome", 3);
     } else {
@@ -179,10 +223,11 @@ void IDVerificantion::Init() {
     TimerManager* timer = TimerManager::Instance;
     if (timer) timer->Init();
     if (TimeTip) TimeTip->setActive(true);
-    const int played = static_cast<int>(prefs().getFloat("PlayTime", 0)) / 60;
-    const int limit = timer && timer->IsHoliday() ? 180 : 90;
+    const float played = prefs().getFloat("PlayTime", 0);
+    // What is really left: the day's time, or less when the curfew comes first.
+    const int left = timer ? timer->remainingMinutes(played) : 90 - static_cast<int>(played) / 60;
     showText(Tishiq, "您是未成年人，按照有关规定，您每天只能在线90分钟游戏");
-    showText(TipLabel, "剩余时间：" + std::to_string(limit - played) + "分钟");
+    showText(TipLabel, "剩余时间：" + std::to_string(left) + "分钟");
     invoke("HideTip", 3);
     invoke("LoadHome", 6);
 }

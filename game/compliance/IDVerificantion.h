@@ -3,7 +3,8 @@
 // the verification service answers with the birthday, and the result (adult or minor) is kept.
 // A returning adult goes on to the home scene; a minor's play record is read first and the
 // minor's time accounting starts. Without the record read, no minor gets past this scene:
-// when the read fails, a message and a retry button stand in for the blank screen.
+// when the read fails, a message and a retry button stand in for the blank screen. While a
+// check is out the confirm button is off and the form says so; a failed check says to try again.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +18,9 @@
 
 class IDVerificantion : public fw::Component {
 public:
-    static constexpr int kAdultDays = 18 * 365;
+    static constexpr const char* kChecking = "正在验证…";
+    static constexpr const char* kNetworkFailed = "网络连接失败，请稍后重试";
+    static constexpr const char* kServiceFailed = "验证服务暂时不可用，请稍后重试";
 
     std::string appcode;  // the verification service's access code (a setting)
     std::string url;      // the verification endpoint: the setting's base + "/nidCard"
@@ -30,6 +33,7 @@ public:
     static inline std::string gameid_data;
     fw::ObjectRef JKGG;
     fw::ObjectRef recordRetry; // the message and retry button shown when a minor's record cannot be read
+    fw::ObjectRef confirmButton; // switched off while a check is out
 
     void onCreate() override;
     void onStart() override;
@@ -48,12 +52,19 @@ public:
     /// A birthday as the service writes it: "yyyy-MM-dd", "yyyy/M/d" or "yyyyMMdd", optionally
     /// followed by a time; nullopt when it is not a real date.
     static std::optional<fw::LocalDateTime> readBirthday(std::string_view text);
-    /// Whole days from the birthday's start to now, truncated.
-    static std::int64_t ageInDays(const fw::LocalDateTime& birthday, const fw::LocalDateTime& now);
+    /// An adult's eighteenth birthday is on or before today, by the calendar; one born on
+    /// 29 February has it on 1 March when that year has no 29 February.
+    static bool isAdult(const fw::LocalDateTime& birthday, const fw::LocalDateTime& today);
+    /// Of a verification answer, what a kept ride may hold: the status and the birthday.
+    static std::string keptOfAnswer(const std::string& body);
 
     void describe(fw::FieldVisitor& f) override;
 
 private:
     void readRecord(const std::string& idCard);
     void hideForm();
+    /// The confirm button off (and the form saying so) while a check is out, on again after.
+    void setChecking(bool checking);
+
+    bool checking_ = false;
 };

@@ -1,6 +1,10 @@
 #include "game/compliance/TimerManager.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "engine/app/Device.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
@@ -32,6 +36,8 @@ void TimerManager::describe(fw::FieldVisitor& f) {
     f.method("ShowTimeTip", [this](std::string_view) { ShowTimeTip(); });
     f.method("MandatoryOffline", [this](std::string_view) { MandatoryOffline(); });
     f.method("HideTimeTip", [this](std::string_view) { HideTimeTip(); });
+    f.method("ShowCurfewBoard", [this](std::string_view) { ShowCurfewBoard(); });
+    f.method("ShowOverTimeBoard", [this](std::string_view) { ShowOverTimeBoard(); });
 }
 
 void TimerManager::onCreate() {
@@ -43,8 +49,35 @@ void TimerManager::onCreate() {
     runtime().dontDestroyOnLoad(gameObject());
 }
 
+void TimerManager::onStart() {
+    // The verification scene reads the record and starts the accounting itself.
+    if (Instance == this && !isLoadComplete && runtime().scenes().activeSceneIndex() != 0) startWithoutForm();
+}
+
 void TimerManager::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    // The end of the program: what was played since the last report goes out before it ends.
+    if (counting()) WaitSend();
+    Instance = nullptr;
+}
+
+void TimerManager::startWithoutForm() {
+    isLoadComplete = true;
+    Init();
+    if (!isUnderAge || isPause) return;
+    std::weak_ptr<fw::Component> self = weak_from_this();
+    HttpPlayerID::ReadDate(runtime(), prefs().getString("PlayerIdCard", ""), [self] {
+        if (auto c = self.lock()) static_cast<TimerManager*>(c.get())->adoptRecord();
+    });
+}
+
+void TimerManager::adoptRecord() {
+    // The read stored the record's date and time; today's play is the larger of it and ours.
+    const std::string today = runtime().device().clock().now().shortDate();
+    if (prefs().getString("LastDateTime", "") == today) PlayTime = std::max(PlayTime, prefs().getFloat("PlayTime", 0));
+    prefs().setString("LastDateTime", today);
+    prefs().setFloat("PlayTime", PlayTime);
+    if (!isPause && PlayTime >= dayLimitMinutes() * 60.0f) block(OverTimeBoard);
 }
 
 bool TimerManager::isHolidayDate(int month, int day) {
@@ -75,8 +108,16 @@ bool TimerManager::IsUnderAge() {
 
 bool TimerManager::IsCurfew() {
     if (!isCurfewHour(runtime().device().clock().now().hour)) return false;
-    block(CurfewBoard, true);
+    block(CurfewBoard);
     return true;
+}
+
+int TimerManager::remainingMinutes(float playedSeconds) const {
+    const int ofDay = dayLimitMinutes() - static_cast<int>(playedSeconds) / 60;
+    const fw::LocalDateTime now = runtime().device().clock().now();
+    if (isCurfewHour(now.hour)) return 0;
+    const int toCurfew = 22 * 3600 - (now.hour * 3600 + now.minute * 60 + now.second);
+    return std::min(ofDay, (toCurfew + 59) / 60);
 }
 
 bool TimerManager::IsHoliday() {
@@ -84,37 +125,56 @@ bool TimerManager::IsHoliday() {
     return isHolidayDate(now.month, now.day);
 }
 
-void TimerManager::block(fw::ObjectRef& board, bool report) {
+void TimerManager::block(fw::ObjectRef& board) {
     if (board) board->setActive(true);
-    if (report) WaitSend();
+    // Reported once, as the board comes: the time played so far is all there will be.
+    if (isUnderAge && !isPause) WaitSend();
     isPause = true;
-    time().setTimeScale(0);
+    time().freeze();
 }
+
+void TimerManager::ShowCurfewBoard() { block(CurfewBoard); }
+void TimerManager::ShowOverTimeBoard() { block(OverTimeBoard); }
 
 void TimerManager::Init() {
     isUnderAge = IsUnderAge();
     if (!isUnderAge) return;
-    if (IsCurfew()) return;
     lastDateTime = prefs().getString("LastDateTime", "");
     nowDateTime = runtime().device().clock().now().shortDate();
     isNewDay = lastDateTime.empty() || lastDateTime != nowDateTime;
-    prefs().setString("LastDateTime", nowDateTime);
-    if (isNewDay) {
-        PlayTime = 0;
-        prefs().setFloat("PlayTime", 0);
-        isHoliday = IsHoliday();
-        return;
-    }
-    PlayTime = prefs().getFloat("PlayTime", 0);
+    // Today's time is known before the curfew board reports it: a report of 0 would wipe it.
+    PlayTime = isNewDay ? 0 : prefs().getFloat("PlayTime", 0);
     isHoliday = IsHoliday();
+    if (IsCurfew()) return;
+    prefs().setString("LastDateTime", nowDateTime);
+    prefs().setFloat("PlayTime", PlayTime);
     // The ordinary day's limit, on holidays too: a restart never grants the holiday's extra time.
-    if (PlayTime >= 5400) block(OverTimeBoard, false);
+    if (!isNewDay && PlayTime >= 5400) block(OverTimeBoard);
+}
+
+void TimerManager::holdInput() {
+    // The components after this one (every scene's: the time-keeper comes first) see no press,
+    // release or typing; the board's own buttons have had theirs from the UI already.
+    input().swallowFrame();
 }
 
 void TimerManager::frameTick() {
-    if (!isLoadComplete || !isUnderAge || isPause) return;
+    if (isPause) {
+        holdInput();
+        return;
+    }
+    if (!isLoadComplete || !isUnderAge) return;
     switchOnNotices();
-    IsCurfew();
+    if (IsCurfew()) return;
+    // Leaving the home scene for the ride and back: what was played goes out.
+    const std::string& scene = runtime().scenes().activeSceneName();
+    if (scene != scene_) {
+        if (!scene_.empty()) {
+            WaitSentTime = 0;
+            WaitSend();
+        }
+        scene_ = scene;
+    }
     const float dt = time().deltaTime();
     PlayTime += dt;
     WaitSentTime += dt;
@@ -124,7 +184,7 @@ void TimerManager::frameTick() {
     }
     prefs().setFloat("PlayTime", PlayTime);
     if (PlayTime >= dayLimitMinutes() * 60.0f)
-        block(OverTimeBoard, true);
+        block(OverTimeBoard);
     else
         ShowTimeTip();
 }
@@ -147,7 +207,7 @@ void TimerManager::ShowTimeTip() {
     if (TimeTip) TimeTip->setActive(true);
     if (Tishi) Tishi->text = "您是未成年人，按照有关规定，您只能在线90分钟游戏";
     if (TipLabel)
-        TipLabel->text = "剩余时间：" + std::to_string(dayLimitMinutes() - static_cast<int>(PlayTime) / 60) + "分钟";
+        TipLabel->text = "剩余时间：" + std::to_string(remainingMinutes(PlayTime)) + "分钟";
 }
 
 void TimerManager::MandatoryOffline() { runtime().device().quit(); }

@@ -1,8 +1,12 @@
 #pragma once
 // The minor's time-keeper: no play from 22:00 to 8:00, at most 90 minutes a day (180 on the
 // holidays of its table), a tip every 30 minutes, and the day's total reported to the
-// play-record service every 60 s. At a limit a board comes up and the game world freezes for
-// good. One instance, made in the first scene and kept across every scene load.
+// play-record service every 60 s and whenever play ends (the board, a scene change, the end of
+// the program). At a limit a board comes up and the game world freezes for good: no key,
+// button, pad, reload, scene change or host call lifts it, and no key or touch reaches the game
+// behind it. Its exit button ends play.
+// One instance, made with the first frame of the process and kept across every scene load; a
+// process that starts past the verification scene applies a stored minor's limits at once.
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -33,6 +37,7 @@ public:
     fw::ComponentRef<fw::UiText> burangwan;
 
     void onCreate() override;
+    void onStart() override;
     void onDestroy() override;
     void frameTick() override;
 
@@ -44,6 +49,13 @@ public:
     void ShowTimeTip();
     void MandatoryOffline();
     void HideTimeTip();
+    /// The boards as the host's end of play shows them (the time scale 0 for good).
+    void ShowCurfewBoard();
+    void ShowOverTimeBoard();
+
+    /// Minutes of play left today: the day's limit less the played minutes, and never more
+    /// than is left until the curfew at 22:00 (rounded up).
+    int remainingMinutes(float playedSeconds) const;
 
     /// The holiday table: month and day.
     static bool isHolidayDate(int month, int day);
@@ -53,8 +65,17 @@ public:
     void describe(fw::FieldVisitor& f) override;
 
 private:
-    /// Shows the board and stops the game; with `report` it also sends the play time.
-    void block(fw::ObjectRef& board, bool report);
+    /// Shows the board and stops the game for good; a minor's play time is reported.
+    void block(fw::ObjectRef& board);
     void switchOnNotices();
     int dayLimitMinutes() const { return isHoliday ? 180 : 90; }
+    bool counting() const { return isLoadComplete && isUnderAge && !isPause; }
+    /// A process that starts past the verification scene: the stored minor's limits at once,
+    /// then the record on the service, which may hold more of today's play.
+    void startWithoutForm();
+    void adoptRecord();
+    /// Keeps this frame's keys, touches and typing from the game behind the board.
+    void holdInput();
+
+    std::string scene_; // the scene of the last counted frame
 };

@@ -81,6 +81,14 @@ void jishiqi::hideNotice() {
 }
 
 void jishiqi::onCreate() {
+    // One play timer per process: it is made with the first frame, and the copy the first scene
+    // holds goes again (two would count every second twice).
+    for (fw::GameObject* root : runtime().persistentRoots())
+        if (root != &gameObject() && root->getComponent<jishiqi>()) {
+            duplicate_ = true;
+            runtime().destroy(gameObject());
+            return;
+        }
     prefs().setInt("isBoolInt", isBoolInt);
     runtime().dontDestroyOnLoad(gameObject());
     if (tishi) tishi->gameObject().setActive(false);
@@ -100,14 +108,17 @@ void jishiqi::onCreate() {
 std::array<int*, 6> jishiqi::clockFields() { return {&year, &month, &day, &hour, &minute, &second}; }
 
 void jishiqi::frameTick() {
+    if (duplicate_) return;
     const fw::LocalDateTime t = now();
     const auto fields = clockFields();
     const int values[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
     for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = values[i];
     floatTime1 += time().deltaTime();
     prefs().setFloat("times", floatTime1);
-    for (std::size_t i = 0; i < fields.size(); ++i) prefs().setInt(kClockKeys[i], *fields[i]);
+    // The host's checks run before the stored clock moves on: the guest check of the first
+    // frame on a new date still sees the last date played, and the guest lock can fire.
     host("xuanze");
+    for (std::size_t i = 0; i < fields.size(); ++i) prefs().setInt(kClockKeys[i], *fields[i]);
 }
 
 std::string jishiqi::Week() { return kWeekdays[now().dayOfWeek % 7]; }

@@ -2,7 +2,8 @@
 // The host-driven play timer: counts today's play, keeps it and the clock in the preference
 // store, and calls the host's "xuanze" every frame tick. Its checks (guest trial, minor's day,
 // night ban) run only when called by name from outside; at a limit it shows a notice and asks
-// the host to end play with one of "quitGame1" to "quitGame5".
+// the host to end play with one of "quitGame1" to "quitGame5". One per process: a second one
+// removes itself.
 #include <array>
 #include <optional>
 #include <string>
@@ -62,4 +63,6 @@ private:
     fw::LocalDateTime now() const;
     /// Year to second, in the order of the stored clock keys.
     std::array<int*, 6> clockFields();
+
+    bool duplicate_ = false; // a second play timer, on its way out
 };

@@ -55,6 +55,14 @@ std::string DesktopHost::answer(std::string_view method, const std::vector<std::
 }
 
 void DesktopHost::runPlayTimerChecks() {
+    if (endAt_) {
+        if (rt_.time().unscaledTime() >= *endAt_) {
+            rt_.log().write("Host: the board has been up for " + std::to_string(static_cast<int>(kBoardSeconds)) +
+                            " s; play ends");
+            rt_.device().quit();
+        }
+        return;
+    }
     // On the verification scene the player is not playing yet: the form and the minor's own
     // boards speak there. From the home scene on, the checks act as a phone host's would.
     if (rt_.scenes().activeSceneIndex() <= 0) return;
@@ -70,8 +78,20 @@ void DesktopHost::runPlayTimerChecks() {
 }
 
 void DesktopHost::endPlay(std::string_view method) {
-    rt_.log().write("Host: " + std::string(method) + ": play ends, " + quitReason(method.back()));
-    rt_.device().quit();
+    if (endAt_) return; // the checks call again while the condition holds; the end is on its way
+    const std::string why = "Host: " + std::string(method) + ": play ends, " + quitReason(method.back());
+    // The player reads why before the window goes: the time-keeper's board that says it, with the
+    // game stopped behind it, until its exit button or the while is over. A guest's lock and trial
+    // have no board of their own: play ends at once.
+    const char* board = method.back() == '5' ? "ShowCurfewBoard" : method.back() <= '2' ? "ShowOverTimeBoard" : nullptr;
+    fw::Component* keeper = board ? findRunningComponent(rt_, "TimerManager") : nullptr;
+    if (!keeper || !keeper->callMethod(board)) {
+        rt_.log().write(why);
+        rt_.device().quit();
+        return;
+    }
+    rt_.log().write(why + ", once the player leaves the board");
+    endAt_ = rt_.time().unscaledTime() + kBoardSeconds;
 }
 
 void DesktopHost::grantVideoReward() {

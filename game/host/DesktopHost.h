@@ -2,7 +2,10 @@
 // The desktop's stand-in for the phone's host activity. It records every call, hands out a
 // vibrator that jiggles the window, ends play on the quit calls, grants the video reward of
 // "JniCoin" through the game's coin entry point, answers "xuanze" by running the play timer's
-// checks that fit the stored verification result, and answers nothing else.
+// checks that fit the stored verification result, and answers nothing else. A minor's end of
+// play comes with the board that says why: play ends when the player leaves it, or after
+// kBoardSeconds.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +20,7 @@ class WindowShake;
 class DesktopHost : public fw::RecordingHost {
 public:
     static constexpr const char* kVibrator = "vibrator";
+    static constexpr double kBoardSeconds = 30; // how long a board stands before play ends
 
     /// shake may be nullptr (no visible vibration).
     DesktopHost(fw::Runtime& rt, WindowShake* shake);
@@ -34,4 +38,5 @@ private:
 
     fw::Runtime& rt_;
     WindowShake* shake_;
+    std::optional<double> endAt_; // unscaled time at which play ends, once a board is up
 };

@@ -13,15 +13,6 @@ constexpr const char* kForm = "VerificationCanvas/Form";
 constexpr const char* kError = "VerificationCanvas/Form/ErrorText";
 constexpr const char* kTipLabel = "VerificationCanvas/TimeTip/TipLabel";
 
-/// The number of someone born `days` days before the clock's day.
-std::string idAged(int days) {
-    const fw::LocalDateTime born =
-        fw::LocalClock::fromSeconds(fw::LocalClock::toSeconds(*fw::LocalClock::parse(kClock)) - std::int64_t{days} * 86400);
-    char ymd[9];
-    std::snprintf(ymd, sizeof ymd, "%04d%02d%02d", born.year, born.month, born.day);
-    return idBornOn(ymd);
-}
-
 } // namespace
 
 TEST(IDVerificantion, TheFormAnswersEveryKindOfReply) {
@@ -72,22 +63,42 @@ TEST(IDVerificantion, TheFormAnswersEveryKindOfReply) {
     }
 }
 
-TEST(IDVerificantion, EighteenYearsOfDaysMakeAnAdult) {
-    for (const fw::LocalDateTime& now : {*fw::LocalClock::parse("2026-03-03 00:00:00"),
-                                         *fw::LocalClock::parse("2026-03-03 23:59:59")}) {
-        const auto born = fw::LocalClock::fromSeconds(fw::LocalClock::toSeconds(now) - 6570LL * 86400 - now.hour * 3600 -
-                                                      now.minute * 60 - now.second);
-        EXPECT_EQ(IDVerificantion::ageInDays(born, now), 6570);
+// An adult is one whose eighteenth birthday, by the calendar, is today or before. Counting
+// 18 x 365 days instead made people adults up to five days early (the leap days between).
+TEST(IDVerificantion, AnAdultHasHadTheEighteenthBirthday) {
+    struct Case {
+        const char* what;
+        const char* born;  // YYYYMMDD
+        const char* today; // the clock
+        bool adult;
+    };
+    const Case cases[] = {
+        {"18th birthday yesterday", "20080302", "2026-03-03 00:00:00", true},
+        {"18th birthday today, first second", "20080303", "2026-03-03 00:00:00", true},
+        {"18th birthday tomorrow, last second", "20080304", "2026-03-03 23:59:59", false},
+        {"18 x 365 days old, four leap days short", "20080307", "2026-03-03 10:00:00", false},
+        {"born 29 February, 28 February of a common year", "20080229", "2026-02-28 23:59:59", false},
+        {"born 29 February, 1 March of a common year", "20080229", "2026-03-01 00:00:00", true},
+        {"born 29 February 2012, 29 February 2030 is no date: 1 March", "20120229", "2030-03-01 08:00:00", true},
+        {"born 28 February 2012, adult on 28 February 2030", "20120228", "2030-02-28 08:00:00", true},
+        {"born 1 March, a year's end before", "20080301", "2025-12-31 10:00:00", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto born = IDVerificantion::readBirthday(k.born);
+        ASSERT_TRUE(born);
+        EXPECT_EQ(IDVerificantion::isAdult(*born, *fw::LocalClock::parse(k.today)), k.adult);
     }
+    // Through the form and the real service: the day before the 18th birthday and the day.
     TempDir dir;
     ServicesProcess services(dir.path / "s.db");
-    for (auto [days, underAge] : {std::pair{6570, 1}, std::pair{6569, 2}}) {
+    for (auto [born, underAge] : {std::pair{"20080303", 1}, std::pair{"20080304", 2}}) {
         GameRuntime game(services.url(), kClock);
         game.start();
         game.seconds(3.5);
-        game.submit("王五", idAged(days));
+        game.submit("王五", idBornOn(born));
         ASSERT_TRUE(game.until([&] { return game.rt.prefs().getInt("UnderAge", 0) != 0; }));
-        EXPECT_EQ(game.rt.prefs().getInt("UnderAge", 0), underAge) << days << " days";
+        EXPECT_EQ(game.rt.prefs().getInt("UnderAge", 0), underAge) << born;
     }
 }
 
