@@ -71,6 +71,9 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
     replay_.seed = seed.value_or(kDefaultSeed);
     replay_.scene = scene;
     replay_.clock = LocalClock::toSeconds(rt.device().clock().now());
+    // A headless ride's clock runs on its frames, as its playback's does: it starts on the
+    // same whole second. A window's clock stays the wall's (the play-time rules read it).
+    if (rt.headless()) rt.device().clock().startAt(LocalClock::fromSeconds(replay_.clock));
     replay_.prefs = rt.prefs().entries();
     hidden_ = hidden;
     for (PrefEntry& e : replay_.prefs)

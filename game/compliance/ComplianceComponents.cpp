@@ -1,7 +1,10 @@
 #include "game/compliance/ComplianceComponents.h"
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/reflect/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiInputField.h"
@@ -19,7 +22,14 @@ void registerComplianceComponents(fw::ClassRegistry& classes) {
 }
 
 void startComplianceObjects(fw::Runtime& rt) {
-    for (const char* name : {"compliance/TimerManager", "compliance/jishiqi"}) rt.instantiate(rt.loadTemplate(name));
+    for (const char* name : {"compliance/TimerManager", "compliance/jishiqi"}) {
+        // An asset folder of a test or a tool may leave the play-time system out; the game's own has it.
+        if (!std::filesystem::exists(rt.assets().path("templates/" + std::string(name) + ".json"))) {
+            rt.log().write(std::string("Play time: no ") + name + " in this asset folder");
+            continue;
+        }
+        rt.instantiate(rt.loadTemplate(name));
+    }
 }
 
 bool identityFormShown(fw::Runtime& rt) { return rt.findObjectOfType<IDVerificantion>() != nullptr; }

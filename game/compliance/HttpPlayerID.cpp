@@ -70,7 +70,7 @@ std::string HttpPlayerID::keptOfRecord(const std::string& reply) {
 void HttpPlayerID::ReadDate(fw::Runtime& rt, const std::string& idCard_data, std::function<void()> action,
                             std::function<void()> failed) {
     setUrls(rt);
-    const std::string body = fw::compactObject({{"game_id", IDVerificantion::gameid_data}, {"id_card", idCard_data}});
+    const std::string body = fw::compactObject({{"game_id", IDVerificantion::gameId(rt)}, {"id_card", idCard_data}});
     HttpPost(rt, readUrl, body, [&rt, action = std::move(action), failed = std::move(failed)](const std::string& reply) {
         auto fail = [&](const char* why) {
             rt.log().write(std::string("Play record: the read failed: ") + why);
@@ -98,6 +98,6 @@ void HttpPlayerID::WriteDate(fw::Runtime& rt, const std::string& idCard_data, co
                              float time_data) {
     setUrls(rt);
     const std::string body = fw::compactObject(
-        {{"game_id", IDVerificantion::gameid_data}, {"id_card", idCard_data}, {"data", recordData(date_data, time_data)}});
+        {{"game_id", IDVerificantion::gameId(rt)}, {"id_card", idCard_data}, {"data", recordData(date_data, time_data)}});
     HttpPost(rt, writeUrl, body, [](const std::string&) {}, [](const std::string&) { return std::string(); });
 }

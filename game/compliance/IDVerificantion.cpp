@@ -62,8 +62,18 @@ void IDVerificantion::onCreate() {
     const fw::ServiceSettings settings = client ? client->settings() : fw::ServiceSettings{};
     appcode = settings.appcode;
     url = settings.verificationBase + "/nidCard";
-    gameid_data = runtime().device().buildIdentifier();
-    if (gameid_data.empty()) gameid_data = settings.gameId;
+    gameid_data.clear();
+    gameId(runtime());
+}
+
+const std::string& IDVerificantion::gameId(fw::Runtime& rt) {
+    if (!gameid_data.empty()) return gameid_data;
+    gameid_data = rt.device().buildIdentifier();
+    if (gameid_data.empty()) {
+        const fw::HttpClient* client = rt.system<fw::HttpClient>();
+        gameid_data = client ? client->settings().gameId : fw::ServiceSettings{}.gameId;
+    }
+    return gameid_data;
 }
 
 void IDVerificantion::onStart() { invoke("HideJKGG", 3); }

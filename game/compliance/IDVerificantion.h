@@ -16,6 +16,10 @@
 #include "engine/ui/UiInputField.h"
 #include "engine/ui/UiText.h"
 
+namespace fw {
+class Runtime;
+}
+
 class IDVerificantion : public fw::Component {
 public:
     static constexpr const char* kChecking = "正在验证…";
@@ -31,6 +35,8 @@ public:
     fw::ComponentRef<fw::UiText> TipLabel;
     fw::ComponentRef<fw::UiText> Tishiq;
     static inline std::string gameid_data;
+    /// gameid_data, set first when no form has set it (a process that starts past this scene).
+    static const std::string& gameId(fw::Runtime& rt);
     fw::ObjectRef JKGG;
     fw::ObjectRef recordRetry; // the message and retry button shown when a minor's record cannot be read
     fw::ObjectRef confirmButton; // switched off while a check is out

@@ -210,3 +210,56 @@ TEST(ServiceSettings, AFileWithAWrongValueKeepsTheBuiltInSettings) {
     EXPECT_EQ(fw::ServiceSettings::load((dir.path / "none.json").string(), log).timeoutSeconds, 5);
     for (const auto& line : log.lines()) EXPECT_NE(line.find("services.json"), std::string::npos) << line;
 }
+
+// No service can make the game hold a huge answer: past 1 MiB the request fails while the
+// answer is still arriving, and says so in the log.
+TEST(HttpClient, AnAnswerOverOneMebibyteIsRefusedWhileItIsRead) {
+    httplib::Server server;
+    server.Get("/answer", [](const httplib::Request& req, httplib::Response& res) {
+        const std::size_t size = std::stoull(req.get_param_value("bytes"));
+        // Chunks of 64 KiB made as they are asked for: the whole answer never exists at once.
+        res.set_chunked_content_provider("text/plain", [size, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+            const std::string chunk(std::min<std::size_t>(64 * 1024, size - sent), 'x');
+            if (!chunk.empty() && !sink.write(chunk.data(), chunk.size())) return false;
+            sent += chunk.size();
+            if (sent >= size) sink.done();
+            return true;
+        });
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    struct Case {
+        std::size_t bytes;
+        bool ok;
+    };
+    for (const Case& k : {Case{fw::HttpClient::kMaxAnswerBytes, true}, Case{fw::HttpClient::kMaxAnswerBytes + 1, false},
+                          Case{std::size_t{1536} << 20, false}}) {
+        SCOPED_TRACE(k.bytes);
+        ClientRig rig("http://127.0.0.1:" + std::to_string(port), 20);
+        std::optional<fw::HttpResponse> got;
+        fw::HttpRequest get;
+        get.url = rig.http().settings().playRecordBase + "/answer?bytes=" + std::to_string(k.bytes);
+        rig.http().send(get, [&](const fw::HttpResponse& r) { got = r; });
+        ASSERT_TRUE(rig.http().waitIdle(20));
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->ok, k.ok) << got->error;
+        EXPECT_EQ(got->body.size(), k.ok ? k.bytes : 0u);
+        if (k.ok) continue;
+        EXPECT_TRUE(rig.rt.log().contains("HTTP GET http://127.0.0.1:" + std::to_string(port) +
+                                          "/answer failed: the answer is over 1 MiB"))
+            << (rig.rt.log().lines().empty() ? "" : rig.rt.log().lines().back());
+    }
+    server.stop();
+    serving.join();
+}
+
+// A record whose play time a limit cannot use is no record: it must never lift the limits.
+TEST(HttpPlayerID, ARecordOfANegativeOrUnreadableTimeIsRefused) {
+    const std::pair<const char*, std::optional<float>> cases[] = {
+        {"2026/3/3,61.25", 61.25f}, {"2026/3/3, 0 ", 0.0f},      {"2026/3/3,-600", std::nullopt},
+        {"2026/3/3,-0.5", std::nullopt}, {"2026/3/3,inf", std::nullopt}, {"2026/3/3,1e39", std::nullopt},
+        {"2026/3/3,", std::nullopt},  {"2026/3/3", std::nullopt},   {"2026/3/3,12abc", std::nullopt},
+    };
+    for (const auto& [data, seconds] : cases) EXPECT_EQ(HttpPlayerID::secondsOf(data), seconds) << data;
+}

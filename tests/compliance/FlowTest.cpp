@@ -65,8 +65,9 @@ TEST_F(Flow, ANewAdultTypesTheFormInChineseAndReachesHome) {
     auto r = play(typing("张 三", kAdultId), 9, "2026-03-03 10:00:00");
     EXPECT_EQ(r["scene"], "MainMenu");
     EXPECT_EQ(r["prefs"]["UnderAge"]["value"], 1);
-    EXPECT_EQ(r["prefs"]["PlayerName"]["value"], "张 三");
+    EXPECT_EQ(r["prefs"]["PlayerName"]["value"], "(hidden)");
     EXPECT_EQ(rawReport.find(kAdultId), std::string::npos) << "the number stays out of the report";
+    EXPECT_EQ(rawReport.find("张 三"), std::string::npos) << "and so does the name";
     EXPECT_EQ(rawReport.find("d83b0e7a61c4f9250ab7e3c1d06f8b42"), std::string::npos);
 }
 
@@ -78,13 +79,15 @@ TEST_F(Flow, ANewMinorSeesTheRemainingTimeThenPlaysWhileTheRecordGrows) {
     std::filesystem::remove(dir.path / "p.db");
     auto r = play(typing("李四", kMinorId), 140, "2026-03-03 10:00:00");
     EXPECT_EQ(r["scene"], "MainMenu");
-    // Counting starts with the home scene, about 10 s in: two reports, at 60 and 120 s of play.
+    // Counting starts with the home scene, about 10 s in; reports at 60 and 120 s of play, and
+    // the last one as the program ends: the record holds all that was played.
     auto reply = nlohmann::json::parse(record(kMinorId), nullptr, false);
     ASSERT_TRUE(reply.is_object()) << record(kMinorId);
     const std::string data = reply["PlayerData"];
     EXPECT_EQ(data.substr(0, 9), "2026/3/3,");
-    EXPECT_NEAR(std::stod(data.substr(9)), 120, 0.1);
-    EXPECT_GT(r["prefs"]["PlayTime"]["value"].get<double>(), 120);
+    const double played = r["prefs"]["PlayTime"]["value"].get<double>();
+    EXPECT_GT(played, 120);
+    EXPECT_NEAR(std::stod(data.substr(9)), played, 0.05);
 }
 
 TEST_F(Flow, AtHalfPastTenAtNightAMinorMeetsTheCurfewBoard) {

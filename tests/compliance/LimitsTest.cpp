@@ -4,6 +4,7 @@
 #include "Services.h"
 #include "engine/app/Host.h"
 #include "game/compliance/jishiqi.h"
+#include "game/host/DesktopHost.h"
 
 using namespace compliancetest;
 
@@ -256,13 +257,15 @@ TEST(DesktopHost, AnswersXuanzeWithTheChecksThatFitTheStoredVerification) {
         float played;
         bool leaveFirstScene;
         std::vector<std::string> calls;
+        const char* board; // the board the end of play comes with; nullptr: play ends at once
     };
     const Case cases[] = {
-        {2, "2026-03-03 10:00:00", 5450, true, {"quitGame1"}},
-        {2, "2026-03-03 23:00:00", 0, true, {"quitGame5"}},
-        {0, "2026-03-03 10:00:00", 3600, true, {"quitGame4"}},
-        {1, "2026-03-03 23:00:00", 9999, true, {}},
-        {2, "2026-03-03 10:00:00", 5450, false, {}},
+        {2, "2026-03-03 10:00:00", 5450, true, {"quitGame1"}, kBoardOverTime},
+        {2, "2026-03-03 23:00:00", 0, true, {"quitGame5"}, kBoardCurfew},
+        {0, "2026-03-03 23:00:00", 0, true, {"quitGame5"}, kBoardCurfew},
+        {0, "2026-03-03 10:00:00", 3600, true, {"quitGame4"}, nullptr},
+        {1, "2026-03-03 23:00:00", 9999, true, {}, nullptr},
+        {2, "2026-03-03 10:00:00", 5450, false, {}, nullptr},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.underAge) + " " + k.clock);
@@ -275,8 +278,18 @@ TEST(DesktopHost, AnswersXuanzeWithTheChecksThatFitTheStoredVerification) {
         static_cast<fw::RecordingHost&>(game.rt.host()).clearCalls();
         game.frames(1);
         auto calls = hostCalls(game.rt);
-        EXPECT_EQ(calls, k.calls);
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + std::min<std::size_t>(calls.size(), 1)), k.calls);
         EXPECT_EQ(hostCalls(game.rt, false).front(), "xuanze");
-        EXPECT_EQ(game.rt.quitRequested(), !k.calls.empty());
+        const bool endsAtOnce = !k.calls.empty() && !k.board;
+        EXPECT_EQ(game.rt.quitRequested(), endsAtOnce);
+        if (!k.board) continue;
+        // The board first, the game stopped behind it; the end when the player leaves it or
+        // after a while.
+        EXPECT_TRUE(game.shown(k.board));
+        EXPECT_EQ(game.rt.time().timeScale(), 0);
+        game.seconds(DesktopHost::kBoardSeconds - 1);
+        EXPECT_FALSE(game.rt.quitRequested());
+        game.seconds(1.1);
+        EXPECT_TRUE(game.rt.quitRequested());
     }
 }

@@ -26,6 +26,7 @@ TEST(IDVerificantion, TheFormAnswersEveryKindOfReply) {
         bool sent;                      // a request went out
     };
     const std::string none = "<not shown>";
+    const std::string network = IDVerificantion::kNetworkFailed, service = IDVerificantion::kServiceFailed;
     const Case cases[] = {
         {"an adult", {}, "", "张三", kAdultId, 1, none, true},
         {"a minor", {}, "", "李四", kMinorId, 2, none, true},
@@ -33,13 +34,13 @@ TEST(IDVerificantion, TheFormAnswersEveryKindOfReply) {
         {"17 characters", {}, "", "张三", "11010119900101999", 0, "请输入正确的身份信息", false},
         {"19 characters", {}, "", "张三", "1101011990010199922", 0, "请输入正确的身份信息", false},
         {"no name", {}, "", "", kAdultId, 0, "请输入正确的身份信息", false},
-        {"service down", {"down"}, "", "张三", kAdultId, 0, none, true},
-        {"slower than the time-out", {"--fault", "hang=3"}, "", "张三", kAdultId, 0, none, true},
-        {"HTTP 500", {"--fault", "status500"}, "", "张三", kAdultId, 0, none, true},
-        {"not JSON", {"--fault", "notjson"}, "", "张三", kAdultId, 0, none, true},
-        {"no status", {"--fault", "nostatus"}, "", "张三", kAdultId, 0, none, true},
-        {"no birthday", {"--fault", "nobirthday"}, "", "张三", kAdultId, 0, none, true},
-        {"a wrong access code", {}, "00000000000000000000000000000000", "张三", kAdultId, 0, none, true},
+        {"service down", {"down"}, "", "张三", kAdultId, 0, network, true},
+        {"slower than the time-out", {"--fault", "hang=3"}, "", "张三", kAdultId, 0, network, true},
+        {"HTTP 500", {"--fault", "status500"}, "", "张三", kAdultId, 0, network, true},
+        {"not JSON", {"--fault", "notjson"}, "", "张三", kAdultId, 0, service, true},
+        {"no status", {"--fault", "nostatus"}, "", "张三", kAdultId, 0, service, true},
+        {"no birthday", {"--fault", "nobirthday"}, "", "张三", kAdultId, 0, service, true},
+        {"a wrong access code", {}, "00000000000000000000000000000000", "张三", kAdultId, 0, network, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -100,6 +101,35 @@ TEST(IDVerificantion, AnAdultHasHadTheEighteenthBirthday) {
         ASSERT_TRUE(game.until([&] { return game.rt.prefs().getInt("UnderAge", 0) != 0; }));
         EXPECT_EQ(game.rt.prefs().getInt("UnderAge", 0), underAge) << born;
     }
+}
+
+// While the check is out the form says so and confirm does nothing; a failed check says to try
+// again, and the next try goes through once the service is back.
+TEST(IDVerificantion, TheFormShowsTheCheckUnderWayAndNeverSubmitsTwice) {
+    TempDir dir;
+    ServicesProcess slow(dir.path / "s.db", {"--fault", "hang=2"});
+    GameRuntime game(slow.url(), kClock, 1);
+    game.start();
+    game.seconds(3.5);
+    auto* confirm = game.rt.find("VerificationCanvas/Form/Confirm")->getComponent<fw::UiButton>();
+    game.submit("张三", kAdultId);
+    game.frames(1);
+    EXPECT_EQ(game.text(kError), IDVerificantion::kChecking);
+    EXPECT_FALSE(confirm->enabled()) << "the button is off while the check is out";
+    game.form()->confirmOnClick();
+    confirm->click();
+    EXPECT_EQ(game.http().sentCount(), 1u) << "no second request";
+    ASSERT_TRUE(game.until([&] { return game.text(kError) == IDVerificantion::kNetworkFailed; }));
+    EXPECT_TRUE(confirm->enabled());
+    EXPECT_EQ(game.rt.prefs().getInt("UnderAge", 0), 0);
+
+    ServicesProcess back(dir.path / "s2.db");
+    game.http().settings().verificationBase = back.url();
+    game.form()->url = back.url() + "/nidCard";
+    game.form()->confirmOnClick();
+    EXPECT_EQ(game.text(kError), IDVerificantion::kChecking);
+    ASSERT_TRUE(game.until([&] { return game.rt.prefs().getInt("UnderAge", 0) == 1; }));
+    EXPECT_EQ(game.http().sentCount(), 2u);
 }
 
 TEST(IDVerificantion, ReadsTheBirthdayFormsTheServiceMayUse) {

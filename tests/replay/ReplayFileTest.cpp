@@ -93,7 +93,7 @@ TEST(ReplayFile, RefusesForeignAndDamagedFilesByName) {
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
     std::string nextVersion = good;
-    nextVersion[4] = 2;
+    nextVersion[4] = 3;
     struct Case {
         const char* what;
         std::string bytes;
@@ -101,7 +101,7 @@ TEST(ReplayFile, RefusesForeignAndDamagedFilesByName) {
     } cases[] = {
         {"empty", "", "not a replay file"},
         {"another kind of file", "PNG\r\n\x1a\nsomething else entirely", "not a replay file"},
-        {"another version", nextVersion, "version 2"},
+        {"another version", nextVersion, "version 3"},
         {"a flipped byte", flipped, "damaged"},
         {"cut short", good.substr(0, good.size() - 5), "damaged"},
         {"a body that does not unpack", good.substr(0, 16) + std::string(40, 'x'), "damaged"},

@@ -120,12 +120,10 @@ TEST_F(ReplayRideTest, AKeptRideHoldsNoIdentityNumber) {
     ASSERT_EQ(programtest::run("prefs set PlayerName string 张三 --prefs " + store).exitCode, 0);
     ASSERT_EQ(ride(store, "10", "", "live.json").exitCode, 0);
     const fw::Replay kept = fw::loadReplay(store + "-replays/ride-1.fwr");
-    bool sawName = false;
     for (const fw::PrefEntry& e : kept.prefs) {
         EXPECT_EQ(e.s.find("110101199001019992"), std::string::npos) << e.key;
-        sawName = sawName || (e.key == "PlayerName" && e.s == "张三");
+        EXPECT_EQ(e.s.find("张三"), std::string::npos) << e.key;
     }
-    EXPECT_TRUE(sawName) << "only the identity number is held back";
     ASSERT_EQ(replay(store + "-replays/ride-1.fwr", "again.json").exitCode, 0);
     EXPECT_EQ(report("live.json"), report("again.json"));
 }
