@@ -4,6 +4,7 @@
 #include "Services.h"
 #include "engine/app/Host.h"
 #include "game/compliance/jishiqi.h"
+#include "game/compliance/ComplianceComponents.h"
 #include "game/host/DesktopHost.h"
 
 using namespace compliancetest;
@@ -105,6 +106,106 @@ TEST(TimerManager, TheDaysLimitIsNinetyMinutesAndThreeHoursOnHolidays) {
     EXPECT_TRUE(h.game.text("TimerManager/OverTimeBoard/burangwan").starts_with("您目前为未成年人账号"));
 }
 
+TEST(TimerManager, TheHolidayTableDayByDay) {
+    struct Case {
+        int month, day;
+        bool holiday;
+    };
+    const Case cases[] = {
+        {1, 1, true},   {1, 2, false},  {12, 31, false}, {2, 10, false}, {2, 11, true},  {2, 17, true},
+        {2, 18, false}, {4, 5, true},   {4, 4, false},   {5, 1, true},   {5, 2, false},  {5, 4, true},
+        {5, 5, true},   {5, 6, false},  {6, 24, false},  {6, 25, true},  {6, 26, true},  {6, 27, false},
+        {10, 1, true},  {10, 3, true},  {10, 4, false},  {7, 1, false},
+    };
+    for (const Case& k : cases) EXPECT_EQ(TimerManager::isHolidayDate(k.month, k.day), k.holiday) << k.month << "/" << k.day;
+}
+
+// The day's total goes to the service whenever play ends or pauses for good: the board, leaving a
+// scene (a process started in the home scene, as the persistent objects let it).
+TEST(TimerManager, ReportsWhenABoardComesAndWhenPlayLeavesAScene) {
+    struct Case {
+        const char* what;
+        const char* clock;
+        float played;     // today's, stored
+        double seconds;   // of play after the start
+        bool sceneChange; // the home scene is left for the ride
+        double record;    // on the service afterwards (-1: nothing)
+    };
+    const Case cases[] = {
+        {"the over-time board during play", "2026-03-03 10:00:00", 5390, 12, false, 5400},
+        {"the over-time board at the start", "2026-03-03 10:00:00", 5450, 1, false, 5450},
+        {"the curfew board during play", "2026-03-03 21:59:50", 100, 12, false, 110},
+        {"the curfew board at the start keeps today's time", "2026-03-03 22:10:00", 1000, 1, false, 1000},
+        {"into the ride after 20 s", "2026-03-03 10:00:00", 100, 20, true, 120},
+        {"20 s in one scene: the next report is due at 60 s", "2026-03-03 10:00:00", 100, 20, false, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir dir;
+        ServicesProcess services(dir.path / "s.db");
+        GameRuntime game(services.url(), k.clock);
+        game.rt.prefs().setInt("UnderAge", 2);
+        game.rt.prefs().setString("PlayerIdCard", kMinorId);
+        game.rt.prefs().setString("LastDateTime", "2026/3/3");
+        game.rt.prefs().setFloat("PlayTime", k.played);
+        startComplianceObjects(game.rt);
+        game.start("MainMenu");
+        game.seconds(k.seconds);
+        if (k.sceneChange) {
+            game.rt.scenes().switchNow("GamePlay");
+            game.frames(1);
+        }
+        ASSERT_TRUE(game.http().waitIdle(5));
+        httplib::Client c("127.0.0.1", services.port());
+        auto r = c.Post("/verified/output.php", nlohmann::json{{"game_id", IDVerificantion::gameid_data}, {"id_card", kMinorId}}.dump(),
+                        "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        auto record = nlohmann::json::parse(r->body, nullptr, false);
+        if (k.record < 0) {
+            EXPECT_EQ(r->body, "null");
+            continue;
+        }
+        ASSERT_TRUE(record.is_object()) << r->body;
+        const std::string data = record["PlayerData"];
+        EXPECT_NEAR(std::stod(data.substr(data.find(',') + 1)), k.record, 0.1) << data;
+    }
+}
+
+// Nothing the game does afterwards restarts the world behind a board: a resume, a reload's
+// start, the video stand-in's hand-back all set the time scale in vain.
+TEST(TimerManager, ABoardKeepsTheWorldStillAndItsInputToItself) {
+    MinorGame m("2026-03-03 23:00:00");
+    m.begin();
+    m.game.frames(1);
+    ASSERT_TRUE(m.game.shown(kBoardCurfew));
+    m.game.rt.time().setTimeScale(1);
+    m.game.rt.scenes().switchNow("GamePlay");
+    m.game.frames(2);
+    EXPECT_EQ(m.game.rt.time().timeScale(), 0);
+    EXPECT_TRUE(m.game.shown(kBoardCurfew)) << "the board goes along to the next scene";
+    // Keys and touches of a frame reach the UI (the board's own buttons), not the game behind it.
+    struct Reader : fw::Component {
+        bool sawKey = false, sawPointer = false;
+        void frameTick() override {
+            sawKey = sawKey || input().keyDown(fw::Key::Escape) || input().keyDown(fw::Key::Space);
+            sawPointer = sawPointer || input().pointerDown() || !input().typedText().empty();
+        }
+    };
+    auto* reader = m.game.rt.createObject("Reader").addComponent<Reader>();
+    m.game.frames(1);
+    m.game.rt.onInputRead = [](fw::Runtime& rt) {
+        rt.input().pressKey(fw::Key::Escape);
+        rt.input().pressKey(fw::Key::Space);
+        rt.input().pointerPress({640, 360});
+        rt.input().typeText("x");
+    };
+    m.game.frames(1);
+    m.game.rt.onInputRead = nullptr;
+    m.game.frames(1);
+    EXPECT_FALSE(reader->sawKey);
+    EXPECT_FALSE(reader->sawPointer);
+}
+
 TEST(TimerManager, TipsAtEveryHalfHourEachOnce) {
     struct Case {
         const char* date;
@@ -117,10 +218,11 @@ TEST(TimerManager, TipsAtEveryHalfHourEachOnce) {
         {kTuesday, 2700, ""},
         {"2026-05-01", 5399.9f, "剩余时间：90分钟"},
         {"2026-05-01", 9000 - 0.1f, "剩余时间：30分钟"},
+        {"2026-03-03 21:45:00", 1799.9f, "剩余时间：15分钟"}, // the curfew comes first
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.date) + " " + std::to_string(k.from));
-        MinorGame m(std::string(k.date) + " 10:00:00");
+        MinorGame m(std::string(k.date) + (std::string(k.date).size() > 10 ? "" : " 10:00:00"));
         m.begin();
         m.timer().PlayTime = k.from;
         m.game.seconds(0.5);

@@ -156,6 +156,7 @@ TEST(IDVerificantion, AMinorSeesTheRemainingTimeThenTheHomeScene) {
         {"a holiday", "2026-10-01 10:00:00", "", "剩余时间：180分钟"},
         {"30 minutes played today", kClock, "2026/3/3,1800.5", "剩余时间：60分钟"},
         {"played on another day", kClock, "2026/3/2,5000", "剩余时间：90分钟"},
+        {"two minutes before the curfew", "2026-03-03 21:58:00", "", "剩余时间：2分钟"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -174,9 +175,11 @@ TEST(IDVerificantion, AMinorSeesTheRemainingTimeThenTheHomeScene) {
         ASSERT_TRUE(game.until([&] { return game.shown(kTipLabel); }));
         EXPECT_EQ(game.text(kTipLabel), k.tip);
         EXPECT_EQ(game.text("VerificationCanvas/TimeTip/Tishiq"), "您是未成年人，按照有关规定，您每天只能在线90分钟游戏");
+        const float played = TimerManager::Instance->PlayTime;
         game.seconds(3.1);
         EXPECT_FALSE(game.shown(kTipLabel)) << "the tip goes after 3 s";
         EXPECT_EQ(game.rt.scenes().activeSceneName(), "Verification");
+        EXPECT_EQ(TimerManager::Instance->PlayTime, played) << "nothing is counted before the home scene";
         game.seconds(3);
         EXPECT_EQ(game.rt.scenes().activeSceneName(), "MainMenu");
         ASSERT_NE(TimerManager::Instance, nullptr);
