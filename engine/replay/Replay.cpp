@@ -122,6 +122,7 @@ std::uint32_t getU32(std::string_view in, std::size_t at) {
 // Event tags: the input kinds by number, the script calls after them, then the answers.
 constexpr std::uint8_t kScriptTag = 64;
 constexpr std::uint8_t kAnswerTag = 96;
+constexpr std::uint8_t kClockTag = 97;
 
 void writeEvent(Writer& w, const Replay::Event& ev) {
     if (const auto* e = std::get_if<InputEvent>(&ev)) {
@@ -156,6 +157,11 @@ void writeEvent(Writer& w, const Replay::Event& ev) {
         }
         return;
     }
+    if (const auto* c = std::get_if<ClockReading>(&ev)) {
+        w.u8(kClockTag);
+        w.signedVarint(c->seconds);
+        return;
+    }
     if (const auto* a = std::get_if<ServiceAnswer>(&ev)) {
         w.u8(kAnswerTag);
         w.u8(a->ok ? 1 : 0);
@@ -176,6 +182,7 @@ void writeEvent(Writer& w, const Replay::Event& ev) {
 
 Replay::Event readEvent(Reader& r, std::uint32_t version) {
     const std::uint8_t tag = r.u8();
+    if (tag == kClockTag && version >= 2) return ClockReading{r.signedVarint()};
     if (tag == kAnswerTag && version >= 2) {
         ServiceAnswer a;
         a.ok = r.u8() != 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A ride kept as it reached the frame loop: the seed, each frame's unscaled time, every input
-// event and every web service's answer on the frame it arrived, so that the ride can be played
-// again exactly without asking any service; beside it the rider's pose per physics step, which a
+// event, every web service's answer and every change of the local clock's second on the frame it
+// arrived, so that the ride can be played again exactly without asking any service; beside it the rider's pose per physics step, which a
 // ghost rides along with. A kept ride holds no identity of the player: the loop keeps the
 // identity keys blanked, the text typed into the identity form as placeholders, and of the
 // answers only what the game reads.
@@ -51,6 +51,12 @@ struct ServiceAnswer {
     bool operator==(const ServiceAnswer&) const = default;
 };
 
+/// The local clock, to the second, from the frame it first showed that second on.
+struct ClockReading {
+    std::int64_t seconds = 0; // since 1970, no zone
+    bool operator==(const ClockReading&) const = default;
+};
+
 /// Where the rider was after one physics step.
 struct RiderPose {
     Vec3 position{0, 0, 0};
@@ -58,13 +64,13 @@ struct RiderPose {
 };
 
 struct Replay {
-    static constexpr std::uint32_t kVersion = 2; // 2 added the services' answers; 1 is still read
+    static constexpr std::uint32_t kVersion = 2; // 2 added the services' answers and the clock; 1 is still read
     // The longest ride kept: over four hours at 60 frames a second. It bounds what a damaged
     // file can make the reader allocate.
     static constexpr std::size_t kMaxFrames = 1'000'000;
     static constexpr std::size_t kMaxPoses = 1'000'000;
 
-    using Event = std::variant<InputEvent, ScriptCall, ServiceAnswer>;
+    using Event = std::variant<InputEvent, ScriptCall, ServiceAnswer, ClockReading>;
     struct Frame {
         float seconds = 0;          // the unscaled frame time fed to the frame loop
         std::vector<Event> events;  // in the order they reached the frame

@@ -63,17 +63,24 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
                            const std::vector<std::string>& hidden) {
     log_ = &rt.log();
     rt_ = &rt;
+    LocalClock& clock = rt.device().clock();
     if (playing_) {
         rt.setPrefs(std::make_unique<MemoryPreferences>(replay_.prefs));
-        rt.device().clock().startAt(LocalClock::fromSeconds(replay_.clock));
+        // A ride of the first version kept no clock: its playback's runs on the frames.
+        const bool kept = std::ranges::any_of(replay_.frames, [](const Replay::Frame& f) {
+            return std::ranges::any_of(f.events, [](const Replay::Event& e) { return std::holds_alternative<ClockReading>(e); });
+        });
+        if (kept) clock.setElapsedSource([this] { return clockElapsed_; });
+        clock.startAt(LocalClock::fromSeconds(replay_.clock));
         return;
     }
     replay_.seed = seed.value_or(kDefaultSeed);
     replay_.scene = scene;
-    replay_.clock = LocalClock::toSeconds(rt.device().clock().now());
-    // A headless ride's clock runs on its frames, as its playback's does: it starts on the
-    // same whole second. A window's clock stays the wall's (the play-time rules read it).
-    if (rt.headless()) rt.device().clock().startAt(LocalClock::fromSeconds(replay_.clock));
+    replay_.clock = LocalClock::toSeconds(clock.now());
+    headless_ = rt.headless();
+    clockOrigin_ = std::chrono::steady_clock::now();
+    clock.setElapsedSource([this] { return clockElapsed_; });
+    clock.startAt(LocalClock::fromSeconds(replay_.clock));
     replay_.prefs = rt.prefs().entries();
     hidden_ = hidden;
     for (PrefEntry& e : replay_.prefs)
@@ -140,14 +147,26 @@ std::optional<float> ReplaySession::frameTime(float live, bool headless) {
         replay_.width = rt_->screen().width;
         replay_.height = rt_->screen().height;
     }
+    // A window's clock keeps to the wall (a stalled or stopped window must not hold back the
+    // night); a headless ride's to its frames.
+    clockElapsed_ = headless_ ? clockElapsed_ + seconds
+                              : std::chrono::duration<double>(std::chrono::steady_clock::now() - clockOrigin_).count();
     if (replay_.frames.size() < Replay::kMaxFrames) {
         replay_.frames.push_back({seconds, {}});
+        noteClock();
     } else if (!tooLong_) {
         tooLong_ = true; // the ride runs on; only its keeping ends
         rt_->input().onFeed = nullptr;
         if (log_) log_->write("The ride is too long to keep as a replay");
     }
     return seconds;
+}
+
+void ReplaySession::noteClock() {
+    const std::int64_t now = LocalClock::toSeconds(rt_->device().clock().now());
+    if (now == lastClock_) return;
+    lastClock_ = now;
+    replay_.frames.back().events.emplace_back(ClockReading{now});
 }
 
 void ReplaySession::feed(Runtime& rt) {
@@ -157,6 +176,8 @@ void ReplaySession::feed(Runtime& rt) {
             rt.input().apply(*in);
         } else if (const auto* a = std::get_if<ServiceAnswer>(&e)) {
             if (http_) http_->playAnswer(HttpResponse{a->ok, a->status, a->body, a->error});
+        } else if (const auto* c = std::get_if<ClockReading>(&e)) {
+            clockElapsed_ = static_cast<double>(c->seconds - replay_.clock);
         } else if (runScript) {
             runScript(std::get<ScriptCall>(e));
         }

@@ -4,6 +4,8 @@
 //
 // It lives in the runtime as a system, so that the ride's ghost can hand it the rider's poses and
 // ask for the poses of the ride it rides against.
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +80,14 @@ class ReplaySession : public System {
     HttpClient* http_ = nullptr;
     std::vector<std::string> hidden_;        // recording: the preferences that hold the identity
     std::vector<std::string> identity_;      // recording: their values as the ride found them
+    // The local clock, read once per frame: a recording's runs from its start on the frames'
+    // times (headless) or on the wall (a window), and each new second is kept; a playback's
+    // stands on the second kept last.
+    bool headless_ = true;
+    double clockElapsed_ = 0;                // seconds since the clock's start, as of this frame
+    std::chrono::steady_clock::time_point clockOrigin_{};
+    std::int64_t lastClock_ = INT64_MIN;
+    void noteClock();
 };
 
 } // namespace fw
