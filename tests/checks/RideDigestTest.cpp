@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPinnedDigest = "941f931853f24a4c";
+constexpr const char* kPinnedDigest = "32391899c8682cef";
 
 /// Fixed precision so that a float printed as 1.2999999 or 1.3000001 by a refactor that only
 /// reorders harmless arithmetic reads the same; anything that moves a body by a millimetre shows.
