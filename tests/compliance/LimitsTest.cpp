@@ -178,8 +178,10 @@ TEST(TimerManager, ABoardKeepsTheWorldStillAndItsInputToItself) {
     m.begin();
     m.game.frames(1);
     ASSERT_TRUE(m.game.shown(kBoardCurfew));
-    m.game.rt.time().setTimeScale(1);
-    m.game.rt.scenes().switchNow("GamePlay");
+    m.game.rt.scenes().switchNow("GamePlay"); // the ride's start asks for time scale 1
+    m.game.frames(2);                          // and the host has heard of the night by now
+    m.game.rt.time().setTimeScale(1);          // a resume
+    m.game.rt.scenes().switchNow("GamePlay");  // a reload
     m.game.frames(2);
     EXPECT_EQ(m.game.rt.time().timeScale(), 0);
     EXPECT_TRUE(m.game.shown(kBoardCurfew)) << "the board goes along to the next scene";
