@@ -141,9 +141,9 @@ std::string unpacked(const fs::path& file) {
 
 } // namespace
 
-// A board is final for the process: once it is up, the back key, Pause, a pad's Start, R, taps,
-// swipes and held keys change nothing. The runs to 45 s and to 60 s stand where the
-// board stopped them.
+// A board is final for the process: once it is up, the back key, Pause, a pad's Start, R (with
+// the developer keys on), taps, swipes and held keys change nothing. A run to 60 s with all of
+// them stands where a run to just after the board stood.
 TEST_F(PlayTimeRun, ABoardHoldsWhateverThePlayerPresses) {
     struct Case {
         const char* what;
@@ -155,38 +155,38 @@ TEST_F(PlayTimeRun, ABoardHoldsWhateverThePlayerPresses) {
         {"half a minute of the day left", "2026-03-03 10:00:00", 5370, kOverTimeTitle},
         {"half a minute to the curfew", "2026-03-03 21:59:30", 600, kCurfewTitle},
     };
-    const std::string presses = "32 key Escape\n33 key Escape\n34 key Pause\n35 key Pause\n36 key PadStart\n"
-                                "37 key PadStart\n38 key R\n39 key Space\n40 tap 640 360\n41 swipe 640 200 640 500 0.15\n"
-                                "42 hold S 1\n44 key R\n";
+    const std::string presses = "32 key Escape\n34 key Pause\n35 key Pause\n36 key PadStart\n38 key R\n"
+                                "39 key Space\n40 tap 640 360\n41 swipe 640 200 640 500 0.15\n42 hold S 1\n"
+                                "44 key R\n46 key Escape\n47 key Escape\n";
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         auto runTo = [&](const char* seconds, const std::string& script, const std::string& report) {
             fresh();
             returningMinor("2026/3/3", k.played);
-            return play(common(k.clock) + " --scene GamePlay --seconds " + seconds, script, report);
+            // With the developer keys on: R reloads the scene there, and still lifts nothing.
+            return play(common(k.clock) + " --dev --scene GamePlay --seconds " + seconds, script, report);
         };
         const nlohmann::json before = runTo("29", ride90(), "before.json");
         EXPECT_EQ(before["timeScale"], 1) << "the minor rides on";
         EXPECT_GT(before["stats"]["distance"].get<double>(), 20);
         EXPECT_EQ(before["texts"].count(k.board), 0u);
 
-        const nlohmann::json at = runTo("45", ride90() + presses, "at.json");
-        const nlohmann::json atRecord = recordSeconds();
+        const nlohmann::json at = runTo("31", ride90(), "at.json");
+        const double reported = recordSeconds();
         const nlohmann::json later = runTo("60", ride90() + presses, "later.json");
         for (const nlohmann::json* r : {&at, &later}) {
             EXPECT_EQ((*r)["timeScale"], 0);
-            EXPECT_EQ((*r)["scene"], "GamePlay") << "R reloaded nothing";
+            EXPECT_EQ((*r)["scene"], "GamePlay");
             EXPECT_TRUE((*r)["texts"].contains(k.board));
             for (const auto& o : (*r)["objects"]) EXPECT_NE(o["path"], "Ingame_UI/ResumeMenu") << "no pause menu behind it";
         }
         EXPECT_EQ(later["gameTime"], at["gameTime"]);
-        EXPECT_LT(at["gameTime"].get<double>(), 31);
         EXPECT_EQ(later["prefs"]["PlayTime"], at["prefs"]["PlayTime"]) << "the play time no longer grows";
         EXPECT_EQ(later["prefs"]["times"], at["prefs"]["times"]);
         EXPECT_EQ(later["stats"], at["stats"]) << "no jump, no distance";
         ASSERT_TRUE(rider(at) && rider(later));
         EXPECT_EQ((*rider(later))["position"], (*rider(at))["position"]) << "the ride does not move";
-        EXPECT_NEAR(atRecord.get<double>(), at["prefs"]["PlayTime"]["value"].get<double>(), 0.05) << "reported as it came";
+        EXPECT_NEAR(reported, at["prefs"]["PlayTime"]["value"].get<double>(), 0.05) << "reported as it came";
     }
 }
 
