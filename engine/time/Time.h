@@ -27,7 +27,6 @@ public:
         frozen_ = true;
         timeScale_ = 0;
     }
-    bool frozen() const { return frozen_; }
     std::uint64_t frameCount() const { return frames_; }
     bool inPhysicsStep() const { return inPhysics_; }
 
