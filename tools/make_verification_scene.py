@@ -131,6 +131,8 @@ scene = {
          "transform": {"position": [0, 2, -10]},
          "components": [{"type": "Camera", "fieldOfView": 55, "nearClip": 0.3, "farClip": 100,
                          "skyTopColor": [0.16, 0.32, 0.58, 1], "skyHorizonColor": [0.55, 0.72, 0.9, 1]}]},
+        # The form, the retry button and the boards answer the arrows, Tab and Enter (and a pad).
+        {"name": "Navigation", "components": [{"type": "MenuNavigator"}]},
         {"template": "compliance/TimerManager"},
         {"template": "compliance/jishiqi"},
         obj(C, [canvas(0)], [

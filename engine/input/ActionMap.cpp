@@ -9,12 +9,12 @@ namespace {
 
 constexpr std::array<std::string_view, kActions.size()> kNames{"Jump", "Duck", "Pause", "Back"};
 
-// A pad's A, X and upper face button jump, B and the triggers duck, Start pauses; B is also the
-// menus' back (in the ride the back key pauses, so B ducks there and does not stop the ride).
+// A pad's A, X and upper face button jump, B and the triggers duck, Start pauses; B and Back are
+// the menus' back (in the ride the back key pauses, so B ducks there and does not stop the ride).
 constexpr Key kPadJump[] = {Key::PadA, Key::PadX, Key::PadY};
 constexpr Key kPadDuck[] = {Key::PadB, Key::PadLeftTrigger, Key::PadRightTrigger};
 constexpr Key kPadPause[] = {Key::PadStart};
-constexpr Key kPadBack[] = {Key::PadB};
+constexpr Key kPadBack[] = {Key::PadB, Key::PadBack};
 
 // Enter confirms in the menus, the arrows left and right lean and move between buttons, F11
 // switches fullscreen, the backquote opens the console, R restarts a ride, P and Q are the

@@ -35,7 +35,7 @@ Gamepads::~Gamepads() {
 std::span<const Key> Gamepads::keysForButton(int button) {
     static constexpr Key up[] = {Key::Up}, down[] = {Key::Down}, left[] = {Key::Left}, right[] = {Key::Right};
     static constexpr Key a[] = {Key::Enter, Key::PadA}, b[] = {Key::PadB}, x[] = {Key::PadX}, y[] = {Key::PadY};
-    static constexpr Key start[] = {Key::PadStart};
+    static constexpr Key start[] = {Key::PadStart}, back[] = {Key::PadBack};
     switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return up;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return down;
@@ -46,6 +46,7 @@ std::span<const Key> Gamepads::keysForButton(int button) {
     case SDL_CONTROLLER_BUTTON_X: return x;
     case SDL_CONTROLLER_BUTTON_Y: return y;
     case SDL_CONTROLLER_BUTTON_START: return start;
+    case SDL_CONTROLLER_BUTTON_BACK: return back;
     default: return {};
     }
 }

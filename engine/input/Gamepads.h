@@ -1,6 +1,6 @@
 #pragma once
 // Gamepads through SDL's game-controller interface, fed into an Input as keys: the d-pad as the
-// arrow keys, A also as Enter (the menus' confirm), the face buttons, Start and the triggers as the
+// arrow keys, A also as Enter (the menus' confirm), the face buttons, Start, Back and the triggers as the
 // pad keys the action map binds (jump, duck, pause, the menus' back), and the left stick as an
 // axis (and, pushed far enough, as the arrow keys too).
 //

@@ -39,6 +39,7 @@ constexpr KeyNameEntry kKeyNames[] = {
     {"PadA", Key::PadA}, {"PadB", Key::PadB}, {"PadX", Key::PadX}, {"PadY", Key::PadY},
     {"PadStart", Key::PadStart}, {"PadLeftTrigger", Key::PadLeftTrigger},
     {"PadRightTrigger", Key::PadRightTrigger},
+    {"PadBack", Key::PadBack},
     // Other spellings people write in scripts.
     {"Return", Key::Enter}, {"Esc", Key::Escape}, {"UpArrow", Key::Up}, {"DownArrow", Key::Down},
     {"LeftArrow", Key::Left}, {"RightArrow", Key::Right},

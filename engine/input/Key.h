@@ -17,7 +17,7 @@ enum class Key : std::uint8_t {
     Minus, Equals, LeftBracket, RightBracket, Backslash, Semicolon, Quote, Comma, Period, Slash,
     Delete, Insert, Home, End, PageUp, PageDown, Pause,
     // A gamepad's buttons, pressed by Gamepads only: no keyboard reaches them.
-    PadA, PadB, PadX, PadY, PadStart, PadLeftTrigger, PadRightTrigger,
+    PadA, PadB, PadX, PadY, PadStart, PadLeftTrigger, PadRightTrigger, PadBack,
     Count
 };
 // clang-format on

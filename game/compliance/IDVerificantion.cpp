@@ -76,7 +76,16 @@ const std::string& IDVerificantion::gameId(fw::Runtime& rt) {
     return gameid_data;
 }
 
-void IDVerificantion::onStart() { invoke("HideJKGG", 3); }
+void IDVerificantion::onStart() {
+    invoke("HideJKGG", 3);
+    // Enter in either field confirms the form, as the confirm button does.
+    std::weak_ptr<fw::Component> self = weak_from_this();
+    for (auto* field : {nameInput.get(), idInput.get()})
+        if (field)
+            field->addSubmitListener([this, self](std::string_view) {
+                if (self.lock()) confirmOnClick();
+            });
+}
 
 void IDVerificantion::HideJKGG() {
     if (JKGG) JKGG->setActive(false);

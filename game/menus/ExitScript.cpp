@@ -14,12 +14,16 @@ void ExitScript::hideCoins() {
     if (TotalCoin) TotalCoin->setActive(false);
 }
 
+void ExitScript::showCoins() {
+    if (TotalCoin) TotalCoin->setActive(true);
+}
+
 void ExitScript::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
     const std::string_view s = senderText(sender);
     if (s == "Yes")
         runtime().device().quit();
     else if (s == "No") {
-        if (TotalCoin) TotalCoin->setActive(true);
+        showCoins();
         ToviEvents::OnBackButtonPress.raise();
     }
 }

@@ -11,6 +11,7 @@ public:
 
     void onActivate() override;   // hideCoins
     void hideCoins();
+    void showCoins();
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     void describe(fw::FieldVisitor& f) override;
 };

@@ -19,6 +19,9 @@ void MainMenu::onCreate() {
     fw::GameObject& quit = runtime().createObject("QuitGame");
     if (mainMenu) quit.transform().setParent(&mainMenu->transform(), false);
     SettingsPanel::ApplyStored(runtime());
+    // The scene opens on the main menu, whatever the record held when it was left (a ride leaves
+    // it at loading): the back key must find the menu that is on screen.
+    state().Menus.moveTo(MenuStates::mainMenu, MenuStates::mainMenu);
 }
 
 void MainMenu::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
@@ -50,6 +53,14 @@ void MainMenu::openExit() {
     if (ExitMenu && ExitMenu->activeSelf())
         if (auto* panel = ExitMenu->getComponent<ExitScript>()) panel->hideCoins();
     showMenu(ExitMenu, "ExitMenu");
+}
+
+void MainMenu::closeExit() {
+    state().Menus.currentMenu = MenuStates::mainMenu;
+    raiseMenu("MainMenu");
+    raiseMenu("ExitMenu");
+    if (ExitMenu)
+        if (auto* panel = ExitMenu->getComponent<ExitScript>()) panel->showCoins();
 }
 
 void MainMenu::describe(fw::FieldVisitor& f) {

@@ -15,12 +15,15 @@ public:
     fw::ObjectRef mainMenu;
     fw::ObjectRef Settings;
 
-    void onCreate() override;            // adds the "QuitGame" object under mainMenu, applies the stored settings
+    void onCreate() override;            // adds the "QuitGame" object under mainMenu, applies the stored settings,
+                                         // and puts the menu record at the main menu the scene shows
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     void describe(fw::FieldVisitor& f) override;
 
-private:
+    /// The exit question: the main menu slides away, the exit panel comes in, the coins go.
     void openExit();
+    /// Back from the exit question to the main menu, the coin display with it.
+    void closeExit();
 };
 
 /// Activates menu if it is inactive; otherwise raises groupName to bring it back in.

@@ -7,3 +7,5 @@
 
 /// Raises PlayMenuTween with a menu group's name: shows the group if hidden, hides it if shown.
 void raiseMenu(std::string_view groupName);
+/// Whether the group so named is up, or on its way in, in the running scene.
+bool menuShown(fw::Runtime& rt, std::string_view groupName);

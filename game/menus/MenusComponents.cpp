@@ -17,7 +17,6 @@
 #include "game/menus/SettingsPanel.h"
 #include "game/menus/BackClosesPanel.h"
 #include "game/menus/MenuBackButton.h"
-#include "game/menus/MenuNavigator.h"
 #include "game/menus/PlayerSelectionMenu.h"
 #include "game/menus/SplashScreen.h"
 #include "game/menus/StoreMenuScript.h"
@@ -48,7 +47,6 @@ void registerMenusComponents(fw::ClassRegistry& classes) {
     classes.add<CreditScene>("CreditScene");
     classes.add<SettingsPanel>("SettingsPanel");
     classes.add<ExitScript>("ExitScript");
-    classes.add<MenuNavigator>("MenuNavigator");
     classes.add<GridLayout>("GridLayout");
     classes.add<LevelLook>("LevelLook");
     classes.add<TiltControl>("TiltControl");

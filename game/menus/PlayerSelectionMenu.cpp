@@ -94,7 +94,12 @@ void PlayerSelectionMenu::OnButtonClick(const ToviSender& sender, const ToviEven
         raiseMenu("PlayerSelection");
     } else if (s == "FreeCoin") {
         state().Menus.moveTo(MenuStates::FreeCoinsScene, MenuStates::PlaySelections);
-        raiseMenu("PlayerSelection");
+        // From the not-enough-coins pop-up the rider menu has already slid away: the pop-up goes
+        // instead, so that the free coins come up alone.
+        if (menuShown(runtime(), "PlayerSelectInfficient"))
+            raiseMenu("PlayerSelectInfficient");
+        else
+            raiseMenu("PlayerSelection");
         showMenu(WatchVideoObj, "FreeCurrency");
     }
 }

@@ -1,6 +1,7 @@
 #include "game/uikit/MenusTweenHolder.h"
 
 #include "engine/reflect/Fields.h"
+#include "engine/scene/GameObject.h"
 #include "game/audio/LoopSounds.h"
 
 void MenusTweenHolder::onActivate() {
@@ -21,6 +22,15 @@ void MenusTweenHolder::PlayMenuTween(const ToviSender& sender, const ToviEventAr
     const std::string name = senderString(sender);
     for (MenuTween& group : MenuTweens)
         if (group.MenuName.find(name) != std::string::npos) group.PlayTween();
+}
+
+bool MenusTweenHolder::shows(std::string_view menuName) const {
+    for (const MenuTween& group : MenuTweens) {
+        if (group.MenuName != menuName || group.tweens.empty()) continue;
+        const ToviTweener* t = group.tweens.front().get();
+        return t && t->gameObject().activeInHierarchy() && t->endsAtRest();
+    }
+    return false;
 }
 
 void MenusTweenHolder::describe(fw::FieldVisitor& f) {

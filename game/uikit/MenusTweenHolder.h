@@ -16,6 +16,9 @@ public:
 
     /// PlayMenuTween: plays every group whose MenuName contains the sender's text.
     void PlayMenuTween(const ToviSender& sender, const ToviEventArgs& args);
+    /// Whether the group so named (exactly) is up or on its way in: its panel is active and its
+    /// first tweener's run ends at rest.
+    bool shows(std::string_view menuName) const;
 
     void describe(fw::FieldVisitor& f) override;
 };

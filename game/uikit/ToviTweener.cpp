@@ -70,6 +70,8 @@ void ToviTweener::StartTween() {
     if (selectedType == TweenerType::Position && UseSlidersForPosition && !rect) {
         const fw::Vec3 p = t.position();
         tweenFinish = p;
+        rest_ = p;
+        restKnown_ = true;
         tweenBegin = {p.x * OutX, p.y * OutY, p.z};
         t.setPosition(tweenBegin);
     } else if (useScaleAmount && selectedType == TweenerType::Scale && enabledCount == 1 && !rect) {
@@ -89,6 +91,8 @@ void ToviTweener::PrepareTween() {
     if (rect && enabledCount == 0 && PlayTweenOnStart) {
         const fw::Vec2 a = rect->anchoredPosition;
         tweenFinish = {a.x, a.y, 0};
+        rest_ = tweenFinish;
+        restKnown_ = true;
         // An element resting at 0 on an axis starts 100 units away on that axis.
         ZeroX = a.x == 0 ? 100 : a.x;
         ZeroY = a.y == 0 ? 100 : a.y;
@@ -99,6 +103,10 @@ void ToviTweener::PrepareTween() {
         tweenFinish = transform().localScale();
         rect = nullptr;
     }
+}
+
+bool ToviTweener::endsAtRest() const {
+    return restKnown_ && tweenFinish.x == rest_.x && tweenFinish.y == rest_.y;
 }
 
 void ToviTweener::beginTween() {

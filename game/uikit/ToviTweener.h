@@ -68,6 +68,8 @@ public:
     void PlayTween(const ToviSender& sender, const ToviEventArgs& args);
     /// Derives begin and finish from the layout rectangle or the scale.
     void PrepareTween();
+    /// Whether the current (or last) run ends where the object rests: a menu slid in, or sliding in.
+    bool endsAtRest() const;
 
     void describe(fw::FieldVisitor& f) override;
 
@@ -75,4 +77,6 @@ private:
     void write(const fw::Vec3& value);
 
     bool started_ = false;   // a start has been accepted since creation
+    fw::Vec3 rest_{0, 0, 0}; // where the object rests, once a position run has been prepared
+    bool restKnown_ = false;
 };

@@ -1,6 +1,7 @@
 #include "game/uikit/UikitComponents.h"
 
 #include "engine/reflect/ClassRegistry.h"
+#include "game/uikit/MenuNavigator.h"
 #include "game/uikit/MenusTweenHolder.h"
 #include "game/uikit/ToviAction.h"
 #include "game/uikit/ToviButton.h"
@@ -13,4 +14,5 @@ void registerUikitComponents(fw::ClassRegistry& classes) {
     classes.add<ToviTweener>("ToviTweener");
     classes.add<MenusTweenHolder>("MenusTweenHolder");
     classes.add<ToviUIFadeOutNIn>("ToviUIFadeOutNIn");
+    classes.add<MenuNavigator>("MenuNavigator");
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The UI kit's components: configurable buttons, trigger actions, tweens and UI fades.
+// The UI kit's components: configurable buttons, trigger actions, tweens, UI fades and the
+// keys-and-pad focus navigation.
 
 namespace fw {
 class ClassRegistry;
 }
 
-/// Registers ToviButton, ToviAction, ToviTweener, MenusTweenHolder and ToviUIFadeOutNIn by the
-/// names scene files use.
+/// Registers ToviButton, ToviAction, ToviTweener, MenusTweenHolder, ToviUIFadeOutNIn and
+/// MenuNavigator by the names scene files use.
 void registerUikitComponents(fw::ClassRegistry& classes);

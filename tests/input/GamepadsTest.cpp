@@ -19,7 +19,7 @@ TEST_F(GamepadsTest, ButtonsAndTheStickArriveAsTheKeysTheGameReads) {
     for (const Case& c : {Case{SDL_CONTROLLER_BUTTON_DPAD_UP, fw::Key::Up}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, fw::Key::Down},
                           Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, fw::Key::Left},
                           Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, fw::Key::Right}, Case{SDL_CONTROLLER_BUTTON_A, fw::Key::Enter},
-                          Case{SDL_CONTROLLER_BUTTON_B, fw::Key::PadB}}) {
+                          Case{SDL_CONTROLLER_BUTTON_B, fw::Key::PadB}, Case{SDL_CONTROLLER_BUTTON_BACK, fw::Key::PadBack}}) {
         frame();
         button(c.button, true);
         EXPECT_TRUE(input.keyDown(c.key)) << fw::keyName(c.key);
@@ -73,7 +73,7 @@ TEST_F(GamepadsTest, PullingAPadOutMidPressLetsGoOfEverythingAndItCanComeBack) {
 }
 
 TEST(GamepadButtons, ButtonsTheGameDoesNotUseMapToNoKey) {
-    for (int b : {int{SDL_CONTROLLER_BUTTON_GUIDE}, int{SDL_CONTROLLER_BUTTON_BACK}, 99, -1})
+    for (int b : {int{SDL_CONTROLLER_BUTTON_GUIDE}, 99, -1})
         EXPECT_TRUE(fw::Gamepads::keysForButton(b).empty()) << b;
 }
 

@@ -1,6 +1,6 @@
-// The menu record and its moves: the main menu's buttons, the back navigation table (every row,
-// including the rows that leave the state and so toggle the same groups on a second press), the
-// back buttons and the back key, and the exit panel.
+// The menu record and its moves: the main menu's buttons, the back navigation table (every row:
+// back returns to the menu the player came from and records it, so a second press walks on
+// instead of toggling the same groups back), the back buttons and the back key, and the exit panel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,7 @@ struct BackRow {
 class BackNavigation : public MenuTest, public ::testing::WithParamInterface<BackRow> {
 protected:
     MenuBackButton& back = make<MenuBackButton>("Back", [](MenuBackButton&) {});
+    MainMenu& home = make<MainMenu>("MenuSystem", [](MainMenu&) {});   // asks the exit question
 };
 
 TEST_P(BackNavigation, RaisesTheRowsGroupsInOrderAndNeverTouchesPreviousMenu) {
@@ -36,39 +37,43 @@ TEST_P(BackNavigation, RaisesTheRowsGroupsInOrderAndNeverTouchesPreviousMenu) {
     EXPECT_EQ(takeGroups(), row.raised);
     EXPECT_EQ(GameState::of(rt).Menus.currentMenu, row.after);
     EXPECT_EQ(GameState::of(rt).Menus.previousMenu, row.previous);
-    if (row.after == row.current) {   // a second press raises the same groups: they slide back
+    if (row.after == row.current) {   // a row that stays raises nothing: nothing toggles back
+        EXPECT_TRUE(row.raised.empty());
         back.onBackButtonPress({}, {});
-        EXPECT_EQ(takeGroups(), row.raised);
+        EXPECT_TRUE(takeGroups().empty());
     }
 }
 
 using enum MenuStates;
 INSTANTIATE_TEST_SUITE_P(
     EveryRow, BackNavigation,
-    ::testing::Values(BackRow{mainMenu, mainMenu, {"MainMenu"}, mainMenu},
-                      BackRow{PlaySelections, mainMenu, {"MainMenu", "PlayerSelection"}, PlaySelections},
+    ::testing::Values(BackRow{mainMenu, mainMenu, {"MainMenu", "ExitMenu"}, Exit},
+                      BackRow{PlaySelections, mainMenu, {"MainMenu", "PlayerSelection"}, mainMenu},
                       BackRow{loading, LevelSelection, {}, loading},
-                      BackRow{Exit, mainMenu, {"MainMenu", "ExitMenu"}, Exit},
+                      BackRow{Exit, mainMenu, {"MainMenu", "ExitMenu"}, mainMenu},
                       BackRow{LevelSelection, PlaySelections, {"TotalCurrency", "PlayerSelection", "LevelSelection"},
                               PlaySelections},
                       BackRow{ControllerSelection, LevelSelection, {"ControllerSelection", "LevelSelection"},
                               LevelSelection},
-                      BackRow{StoreSelection, mainMenu, {"MainMenu", "Store"}, StoreSelection},
-                      BackRow{CreditMenu, mainMenu, {"MainMenu", "CreditMenu"}, CreditMenu},
-                      BackRow{SettingsMenu, mainMenu, {"MainMenu", "SettingsMenu"}, SettingsMenu},
+                      BackRow{StoreSelection, mainMenu, {"MainMenu", "Store"}, mainMenu},
+                      BackRow{CreditMenu, mainMenu, {"MainMenu", "CreditMenu"}, mainMenu},
+                      BackRow{SettingsMenu, mainMenu, {"MainMenu", "SettingsMenu"}, mainMenu},
                       BackRow{InAppMenu, mainMenu, {}, InAppMenu},
-                      BackRow{FreeCoinsScene, mainMenu, {"MainMenu", "FreeCurrency"}, FreeCoinsScene},
-                      BackRow{FreeCoinsScene, PlaySelections, {"PlayerSelection", "FreeCurrency"}, FreeCoinsScene},
+                      BackRow{FreeCoinsScene, mainMenu, {"MainMenu", "FreeCurrency"}, mainMenu},
+                      BackRow{FreeCoinsScene, PlaySelections, {"PlayerSelection", "FreeCurrency"}, PlaySelections},
                       BackRow{FreeCoinsScene, StoreSelection, {}, FreeCoinsScene},
                       BackRow{static_cast<MenuStates>(42), mainMenu, {}, static_cast<MenuStates>(42)}));
 
-TEST_F(MenuTest, LevelSelectionWalksBackToRiderSelectionAndStaysThere) {
+// From the control choice all the way home and to the exit question, one menu at a time.
+TEST_F(MenuTest, RepeatedBacksWalkHomeAndAskTheExitQuestionThenCloseIt) {
     auto& back = make<MenuBackButton>("Back", [](MenuBackButton&) {});
-    GameState::of(rt).Menus.moveTo(MenuStates::LevelSelection, MenuStates::PlaySelections);
-    back.onBackButtonPress({}, {});
-    back.onBackButtonPress({}, {});
-    EXPECT_EQ(takeGroups(), (Groups{"TotalCurrency", "PlayerSelection", "LevelSelection", "MainMenu", "PlayerSelection"}));
-    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::PlaySelections);
+    make<MainMenu>("MenuSystem", [](MainMenu&) {});
+    GameState::of(rt).Menus.moveTo(MenuStates::ControllerSelection, MenuStates::LevelSelection);
+    for (int i = 0; i < 5; ++i) back.onBackButtonPress({}, {});
+    EXPECT_EQ(takeGroups(), (Groups{"ControllerSelection", "LevelSelection", "TotalCurrency", "PlayerSelection",
+                                    "LevelSelection", "MainMenu", "PlayerSelection", "MainMenu", "ExitMenu", "MainMenu",
+                                    "ExitMenu"}));
+    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::mainMenu);
 }
 
 TEST_F(MenuTest, BackButtonsTheEventAndTheBackKeysReleaseWalkBackWhileOtherNamesDoNot) {
@@ -76,14 +81,17 @@ TEST_F(MenuTest, BackButtonsTheEventAndTheBackKeysReleaseWalkBackWhileOtherNames
     GameState::of(rt).Menus.moveTo(MenuStates::StoreSelection, MenuStates::mainMenu);
     for (const char* name : {"PlayerSelectionBack", "CreditsBack", "StoreBack", "LevelSelectionBack",
                              "ControlSelectionBack", "NoAvailable", "WatchVideoBack", "In_AppBack", "SettingsBack"}) {
+        GameState::of(rt).Menus.moveTo(MenuStates::StoreSelection, MenuStates::mainMenu);
         press(name);
         EXPECT_EQ(takeGroups(), (Groups{"MainMenu", "Store"})) << name;
     }
+    GameState::of(rt).Menus.moveTo(MenuStates::StoreSelection, MenuStates::mainMenu);
     for (const char* name : {"StoreBac", "StoreBack2", "Back", ""}) press(name);
     EXPECT_TRUE(takeGroups().empty());
 
     ToviEvents::OnBackButtonPress.raise();
     EXPECT_EQ(takeGroups(), (Groups{"MainMenu", "Store"}));
+    GameState::of(rt).Menus.moveTo(MenuStates::StoreSelection, MenuStates::mainMenu);
 
     int frame = 0;
     rt.onInputRead = [&frame](fw::Runtime& r) {

@@ -16,7 +16,7 @@
 #include "engine/render/RenderModule.h"
 #include "game/core/PrefKeys.h"
 #include "game/menus/LevelLook.h"
-#include "game/menus/MenuNavigator.h"
+#include "game/uikit/MenuNavigator.h"
 #include "game/menus/TiltControl.h"
 #include "game/menus/UpgradeBoosts.h"
 #include "game/ride/PlayerController.h"

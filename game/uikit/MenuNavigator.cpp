@@ -1,17 +1,28 @@
-#include "game/menus/MenuNavigator.h"
+#include "game/uikit/MenuNavigator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <string>
 
 #include "engine/input/Input.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiInputField.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/GameState.h"
 #include "game/core/ToviEvents.h"
 #include "game/uikit/ToviButton.h"
+
+namespace {
+bool isControl(fw::GameObject& o) {
+    return o.getComponent<ToviButton>() || o.getComponent<fw::UiButton>() || o.getComponent<fw::UiInputField>();
+}
+} // namespace
 
 std::vector<MenuNavigator::Target> MenuNavigator::reachableButtons() {
     std::vector<Target> out;
@@ -20,7 +31,9 @@ std::vector<MenuNavigator::Target> MenuNavigator::reachableButtons() {
     if (!ui) return out;
     const auto w = static_cast<float>(rt.screen().width), h = static_cast<float>(rt.screen().height);
     for (const fw::UiElement& e : ui->elements(rt)) {
-        if (!e.catchesTouches || e.groupAlpha <= 0.01f || !e.object->getComponent<ToviButton>()) continue;
+        if (!e.catchesTouches || e.groupAlpha <= 0.01f || !isControl(*e.object)) continue;
+        if (std::ranges::find(skip, e.object->name()) != skip.end()) continue;
+        if (std::ranges::any_of(out, [&](const Target& t) { return t.object == e.object; })) continue;
         const fw::Vec2 c = e.rect.center();
         if (c.x < 0 || c.y < 0 || c.x > w || c.y > h) continue;
         // Reachable means a tap on its centre would land on it, not on a pop-up above it.
@@ -48,19 +61,52 @@ std::optional<std::size_t> MenuNavigator::pick(const std::vector<Target>& target
     return best;
 }
 
+std::size_t MenuNavigator::tabOrder(const std::vector<Target>& targets, std::optional<std::size_t> from, bool back) {
+    // Controls whose centres lie within a row's height of each other read as one row.
+    constexpr float kRow = 24.0f;
+    auto row = [&](std::size_t i) { return -std::lround(targets[i].centre.y / kRow); };
+    std::vector<std::size_t> order(targets.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+        if (row(a) != row(b)) return row(a) < row(b);
+        return targets[a].centre.x < targets[b].centre.x;
+    });
+    const std::size_t n = order.size();
+    if (!from) return back ? order.back() : order.front();
+    const auto at = static_cast<std::size_t>(std::ranges::find(order, *from) - order.begin());
+    return order[(at + (back ? n - 1 : 1)) % n];
+}
+
+std::optional<std::size_t> MenuNavigator::indexOfSelected(const std::vector<Target>& targets) const {
+    auto* ui = runtime().system<fw::UiSystem>();
+    fw::GameObject* selected = ui ? ui->selected() : nullptr;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        if (targets[i].object == selected) return i;
+    return std::nullopt;
+}
+
 void MenuNavigator::move(fw::Vec2 dir) {
     const std::vector<Target> targets = reachableButtons();
     if (targets.empty()) return;
-    auto* ui = runtime().system<fw::UiSystem>();
-    fw::GameObject* selected = ui ? ui->selected() : nullptr;
-    const Target* from = nullptr;
-    for (const Target& t : targets)
-        if (t.object == selected) from = &t;
+    const std::optional<std::size_t> from = indexOfSelected(targets);
     const fw::Vec2 centre(static_cast<float>(runtime().screen().width) / 2, static_cast<float>(runtime().screen().height) / 2);
-    const std::optional<std::size_t> next = from ? pick(targets, from->centre, dir) : nearestToCentre(targets, centre);
-    if (!next) return;
-    if (ui) ui->select(targets[*next].object);
-    light(targets[*next].object);
+    const std::optional<std::size_t> next = from ? pick(targets, targets[*from].centre, dir) : nearestToCentre(targets, centre);
+    if (next) choose(targets[*next].object);
+}
+
+void MenuNavigator::tab(bool back) {
+    const std::vector<Target> targets = reachableButtons();
+    if (!targets.empty()) choose(targets[tabOrder(targets, indexOfSelected(targets), back)].object);
+}
+
+void MenuNavigator::choose(fw::GameObject* o) {
+    auto* ui = runtime().system<fw::UiSystem>();
+    if (!ui) return;
+    ui->select(o);
+    // A field takes the keys it is given; leaving it gives them back to the navigation.
+    auto* field = o ? o->getComponent<fw::UiInputField>() : nullptr;
+    if (field || ui->focusedField()) ui->focus(field);
+    light(o);
 }
 
 std::optional<std::size_t> MenuNavigator::nearestToCentre(const std::vector<Target>& targets, fw::Vec2 centre) {
@@ -112,10 +158,14 @@ void MenuNavigator::frameTick() {
     auto* ui = runtime().system<fw::UiSystem>();
     // A tap moves the selection too; the light follows it.
     if (ui && ui->selected() != lit_.get() && in.pointerDown()) light(nullptr);
-    if (in.keyDown(fw::Key::Up)) move({0, 1});
-    if (in.keyDown(fw::Key::Down)) move({0, -1});
-    if (in.keyDown(fw::Key::Left)) move({-1, 0});
-    if (in.keyDown(fw::Key::Right)) move({1, 0});
+    // While a key is being changed in the settings, the key pressed is the answer.
+    if (!GameState::of(runtime()).capturingKey) {
+        if (in.keyDown(fw::Key::Up)) move({0, 1});
+        if (in.keyDown(fw::Key::Down)) move({0, -1});
+        if (in.keyDown(fw::Key::Left)) move({-1, 0});
+        if (in.keyDown(fw::Key::Right)) move({1, 0});
+        if (in.keyDown(fw::Key::Tab)) tab(in.key(fw::Key::LeftShift) || in.key(fw::Key::RightShift));
+    }
     if (in.submitPressed() && ui) {
         fw::GameObject* target = ui->selected();
         // The UI has already run the submit path (the button's own action) this frame.
@@ -132,4 +182,5 @@ void MenuNavigator::onDeactivate() { light(nullptr); }
 void MenuNavigator::describe(fw::FieldVisitor& f) {
     f.field("highlightScale", highlightScale);
     f.field("highlightLift", highlightLift);
+    f.field("skip", skip);
 }
