@@ -289,7 +289,8 @@ def level_grid():
 
 def video_unlock():
     return {"name": "VideoUnlock", "active": False,
-            "components": [rect(stretch=True), image([0, 0, 0, 0.6], sprite="White", touch=True), {
+            # Dark enough that the menus behind it do not read through.
+            "components": [rect(stretch=True), image([0.02, 0.03, 0.08, 0.9], sprite="White", touch=True), {
                 "type": "videoUnlockLevel", "infoText": path("VideoUnlock", "Box", "Info"),
                 "buttonText": path("VideoUnlock", "Box", "watchVideo", "watchVideoLabel"),
                 "LevelSelMenu": path("LevelGrid")},
@@ -297,7 +298,7 @@ def video_unlock():
             "children": [{"name": "Box", "components": [rect(size=(660, 380)), image(PANEL)],
                           "children": [
                               label("Info", "看完一段视频即可解锁 #####", pos=(0, 80), size=(620, 80), font=32),
-                              button("watchVideo", "Watch Video ", pos=(0, -30), size=(360, 84), color=GOLD),
+                              button("watchVideo", "看视频解锁", pos=(0, -30), size=(360, 84), color=GOLD),
                               button("backToLevelSelection", "返回", pos=(0, -130), size=(220, 70), color=SLATE,
                                      font=30)]}]}
 

@@ -27,11 +27,12 @@ void LevelLook::onActivate() {
     if (laid_ || levels.empty()) return;
     laid_ = true;
     level = prefs().getInt(PrefKeys::Level, 0);
-    if (level < 0 || level >= static_cast<int>(levels.size())) {
+    if (level < 0) {
         log().write("Level " + std::to_string(level) + " has no look; riding level 0");
         level = 0;
     }
-    const LevelLookRow& row = levels[static_cast<std::size_t>(level)];
+    // The grid's levels go past the looks: they take the looks in turn.
+    const LevelLookRow& row = levels[static_cast<std::size_t>(level) % levels.size()];
     fw::Runtime& rt = runtime();
     if (auto* camera = rt.findObjectOfType<fw::Camera>()) {
         camera->skyTopColor = row.skyTopColor;

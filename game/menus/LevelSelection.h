@@ -1,5 +1,6 @@
 #pragma once
-// The two-level choice after the rider: stores "Level" and brings in controller selection.
+// The level choice after the rider: one of the two level cards, or an open tile of the level grid
+// (tile n rides level n - 1), stores "Level" and brings in controller selection.
 #include "engine/scene/Handles.h"
 #include "game/core/Tovi.h"
 

@@ -26,8 +26,10 @@ void LevelUnLocker::ShowStars() {
     const bool open = *n <= 1 || prefs().getInt(PrefKeys::LevelStars(*n - 1), 0) != 0;
     if (lockButton) lockButton->setActive(!open);
     if (buttonImage) buttonImage->raycastTarget = open;
+    open_ = open;
     awardedStars = prefs().getInt(gameObject().name(), 0);
     if (awardedStars != 0) {
+        open_ = true;
         if (lockButton) lockButton->setActive(false);
         const int shown = std::clamp(awardedStars, 0, static_cast<int>(Stars.size()));
         for (int i = 0; i < shown; ++i)

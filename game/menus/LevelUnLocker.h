@@ -20,5 +20,10 @@ public:
 
     void onActivate() override;   // ShowStars, a moment later
     void ShowStars();
+    /// Open to play: shown without its lock (nothing is open before the stars are shown).
+    bool isOpen() const { return open_; }
     void describe(fw::FieldVisitor& f) override;
+
+private:
+    bool open_ = false;
 };

@@ -16,14 +16,20 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 
 void videoUnlockLevel::onActivate() {
     Tovi::onActivate();
-    if (buttonText) buttonText->text = IsVideoAdAvailable() ? "Watch Video " : "Not Available NOW";
+    if (buttonText) buttonText->text = IsVideoAdAvailable() ? kWatch : kNoVideo;
     nextLevel = prefs().getString(PrefKeys::NextLevel, PrefKeys::kNextLevelDefault);
-    if (infoText) infoText->text = replaceAll(infoText->text, kPlaceholder, nextLevel);
+    shown_ = levelCaption(nextLevel);
+    if (infoText) infoText->text = replaceAll(infoText->text, kPlaceholder, shown_);
 }
 
 void videoUnlockLevel::onDeactivate() {
     Tovi::onDeactivate();
-    if (infoText) infoText->text = replaceAll(infoText->text, nextLevel, kPlaceholder);
+    if (infoText && !shown_.empty()) infoText->text = replaceAll(infoText->text, shown_, kPlaceholder);
+}
+
+std::string videoUnlockLevel::levelCaption(std::string_view key) {
+    const auto n = numberAfterUnderscore(key);
+    return n ? "第" + std::to_string(*n) + "关" : std::string(key);
 }
 
 void videoUnlockLevel::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {

@@ -1,6 +1,7 @@
 #pragma once
 // The video offer of the level grid: a watched video opens the level after the last one it
-// opened, starting at "Level_2".
+// opened, starting at "Level_2". The player reads the level as the grid shows it ("第2关"), never
+// the key's name.
 #include <string>
 
 #include "engine/scene/Handles.h"
@@ -10,6 +11,8 @@
 class videoUnlockLevel : public Tovi {
 public:
     static constexpr const char* kPlaceholder = "#####";
+    static constexpr const char* kWatch = "看视频解锁";
+    static constexpr const char* kNoVideo = "暂时没有视频";
 
     std::string nextLevel;
     fw::ComponentRef<fw::UiText> infoText;
@@ -23,6 +26,12 @@ public:
     void OnVideoWatched();
 
     void describe(fw::FieldVisitor& f) override;
+
+    /// "第2关" for the key "Level_2"; the key itself when it names no level.
+    static std::string levelCaption(std::string_view key);
+
+private:
+    std::string shown_;   // what stands in the info text in the placeholder's place
 };
 
 /// Every occurrence of from in text replaced by to.

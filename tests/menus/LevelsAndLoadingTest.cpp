@@ -1,4 +1,4 @@
-// Levels (the two-level choice, the control mode, the grid's locks and stars, the grid's
+// Levels (the two-level choice, the control mode, the grid's locks and stars, its open tiles, its
 // buttons, the all-levels build, the video unlock's chain of "nextLevel") and scene loading (the
 // bar and percentage that follow the load, the music fading with it, the scene each loader type
 // picks, the splash screen's four seconds), the free-coins panel.
@@ -18,6 +18,7 @@
 #include "game/core/PrefKeys.h"
 #include "game/host/CallAndroidUtil.h"
 #include "game/menus/AllLevelsUnlock.h"
+#include "game/menus/BackClosesPanel.h"
 #include "game/menus/ControllerSelection.h"
 #include "game/menus/LevelButtonCreator.h"
 #include "game/menus/LevelSelection.h"
@@ -73,10 +74,10 @@ protected:
         fw::UiImage* image;
         std::vector<fw::GameObject*> stars;
     };
-    Button button(int n) {
+    Button button(int n, fw::GameObject* parent = nullptr) {
         Button b{};
         const std::string name = "Level_" + std::to_string(n);
-        fw::GameObject& o = object(name, false);
+        fw::GameObject& o = object(name, false, parent);
         b.image = o.addComponent<fw::UiImage>();
         b.lock = &object("Lock", true, &o);
         for (int s = 0; s < 3; ++s) b.stars.push_back(&object("Star" + std::to_string(s), false, &o));
@@ -122,6 +123,32 @@ TEST_F(LevelGrid, TheFirstLevelIsAlwaysOpen) {
     settle();
     EXPECT_FALSE(b.lock->activeSelf());
     EXPECT_TRUE(b.image->raycastTarget);
+}
+
+// An open tile rides its level (tile n: level n - 1): the grid goes and the control choice comes
+// in, as after the level cards. A press on a locked tile (its lock hands it on) does nothing.
+TEST_F(LevelGrid, AnOpenTilePicksItsLevelAndLeadsToTheControlChoiceALockedOneDoesNot) {
+    fw::GameObject& controls = object("ControllerSelection", false);
+    make<LevelSelection>("LevelSelection", [&](LevelSelection& l) { l.ControllerSelectionMenu = &controls; });
+    fw::GameObject& grid = object("LevelGrid");
+    grid.addComponent<BackClosesPanel>();
+    rt.prefs().setInt("Level_2", 3);
+    button(3, &grid);
+    button(4, &grid);
+    settle();
+    GameState::of(rt).Menus.moveTo(MenuStates::LevelSelection, MenuStates::PlaySelections);
+    press("Level_4");
+    EXPECT_TRUE(grid.activeSelf());
+    EXPECT_FALSE(controls.activeSelf());
+    EXPECT_EQ(rt.prefs().getInt(PrefKeys::Level, -1), -1);
+    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::LevelSelection);
+
+    press("Level_3");
+    EXPECT_EQ(rt.prefs().getInt(PrefKeys::Level, -1), 2);
+    EXPECT_FALSE(grid.activeSelf());
+    EXPECT_TRUE(controls.activeSelf());
+    EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::ControllerSelection);
+    EXPECT_EQ(takeGroups(), (Groups{"LevelSelection"}));
 }
 
 TEST_F(LevelGrid, TheCreatorNumbersCopiesOnFromTheFirstButtonTwentyInAll) {
@@ -183,8 +210,8 @@ struct AlwaysAVideo {
 TEST_F(VideoUnlock, EachWatchedVideoOpensTheNextLevelOfTheChain) {
     AlwaysAVideo source(rt);
     videoUnlockLevel& v = offer();
-    EXPECT_EQ(info.text, "Unlock Level_2 now, Level_2 waits");
-    EXPECT_EQ(caption.text, "Watch Video ");
+    EXPECT_EQ(info.text, "Unlock 第2关 now, 第2关 waits") << "the player reads the level, not its key";
+    EXPECT_EQ(caption.text, videoUnlockLevel::kWatch);
     v.OnVideoWatched();
     EXPECT_EQ(rt.prefs().getInt("Level_2", 0), 3);
     EXPECT_EQ(rt.prefs().getString(PrefKeys::NextLevel), "Level_3");
@@ -193,7 +220,7 @@ TEST_F(VideoUnlock, EachWatchedVideoOpensTheNextLevelOfTheChain) {
     EXPECT_EQ(info.text, "Unlock ##### now, ##### waits") << "the placeholder is back once the offer goes";
 
     v.gameObject().setActive(true);
-    EXPECT_EQ(info.text, "Unlock Level_3 now, Level_3 waits");
+    EXPECT_EQ(info.text, "Unlock 第3关 now, 第3关 waits");
     v.OnVideoWatched();
     EXPECT_EQ(rt.prefs().getInt("Level_3", 0), 3);
     EXPECT_EQ(rt.prefs().getString(PrefKeys::NextLevel), "Level_4");
@@ -204,7 +231,7 @@ TEST_F(VideoUnlock, ABrokenChainUnlocksNothingAndTheButtonsDoWhatTheySay) {
     ToviEvents::CheckIfVideoAvailable.clear();
     testsupport::EventCounter videos{ToviEvents::showVideo};
     videoUnlockLevel& v = offer();
-    EXPECT_EQ(caption.text, "Not Available NOW");
+    EXPECT_EQ(caption.text, videoUnlockLevel::kNoVideo);
     v.OnVideoWatched();
     EXPECT_EQ(rt.prefs().getString(PrefKeys::NextLevel), "Level_x");
     EXPECT_EQ(rt.prefs().getInt("Level_x", 0), 0);

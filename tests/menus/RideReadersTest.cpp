@@ -72,16 +72,18 @@ TEST_F(LevelLookTest, TheStoredLevelPicksTheSkyTheSunAndHowSoonHardPiecesCome) {
     struct Case {
         int stored;   // -1: nothing stored
         int level;
+        std::size_t look;   // the grid's levels past the looks take them in turn
         float intensity;
         int switchTime;
     };
-    for (const Case& c : {Case{-1, 0, 1.05f, 50}, Case{0, 0, 1.05f, 50}, Case{1, 1, 0.8f, 12}, Case{7, 0, 1.05f, 50}}) {
+    for (const Case& c : {Case{-1, 0, 0, 1.05f, 50}, Case{0, 0, 0, 1.05f, 50}, Case{1, 1, 1, 0.8f, 12},
+                          Case{7, 7, 1, 0.8f, 12}, Case{8, 8, 0, 1.05f, 50}, Case{-5, 0, 0, 1.05f, 50}}) {
         SetUp();
-        if (c.stored >= 0) rt2->prefs().setInt(PrefKeys::Level, c.stored);
+        if (c.stored != -1) rt2->prefs().setInt(PrefKeys::Level, c.stored);
         LevelLook& l = look();
         EXPECT_EQ(l.level, c.level) << c.stored;
         EXPECT_FLOAT_EQ(sun->intensity, c.intensity);
-        EXPECT_EQ(camera->skyHorizonColor, l.levels[static_cast<std::size_t>(c.level)].skyHorizonColor);
+        EXPECT_EQ(camera->skyHorizonColor, l.levels[c.look].skyHorizonColor);
         EXPECT_EQ(switchTimes(), (std::vector<int>{c.switchTime, c.switchTime})) << "every creator of the track";
     }
 }
