@@ -244,12 +244,12 @@ def level_menu():
         b = button("Level%d" % n, caption, pos=(x, 40), size=(440, 220), color=colour, font=38)
         b["children"].append(label("Sub", sub, pos=(0, -70), size=(420, 40), font=24))
         cards.append(b)
-    more = button("MoreLevels", "更多关卡", pos=(0, -170), size=(280, 80), color=BLUE,
-                  action={"SelectedButtonType": "TargetActiveOnly", "ObjectToActivate": path("LevelGrid")})
+    more = button("MoreLevels", "更多关卡", pos=(0, -170), size=(280, 80), color=BLUE)
     title = label("LevelTitle", "选择关卡", (0.5, 1), (0, -60), (600, 70), 48)
     return panel("LevelSelection", [title] + cards + [more, back_button("LevelSelectionBack")], out_x=20,
                  active=False, components=[{"type": "LevelSelection", "PlayerSelection": path("PlayerSelection"),
-                                            "ControllerSelectionMenu": path("ControllerSelection")}])
+                                            "ControllerSelectionMenu": path("ControllerSelection"),
+                                            "LevelGrid": path("LevelGrid")}])
 
 
 def level_grid():
@@ -277,13 +277,12 @@ def level_grid():
     offer = button("UnlockByVideo", "看视频解锁下一关", (0.5, 0), (0, 70), (400, 80), GOLD, 32,
                    action={"SelectedButtonType": "TargetActiveDeactiveParent",
                            "ObjectToActivate": path("VideoUnlock"), "ObjectToDeActivate": path("LevelGrid")})
-    close = button("CloseGrid", "返回", (0, 1), (90, -60), (140, 70), SLATE, 30,
-                   action={"SelectedButtonType": "TargetActiveDeactiveParent",
-                           "ObjectToActivate": path("LevelSelection"), "ObjectToDeActivate": path("LevelGrid")})
+    close = button("CloseGrid", "返回", (0, 1), (90, -60), (140, 70), SLATE, 30)
     title = label("GridTitle", "关卡一览", (0.5, 1), (0, -60), (600, 70), 48)
     return {"name": "LevelGrid", "active": False,
             "components": [rect(stretch=True), image([0.06, 0.08, 0.16, 0.94], sprite="White", touch=True),
-                           {"type": "BackClosesPanel", "reopen": path("LevelSelection")}],
+                           # The level menu slid away when the grid came (LevelSelection.OpenLevelGrid).
+                           {"type": "BackClosesPanel", "reopenGroup": "LevelSelection", "backButton": "CloseGrid"}],
             "children": [title, grid, offer, close]}
 
 

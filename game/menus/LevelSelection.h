@@ -8,8 +8,11 @@ class LevelSelection : public Tovi {
 public:
     fw::ObjectRef PlayerSelection;          // scene dressing
     fw::ObjectRef ControllerSelectionMenu;
+    fw::ObjectRef LevelGrid;                // "MoreLevels" opens it in this menu's place
 
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     void LoadControlSelect();
+    /// The grid comes up alone: this menu slides away under it (it comes back when the grid closes).
+    void OpenLevelGrid();
     void describe(fw::FieldVisitor& f) override;
 };

@@ -125,18 +125,25 @@ TEST_F(LevelGrid, TheFirstLevelIsAlwaysOpen) {
     EXPECT_TRUE(b.image->raycastTarget);
 }
 
-// An open tile rides its level (tile n: level n - 1): the grid goes and the control choice comes
-// in, as after the level cards. A press on a locked tile (its lock hands it on) does nothing.
+// The grid comes up in the level menu's place; an open tile rides its level (tile n: level n - 1):
+// the grid goes and the control choice comes in alone. A press on a locked tile (its lock hands
+// it on) does nothing.
 TEST_F(LevelGrid, AnOpenTilePicksItsLevelAndLeadsToTheControlChoiceALockedOneDoesNot) {
     fw::GameObject& controls = object("ControllerSelection", false);
-    make<LevelSelection>("LevelSelection", [&](LevelSelection& l) { l.ControllerSelectionMenu = &controls; });
-    fw::GameObject& grid = object("LevelGrid");
+    fw::GameObject& grid = object("LevelGrid", false);
     grid.addComponent<BackClosesPanel>();
+    make<LevelSelection>("LevelSelection", [&](LevelSelection& l) {
+        l.ControllerSelectionMenu = &controls;
+        l.LevelGrid = &grid;
+    });
     rt.prefs().setInt("Level_2", 3);
     button(3, &grid);
     button(4, &grid);
-    settle();
     GameState::of(rt).Menus.moveTo(MenuStates::LevelSelection, MenuStates::PlaySelections);
+    press("MoreLevels");
+    EXPECT_TRUE(grid.activeSelf());
+    EXPECT_EQ(takeGroups(), (Groups{"LevelSelection"})) << "the level menu slides away under the grid";
+    settle();
     press("Level_4");
     EXPECT_TRUE(grid.activeSelf());
     EXPECT_FALSE(controls.activeSelf());
@@ -148,7 +155,7 @@ TEST_F(LevelGrid, AnOpenTilePicksItsLevelAndLeadsToTheControlChoiceALockedOneDoe
     EXPECT_FALSE(grid.activeSelf());
     EXPECT_TRUE(controls.activeSelf());
     EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::ControllerSelection);
-    EXPECT_EQ(takeGroups(), (Groups{"LevelSelection"}));
+    EXPECT_TRUE(takeGroups().empty()) << "the level menu is away already";
 }
 
 TEST_F(LevelGrid, TheCreatorNumbersCopiesOnFromTheFirstButtonTwentyInAll) {
