@@ -144,6 +144,7 @@ constexpr EventName kEventNames[] = {
     {"keydown", ScriptEvent::Type::KeyDown}, {"keyup", ScriptEvent::Type::KeyUp},
     {"hold", ScriptEvent::Type::Hold},       {"button", ScriptEvent::Type::Button},
     {"text", ScriptEvent::Type::Text},       {"host", ScriptEvent::Type::Host},
+    {"type", ScriptEvent::Type::Type},
 };
 
 // One line that holds an event (not blank, not a comment).
@@ -164,6 +165,11 @@ ScriptEvent parseEvent(LineParser& p) {
     if (e.type == T::Text) {
         e.name = p.name("text needs NAME STRING");
         e.text = p.rest();
+        return e;
+    }
+    if (e.type == T::Type) {
+        e.text = p.rest();
+        if (e.text.empty()) p.fail("type needs STRING");
         return e;
     }
     p.cutComment();
@@ -209,6 +215,7 @@ ScriptEvent parseEvent(LineParser& p) {
         return e;
     }
     case T::Text:
+    case T::Type:
         break;
     }
     p.end();
@@ -316,6 +323,10 @@ void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
         break;
     case T::Host:
         if (onHost) onHost(e.name, e.method, e.arg);
+        break;
+    case T::Type:
+        // Typed as on a keyboard: it goes to whichever field has the focus.
+        input.typeText(e.text);
         break;
     }
 }

@@ -32,7 +32,7 @@ class InputScriptError : public std::runtime_error {
 };
 
 struct ScriptEvent {
-    enum class Type { Tap, Down, Up, Move, Swipe, Key, KeyDown, KeyUp, Hold, Button, Text, Host };
+    enum class Type { Tap, Down, Up, Move, Swipe, Key, KeyDown, KeyUp, Hold, Button, Text, Host, Type };
 
     double time = 0; // unscaled seconds since start
     Type type = Type::Tap;
@@ -41,7 +41,7 @@ struct ScriptEvent {
     double duration = 0;            // swipe, hold
     Key key = Key::Space;           // key, keydown, keyup, hold
     std::string name;               // button, text: the object's name; host: OBJECT
-    std::string text;               // text: STRING
+    std::string text;               // text, type: STRING
     std::string method;             // host: METHOD
     std::optional<std::string> arg; // host: ARG
     int line = 0;                   // where it was written

@@ -99,6 +99,14 @@ Sprite makeBuiltIn(std::string_view name) {
                     return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r <= 0;
                 })),
                 Vec4(20, 20, 20, 20)};
+    if (name == "Frame")   // the rounded rectangle's outline: the keys' focus mark
+        return {paint(64, 64, shape([c](Vec2 p) {
+                    const float r = 0.25f;
+                    const Vec2 q = glm::abs(p - c) - Vec2(0.5f - r);
+                    const float d = glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+                    return d <= 0 && d >= -0.09f;
+                })),
+                Vec4(20, 20, 20, 20)};
     if (name == "Circle") return {paint(128, 128, shape([c](Vec2 p) { return glm::distance(p, c) <= 0.5f; })), {}};
     if (name == "Ring")
         return {paint(128, 128, shape([c](Vec2 p) {
@@ -167,7 +175,7 @@ Sprite makeBuiltIn(std::string_view name) {
 SpriteLibrary::SpriteLibrary(std::filesystem::path spriteDir) : dir_(std::move(spriteDir)) {}
 
 const std::vector<std::string>& SpriteLibrary::builtInNames() {
-    static const std::vector<std::string> names{"White", "RoundedRect", "Circle", "Ring", "Coin", "Star",
+    static const std::vector<std::string> names{"White", "RoundedRect", "Frame", "Circle", "Ring", "Coin", "Star",
                                                 "Pause", "Play", "Speaker", "SpeakerOff", "Back", "Close"};
     return names;
 }

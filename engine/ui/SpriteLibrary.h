@@ -2,9 +2,10 @@
 // The pictures UI images show, by name: shapes and icons drawn in code, and PNG files in the
 // asset folder's sprites/ (NAME.png).
 //
-// Built-in names: White, RoundedRect, Circle, Ring, Coin, Star, Pause, Play, Speaker,
+// Built-in names: White, RoundedRect, Frame, Circle, Ring, Coin, Star, Pause, Play, Speaker,
 // SpeakerOff, Back, Close. Shapes and icons are white, to be tinted by the image's colour;
-// the coin keeps its gold. RoundedRect has borders, so it stretches without bending its corners.
+// the coin keeps its gold. RoundedRect has borders, so it stretches without bending its
+// corners; so has Frame, its outline.
 #include <filesystem>
 #include <future>
 #include <map>

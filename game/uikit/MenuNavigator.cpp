@@ -13,6 +13,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiInputField.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameState.h"
 #include "game/core/ToviEvents.h"
@@ -135,8 +136,33 @@ void MenuNavigator::keepSelectionInSight() {
     light(nullptr);
 }
 
+void MenuNavigator::frame(fw::GameObject* o) {
+    fw::GameObject* mark = mark_.get();
+    if (!o) {
+        if (mark) mark->setActive(false);
+        return;
+    }
+    if (mark) {
+        mark->transform().setParent(&o->transform(), false);
+        mark->setActive(true);
+        return;
+    }
+    // A little outside the control, catching no touches of its own.
+    mark = &runtime().createObject("FocusMark", &o->transform());
+    auto* rect = mark->addComponent<fw::UiRect>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {16, 16};
+    auto* img = mark->addComponent<fw::UiImage>();
+    img->sprite.name = "Frame";
+    img->color = markColour;
+    img->raycastTarget = false;
+    mark_ = mark;
+}
+
 void MenuNavigator::light(fw::GameObject* o) {
     if (lit_.get() == o) return;
+    frame(o);
     if (fw::GameObject* old = lit_.get()) {
         if (auto* img = old->getComponent<fw::UiImage>()) img->color = litColour_;
         old->transform().setLocalScale(litScale_);
@@ -182,5 +208,6 @@ void MenuNavigator::onDeactivate() { light(nullptr); }
 void MenuNavigator::describe(fw::FieldVisitor& f) {
     f.field("highlightScale", highlightScale);
     f.field("highlightLift", highlightLift);
+    f.field("markColour", markColour);
     f.field("skip", skip);
 }

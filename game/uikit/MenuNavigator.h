@@ -6,7 +6,7 @@
 // (Shift+Tab) steps through them in reading order; Enter (a gamepad's A) presses the selected
 // button as a touch would: the button-down that the menus listen to, then the button's own
 // submit path runs its action. An input field that is selected takes the keyboard focus.
-// The selected control is lit and a little larger. When it slides away or is covered the
+// The selected control is lit, a little larger and framed. When it slides away or is covered the
 // selection is dropped, so that Enter never presses a button out of sight; the next arrow starts
 // again from the control nearest the centre.
 #include <optional>
@@ -23,8 +23,9 @@ class GameObject;
 
 class MenuNavigator : public fw::Component {
 public:
-    float highlightScale = 1.1f;      // the selected control's size
-    float highlightLift = 0.35f;      // how far its colour moves towards white
+    float highlightScale = 1.06f;     // the selected control's size
+    float highlightLift = 0.25f;      // how far its colour moves towards white
+    fw::Color markColour{1, 0.88f, 0.3f, 1};   // the frame round it
     std::vector<std::string> skip;    // names of buttons the keys leave alone (they have keys of their own)
 
     void frameTick() override;
@@ -56,7 +57,9 @@ private:
     void choose(fw::GameObject* o);
     void keepSelectionInSight();
     void light(fw::GameObject* o);
+    void frame(fw::GameObject* o);
     fw::ObjectRef lit_;
+    fw::ObjectRef mark_;   // the frame, a child of the lit control
     fw::Color litColour_{1, 1, 1, 1};
     fw::Vec3 litScale_{1, 1, 1};
 };

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -129,6 +131,88 @@ TEST_F(HomeSceneRun, EnterPressesNoButtonThatSlidOutOfSight) {
     ASSERT_EQ(code, 0);
     EXPECT_TRUE(onScreen(r, "PlayerSelection"));
     EXPECT_FALSE(onScreen(r, "MainMenuPanel"));
+}
+
+// The home scene's menus, pop-ups and overlays, and which of them a run ended with on screen.
+constexpr const char* kPanels[] = {"MainMenuPanel", "PlayerSelection", "Store", "LevelSelection", "ControllerSelection",
+                                   "FreeCurrency", "CreditMenu", "SettingsMenu", "ExitMenu", "PlayerSelectBuy",
+                                   "PlayerSelectInfficient", "InsufficientPopUp", "LevelGrid", "VideoUnlock"};
+
+std::set<std::string> panelsUp(const nlohmann::json& report) {
+    std::set<std::string> up;
+    for (const auto& o : report["objects"])
+        for (const char* panel : kPanels)
+            if (o["path"] == std::string("MenuCanvas/") + panel) {
+                const double x = o["position"][0], y = o["position"][1];
+                if (x >= 0 && x <= 1280 && y >= 0 && y <= 720) up.insert(panel);
+            }
+    return up;
+}
+
+bool coinsShown(const nlohmann::json& report) {
+    for (const auto& o : report["objects"])
+        if (o["path"] == "MenuCanvas/TotalCoin") return true;
+    return false;
+}
+
+// Back goes back one step from everywhere: a pop-up or overlay first, then the menu the player
+// came from, on the main menu the exit question (a second back closes it). Each row ends with
+// one menu on screen and nothing stacked, and the coin display everywhere but the exit question.
+TEST_F(HomeSceneRun, EveryBackPressEndsWithOneMenuOnScreen) {
+    struct Row {
+        const char* what;
+        int coins;
+        std::vector<std::string> steps;   // one a second from 1 s on
+        const char* up;                   // the one panel on screen at the end
+    };
+    const Row rows[] = {
+        {"main menu", 0, {"key Escape"}, "ExitMenu"},
+        {"main menu, twice", 0, {"key Escape", "key Escape"}, "MainMenuPanel"},
+        {"rider selection", 0, {"button Play", "key Escape"}, "MainMenuPanel"},
+        {"rider selection, twice", 0, {"button Play", "key Escape", "key Escape"}, "ExitMenu"},
+        {"store", 0, {"button Store", "key Escape"}, "MainMenuPanel"},
+        {"credits", 0, {"button Credit", "key Escape"}, "MainMenuPanel"},
+        {"free coins", 0, {"button FreeCoins", "key Escape"}, "MainMenuPanel"},
+        {"settings", 0, {"button Settings", "key Escape"}, "MainMenuPanel"},
+        {"store, twice", 0, {"button Store", "key Escape", "key Escape"}, "ExitMenu"},
+        {"level selection", 0, {"button Play", "button Select", "key Escape"}, "PlayerSelection"},
+        {"level selection, twice", 0, {"button Play", "button Select", "key Escape", "key Escape"}, "MainMenuPanel"},
+        {"control selection", 0, {"button Play", "button Select", "button Level1", "key Escape"}, "LevelSelection"},
+        {"the rider's buy pop-up", 1000, {"button Play", "button Next", "button Select", "key Escape"}, "PlayerSelection"},
+        {"the rider's not-enough-coins pop-up", 0, {"button Play", "button Next", "button Select", "key Escape"},
+         "PlayerSelection"},
+        {"the store's not-enough-coins pop-up", 0, {"button Store", "button HighJumpBuy", "key Escape"}, "Store"},
+        {"free coins from the not-enough-coins pop-up", 0, {"button Play", "button Next", "button Select", "tap 500 280"},
+         "FreeCurrency"},
+        {"... and back", 0, {"button Play", "button Next", "button Select", "tap 500 280", "key Escape"}, "PlayerSelection"},
+        {"the exit panel", 0, {"button Exit", "key Escape"}, "MainMenuPanel"},
+        {"the exit panel's No", 0, {"button Exit", "button No"}, "MainMenuPanel"},
+        {"... and back", 0, {"button Exit", "button No", "key Escape"}, "ExitMenu"},
+        {"the level grid", 0, {"button Play", "button Select", "button MoreLevels"}, "LevelGrid"},
+        {"... and back", 0, {"button Play", "button Select", "button MoreLevels", "key Escape"}, "LevelSelection"},
+        {"... and its own back button", 0, {"button Play", "button Select", "button MoreLevels", "button CloseGrid"},
+         "LevelSelection"},
+        {"the video pop-up", 0, {"button Play", "button Select", "button MoreLevels", "button UnlockByVideo", "key Escape"},
+         "LevelGrid"},
+        {"... twice", 0,
+         {"button Play", "button Select", "button MoreLevels", "button UnlockByVideo", "key Escape", "key Escape"},
+         "LevelSelection"},
+    };
+    for (const Row& row : rows) {
+        for (const char* f : {"p.db", "p.db-wal", "p.db-shm"}) fs::remove(dir / f);
+        setPref("TotalCurrency", row.coins);
+        std::string script;
+        for (std::size_t i = 0; i < row.steps.size(); ++i) script += std::to_string(i + 1) + ".0 " + row.steps[i] + "\n";
+        std::ofstream(dir / "back.txt") << script;
+        const double seconds = static_cast<double>(row.steps.size()) + 1.6;   // the last slide is over
+        const int code = run("--headless --assets " + std::string(FREEWHEEL_ASSETS) + " --scene MainMenu --seed 1 --seconds " +
+                             std::to_string(seconds) + " --input " + (dir / "back.txt").string() + " --report " +
+                             (dir / "r.json").string());
+        ASSERT_EQ(code, 0) << row.what;
+        const nlohmann::json r = nlohmann::json::parse(std::ifstream(dir / "r.json"));
+        EXPECT_EQ(panelsUp(r), std::set<std::string>{row.up}) << row.what << "\n" << script;
+        EXPECT_EQ(coinsShown(r), std::string(row.up) != "ExitMenu") << row.what << "\n" << script;
+    }
 }
 
 TEST_F(HomeSceneRun, TheBackKeyClosesTheLevelGridAndItsPopUpFirst) {
