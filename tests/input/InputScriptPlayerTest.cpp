@@ -142,6 +142,17 @@ TEST(InputScriptPlayer, ButtonTextAndHostEventsReachTheirCallbacks) {
     EXPECT_TRUE(f.player.finished());
 }
 
+// Typed text is the keyboard's: it arrives as the frame's typed text, for the field with the focus.
+TEST(InputScriptPlayer, TypedTextArrivesAsTheFramesTypedText) {
+    PlayerFixture f("0.05 type 张三\n");
+    f.stepUntil(2);
+    EXPECT_EQ(f.input.typedText(), "");
+    f.step();
+    EXPECT_EQ(f.input.typedText(), "张三");
+    f.step();
+    EXPECT_EQ(f.input.typedText(), "") << "typed once";
+}
+
 TEST(InputScriptPlayer, TapsOnNeighbouringFramesAreEachSeen) {
     PlayerFixture f("0.5 tap 10 10\n"
                     "0.5167 tap 10 10\n");

@@ -194,4 +194,24 @@ TEST(MenuNavigatorPick, TheNearestButtonStraightAheadWins) {
     }
 }
 
+// Tab reads the screen as a page: the top row first, left to right (centres a few pixels apart in
+// height are one row), and wraps round; Shift+Tab walks the other way.
+TEST(MenuNavigatorTab, StepsInReadingOrderAndWrapsRound) {
+    using T = MenuNavigator::Target;
+    // Reading order: 3 (top), 1 and 4 (one row, 1 a little lower), 0, 2 (bottom).
+    const std::vector<T> targets = {{nullptr, {640, 300}}, {nullptr, {300, 495}}, {nullptr, {640, 100}},
+                                    {nullptr, {640, 650}}, {nullptr, {900, 500}}};
+    struct Case {
+        int from;   // -1: nothing selected yet
+        bool back;
+        std::size_t expected;
+    };
+    const Case cases[] = {{-1, false, 3}, {3, false, 1}, {1, false, 4}, {4, false, 0}, {0, false, 2},
+                          {2, false, 3}, {-1, true, 2},  {3, true, 2},  {4, true, 1}};
+    for (const Case& c : cases) {
+        const auto from = c.from < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(c.from));
+        EXPECT_EQ(MenuNavigator::tabOrder(targets, from, c.back), c.expected) << c.from << (c.back ? " back" : "");
+    }
+}
+
 } // namespace
