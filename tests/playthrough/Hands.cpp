@@ -20,13 +20,12 @@ constexpr int kFramesPerAct = 6;
 constexpr int kPatience = 600;
 constexpr int kMostMoves = 40;
 // The hands' buttons (Up, Down, Left, Right, Tab, Confirm, Back, Pause, Jump) on each device.
-constexpr fw::Key kKeys[] = {fw::Key::Up, fw::Key::Down, fw::Key::Left,   fw::Key::Right, fw::Key::Tab,
+constexpr fw::Key kKeys[] = {fw::Key::Up,    fw::Key::Down,   fw::Key::Left,   fw::Key::Right, fw::Key::Tab,
                              fw::Key::Enter, fw::Key::Escape, fw::Key::Escape, fw::Key::Space};
-constexpr int kPadButtons[] = {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-                               SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
-                               SDL_CONTROLLER_BUTTON_INVALID,   SDL_CONTROLLER_BUTTON_A,
-                               SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_START,
-                               SDL_CONTROLLER_BUTTON_A};
+constexpr int kPadButtons[] = {
+    SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_INVALID,   SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_START,     SDL_CONTROLLER_BUTTON_A};
 } // namespace
 
 Hands::Hands(Device device, std::vector<Step> plan) : device_(device), plan_(std::move(plan)) {}
@@ -50,7 +49,7 @@ void Hands::attach(fw::Runtime& rt) {
             stuck = std::string("no virtual pad: ") + SDL_GetError();
             return;
         }
-        padButton(rt, SDL_CONTROLLER_BUTTON_INVALID, false);   // the pad arrives and is opened
+        padButton(rt, SDL_CONTROLLER_BUTTON_INVALID, false); // the pad arrives and is opened
         pad_ = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(padIndex_));
         if (added.connected() != 1) stuck = "the virtual pad was not opened";
     }
@@ -79,8 +78,10 @@ void Hands::act(fw::Runtime& rt) {
 bool Hands::step(fw::Runtime& rt, const Step& s) {
     using K = Step::Kind;
     switch (s.kind) {
-    case K::Press: return walkTo(rt, s.what, true);
-    case K::Select: return walkTo(rt, s.what, false);
+    case K::Press:
+        return walkTo(rt, s.what, true);
+    case K::Select:
+        return walkTo(rt, s.what, false);
     case K::Type:
         if (device_ == Device::Pad) {
             stuck = "a pad types nothing";
@@ -88,22 +89,30 @@ bool Hands::step(fw::Runtime& rt, const Step& s) {
         }
         rt.input().typeText(s.what);
         return true;
-    case K::Confirm: push(rt, Button::Confirm); return true;
-    case K::Back: push(rt, Button::Back); return true;
-    case K::Pause: push(rt, Button::Pause); return true;
+    case K::Confirm:
+        push(rt, Button::Confirm);
+        return true;
+    case K::Back:
+        push(rt, Button::Back);
+        return true;
+    case K::Pause:
+        push(rt, Button::Pause);
+        return true;
     case K::Ride: {
         fw::GameObject* o = rt.findWithTag("Player");
         auto* rider = o ? o->getComponent<PlayerController>() : nullptr;
         if (rider && rider->currentPlayerState == playerStates::alive) return true;
-        if (rider && waited_ % 3 == 0) push(rt, Button::Jump);   // the tutorial's presses, then the start
+        if (rider && waited_ % 3 == 0) push(rt, Button::Jump); // the tutorial's presses, then the start
         return false;
     }
     case K::Scene: {
         // The plan names every scene start: this one is the start after the first scene and
         // the starts of the Scene steps before it.
         std::size_t earlier = 0;
-        for (std::size_t i = 0; i < next_; ++i) earlier += plan_[i].kind == K::Scene ? 1 : 0;
-        return scenesSeen.size() == earlier + 2 && scenesSeen.back() == s.what && rt.time().timeSinceLevelLoad() > 0.5;
+        for (std::size_t i = 0; i < next_; ++i)
+            earlier += plan_[i].kind == K::Scene ? 1 : 0;
+        return scenesSeen.size() == earlier + 2 && scenesSeen.back() == s.what &&
+               rt.time().timeSinceLevelLoad() > 0.5;
     }
     }
     return false;
@@ -120,7 +129,7 @@ bool Hands::walkTo(fw::Runtime& rt, const std::string& name, bool press) {
         if (t.object->name() == name) goal = &t;
         if (t.object == ui->selected()) from = &t;
     }
-    if (!goal) return false;   // not on screen yet (or covered)
+    if (!goal) return false; // not on screen yet (or covered)
     if (from == goal) {
         if (press) push(rt, Button::Confirm);
         return true;
@@ -135,10 +144,11 @@ bool Hands::walkTo(fw::Runtime& rt, const std::string& name, bool press) {
     }
     // The d-pad towards the button, along the longer way first.
     const fw::Vec2 start = from ? from->centre
-                                : fw::Vec2(static_cast<float>(rt.screen().width) / 2, static_cast<float>(rt.screen().height) / 2);
+                                : fw::Vec2(static_cast<float>(rt.screen().width) / 2,
+                                           static_cast<float>(rt.screen().height) / 2);
     const fw::Vec2 d = goal->centre - start;
     if (!from)
-        push(rt, Button::Down);   // the first press lights the button nearest the centre
+        push(rt, Button::Down); // the first press lights the button nearest the centre
     else if (std::fabs(d.x) > std::fabs(d.y))
         push(rt, d.x > 0 ? Button::Right : Button::Left);
     else
@@ -164,7 +174,8 @@ void Hands::letGo(fw::Runtime& rt) {
 }
 
 void Hands::padButton(fw::Runtime& rt, int button, bool down) {
-    if (pad_ && button != SDL_CONTROLLER_BUTTON_INVALID) SDL_JoystickSetVirtualButton(pad_, button, down ? 1 : 0);
+    if (pad_ && button != SDL_CONTROLLER_BUTTON_INVALID)
+        SDL_JoystickSetVirtualButton(pad_, button, down ? 1 : 0);
     SDL_JoystickUpdate();
     auto* pads = rt.system<fw::Gamepads>();
     SDL_Event e;

@@ -18,21 +18,21 @@ enum class Device { Keyboard, Pad };
 
 struct Step {
     enum class Kind {
-        Press,      // walk to the named button (waiting until it is on screen) and press it
-        Select,     // walk to it only (an input field takes the keyboard focus)
-        Type,       // type the text, as on a keyboard, into the field with the focus
-        Confirm,    // Enter / A
-        Back,       // Escape / B
-        Pause,      // Escape / Start, in the ride
-        Ride,       // jump until the tutorial lets the rider go, then leave the bike alone
-        Scene,      // wait until the named scene has started (again): the plan names every start
+        Press,   // walk to the named button (waiting until it is on screen) and press it
+        Select,  // walk to it only (an input field takes the keyboard focus)
+        Type,    // type the text, as on a keyboard, into the field with the focus
+        Confirm, // Enter / A
+        Back,    // Escape / B
+        Pause,   // Escape / Start, in the ride
+        Ride,    // jump until the tutorial lets the rider go, then leave the bike alone
+        Scene,   // wait until the named scene has started (again): the plan names every start
     };
     Kind kind;
     std::string what = {};
 };
 
 class Hands {
-public:
+  public:
     Hands(Device device, std::vector<Step> plan);
     ~Hands();
     Hands(const Hands&) = delete;
@@ -43,10 +43,10 @@ public:
 
     std::size_t stepsDone() const { return next_; }
     const std::vector<Step>& plan() const { return plan_; }
-    std::vector<std::string> scenesSeen;   // every scene the hands saw start, in order
-    std::string stuck;                     // why the plan stopped early, if it did
+    std::vector<std::string> scenesSeen; // every scene the hands saw start, in order
+    std::string stuck;                   // why the plan stopped early, if it did
 
-private:
+  private:
     enum class Button { Up, Down, Left, Right, Tab, Confirm, Back, Pause, Jump };
     void act(fw::Runtime& rt);
     bool step(fw::Runtime& rt, const Step& s);
@@ -61,8 +61,8 @@ private:
     std::optional<Button> held_;
     int frame_ = 0;
     double sceneTime_ = 0;
-    int waited_ = 0;          // frames spent on the current step
-    int moves_ = 0;           // moves made towards the current button
+    int waited_ = 0; // frames spent on the current step
+    int moves_ = 0;  // moves made towards the current button
     SDL_Joystick* pad_ = nullptr;
     int padIndex_ = -1;
 };

@@ -24,21 +24,27 @@ using playthrough::Step;
 using K = Step::Kind;
 
 class KeysAndPad : public ::testing::Test {
-protected:
+  protected:
     struct Run {
         int exitCode = -1;
         nlohmann::json report;
     };
     Run play(Hands& hands, double seconds, std::vector<std::string> extra = {}) {
         const std::string report = (dir.path / "report.json").string();
-        std::vector<std::string> args = {"freewheel", "--headless", "--assets", FREEWHEEL_ASSETS, "--seed", "1",
-                                         "--seconds", std::to_string(seconds), "--report", report, "--prefs", prefs(),
-                                         "--clock", "2027-01-04 10:00:00", "--services", services.url()};
+        std::vector<std::string> args = {"freewheel",  "--headless",
+                                         "--assets",   FREEWHEEL_ASSETS,
+                                         "--seed",     "1",
+                                         "--seconds",  std::to_string(seconds),
+                                         "--report",   report,
+                                         "--prefs",    prefs(),
+                                         "--clock",    "2027-01-04 10:00:00",
+                                         "--services", services.url()};
         args.insert(args.end(), extra.begin(), extra.end());
         fw::GameHooks hooks = gameHooks();
         hooks.afterStart = [&](fw::Runtime& rt) { hands.attach(rt); };
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         Run r;
         r.exitCode = fw::runProgram(static_cast<int>(argv.size()), argv.data(), hooks);
         std::ifstream in(report);
@@ -49,17 +55,19 @@ protected:
     void setPref(const std::string& key, const std::string& type, const std::string& value) {
         std::vector<std::string> args = {"freewheel", "prefs", "set", key, type, value, "--prefs", prefs()};
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         ASSERT_EQ(fw::runProgram(static_cast<int>(argv.size()), argv.data(), gameHooks()), 0);
     }
     static void expectWholeWay(const Hands& hands, const Run& r, double seconds) {
         EXPECT_EQ(hands.stuck, "");
         EXPECT_EQ(hands.stepsDone(), hands.plan().size());
-        EXPECT_EQ(hands.scenesSeen,
-                  (std::vector<std::string>{"Verification", "MainMenu", "GamePlay", "GamePlay", "GamePlay", "MainMenu"}));
+        EXPECT_EQ(hands.scenesSeen, (std::vector<std::string>{"Verification", "MainMenu", "GamePlay",
+                                                              "GamePlay", "GamePlay", "MainMenu"}));
         ASSERT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.report["scene"], "MainMenu");
-        EXPECT_LT(r.report["unscaledTime"].get<double>(), seconds - 1) << "the exit question's Yes ended the run";
+        EXPECT_LT(r.report["unscaledTime"].get<double>(), seconds - 1)
+            << "the exit question's Yes ended the run";
     }
 
     compliancetest::TempDir dir;
@@ -68,17 +76,34 @@ protected:
 
 // The ride from home and back: the same for both devices but for how the exit question is asked.
 std::vector<Step> homeRideAndBack() {
-    return {{K::Scene, "MainMenu"}, {K::Press, "Play"}, {K::Press, "Select"}, {K::Press, "Level1"},
-            {K::Press, "TouchMode"}, {K::Scene, "GamePlay"}, {K::Ride}, {K::Pause}, {K::Press, "Restart"},
-            {K::Scene, "GamePlay"}, {K::Ride}, {K::Press, "SkipVideo"}, {K::Press, "PlayAgain"},
-            {K::Scene, "GamePlay"}, {K::Ride}, {K::Press, "SkipVideo"}, {K::Press, "MainMenu"},
+    return {{K::Scene, "MainMenu"},
+            {K::Press, "Play"},
+            {K::Press, "Select"},
+            {K::Press, "Level1"},
+            {K::Press, "TouchMode"},
+            {K::Scene, "GamePlay"},
+            {K::Ride},
+            {K::Pause},
+            {K::Press, "Restart"},
+            {K::Scene, "GamePlay"},
+            {K::Ride},
+            {K::Press, "SkipVideo"},
+            {K::Press, "PlayAgain"},
+            {K::Scene, "GamePlay"},
+            {K::Ride},
+            {K::Press, "SkipVideo"},
+            {K::Press, "MainMenu"},
             {K::Scene, "MainMenu"}};
 }
 
 TEST_F(KeysAndPad, AKeyboardAloneVerifiesRidesAndLeaves) {
-    std::vector<Step> plan = {{K::Select, "NameField"}, {K::Type, "张三"}, {K::Select, "IdField"},
-                              {K::Type, "110101199001019992"}, {K::Confirm}};
-    for (Step& s : homeRideAndBack()) plan.push_back(std::move(s));
+    std::vector<Step> plan = {{K::Select, "NameField"},
+                              {K::Type, "张三"},
+                              {K::Select, "IdField"},
+                              {K::Type, "110101199001019992"},
+                              {K::Confirm}};
+    for (Step& s : homeRideAndBack())
+        plan.push_back(std::move(s));
     plan.push_back({K::Press, "Exit"});
     plan.push_back({K::Press, "Yes"});
     Hands hands(Device::Keyboard, plan);
@@ -88,9 +113,9 @@ TEST_F(KeysAndPad, AKeyboardAloneVerifiesRidesAndLeaves) {
 }
 
 TEST_F(KeysAndPad, APadAloneRidesAndLeaves) {
-    setPref("UnderAge", "int", "1");   // a returning adult: a pad types no name
+    setPref("UnderAge", "int", "1"); // a returning adult: a pad types no name
     std::vector<Step> plan = homeRideAndBack();
-    plan.push_back({K::Back});          // B on the main menu asks the exit question
+    plan.push_back({K::Back}); // B on the main menu asks the exit question
     plan.push_back({K::Press, "Yes"});
     Hands hands(Device::Pad, plan);
     const Run r = play(hands, 240);
