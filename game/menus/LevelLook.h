@@ -28,7 +28,7 @@ struct LevelLookRow {
 
 class LevelLook : public fw::Component {
 public:
-    std::vector<LevelLookRow> levels;   // by the stored "Level", repeating past the last; below 0 rides level 0
+    std::vector<LevelLookRow> levels;   // by the stored "Level" (repeating past the last; below 0: level 0)
     fw::TemplateRef TrackSystem;
     int level = 0;                      // the level this ride uses
 

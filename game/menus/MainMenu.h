@@ -15,8 +15,9 @@ public:
     fw::ObjectRef mainMenu;
     fw::ObjectRef Settings;
 
-    void onCreate() override;            // adds the "QuitGame" object under mainMenu, applies the stored settings,
-                                         // and puts the menu record at the main menu the scene shows
+    /// Adds the "QuitGame" object under mainMenu, applies the stored settings, and puts the menu
+    /// record at the main menu the scene shows.
+    void onCreate() override;
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     void describe(fw::FieldVisitor& f) override;
 

@@ -21,7 +21,8 @@
 
 namespace {
 bool isControl(fw::GameObject& o) {
-    return o.getComponent<ToviButton>() || o.getComponent<fw::UiButton>() || o.getComponent<fw::UiInputField>();
+    return o.getComponent<ToviButton>() || o.getComponent<fw::UiButton>() ||
+           o.getComponent<fw::UiInputField>();
 }
 } // namespace
 
@@ -44,13 +45,14 @@ std::vector<MenuNavigator::Target> MenuNavigator::reachableButtons() {
     return out;
 }
 
-std::optional<std::size_t> MenuNavigator::pick(const std::vector<Target>& targets, fw::Vec2 from, fw::Vec2 dir) {
+std::optional<std::size_t> MenuNavigator::pick(const std::vector<Target>& targets, fw::Vec2 from,
+                                               fw::Vec2 dir) {
     std::optional<std::size_t> best;
     float bestCost = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const fw::Vec2 d = targets[i].centre - from;
         const float along = d.x * dir.x + d.y * dir.y;
-        if (along <= 1.0f) continue;   // not that way (or the button itself)
+        if (along <= 1.0f) continue; // not that way (or the button itself)
         const float across = std::fabs(d.x * dir.y - d.y * dir.x);
         // Straight ahead wins over nearer buttons far off to the side.
         const float cost = along + 2.0f * across;
@@ -62,7 +64,8 @@ std::optional<std::size_t> MenuNavigator::pick(const std::vector<Target>& target
     return best;
 }
 
-std::size_t MenuNavigator::tabOrder(const std::vector<Target>& targets, std::optional<std::size_t> from, bool back) {
+std::size_t MenuNavigator::tabOrder(const std::vector<Target>& targets, std::optional<std::size_t> from,
+                                    bool back) {
     // Controls whose centres lie within a row's height of each other read as one row.
     constexpr float kRow = 24.0f;
     auto row = [&](std::size_t i) { return -std::lround(targets[i].centre.y / kRow); };
@@ -90,8 +93,10 @@ void MenuNavigator::move(fw::Vec2 dir) {
     const std::vector<Target> targets = reachableButtons();
     if (targets.empty()) return;
     const std::optional<std::size_t> from = indexOfSelected(targets);
-    const fw::Vec2 centre(static_cast<float>(runtime().screen().width) / 2, static_cast<float>(runtime().screen().height) / 2);
-    const std::optional<std::size_t> next = from ? pick(targets, targets[*from].centre, dir) : nearestToCentre(targets, centre);
+    const fw::Vec2 centre(static_cast<float>(runtime().screen().width) / 2,
+                          static_cast<float>(runtime().screen().height) / 2);
+    const std::optional<std::size_t> next =
+        from ? pick(targets, targets[*from].centre, dir) : nearestToCentre(targets, centre);
     if (next) choose(targets[*next].object);
 }
 
@@ -110,7 +115,8 @@ void MenuNavigator::choose(fw::GameObject* o) {
     light(o);
 }
 
-std::optional<std::size_t> MenuNavigator::nearestToCentre(const std::vector<Target>& targets, fw::Vec2 centre) {
+std::optional<std::size_t> MenuNavigator::nearestToCentre(const std::vector<Target>& targets,
+                                                          fw::Vec2 centre) {
     std::optional<std::size_t> next;
     float best = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -203,7 +209,9 @@ void MenuNavigator::frameTick() {
     keepSelectionInSight();
 }
 
-void MenuNavigator::onDeactivate() { light(nullptr); }
+void MenuNavigator::onDeactivate() {
+    light(nullptr);
+}
 
 void MenuNavigator::describe(fw::FieldVisitor& f) {
     f.field("highlightScale", highlightScale);

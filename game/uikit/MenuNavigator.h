@@ -22,14 +22,14 @@ class GameObject;
 }
 
 class MenuNavigator : public fw::Component {
-public:
-    float highlightScale = 1.06f;     // the selected control's size
-    float highlightLift = 0.25f;      // how far its colour moves towards white
-    fw::Color markColour{1, 0.88f, 0.3f, 1};   // the frame round it
-    std::vector<std::string> skip;    // names of buttons the keys leave alone (they have keys of their own)
+  public:
+    float highlightScale = 1.06f;            // the selected control's size
+    float highlightLift = 0.25f;             // how far its colour moves towards white
+    fw::Color markColour{1, 0.88f, 0.3f, 1}; // the frame round it
+    std::vector<std::string> skip; // names of buttons the keys leave alone (they have keys of their own)
 
     void frameTick() override;
-    void onDeactivate() override;     // the highlight comes off
+    void onDeactivate() override; // the highlight comes off
 
     /// Controls (buttons and input fields) a tap could reach now, with their screen centres.
     struct Target {
@@ -41,17 +41,16 @@ public:
     static std::optional<std::size_t> pick(const std::vector<Target>& targets, fw::Vec2 from, fw::Vec2 dir);
     /// The target after (or, with back, before) the one at `from` in reading order, top row
     /// first and left to right, wrapping round; the first (last) when from is none.
-    static std::size_t tabOrder(const std::vector<Target>& targets, std::optional<std::size_t> from, bool back);
+    static std::size_t tabOrder(const std::vector<Target>& targets, std::optional<std::size_t> from,
+                                bool back);
     /// Moves the selection one step; with nothing selected, selects the control nearest the screen centre.
     void move(fw::Vec2 dir);
     /// Tab: the next control in reading order (Shift+Tab: the one before).
     void tab(bool back);
-    /// The selected control, if the navigator or a tap chose one that is still in reach.
-    fw::GameObject* selected() const { return lit_.get(); }
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     static std::optional<std::size_t> nearestToCentre(const std::vector<Target>& targets, fw::Vec2 centre);
     std::optional<std::size_t> indexOfSelected(const std::vector<Target>& targets) const;
     void choose(fw::GameObject* o);
@@ -59,7 +58,7 @@ private:
     void light(fw::GameObject* o);
     void frame(fw::GameObject* o);
     fw::ObjectRef lit_;
-    fw::ObjectRef mark_;   // the frame, a child of the lit control
+    fw::ObjectRef mark_; // the frame, a child of the lit control
     fw::Color litColour_{1, 1, 1, 1};
     fw::Vec3 litScale_{1, 1, 1};
 };
