@@ -29,17 +29,13 @@ class KeysAndPad : public ::testing::Test {
         int exitCode = -1;
         nlohmann::json report;
     };
-    Run play(Hands& hands, double seconds, std::vector<std::string> extra = {}) {
+    /// The program from its first scene, by day unless the clock says otherwise.
+    Run play(Hands& hands, double seconds, const std::string& clock = "2027-01-04 10:00:00") {
         const std::string report = (dir.path / "report.json").string();
-        std::vector<std::string> args = {"freewheel",  "--headless",
-                                         "--assets",   FREEWHEEL_ASSETS,
-                                         "--seed",     "1",
-                                         "--seconds",  std::to_string(seconds),
-                                         "--report",   report,
-                                         "--prefs",    prefs(),
-                                         "--clock",    "2027-01-04 10:00:00",
-                                         "--services", services.url()};
-        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<std::string> args = {"freewheel", "--headless", "--assets",   FREEWHEEL_ASSETS,
+                                         "--seed",    "1",          "--seconds",  std::to_string(seconds),
+                                         "--report",  report,       "--prefs",    prefs(),
+                                         "--clock",   clock,        "--services", services.url()};
         fw::GameHooks hooks = gameHooks();
         hooks.afterStart = [&](fw::Runtime& rt) { hands.attach(rt); };
         std::vector<char*> argv;
@@ -120,6 +116,23 @@ TEST_F(KeysAndPad, APadAloneRidesAndLeaves) {
     Hands hands(Device::Pad, plan);
     const Run r = play(hands, 240);
     expectWholeWay(hands, r, 240);
+}
+
+// The play-time boards answer the keys too: a minor verified at night meets the curfew board, and
+// Tab and Enter press its one button, which ends the game.
+TEST_F(KeysAndPad, TheCurfewBoardsButtonIsReachedAndPressedWithKeys) {
+    Hands hands(Device::Keyboard, {{K::Select, "NameField"},
+                                   {K::Type, "李四"},
+                                   {K::Select, "IdField"},
+                                   {K::Type, "110101201506019998"},
+                                   {K::Confirm},
+                                   {K::Press, "ExitButton"}});
+    const Run r = play(hands, 60, "2027-01-04 22:30:00");
+    EXPECT_EQ(hands.stuck, "");
+    EXPECT_EQ(hands.stepsDone(), hands.plan().size());
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.report["texts"].value("TimerManager/CurfewBoard/Title", ""), "当前为禁止游戏时段");
+    EXPECT_LT(r.report["unscaledTime"].get<double>(), 59) << "the board's button ended the game";
 }
 
 } // namespace
