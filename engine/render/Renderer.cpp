@@ -35,6 +35,7 @@ double cpuMilliseconds(clockid_t clock) {
 }
 
 constexpr double kDragSettleSeconds = 0.5;
+constexpr int kPaceWithoutDisplay = 60;   // frames a second of a window that cannot draw
 
 double wallSeconds() {
     using Clock = std::chrono::steady_clock;
@@ -235,7 +236,15 @@ void Renderer::logOnce(const std::string& message) {
 // ---- the frame -------------------------------------------------------------------------------
 
 void Renderer::render(Runtime& rt) {
-    if (!gpu_) return;
+    if (!gpu_) {
+        // A window whose context failed draws nothing; its frames still keep a pace rather than spin.
+        if (!options_.headless && !options_.unpaced) {
+            pacer_.setRate(kPaceWithoutDisplay);
+            const double wait = pacer_.sleepAfterFrame(wallSeconds());
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+        return;
+    }
     if (options_.headless && !options_.everyFrame) return;
     drawFrame(true);
     if (options_.finishEachFrame) glFinish();

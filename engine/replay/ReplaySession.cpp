@@ -141,7 +141,14 @@ std::optional<float> ReplaySession::frameTime(float live, bool headless) {
     }
     // A window's frame times jitter in their last digits; kept coarser they pack far smaller, and
     // the ride runs on the kept value so that a playback repeats it exactly.
-    const float seconds = headless ? live : std::round(live / kWindowTick) * kWindowTick;
+    // What rounding leaves out is carried to the next frame: frames shorter than half a tick
+    // (a window that is not drawing) must still add up, or the ride's clock would stand still.
+    float seconds = live;
+    if (!headless) {
+        const float wanted = live + windowCarry_;
+        seconds = std::round(wanted / kWindowTick) * kWindowTick;
+        windowCarry_ = wanted - seconds;
+    }
     if (replay_.frames.empty()) {
         // The window's size is settled once the platform is up (it fits the display).
         replay_.width = rt_->screen().width;

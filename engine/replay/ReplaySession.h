@@ -75,6 +75,7 @@ class ReplaySession : public System {
     std::optional<std::vector<RiderPose>> best_; // recording: the best ride's poses, read on demand
     bool rivalUsed_ = false;
     bool tooLong_ = false;          // recording: past the longest ride kept
+    float windowCarry_ = 0;         // recording: what rounding the window's frame times left out
     Log* log_ = nullptr;
     Runtime* rt_ = nullptr;
     HttpClient* http_ = nullptr;
