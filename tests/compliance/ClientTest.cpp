@@ -36,14 +36,6 @@ std::string readRecord(int port, const std::string& id) {
     return r ? r->body : "<no answer>";
 }
 
-void storeRecord(int port, const std::string& id, const std::string& data) {
-    httplib::Client c("127.0.0.1", port);
-    auto r = c.Post("/verified/input.php",
-                    nlohmann::json{{"game_id", "game-under-test"}, {"id_card", id}, {"data", data}}.dump(),
-                    "application/x-www-form-urlencoded");
-    ASSERT_TRUE(r && r->status == 200);
-}
-
 } // namespace
 
 TEST(FormEscape, KeepsUnreservedBytesAndEscapesTheRestFormStyle) {
@@ -142,12 +134,7 @@ TEST(HttpPlayerID, ReadDateStoresTheRecordOrStopsWithoutTheCallback) {
         SCOPED_TRACE(k.what);
         TempDir dir;
         const bool down = !k.fault.empty() && k.fault[0] == "down";
-        std::optional<ServicesProcess> seed;
-        if (!k.record.empty()) {
-            seed.emplace(dir.path / "s.db");
-            storeRecord(seed->port(), kMinorId, k.record);
-            seed.reset();
-        }
+        if (!k.record.empty()) plantRecord(dir.path / "s.db", "game-under-test", kMinorId, k.record);
         std::optional<ServicesProcess> services;
         if (!down) services.emplace(dir.path / "s.db", k.fault);
         ClientRig rig(down ? "http://127.0.0.1:" + std::to_string(deadPort()) : services->url());

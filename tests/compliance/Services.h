@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include "engine/app/Device.h"
 #include "engine/app/LocalClock.h"
@@ -32,6 +33,7 @@
 #include "game/compliance/IDVerificantion.h"
 #include "game/compliance/TimerManager.h"
 #include "game/host/HostComponents.h"
+#include "tools/services/RecordStore.h"
 
 namespace compliancetest {
 
@@ -55,9 +57,14 @@ struct TempDir {
 };
 
 /// freewheel-services on 127.0.0.1, port 0; the port is read from its "listening on" line.
+/// `db`: a file or a postgresql:// address (empty: none given, the program's default); `env`:
+/// "NAME=value" to set, "NAME" to unset.
 class ServicesProcess {
 public:
-    explicit ServicesProcess(const fs::path& db, std::vector<std::string> extra = {}) { start(db, std::move(extra)); }
+    explicit ServicesProcess(const std::string& db, std::vector<std::string> extra = {},
+                             std::vector<std::string> env = {}) {
+        start(db, std::move(extra), std::move(env));
+    }
     ~ServicesProcess() { stop(SIGTERM); }
     ServicesProcess(const ServicesProcess&) = delete;
     ServicesProcess& operator=(const ServicesProcess&) = delete;
@@ -75,16 +82,21 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 private:
-    void start(const fs::path& db, std::vector<std::string> extra) {
+    void start(const std::string& db, std::vector<std::string> extra, std::vector<std::string> env) {
         int out[2];
         ASSERT_EQ(pipe(out), 0);
-        std::vector<std::string> args{servicesBinary(), "--port", "0", "--db", db.string()};
+        std::vector<std::string> args{servicesBinary(), "--port", "0"};
+        if (!db.empty()) args.insert(args.end(), {"--db", db});
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
+            for (auto& e : env) {
+                if (auto eq = e.find('='); eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+                else unsetenv(e.c_str());
+            }
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -102,6 +114,22 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
+
+/// Puts a record, well formed or not, straight into the services' SQLite file (the program
+/// itself refuses a malformed one), for tests of how the game reads what it finds.
+inline void plantRecord(const fs::path& file, const std::string& game, const std::string& id, const std::string& data) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, services::kCreateTable, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO play_records VALUES (?1, ?2, '', 0, ?3)", -1, &s, nullptr), SQLITE_OK);
+    sqlite3_bind_text(s, 1, game.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, data.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
 
 /// A port where nothing listens: bound, then closed again.
 inline int deadPort() {

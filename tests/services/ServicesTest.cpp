@@ -1,5 +1,6 @@
-// The services program on a loopback port: the identity check's rules, the play records, their
-// survival across restarts and kills, and the signal that ends it.
+// The services program on a loopback port, on each back-end: the identity check's rules, the
+// play records, their survival across restarts and kills, the rule that a write never lowers the
+// day's total, and the signal that ends it.
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -7,9 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Services.h"
+#include "services/Backends.h"
 
 using namespace compliancetest;
+using namespace servicestest;
 
 namespace {
 
@@ -32,9 +34,11 @@ std::string post(httplib::Client& c, const std::string& path, const std::string&
 
 } // namespace
 
-TEST(Services, IdentityCheckAcceptsOnlyWellFormedNumbersWithANameAndTheAccessCode) {
-    TempDir dir;
-    ServicesProcess services(dir.path / "s.db");
+class Services : public OnBothBackends {};
+INSTANTIATE_TEST_SUITE_P(, Services, testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
+
+TEST_P(Services, IdentityCheckAcceptsOnlyWellFormedNumbersWithANameAndTheAccessCode) {
+    ServicesProcess services(db());
     httplib::Client c("127.0.0.1", services.port());
     c.set_url_encode(false); // the queries below are written escaped already
 
@@ -67,10 +71,9 @@ TEST(Services, IdentityCheckAcceptsOnlyWellFormedNumbersWithANameAndTheAccessCod
     }
 }
 
-TEST(Services, PlayRecordsAreKeptPerGameAndNumberAcrossRestarts) {
-    TempDir dir;
+TEST_P(Services, PlayRecordsAreKeptPerGameAndNumberAcrossRestarts) {
     {
-        ServicesProcess services(dir.path / "s.db");
+        ServicesProcess services(db());
         httplib::Client c("127.0.0.1", services.port());
         EXPECT_EQ(post(c, "/verified/output.php", R"({"game_id":"g1","id_card":"A"})"), "null");
         EXPECT_EQ(post(c, "/verified/input.php", R"({"game_id":"g1","id_card":"A","data":"2026/3/3,60.5"})"),
@@ -84,7 +87,7 @@ TEST(Services, PlayRecordsAreKeptPerGameAndNumberAcrossRestarts) {
         }
         EXPECT_EQ(services.stop(SIGTERM), 0) << "SIGTERM ends it cleanly";
     }
-    ServicesProcess again(dir.path / "s.db");
+    ServicesProcess again(db());
     httplib::Client c("127.0.0.1", again.port());
     EXPECT_EQ(post(c, "/verified/output.php", R"({"game_id":"g1","id_card":"A"})"),
               R"({"PlayerGameId":"g1","PlayerIdCard":"A","PlayerData":"2026/3/3,120.5"})");
@@ -93,9 +96,8 @@ TEST(Services, PlayRecordsAreKeptPerGameAndNumberAcrossRestarts) {
     EXPECT_EQ(post(c, "/verified/output.php", R"({"game_id":"g1","id_card":"B"})"), "null");
 }
 
-TEST(Services, AKillMidWriteLosesNoAnsweredWrite) {
-    TempDir dir;
-    auto services = std::make_unique<ServicesProcess>(dir.path / "s.db");
+TEST_P(Services, AKillMidWriteLosesNoAnsweredWrite) {
+    auto services = std::make_unique<ServicesProcess>(db());
     const int port = services->port();
     // Eight writers, each counting up its own record; the last answered value of each is kept.
     constexpr int kWriters = 8;
@@ -123,7 +125,7 @@ TEST(Services, AKillMidWriteLosesNoAnsweredWrite) {
     for (auto& t : writers) t.join();
     EXPECT_TRUE(WIFSIGNALED(status));
 
-    ServicesProcess again(dir.path / "s.db");
+    ServicesProcess again(db());
     httplib::Client c("127.0.0.1", again.port());
     int total = 0;
     for (int w = 0; w < kWriters; ++w) {
@@ -141,4 +143,80 @@ TEST(Services, AKillMidWriteLosesNoAnsweredWrite) {
     EXPECT_GT(total, 100) << "the writers barely wrote before the kill";
     for (int w = 0; w < kWriters; ++w) EXPECT_GT(answered[w], 0) << "writer " << w << " never got an answer";
     RecordProperty("answeredWrites", total);
+}
+
+namespace {
+
+std::string writeBody(const std::string& id, const std::string& data) {
+    return nlohmann::json{{"game_id", "g"}, {"id_card", id}, {"data", data}}.dump();
+}
+
+std::string keptData(httplib::Client& c, const std::string& id) {
+    auto reply = nlohmann::json::parse(post(c, "/verified/output.php", R"({"game_id":"g","id_card":")" + id + "\"}"),
+                                       nullptr, false);
+    return reply.is_object() ? reply.value("PlayerData", "?") : reply.dump();
+}
+
+} // namespace
+
+TEST_P(Services, AWriteNeverLowersTheDaysTotal) {
+    ServicesProcess services(db());
+    httplib::Client c("127.0.0.1", services.port());
+    struct Step {
+        const char* what;
+        std::string data;  // sent
+        int status;
+        std::string kept;  // the record afterwards
+    };
+    const Step steps[] = {
+        {"the first report", "2026/3/3,600", 200, "2026/3/3,600"},
+        {"another device's smaller total the same day", "2026/3/3,300", 200, "2026/3/3,600"},
+        {"the same total again", "2026/3/3,600.0", 200, "2026/3/3,600"},
+        {"a larger total", "2026/3/3,600.5", 200, "2026/3/3,600.5"},
+        {"the same day written with spaces", "2026 / 3 / 3,100", 200, "2026/3/3,600.5"},
+        {"a new day starts low", "2026/3/4,10", 200, "2026/3/4,10"},
+        {"an exponent", "2026/3/4,1e+03", 200, "2026/3/4,1e+03"},
+        {"no comma", "2026/3/4", 400, "2026/3/4,1e+03"},
+        {"no seconds", "2026/3/4,", 400, "2026/3/4,1e+03"},
+        {"no date", ",5000", 400, "2026/3/4,1e+03"},
+        {"a negative total", "2026/3/5,-1", 400, "2026/3/4,1e+03"},
+        {"not a number", "2026/3/5,soon", 400, "2026/3/4,1e+03"},
+        {"nan", "2026/3/5,nan", 400, "2026/3/4,1e+03"},
+        {"infinity", "2026/3/5,inf", 400, "2026/3/4,1e+03"},
+        {"two commas", "2026/3/5,5,6", 400, "2026/3/4,1e+03"},
+        {"another date replaces the record", "2026/3/3,5000", 200, "2026/3/3,5000"},
+    };
+    for (const auto& k : steps) {
+        int status = 0;
+        post(c, "/verified/input.php", writeBody("A", k.data), &status);
+        EXPECT_EQ(status, k.status) << k.what;
+        EXPECT_EQ(keptData(c, "A"), k.kept) << k.what;
+    }
+}
+
+TEST_P(Services, TwoDevicesThroughTwoInstancesKeepTheLargerTotal) {
+    // Each device reports its own running total every minute, to its own instance of the service;
+    // the phone played 20 minutes today, the tablet 10, interleaved in every order the threads find.
+    ServicesProcess first(db()), second(db());
+    auto device = [](int port, int minutes) {
+        httplib::Client c("127.0.0.1", port);
+        for (int m = 1; m <= minutes; ++m) {
+            int status = 0;
+            post(c, "/verified/input.php", writeBody("M", "2026/3/3," + std::to_string(m * 60)), &status);
+            EXPECT_EQ(status, 200);
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        std::thread phone(device, first.port(), 20), tablet(device, second.port(), 10);
+        phone.join();
+        tablet.join();
+        for (int port : {first.port(), second.port()}) {
+            httplib::Client c("127.0.0.1", port);
+            EXPECT_EQ(keptData(c, "M"), "2026/3/3,1200") << "round " << round;
+        }
+    }
+    // The tablet's last report alone, after the phone's: still the phone's total.
+    httplib::Client c("127.0.0.1", second.port());
+    post(c, "/verified/input.php", writeBody("M", "2026/3/3,600"));
+    EXPECT_EQ(keptData(c, "M"), "2026/3/3,1200");
 }

@@ -1,0 +1,216 @@
+// The services program as a program: what it refuses to read, how long it holds a silent
+// connection, a port already in use, where its records go by default, and files of earlier versions.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/time.h>
+
+#include <nlohmann/json.hpp>
+
+#include "services/Backends.h"
+
+using namespace compliancetest;
+
+namespace {
+
+/// A raw connection to the program, for what a well-behaved client would never send.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        EXPECT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        // A guard against a hang only: the server's own limits are far shorter.
+        timeval tv{30, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    ~RawConnection() { close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    /// The status line and headers of the first answer ("" when the server closed first).
+    std::string answerHead() {
+        std::string got;
+        char buf[4096];
+        while (got.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        return got.substr(0, got.find("\r\n\r\n"));
+    }
+    /// Everything the server sends until it closes the connection ("<open>" appended when it
+    /// did not close it within the guard's time).
+    std::string untilClosed() {
+        std::string got;
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+            if (n == 0) return got;
+            if (n < 0) return got + (errno == EAGAIN || errno == EWOULDBLOCK ? "<open>" : "<reset>");
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int fd_;
+};
+
+std::string firstLine(const std::string& s) { return s.substr(0, s.find("\r\n")); }
+
+std::string writeRequest(std::size_t bodySize) {
+    std::string body = R"({"game_id":"g","id_card":"A","data":"2026/3/3,5"})";
+    body.resize(bodySize, ' ');
+    return "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+/// Runs the program to its end; returns its exit code and what it wrote to stderr.
+std::pair<int, std::string> runToEnd(const std::vector<std::string>& args) {
+    int err[2];
+    EXPECT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(err[1], 2);
+        close(err[0]);
+        close(err[1]);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        std::vector<std::string> all{servicesBinary()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+} // namespace
+
+TEST(ServicesProgram, RefusesOversizedBodiesAndHeadersBeforeReadingThem) {
+    TempDir dir;
+    ServicesProcess services(dir.path / "s.db");
+    struct Case {
+        const char* what;
+        std::string request;
+        std::string status;  // the answer's status line
+        bool closes;         // the answer closes the connection
+    };
+    const Case cases[] = {
+        {"a body of 64 KiB", writeRequest(64 * 1024), "HTTP/1.1 200 OK", true},
+        {"a byte more", writeRequest(64 * 1024 + 1), "HTTP/1.1 413 Payload Too Large", true},
+        // Only the headers go out: the answer must not wait for 400 MB that never come.
+        {"400 MB announced", "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Length: 400000000\r\n\r\n",
+         "HTTP/1.1 413 Payload Too Large", true},
+        {"a length that is no number", "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n",
+         "HTTP/1.1 400 Bad Request", true},
+        {"a header line over 8 KiB", "GET /nidCard HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(9000, 'a') + "\r\n\r\n",
+         "HTTP/1.1 400 Bad Request", false},
+    };
+    for (const auto& k : cases) {
+        RawConnection c(services.port());
+        c.send(k.request);
+        const std::string head = c.answerHead();
+        EXPECT_EQ(firstLine(head), k.status) << k.what;
+        EXPECT_EQ(head.find("Connection: close") != std::string::npos, k.closes) << k.what;
+    }
+}
+
+TEST(ServicesProgram, ClosesASilentConnection) {
+    TempDir dir;
+    ServicesProcess services(dir.path / "s.db");
+    RawConnection silent(services.port());
+    RawConnection halfARequest(services.port());
+    halfARequest.send("GET /nidCard HTTP/1.1\r\nHost: x\r\n");
+    EXPECT_EQ(silent.untilClosed(), "");
+    EXPECT_EQ(halfARequest.untilClosed().find("<open>"), std::string::npos);
+}
+
+TEST(ServicesProgram, ASecondInstanceOnAPortInUseFailsAtStart) {
+    TempDir dir;
+    ServicesProcess first(dir.path / "a.db");
+    const auto [code, message] = runToEnd({"--port", std::to_string(first.port()), "--db", (dir.path / "b.db").string()});
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(message.find("127.0.0.1:" + std::to_string(first.port())), std::string::npos) << message;
+    EXPECT_NE(message.find("in use"), std::string::npos) << message;
+    // The first one still answers every request.
+    httplib::Client c("127.0.0.1", first.port());
+    for (int i = 0; i < 20; ++i) {
+        auto r = c.Post("/verified/output.php", R"({"game_id":"g","id_card":"A"})", "text/plain");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->body, "null");
+    }
+}
+
+TEST(ServicesProgram, KeepsItsRecordsInTheUsersDataFolderByDefault) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", {"XDG_DATA_HOME=" + (dir.path / "xdg/deep").string(), "HOME=" + (dir.path / "home").string()},
+         dir.path / "xdg/deep/freewheel/services.db"},
+        {"no XDG_DATA_HOME", {"XDG_DATA_HOME", "HOME=" + (dir.path / "home").string()},
+         dir.path / "home/.local/share/freewheel/services.db"},
+        {"a relative XDG_DATA_HOME is ignored", {"XDG_DATA_HOME=relative", "HOME=" + (dir.path / "home2").string()},
+         dir.path / "home2/.local/share/freewheel/services.db"},
+    };
+    for (const auto& k : cases) {
+        {
+            ServicesProcess services("", {}, k.env);
+            httplib::Client c("127.0.0.1", services.port());
+            auto r = c.Post("/verified/input.php", R"({"game_id":"g","id_card":"A","data":"2026/3/3,5"})", "text/plain");
+            ASSERT_TRUE(r) << k.what;
+            EXPECT_EQ(r->status, 200) << k.what;
+        }
+        EXPECT_TRUE(fs::exists(k.file)) << k.what;
+    }
+    const auto [code, message] = runToEnd({"--db", ""});
+    EXPECT_EQ(code, 2) << "an empty --db is a usage error";
+}
+
+TEST(ServicesProgram, AFileOfAnEarlierVersionKeepsItsRecords) {
+    TempDir dir;
+    const fs::path file = dir.path / "old.db";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE records (game_id TEXT NOT NULL, id_card TEXT NOT NULL, data TEXT NOT NULL, "
+                               "PRIMARY KEY (game_id, id_card));"
+                               "INSERT INTO records VALUES ('g', 'A', '2026/3/3,1800.5'), ('g', 'B', '2026 / 3/3,60'), "
+                               "('g', 'C', 'garbage')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    for (int start = 0; start < 2; ++start) {
+        ServicesProcess services(file);
+        httplib::Client c("127.0.0.1", services.port());
+        auto read = [&](const char* id) {
+            return c.Post("/verified/output.php", std::string(R"({"game_id":"g","id_card":")") + id + "\"}", "text/plain")->body;
+        };
+        EXPECT_EQ(read("A"), R"({"PlayerGameId":"g","PlayerIdCard":"A","PlayerData":"2026/3/3,1800.5"})");
+        EXPECT_EQ(read("C"), start == 0 ? R"({"PlayerGameId":"g","PlayerIdCard":"C","PlayerData":"garbage"})"
+                                        : R"({"PlayerGameId":"g","PlayerIdCard":"C","PlayerData":"2026/3/3,1"})");
+        // The kept totals count as the day's largest: a smaller one does not replace them.
+        c.Post("/verified/input.php", R"({"game_id":"g","id_card":"B","data":"2026/3/3,30"})", "text/plain");
+        EXPECT_EQ(read("B"), R"({"PlayerGameId":"g","PlayerIdCard":"B","PlayerData":"2026 / 3/3,60"})");
+        // A well-formed write replaces a malformed record.
+        c.Post("/verified/input.php", R"({"game_id":"g","id_card":"C","data":"2026/3/3,1"})", "text/plain");
+        EXPECT_EQ(read("C"), R"({"PlayerGameId":"g","PlayerIdCard":"C","PlayerData":"2026/3/3,1"})");
+    }
+}
