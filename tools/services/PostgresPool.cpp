@@ -133,6 +133,8 @@ PGconn* PostgresPool::connect(Clock::time_point deadline) {
         if (!waitFor(c, st == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline)) fail("no answer in time");
     }
     if (PQsetnonblocking(c, 1) != 0) fail(lastError(c));
+    // The server's notices ("terminating connection due to …") are no news to anyone here.
+    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
     try {
         prepare_(c, deadline);
     } catch (const std::exception& e) {

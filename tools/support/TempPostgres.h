@@ -29,7 +29,9 @@ public:
     /// Ends the server: `crash` kills it as a power cut would end its processes (the next start
     /// recovers from its log); otherwise it shuts down cleanly.
     void stop(bool crash);
-    /// Starts the server again on the same port and waits until it accepts connections.
+    /// Starts the server again on the same port and waits until it accepts connections. The
+    /// server ends with the thread that started it (so that no server outlives its program):
+    /// start it from one that lives as long.
     void start();
     int port() const { return port_; }
 
