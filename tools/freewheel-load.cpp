@@ -92,7 +92,9 @@ double percentile(std::vector<double>& v, double p) {
 struct Tally {
     std::mutex mutex;
     long requests = 0;
+    double steadySeconds = 1e9;          // the time before the first fault
     std::vector<double> latencies;       // milliseconds
+    std::vector<double> steady;          // those answered before the first fault
     std::map<std::string, long> errors;  // by status ("none": no answer)
     std::map<int, long> errorsBySecond;  // seconds since the start
     std::vector<long> acknowledged;      // per client: the last total a write was answered for
@@ -111,7 +113,9 @@ struct Tally {
                 {"ratePerSecond", static_cast<double>(requests) / o.seconds},
                 {"latencyMedianMs", percentile(latencies, 0.5)},
                 {"latencyP99Ms", percentile(latencies, 0.99)},
-                {"latencyMaxMs", percentile(latencies, 1.0)}};
+                {"latencyMaxMs", percentile(latencies, 1.0)},
+                {"steadyLatencyMedianMs", percentile(steady, 0.5)},
+                {"steadyLatencyP99Ms", percentile(steady, 0.99)}};
     }
 };
 
@@ -137,7 +141,7 @@ void drive(const Options& o, const std::vector<int>& ports, Tally& tally, Reques
                 return http;
             };
             auto http = connect();
-            std::vector<double> mine;
+            std::vector<double> mine, steady;
             std::map<std::string, long> errors;
             std::map<int, long> bySecond;
             // Clients start spread over one interval so that the load is even, not in bursts.
@@ -149,6 +153,7 @@ void drive(const Options& o, const std::vector<int>& ports, Tally& tally, Reques
                 const httplib::Result r = request(c, n, *http);
                 const auto t1 = Clock::now();
                 mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                if (std::chrono::duration<double>(t1 - start).count() < tally.steadySeconds) steady.push_back(mine.back());
                 if (!r || r->status != 200) {
                     ++errors[r ? std::to_string(r->status) : "none"];
                     ++bySecond[static_cast<int>(std::chrono::duration<double>(t1 - start).count())];
@@ -162,6 +167,7 @@ void drive(const Options& o, const std::vector<int>& ports, Tally& tally, Reques
             std::lock_guard lock(tally.mutex);
             tally.requests += static_cast<long>(mine.size());
             tally.latencies.insert(tally.latencies.end(), mine.begin(), mine.end());
+            tally.steady.insert(tally.steady.end(), steady.begin(), steady.end());
             for (const auto& [k, v] : errors) tally.errors[k] += v;
             for (const auto& [k, v] : bySecond) tally.errorsBySecond[k] += v;
         });
@@ -329,6 +335,7 @@ int runScaleOut(const Options& o) {
         ports.push_back(instances.back()->port());
     }
     Tally tally;
+    tally.steadySeconds = o.seconds / 3;
     std::thread load([&] { writesAndReads(o, ports, tally, "load"); });
     // The faults come from this thread: the server started again goes with the thread that started it.
     const auto start = Clock::now() + std::chrono::milliseconds(100);

@@ -85,7 +85,9 @@ std::string bindError(int port) {
 
 HttpService::HttpService(RecordStore& store, std::string appcode, Fault fault)
     : store_(store), appcode_(std::move(appcode)), fault_(std::move(fault)) {
-    server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    // Each open connection holds one worker thread for as long as it stays open: enough of them
+    // that a few hundred clients keeping their connections never shut the others out.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(256); };
     // Answers go out as soon as they are written, not after the peer's delayed acknowledgement.
     server_.set_tcp_nodelay(true);
     // The library's default also sets SO_REUSEPORT, with which a second instance on the same port
@@ -111,11 +113,12 @@ HttpService::HttpService(RecordStore& store, std::string appcode, Fault fault)
         else reply(res, 400, "{\"error\":\"bad Content-Length\"}");
         return httplib::Server::HandlerResponse::Handled;
     });
-    // Each open connection holds one of the worker threads: a silent one lets go soon.
+    // A silent connection lets go of its thread soon; a busy one after 100 requests, so that
+    // connections waiting for a thread get their turn.
     server_.set_read_timeout(kIdleSeconds);
     server_.set_write_timeout(kIdleSeconds);
     server_.set_keep_alive_timeout(kIdleSeconds);
-    server_.set_keep_alive_max_count(1000);
+    server_.set_keep_alive_max_count(100);
     routes();
 }
 
