@@ -96,8 +96,8 @@ HttpService::HttpService(RecordStore& store, std::string appcode, Fault fault)
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    // Request and header lines are bounded by the library (8 KiB each); bodies sent in chunks
-    // are cut off once they pass the limit.
+    // Request and header lines are bounded by the library (8 KiB each), though not their number
+    // in the version Debian ships; bodies sent in chunks are cut off once they pass the limit.
     server_.set_payload_max_length(kMaxBody);
     // The library would read (and throw away) a long body before it answers: refuse it at once,
     // from its Content-Length, before a byte of it is read, and close the connection.

@@ -1,5 +1,6 @@
 #include "tools/services/PostgresPool.h"
 
+#include <cerrno>
 #include <poll.h>
 
 #include "tools/services/RecordStore.h"

@@ -2,6 +2,7 @@
 // The play records on a PostgreSQL server, which any number of instances share.
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "tools/services/PostgresPool.h"
 #include "tools/services/RecordStore.h"
