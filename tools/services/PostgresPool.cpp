@@ -114,11 +114,21 @@ PostgresPool::Lease PostgresPool::acquire(Clock::time_point deadline) {
 }
 
 void PostgresPool::giveBack(PGconn* conn, bool broken) {
-    if (broken) PQfinish(conn);
-    std::lock_guard lock(mutex_);
-    if (broken) --open_;
-    else idle_.push_back(conn);
-    freed_.notify_one();
+    std::vector<PGconn*> closing;
+    {
+        std::lock_guard lock(mutex_);
+        if (broken) {
+            // The idle ones most likely share its fate (a restarted server ended them all): the
+            // next requests open fresh connections instead of each finding a dead one first.
+            closing.swap(idle_);
+            closing.push_back(conn);
+            open_ -= static_cast<int>(closing.size());
+        } else {
+            idle_.push_back(conn);
+        }
+        freed_.notify_all();
+    }
+    for (PGconn* c : closing) PQfinish(c);
 }
 
 PGconn* PostgresPool::connect(Clock::time_point deadline) {

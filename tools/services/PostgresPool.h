@@ -20,8 +20,9 @@ struct PoolSettings {
     std::chrono::milliseconds retryAfter{250};  // after a failed connect, refuse at once this long
 };
 
-/// Hands out connections, opening them as needed; a connection found broken is dropped and
-/// opened again on a later request, so the pool recovers by itself when the database returns.
+/// Hands out connections, opening them as needed; a connection found broken is dropped (with
+/// the idle ones) and opened again on a later request, so the pool recovers by itself when the
+/// database returns.
 /// Every wait ends at the caller's deadline with StoreUnavailable.
 class PostgresPool {
 public:
