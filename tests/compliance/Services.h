@@ -34,6 +34,7 @@
 #include "game/compliance/TimerManager.h"
 #include "game/host/HostComponents.h"
 #include "tools/services/RecordStore.h"
+#include "tools/support/FreePort.h"
 
 namespace compliancetest {
 
@@ -131,18 +132,8 @@ inline void plantRecord(const fs::path& file, const std::string& game, const std
     sqlite3_close(db);
 }
 
-/// A port where nothing listens: bound, then closed again.
-inline int deadPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
+/// A port where nothing listens.
+inline int deadPort() { return services::unusedLoopbackPort(); }
 
 /// The game's runtime with the real assets, the desktop host and an HTTP client pointed at
 /// `base`; the local clock starts at `clock`.

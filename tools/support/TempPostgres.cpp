@@ -7,34 +7,22 @@
 #include <fstream>
 #include <grp.h>
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "tools/support/FreePort.h"
 
 namespace services {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int freePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 /// The last lines of a log, for an error message.
 std::string tail(const fs::path& log) {
@@ -83,7 +71,7 @@ TempPostgres::TempPostgres() : bin_(binDir()) {
               true) != 0)
         throw std::runtime_error("initdb failed:" + tail(dir_ / "server.log"));
     for (int attempt = 0;; ++attempt) {
-        port_ = freePort();
+        port_ = unusedLoopbackPort();
         try {
             start();
             return;
