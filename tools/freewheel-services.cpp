@@ -43,7 +43,7 @@ constexpr const char* kUsage =
     "  --pool N        PostgreSQL connections of this instance (default 8)\n"
     "  --queue N       requests that may wait for one of them; more get 503 at once (default 64)\n"
     "  --appcode CODE  the access code the identity check asks for\n"
-    "  --fault KIND    hang=SECONDS | status500 | notjson | nostatus | nobirthday\n";
+    "  --fault KIND    hang=SECONDS | status500 | notjson | nostatus | nobirthday | slowstart\n";
 
 /// Requests to PostgreSQL end with 503 after this (waiting for a connection included), well
 /// before the game's own time-out.
@@ -87,7 +87,8 @@ std::optional<Options> parse(int argc, char** argv) {
                 o.fault.hangSeconds = std::strtod(v.c_str() + 5, &end);
                 if (*end || !(o.fault.hangSeconds >= 0)) return std::nullopt;
                 o.fault.kind = "hang";
-            } else if (v != "status500" && v != "notjson" && v != "nostatus" && v != "nobirthday") {
+            } else if (v != "status500" && v != "notjson" && v != "nostatus" && v != "nobirthday" &&
+                       v != "slowstart") {
                 return std::nullopt;
             }
         } else return std::nullopt;
@@ -138,14 +139,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::atomic<bool> signalled{false};
-    std::thread stopper([&service, &signalled, stopSignals] {
+    std::atomic<bool> finished{false};
+    std::thread stopper([&service, &signalled, &finished, stopSignals] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
         signalled = true;
-        service->stop();
+        // A stop asked for before the server has begun to accept finds nothing to stop and is
+        // lost (the server would then serve for ever): wait until it runs.
+        while (!finished && !service->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!finished) service->stop();
     });
     std::cout << "listening on http://127.0.0.1:" << port << std::endl;
+    if (opt->fault.kind == "slowstart") std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const bool served = service->run();
+    finished = true;
     if (!signalled) {
         // The server failed on its own; the stopper waits for a signal that will not come.
         stopper.detach();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <netinet/in.h>
@@ -76,6 +77,24 @@ public:
         kill(pid_, signal);
         int status = 0;
         waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+    /// As stop(), but waits at most `seconds`; a process still there then is killed (nullopt).
+    std::optional<int> stopWithin(int signal, double seconds) {
+        if (pid_ <= 0) return 0;
+        kill(pid_, signal);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) != pid_) {
+            if (std::chrono::steady_clock::now() > end) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                pid_ = -1;
+                return std::nullopt;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         pid_ = -1;
         return status;
     }

@@ -153,6 +153,17 @@ TEST(ServicesProgram, ASecondInstanceOnAPortInUseFailsAtStart) {
     }
 }
 
+// The line comes before the server accepts: a stop asked for in between must not be lost.
+TEST(ServicesProgram, EndsOnSigtermEvenRightAfterItsLine) {
+    TempDir dir;
+    for (int i = 0; i < 5; ++i) {
+        ServicesProcess p(dir.path / "s.db", {"--fault", "slowstart"});
+        const std::optional<int> status = p.stopWithin(SIGTERM, 10);
+        ASSERT_TRUE(status) << "start " << i << ": still serving 10 s after SIGTERM";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "start " << i;
+    }
+}
+
 TEST(ServicesProgram, KeepsItsRecordsInTheUsersDataFolderByDefault) {
     TempDir dir;
     struct Case {

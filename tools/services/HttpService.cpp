@@ -132,6 +132,8 @@ int HttpService::bind(int port) {
 
 bool HttpService::run() { return server_.listen_after_bind(); }
 
+bool HttpService::running() const { return server_.is_running(); }
+
 void HttpService::stop() { server_.stop(); }
 
 bool HttpService::injected(httplib::Response& res) const {

@@ -9,7 +9,8 @@
 namespace services {
 
 /// Answers replaced for tests: "hang" (answer hangSeconds late), "status500", "notjson",
-/// "nostatus", "nobirthday"; empty: none.
+/// "nostatus", "nobirthday"; "slowstart" (the program waits 0.3 s between its line and serving);
+/// empty: none.
 struct Fault {
     std::string kind;
     double hangSeconds = 0;
@@ -28,6 +29,9 @@ public:
     int bind(int port);
     /// Serves until stop(); false when the server failed.
     bool run();
+    /// True once run() accepts connections, until it ends.
+    bool running() const;
+    /// Ends run(); only once it runs (a stop before that is not remembered).
     void stop();
 
 private:
