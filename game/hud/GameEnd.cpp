@@ -52,6 +52,7 @@ void GameEnd::PrepareCard() {
     statsShownAt_ = -1;
     currencyShown_ = false;
     buttonsShownAt_ = -1;
+    ++reveal_;
 
     // Taken now: the rider is moved back to the save point straight after the crash.
     crashDistance_ = DistanceCount();
@@ -94,29 +95,15 @@ void GameEnd::frameTick() {
         presentstate = scorecardstates::show_Stats;
         break;
     case scorecardstates::show_Stats:
-        setText(TotalJumps, shortNumber(jumpCount()));
-        setText(TotalAirTime, fw::formatF2(TotalJumptime));
-        setText(CollectedCoins, std::to_string(CoinCount()));
-        setText(StuntPlayTimeText, fw::formatF2(crashDistance_));
-        setText(EarnedCoins, "0");
-        statsShownAt_ = now();
-        startRoutine(ToviHelper::waitThenCallback(kSlideDelay, [this] {
-            for (auto& o : SlidingObject) setActive(o, true);
-        }));
-        startRoutine(ToviHelper::waitThenCallback(kCurrencyDelay, [this] { presentstate = scorecardstates::show_currency; }));
+        showStats();
         presentstate = scorecardstates::None;
         break;
     case scorecardstates::show_currency:
-        setText(EarnedCoins, std::to_string(earned_));
-        currencyShown_ = true;
-        startRoutine(ToviHelper::waitThenCallback(kButtonsDelay, [this] { presentstate = scorecardstates::show_buttons; }));
+        showCurrency();
         presentstate = scorecardstates::None;
         break;
     case scorecardstates::show_buttons:
-        if (isAchivedNewBest) setActive(newSticker, true);
-        setActive(buttonGroup, true);
-        buttonsShownAt_ = now();
-        if (ToviEvents::showAdd.hasHandlers()) ToviEvents::showAdd.raise();
+        showButtons();
         presentstate = scorecardstates::None;
         break;
     case scorecardstates::None:
@@ -127,6 +114,58 @@ void GameEnd::frameTick() {
         }
         break;
     }
+}
+
+void GameEnd::after(float seconds, void (GameEnd::*step)()) {
+    startRoutine(ToviHelper::waitThenCallback(seconds, [this, step, reveal = reveal_] {
+        if (reveal == reveal_) (this->*step)();
+    }));
+}
+
+void GameEnd::showStats() {
+    setText(TotalJumps, shortNumber(jumpCount()));
+    setText(TotalAirTime, fw::formatF2(TotalJumptime));
+    setText(CollectedCoins, std::to_string(CoinCount()));
+    setText(StuntPlayTimeText, fw::formatF2(crashDistance_));
+    setText(EarnedCoins, "0");
+    statsShownAt_ = now();
+    after(kSlideDelay, &GameEnd::slideIn);
+    after(kCurrencyDelay, &GameEnd::toCurrency);
+}
+
+void GameEnd::slideIn() {
+    for (auto& o : SlidingObject) setActive(o, true);
+}
+
+void GameEnd::toCurrency() { presentstate = scorecardstates::show_currency; }
+
+void GameEnd::toButtons() { presentstate = scorecardstates::show_buttons; }
+
+void GameEnd::showCurrency() {
+    setText(EarnedCoins, std::to_string(earned_));
+    currencyShown_ = true;
+    after(kButtonsDelay, &GameEnd::toButtons);
+}
+
+void GameEnd::showButtons() {
+    if (isAchivedNewBest) setActive(newSticker, true);
+    setActive(buttonGroup, true);
+    buttonsShownAt_ = now();
+    if (ToviEvents::showAdd.hasHandlers()) ToviEvents::showAdd.raise();
+}
+
+void GameEnd::completeReveal() {
+    if (buttonsShownAt_ >= 0) return;
+    setText(Distancetext, std::to_string(fw::roundToEven(crashDistance_)));
+    setText(BestDistanceText, std::to_string(prefs().getInt(PrefKeys::BestDistance, 0)));
+    showStats();
+    // The timed steps still pending are dropped; every figure is the one they would have shown.
+    ++reveal_;
+    slideIn();
+    setText(EarnedCoins, std::to_string(earned_));
+    currencyShown_ = true;
+    showButtons();
+    presentstate = scorecardstates::None;
 }
 
 void GameEnd::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {

@@ -48,11 +48,21 @@ public:
     int earnedCoins() const { return earned_; }
     /// Seconds of game time since the buttons came up; negative while they are still to come.
     float buttonsShownFor() const;
+    /// A player who wants to ride on: the rest of the reveal at once, the same figures, the buttons.
+    void completeReveal();
 
     void describe(fw::FieldVisitor& f) override;
 
 private:
     float now() const;
+    void showStats();
+    void showCurrency();
+    void showButtons();
+    void slideIn();
+    void toCurrency();
+    void toButtons();
+    /// Runs `step` after `seconds` unless the reveal was restarted or completed meanwhile.
+    void after(float seconds, void (GameEnd::*step)());
 
     float crashDistance_ = 0;    // the distance where this crash happened
     float rideDistance_ = 0;     // the furthest the ride has come
@@ -64,4 +74,5 @@ private:
     float statsShownAt_ = -1;    // the earned figure counts up from here to its reveal
     bool currencyShown_ = false;
     float buttonsShownAt_ = -1;
+    int reveal_ = 0;             // counts reveals, so that a finished one's timers do nothing
 };

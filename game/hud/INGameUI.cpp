@@ -8,10 +8,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiSystem.h"
 #include "game/audio/SoundController.h"
 #include "game/host/Sorvo.h"
 #include "game/hud/GameEnd.h"
 #include "game/hud/ToviTimer.h"
+#include "game/hud/WatchVideoToContinueGame.h"
+#include "game/ride/PlayerController.h"
+#include "game/uikit/ToviButton.h"
 
 namespace {
 
@@ -65,6 +69,8 @@ void INGameUI::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
     } else if (id == "Restart") {
         runtime().scenes().loadScene("GamePlay");
         state().GameRestart = true;
+    } else if (id == "RideOn") {
+        rideOn();
     } else if (id == "Mainmenu") {
         runtime().scenes().loadScene("MainMenu");
     } else if (id == "SoundOFF") {
@@ -119,9 +125,39 @@ bool INGameUI::rideMayGoOn() const {
     return !card || card->buttonsShownFor() >= kButtonsReachTime;
 }
 
-void INGameUI::frameTick() {
-    // The keyboard's back key pauses as the phone's does; a pad's B ducks in the ride instead.
+bool INGameUI::skipPressed() const {
     const fw::Input& in = input();
+    auto* ui = runtime().system<fw::UiSystem>();
+    const auto isButton = [](const fw::GameObject* o) {
+        return o && o->activeInHierarchy() && o->getComponent<ToviButton>();
+    };
+    // A tap on a button and Enter on the focused one press that button; everything else skips.
+    if (in.pointerDown() && !(ui && isButton(ui->pressed()))) return true;
+    if (in.keyDown(fw::Key::Enter) && !(ui && isButton(ui->selected()))) return true;
+    return in.keyDown(fw::Key::Space) || in.keyDown(fw::Key::PadA) || in.actionKeyDown(fw::Action::Jump);
+}
+
+void INGameUI::skipCrashScreens() {
+    if (WatchVideoMenu && WatchVideoMenu->activeInHierarchy()) {
+        if (auto* offer = WatchVideoMenu->getComponent<WatchVideoToContinueGame>()) offer->skip();
+        return;
+    }
+    if (!GameEndMenu || !GameEndMenu->activeInHierarchy()) return;
+    auto* card = GameEndMenu->getComponent<::GameEnd>();
+    if (card && card->buttonsShownFor() < 0) card->completeReveal();
+    else rideOn();
+}
+
+void INGameUI::rideOn() {
+    if (auto* rider = runtime().findObjectOfType<PlayerController>()) rider->rideOn();
+}
+
+void INGameUI::frameTick() {
+    const fw::Input& in = input();
+    const bool crashScreensUp = (WatchVideoMenu && WatchVideoMenu->activeInHierarchy()) ||
+                                (GameEndMenu && GameEndMenu->activeInHierarchy());
+    if (crashScreensUp && skipPressed()) skipCrashScreens();
+    // The keyboard's back key pauses as the phone's does; a pad's B ducks in the ride instead.
     if (!in.actionDown(fw::Action::Pause) && !in.actionKeyDown(fw::Action::Back)) return;
     if (ResumeMenu && ResumeMenu->activeInHierarchy()) OnButtonClick(std::string("Resume"), {});
     else if (HUD && HUD->activeInHierarchy()) OnButtonClick(std::string("Pause"), {});
@@ -153,4 +189,5 @@ void INGameUI::describe(fw::FieldVisitor& f) {
     f.method("GameEnd", [this](std::string_view) { GameEnd(); });
     f.method("magnetTimerExample", [this](std::string_view) { magnetTimerExample(); });
     f.method("lateGameEnd", [this](std::string_view) { lateGameEnd(); });
+    f.method("skipCrashScreens", [this](std::string_view) { skipCrashScreens(); });
 }

@@ -47,8 +47,16 @@ public:
     /// up), otherwise the result card.
     void lateGameEnd();
 
+    /// A player who wants to ride on (Space, Enter, a tap, a pad's A on the crash screens): the
+    /// offer goes, the card's reveal completes, and once its buttons are up the ride goes on.
+    void skipCrashScreens();
+
     void describe(fw::FieldVisitor& f) override;
 
 private:
     void showSoundButtons(bool muted);
+    /// This frame's press asks to get on with it, and is no press of a button of its own.
+    bool skipPressed() const;
+    /// The rider is revived at the save point now.
+    void rideOn();
 };

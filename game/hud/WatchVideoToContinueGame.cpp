@@ -28,10 +28,17 @@ void WatchVideoToContinueGame::frameTick() {
     // (a thousandth of slack for the fill's sum of frame times).
     const float secondsLeft = (1.0f - f) / kFillPerSecond;
     if (counter) counter->text = std::to_string(static_cast<int>(std::ceil(secondsLeft - 1e-3f)));
-    if (f == 1.0f) {
-        if (gameEnd) gameEnd->setActive(true);
-        if (Watchvediomenu) Watchvediomenu->setActive(false);
-    }
+    if (f == 1.0f) closeOffer();
+}
+
+void WatchVideoToContinueGame::closeOffer() {
+    if (gameEnd) gameEnd->setActive(true);
+    if (Watchvediomenu) Watchvediomenu->setActive(false);
+}
+
+void WatchVideoToContinueGame::skip() {
+    setFill(1);
+    closeOffer();
 }
 
 void WatchVideoToContinueGame::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {

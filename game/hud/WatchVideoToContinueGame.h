@@ -24,6 +24,8 @@ public:
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     /// The click, then the request for a rewarded video through the bus.
     void ForContinueGame();
+    /// A player who wants to ride on: the offer's time is up now and the card comes.
+    void skip();
     /// The host's report of a watched video: the ride goes on.
     void afterWatchedVideo();
 
@@ -32,6 +34,7 @@ public:
 private:
     float fill() const;
     void setFill(float f);
+    void closeOffer();
 
     float fill_ = 0; // kept here as well, so the offer works without a ring image
 };

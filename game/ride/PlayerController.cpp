@@ -15,7 +15,6 @@
 #include "engine/time/Time.h"
 #include "game/audio/LoopSounds.h"
 #include "game/core/PrefKeys.h"
-#include "game/core/ToviHelper.h"
 #include "game/host/Sorvo.h"
 #include "game/host/Vibration.h"
 #include "game/hud/INGameUI.h"
@@ -87,6 +86,11 @@ void PlayerController::OnPlayerRespawn(const ToviSender&, const ToviEventArgs&) 
     if (revivePending_) finishRevive(false);
 }
 
+void PlayerController::rideOn() {
+    // Without a save point there is no revive to bring forward: the ride can only be left.
+    if (revivePending_ && sevePoint) finishRevive(true);
+}
+
 void PlayerController::placeAtSavePoint() {
     const fw::Vec3 at = sevePoint->transform().position();
     if (fw::RigidBody* rb = bikeRigidBody.get()) {
@@ -98,6 +102,7 @@ void PlayerController::placeAtSavePoint() {
         transform().setPosition(at);
     }
     if (CharacterCollider) CharacterCollider->setActive(true);
+    ducking_ = false;
 }
 
 INGameUI* PlayerController::ingameUi() {
@@ -171,6 +176,7 @@ void PlayerController::frameTick() {
     } else {
         if (in.actionDown(fw::Action::Jump) || (ic && ic->swipeUp)) {
             state().canJump = true;
+            jumpAskedAt_ = static_cast<float>(time().timeSinceLevelLoad());
             if (ic) ic->swipeUp = false;
         }
         if (in.actionDown(fw::Action::Duck) || (ic && ic->swipeDown)) {
@@ -178,6 +184,7 @@ void PlayerController::frameTick() {
             PlayerSwipeDown();
         }
     }
+    followDuck();
 
     if (bikeMeshTrans) {
         const float t = static_cast<float>(time().timeSinceLevelLoad());
@@ -194,10 +201,17 @@ void PlayerController::PlayerSwipeDown() {
     setTrigger("Duck");
     if (CharacterCollider) CharacterCollider->setActive(false);
     if (InputControlScript) InputControlScript->swipeDown = false;
-    startRoutine(ToviHelper::waitThenCallback(kDuckTime, [this] {
-        if (CharacterCollider) CharacterCollider->setActive(true);
-    }));
+    // Counted from the latest duck: a second bar close behind the first is ducked under too.
+    ducking_ = true;
+    duckUntil_ = static_cast<float>(time().timeSinceLevelLoad()) + kDuckTime;
     PlayerSingleShotSound("Down");
+}
+
+void PlayerController::followDuck() {
+    if (!ducking_) return;
+    if (static_cast<float>(time().timeSinceLevelLoad()) < duckUntil_ || input().action(fw::Action::Duck)) return;
+    ducking_ = false;
+    if (CharacterCollider) CharacterCollider->setActive(true);
 }
 
 void PlayerController::setWorldGravity(float y) {
@@ -261,8 +275,10 @@ void PlayerController::physicsTick() {
         jumpStartTime = t;
         // Only a jump that leaves the ground counts.
         SetJumpCount(jumpCount() + 1);
+        state().canJump = false;
     }
-    state().canJump = false;
+    // A request that meets the back wheel in the air waits a moment for the landing.
+    if (t - jumpAskedAt_ > kJumpBuffer) state().canJump = false;
 
     if (backGrounded || frontGrounded) {
         rb->angularDrag = 0.01f;

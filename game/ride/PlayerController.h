@@ -28,6 +28,8 @@ class PlayerController : public Tovi {
     static constexpr int kRevivedMaxSpeed = 15;
     static constexpr float kReviveDelay = 5.0f;
     static constexpr float kDuckTime = 0.9f;
+    // A jump asked for this shortly before the back wheel lands is taken on landing.
+    static constexpr float kJumpBuffer = 0.1f;
     static constexpr double kCrashRumbleSeconds = 0.4; // a pad's rumble when the ride ends at an obstacle
 
     playerStates currentPlayerState = playerStates::idle;
@@ -76,10 +78,14 @@ class PlayerController : public Tovi {
     void OnGameEnd(const ToviSender& sender, const ToviEventArgs& args);
     /// The ride goes on now (a watched video): a pending revive happens at once.
     void OnPlayerRespawn(const ToviSender& sender, const ToviEventArgs& args);
+    /// A player's "ride on" on the crash screens: a pending revive at the save point happens now.
+    void rideOn();
     /// Between a crash and the revive: the rider waits at the save point, still and untouchable.
     bool revivePending() const { return revivePending_; }
-    /// The duck: the body collider is off for a moment so that overhead bars pass.
+    /// The duck: the body collider is off for a moment so that overhead bars pass. Another duck
+    /// on the way lengthens it, and so does holding the duck key.
     void PlayerSwipeDown();
+    bool ducking() const { return ducking_; }
 
     /// The vertical speed of a jump for a bike pitched by `pitchDegrees` (any sign, [0, 360) too).
     static float jumpSpeedFor(float jumpHeight, float pitchDegrees);
@@ -100,7 +106,13 @@ class PlayerController : public Tovi {
     /// first touch, not paused, not while waiting to come back after a crash.
     void followRideLoops();
 
+    /// The duck ends once its time is up and the duck key is let go.
+    void followDuck();
+
     bool revivePending_ = false;
     bool rideLoopsOn_ = false;
+    bool ducking_ = false;
+    float duckUntil_ = 0;   // level time at which the latest duck's time is up
+    float jumpAskedAt_ = 0; // level time of the pending jump request
     int reviveCount_ = 0; // tells a countdown whether its revive already happened
 };

@@ -223,15 +223,49 @@ TEST_F(PlayerControllerTest, HeldKeysAndAirborneRequestsDoNotJump) {
     EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 1) << "holding the key is one jump";
     frame([](fw::Input& in) { in.releaseKey(fw::Key::W); });
 
-    // In the air: the request is dropped, and no jump is counted for it.
+    // High in the air: the request waits a moment for the landing, then it is dropped, and no
+    // jump is counted for it.
     ASSERT_FALSE(r.back->isGrounded());
     const fw::Vec3 before = r.controller->MoveVector;
     r.controller->MoveVector = {0, 0, 0};
     key(fw::Key::Space);
-    untilJumpTaken();
+    const double askedAt = rt.time().timeSinceLevelLoad();
+    while (rt.time().timeSinceLevelLoad() - askedAt < PlayerController::kJumpBuffer + 0.03)
+        frame();
+    ASSERT_FALSE(r.back->isGrounded());
     EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, 1);
     EXPECT_FALSE(GameState::of(rt).canJump);
     EXPECT_EQ(r.controller->MoveVector, fw::Vec3(0, 0, 0)) << before.y;
+}
+
+TEST_F(PlayerControllerTest, AJumpAskedForJustBeforeLandingIsTakenOnLanding) {
+    Rider r = ridingRider();
+    rt.runFor(2);
+    // How long a jump stays in the air, counted in frames from the press.
+    key(fw::Key::Space);
+    int airFrames = 1;
+    while (GameState::of(rt).JumpCount < 1 || !r.back->isGrounded()) {
+        frame();
+        ASSERT_LT(++airFrames, 200);
+    }
+    rt.runFor(2);
+    struct Case {
+        int framesBeforeLanding;
+        float jumps; // the second press's jump is taken, or not
+    };
+    // 3 frames is 0.05 s, within the buffer; 12 frames is 0.2 s, beyond it.
+    for (const Case c : {Case{3, 2}, Case{12, 1}}) {
+        SCOPED_TRACE(c.framesBeforeLanding);
+        const float jumpsBefore = GameState::of(rt).JumpCount;
+        key(fw::Key::Space);
+        for (int i = 1; i < airFrames - c.framesBeforeLanding; ++i)
+            frame();
+        key(fw::Key::Space);
+        for (int i = 0; i < c.framesBeforeLanding + 6; ++i)
+            frame();
+        EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount - jumpsBefore, c.jumps);
+        rt.runFor(3);
+    }
 }
 
 TEST_F(PlayerControllerTest, LandingSoundsOnceAfterAJump) {
@@ -257,24 +291,44 @@ TEST_F(PlayerControllerTest, LandingSoundsOnceAfterAJump) {
     EXPECT_EQ(sounds.count(), 2u);
 }
 
-TEST_F(PlayerControllerTest, DuckSwitchesTheBodyColliderOffFor09Seconds) {
+TEST_F(PlayerControllerTest, ADuckLastsFromTheLatestDuckOrWhileTheKeyIsHeld) {
+    struct Case {
+        const char* what;
+        double secondDuck; // seconds after the first, or < 0 for none
+        double heldFor;    // the duck key is held this long
+        double backAfter;  // the body collider is back this long after the first duck
+    };
+    const Case cases[] = {{"one press", -1, 0, 0.9},
+                          {"a second duck half a second later", 0.5, 0, 1.4},
+                          {"the key held two seconds", -1, 2.0, 2.0}};
     Rider r = ridingRider();
-    EventCounter sounds(ToviEvents::PlaySingleShotSound);
-    frame([](fw::Input& in) { in.pressKey(fw::Key::Down); });
-    const double duckedAt = rt.time().time();
-    EXPECT_FALSE(r.character->activeSelf());
-    EXPECT_EQ(sounds.senders, std::vector<std::string>{"Down"});
-
-    // A second duck half a second later does not push the first one's return back.
-    while (rt.time().time() - duckedAt < 0.5)
-        frame();
-    r.controller->PlayerSwipeDown();
-    while (rt.time().time() - duckedAt < 0.88)
-        frame();
-    EXPECT_FALSE(r.character->activeSelf());
-    while (rt.time().time() - duckedAt < 0.92)
-        frame();
-    EXPECT_TRUE(r.character->activeSelf());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventCounter sounds(ToviEvents::PlaySingleShotSound);
+        frame([](fw::Input& in) { in.pressKey(fw::Key::Down); });
+        const double duckedAt = rt.time().time();
+        EXPECT_FALSE(r.character->activeSelf());
+        EXPECT_EQ(sounds.senders, std::vector<std::string>{"Down"});
+        bool secondDone = false, released = false;
+        const auto until = [&](double t) {
+            while (rt.time().time() - duckedAt < t) {
+                const double now = rt.time().time() - duckedAt;
+                if (!released && now >= c.heldFor) {
+                    frame([](fw::Input& in) { in.releaseKey(fw::Key::Down); });
+                    released = true;
+                } else if (!secondDone && c.secondDuck >= 0 && now >= c.secondDuck) {
+                    r.controller->PlayerSwipeDown();
+                    secondDone = true;
+                } else {
+                    frame();
+                }
+            }
+        };
+        until(c.backAfter - 0.03);
+        EXPECT_FALSE(r.character->activeSelf());
+        until(c.backAfter + 0.03);
+        EXPECT_TRUE(r.character->activeSelf());
+    }
 }
 
 TEST_F(PlayerControllerTest, SwipeRequestsBecomeJumpsAndDucks) {
