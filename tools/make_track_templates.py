@@ -347,6 +347,10 @@ def piece(name, build, comment):
     road = Road()
     extra = build(road)
     assert abs(road.y) < 1e-6, name + " must end at the height it starts"
+    hurdles = sorted(e["transform"]["position"][0] for e in extra
+                     if e.get("template", "").removeprefix("track/") in OBSTACLE_RULES and "tag" not in e)
+    for a, b in zip(hurdles, hurdles[1:]):
+        assert b - a >= JUMP_GAP, "%s: hurdles %g apart, a rider needs %d to land and answer" % (name, b - a, JUMP_GAP)
     saves = [e for e in extra if e.get("name") == "SavePoint"]
     extra = [e for e in extra if e.get("name") != "SavePoint"]
     body = [obj("Colliders", children=road.colliders), obj("Road", children=road.visuals)] + extra
@@ -380,6 +384,19 @@ JUMP_UP = 7.5
 JUMP_FORWARD = 11.0
 GRAVITY = 9.81
 BODY = 0.9            # a coin this far above the rider's root meets his body
+
+
+# The riders' own jump (jumpHeight 6.5 up under 9.81, down under 29.81) at JUMP_FORWARD: how far
+# one jump carries. A player jumps about JUMP_LEAD before a hurdle and, once down, needs
+# ANSWER_TIME at the speed cap to take the next one in: two hurdles are at least JUMP_GAP apart.
+RIDER_JUMP_UP = 6.5
+FALL_GRAVITY = 29.81
+SPEED = 15.0
+JUMP_LEAD = 3.0
+ANSWER_TIME = 0.6
+_apex = RIDER_JUMP_UP ** 2 / (2 * GRAVITY)
+JUMP_CARRY = JUMP_FORWARD * (RIDER_JUMP_UP / GRAVITY + math.sqrt(2 * _apex / FALL_GRAVITY))
+JUMP_GAP = math.ceil(JUMP_CARRY - JUMP_LEAD + ANSWER_TIME * SPEED)
 
 
 def jump_height(s):
@@ -514,12 +531,12 @@ def hard_pieces():
     names = []
 
     def double_hurdle(r):
-        r.flat(34)
+        r.flat(40)
         return [save(3), inst("HurdleMid", "Hurdle1", pos=(14, 0, 0)), coins_arc(14, 0, prefix="CoinA"),
-                inst("HurdleMid", "Hurdle2", pos=(26, 0, 0)), coins_arc(26, 0, prefix="CoinB"),
+                inst("HurdleMid", "Hurdle2", pos=(14 + JUMP_GAP, 0, 0)), coins_arc(14 + JUMP_GAP, 0, prefix="CoinB"),
                 deco_far([inst("Fence", "Fence1", pos=(4, G, 3.2)), inst("Fence", "Fence2", pos=(8, G, 3.2)),
-                          inst("TreeAutumn", "Tree1", pos=(20, G, 6)), inst("Flowers", "Fl1", pos=(30, G, -3.3))])]
-    names.append(piece("HardDoubleHurdle", double_hurdle, "Hard: two hurdles (0.62) twelve apart."))
+                          inst("TreeAutumn", "Tree1", pos=(22, G, 6)), inst("Flowers", "Fl1", pos=(36, G, -3.3))])]
+    names.append(piece("HardDoubleHurdle", double_hurdle, "Hard: two hurdles (0.62), a jump each."))
 
     def hurdle_duck(r):
         r.flat(34)
@@ -568,12 +585,13 @@ def hard_pieces():
     names.append(piece("HardCrates", crates, "Hard: crates (0.6) across the road."))
 
     def step_hurdle(r):
+        # The bike comes off the crest light on its wheels: the hurdle stands well beyond it.
         r.flat(7)
         r.slope(5, 0.6)
-        r.flat(12)
+        r.flat(16)
         r.slope(5, -0.6)
         r.flat(5)
-        return [save(3), inst("HurdleLow", "Hurdle", pos=(18, 0.6, 0)), coins_arc(18, 0.6),
+        return [save(3), inst("HurdleLow", "Hurdle", pos=(22, 0.6, 0)), coins_arc(22, 0.6),
                 deco_far([inst("TreePine", "Pine1", pos=(9, G, 6)), inst("Bush", "Bush1", pos=(22, G, 4)),
                           inst("Flowers", "Fl1", pos=(30, G, -3.3))])]
     names.append(piece("HardStepHurdle", step_hurdle, "Hard: a raised stretch with a hurdle on top."))
@@ -587,11 +605,12 @@ def hard_pieces():
     names.append(piece("HardLogDuck", log_duck, "Hard: a log to jump, then a bar to duck."))
 
     def triple(r):
-        r.flat(48)
-        return [save(3), inst("HurdleLow", "Hurdle1", pos=(13, 0, 0)), inst("HurdleLow", "Hurdle2", pos=(28, 0, 0)),
-                inst("HurdleHigh", "Hurdle3", pos=(43, 0, 0)), coins_arc(28, 0), coins_arc(43, 0, prefix="CoinHigh"),
+        r.flat(13 + 2 * JUMP_GAP + 5)
+        h2, h3 = 13 + JUMP_GAP, 13 + 2 * JUMP_GAP
+        return [save(3), inst("HurdleLow", "Hurdle1", pos=(13, 0, 0)), inst("HurdleLow", "Hurdle2", pos=(h2, 0, 0)),
+                inst("HurdleHigh", "Hurdle3", pos=(h3, 0, 0)), coins_arc(h2, 0), coins_arc(h3, 0, prefix="CoinHigh"),
                 deco_far([inst("Fence", "Fence1", pos=(15, G, 3.2)), inst("Fence", "Fence2", pos=(19, G, 3.2)),
-                          inst("TreeAutumn", "Tree1", pos=(36, G, 6)), inst("Flowers", "Fl1", pos=(22, G, -3.4))])]
+                          inst("TreeAutumn", "Tree1", pos=(40, G, 6)), inst("Flowers", "Fl1", pos=(24, G, -3.4))])]
     names.append(piece("HardTripleHurdle", triple, "Hard: two low hurdles and a high one (0.75), a jump each."))
     return names
 

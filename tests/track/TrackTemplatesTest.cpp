@@ -28,6 +28,9 @@ constexpr float kMinBarUnderside = 1.4f; // a duck passes under this
 constexpr float kRunUp = 8.0f;           // room between a save point and the next obstacle
 constexpr float kJumpApex = 2.87f;       // the riders' jump: 7.5 up under 9.81
 constexpr float kBody = 0.9f;            // a coin this far above the rider's root meets his body
+// One jump carries the rider about 11.5 along; taken 3 before a hurdle, it leaves him 0.6 s at
+// the speed cap to see the next one and answer it.
+constexpr float kJumpGap = 18.0f;
 
 struct Box {
     fw::Vec3 min, max;
@@ -193,6 +196,30 @@ TEST_F(TrackTemplatesTest, EveryObstacleCanBeJumpedOrDucked) {
     }
     EXPECT_GT(hurdles, 8);
     EXPECT_GT(bars, 3);
+}
+
+TEST_F(TrackTemplatesTest, HurdlesLeaveTheLandedRiderTimeToAnswerTheNext) {
+    // Within a piece, and across the seam of any two pieces laid end to end.
+    float leastBeforeFirst = 1e9f;
+    for (fw::GameObject* p : allPieces()) {
+        SCOPED_TRACE(p->name());
+        const float x0 = p->transform().position().x;
+        std::vector<float> hurdles;
+        forEachIn(*p, [&](fw::GameObject& o) {
+            auto* c = o.getComponent<fw::BoxCollider>();
+            if (o.tag() != "Obstacle" || !c) return;
+            const Box b = worldBox(*c);
+            float road = 0;
+            if (groundAt(b.min.x - 0.5f, road, b.min.y - 0.01f > 0.05f ? b.min.y - 0.01f : 6) && b.min.y - road < 0.05f)
+                hurdles.push_back(b.min.x - x0);
+        });
+        if (hurdles.empty()) continue;
+        std::sort(hurdles.begin(), hurdles.end());
+        for (std::size_t i = 1; i < hurdles.size(); ++i)
+            EXPECT_GE(hurdles[i] - hurdles[i - 1], kJumpGap - 0.5f) << "hurdles at " << hurdles[i - 1] << " and " << hurdles[i];
+        leastBeforeFirst = std::min(leastBeforeFirst, hurdles.front());
+    }
+    EXPECT_GE(leastBeforeFirst, kJumpGap) << "the run-up before a piece's first hurdle";
 }
 
 TEST_F(TrackTemplatesTest, SavePointsComeBeforeTheObstacles) {

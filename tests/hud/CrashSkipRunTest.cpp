@@ -1,0 +1,79 @@
+// Getting back on the bike through the program: with seed 1 a rider who never jumps crashes at
+// the first obstacle between 3.8 s and 4.1 s. A player who presses on (Space, Enter, a tap away
+// from the buttons, a pad's A) is riding again from the save point within 3 s of the crash; one
+// who does nothing sees the offer for 10 s, the card's reveal and its buttons for 3 s before the
+// revive. Either way the card shows the same figures and pays the same.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/GameRun.h"
+
+namespace {
+
+using testsupport::GameRun;
+
+const std::string kCard = "Ingame_UI/GameEndMenu/Card/";
+
+nlohmann::json ride(const std::string& script, double seconds) {
+    GameRun run;
+    run.setInt("AlreadyShownCount", 4);
+    return run.report("GamePlay", "0.5 key Space\n" + script, seconds);
+}
+
+bool revived(const nlohmann::json& r) {
+    for (const auto& line : r["log"])
+        if (line == "两秒复活") return true;
+    return false;
+}
+
+TEST(CrashSkipRun, PressingOnRidesAgainWithinThreeSecondsOfTheCrash) {
+    for (const char* press : {"key Space", "key Enter", "tap 640 690", "key PadA"}) {
+        SCOPED_TRACE(press);
+        std::string script;
+        for (const char* at : {"4.3 ", "4.6 ", "4.9 "}) script += std::string(at) + press + "\n";
+        const nlohmann::json r = ride(script, 6.8);
+        ASSERT_TRUE(r.is_object());
+        EXPECT_TRUE(GameRun::shows(r, "Ingame_UI/HUD"));
+        EXPECT_FALSE(GameRun::shows(r, "Ingame_UI/WatchVideoMenu"));
+        EXPECT_FALSE(GameRun::shows(r, "Ingame_UI/GameEndMenu"));
+        EXPECT_TRUE(revived(r));
+        // Riding on from the save point at 13 (distance 1.3), not standing there.
+        EXPECT_GT(r["stats"]["distance"].get<float>(), 1.6f);
+    }
+}
+
+TEST(CrashSkipRun, LeftAloneTheScreensKeepTheirTimesAndBothWaysShowAndPayTheSame) {
+    struct Moment {
+        double at;
+        bool offer, card, buttons, hud;
+    };
+    const Moment alone[] = {{13.5, true, false, false, false},   // the offer's ten seconds
+                            {20.0, false, true, false, false},   // the card's reveal
+                            {22.5, false, true, true, false},    // its buttons
+                            {25.5, false, false, false, true}};  // three seconds later, riding
+    nlohmann::json buttonsUp;
+    for (const Moment& m : alone) {
+        SCOPED_TRACE(m.at);
+        const nlohmann::json r = ride("", m.at);
+        ASSERT_TRUE(r.is_object());
+        EXPECT_EQ(GameRun::shows(r, "Ingame_UI/WatchVideoMenu"), m.offer);
+        EXPECT_EQ(GameRun::shows(r, "Ingame_UI/GameEndMenu"), m.card);
+        EXPECT_EQ(GameRun::shows(r, kCard + "buttonGroup"), m.buttons);
+        EXPECT_EQ(GameRun::shows(r, "Ingame_UI/HUD"), m.hud);
+        if (m.buttons) buttonsUp = r;
+    }
+    ASSERT_TRUE(buttonsUp.is_object());
+
+    // Two presses: the offer goes, the card is complete with its buttons.
+    const nlohmann::json skipped = ride("4.3 key Space\n4.6 key Space\n", 4.7);
+    ASSERT_TRUE(skipped.is_object());
+    ASSERT_TRUE(GameRun::shows(skipped, kCard + "buttonGroup"));
+    for (const char* text : {"Distancetext", "BestDistanceText", "JumpPanel/TotalJumps", "JumpPanel/TotalAirTime",
+                             "CoinPanel/CollectedCoins", "EarnedRow/EarnedCoins"})
+        EXPECT_EQ(skipped["texts"][kCard + text], buttonsUp["texts"][kCard + text]) << text;
+    EXPECT_EQ(GameRun::pref(skipped, "TotalCurrency"), GameRun::pref(buttonsUp, "TotalCurrency"));
+    EXPECT_TRUE(GameRun::shows(skipped, kCard + "JumpPanel")) << "the sliding panels are in";
+}
+
+} // namespace
