@@ -14,6 +14,7 @@
 #include "game/ride/RagDollDataCopier.h"
 #include "game/ride/RiderPose.h"
 #include "game/ride/SmoothFollow.h"
+#include "game/ride/KeyHints.h"
 #include "game/ride/Tutorial.h"
 
 void registerRideComponents(fw::ClassRegistry& classes) {
@@ -30,5 +31,6 @@ void registerRideComponents(fw::ClassRegistry& classes) {
     classes.add<FreezeRigidBodies>("FreezeRigidBodies");
     classes.add<PlayerData>("PlayerData");
     classes.add<Tutorial>("Tutorial");
+    classes.add<KeyHints>("KeyHints");
     classes.add<RiderPose>("RiderPose");
 }

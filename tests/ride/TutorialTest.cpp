@@ -77,20 +77,28 @@ TEST_F(TutorialTest, FivePressesStartTheRideOnTheNextFrame) {
     EXPECT_FALSE(panelOf(t).activeInHierarchy());
 }
 
-TEST_F(TutorialTest, SpaceAndEnterCountAsTaps) {
+TEST_F(TutorialTest, TheJumpKeysSpaceAndEnterCountAsTaps) {
     struct Case {
+        fw::Key jumpKey; // the jump's one key, or Space for the defaults
         fw::Key key;
         float fill;
     };
-    const Case cases[] = {{fw::Key::Space, 0.2f}, {fw::Key::Enter, 0.2f}, {fw::Key::A, 0}, {fw::Key::Escape, 0}};
+    const Case cases[] = {{fw::Key::Space, fw::Key::Space, 0.2f}, {fw::Key::Space, fw::Key::Enter, 0.2f},
+                          {fw::Key::Space, fw::Key::W, 0.2f},     {fw::Key::Space, fw::Key::A, 0},
+                          {fw::Key::Space, fw::Key::Escape, 0},   {fw::Key::J, fw::Key::J, 0.2f},
+                          {fw::Key::J, fw::Key::Space, 0.2f},     {fw::Key::J, fw::Key::W, 0}};
     for (const Case& c : cases) {
+        rt.input().actions().resetToDefaults();
+        if (c.jumpKey != fw::Key::Space) ASSERT_FALSE(rt.input().actions().bind(fw::Action::Jump, c.jumpKey));
+        rt.prefs().setInt(PrefKeys::AlreadyShownCount, 0);
         Tutorial& t = makeTutorial();
         frame();
         key(c.key);
-        EXPECT_NEAR(t.progressFill->fillAmount, c.fill, 1e-6f) << static_cast<int>(c.key);
+        EXPECT_NEAR(t.progressFill->fillAmount, c.fill, 1e-6f) << fw::keyName(c.jumpKey) << " " << fw::keyName(c.key);
         rt.destroy(t.gameObject());
         frame();
     }
+    rt.input().actions().resetToDefaults();
 }
 
 TEST_F(TutorialTest, FurtherPressesKeepTheBarFull) {
