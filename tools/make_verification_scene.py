@@ -164,10 +164,17 @@ timer_manager = {"objects": [obj(T, [canvas(60), {
     "type": "TimerManager",
     "OverTimeBoard": T + "/OverTimeBoard", "CurfewBoard": T + "/CurfewBoard",
     "TimeTip": T + "/TimeTip", "TipLabel": T + "/TimeTip/TipLabel", "Tishi": T + "/TimeTip/Tishi",
-    "tishiText": T + "/tishiText", "tishiText2": T + "/tishiText2", "burangwan": T + "/OverTimeBoard/burangwan"}], [
-    label("tishiText", "未成年人防沉迷系统已开启", (-20, -16), (420, 30), 20, WHITE, "MiddleRight", active=False,
+    "tishiText": T + "/tishiText", "tishiText2": T + "/tishiText2", "burangwan": T + "/OverTimeBoard/burangwan"},
+    # The two notice lines never cover a button or the wallet: top right as designed where that
+    # is free, else below the top-right buttons, else in a lower or left corner.
+    {"type": "KeepClear", "lines": [T + "/tishiText", T + "/tishiText2"], "lineStep": 30,
+     "keepClearOf": ["Wallet", "TotalCoin"],
+     "spots": [{"anchor": list(a), "pivot": list(a), "position": list(p)} for a, p in (
+         ((1, 1), (-20, -16)), ((1, 1), (-20, -112)), ((1, 0), (-20, 100)), ((0, 0), (20, 100)),
+         ((0, 1), (20, -112)), ((0.5, 1), (0, -16)))]}], [
+    label("tishiText", "未成年人防沉迷系统已开启", (-20, -16), (280, 28), 20, WHITE, "MiddleRight", active=False,
           anchor=(1, 1)),
-    label("tishiText2", "适度游戏益脑，沉迷游戏伤身", (-20, -46), (420, 30), 20, WHITE, "MiddleRight", active=False,
+    label("tishiText2", "适度游戏益脑，沉迷游戏伤身", (-20, -46), (280, 28), 20, WHITE, "MiddleRight", active=False,
           anchor=(1, 1)),
     obj("TimeTip", [rect((0, -80), (700, 220), anchor=(0.5, 1), pivot=(0.5, 1)), image(CARD)], [
         label("Tishi", "", (0, 50), (640, 60), 26),

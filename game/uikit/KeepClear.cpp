@@ -1,0 +1,85 @@
+#include "game/uikit/KeepClear.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiText.h"
+
+void KeepClearSpot::describe(fw::FieldVisitor& f) {
+    f.field("anchor", anchor);
+    f.field("pivot", pivot);
+    f.field("position", position);
+}
+
+float KeepClear::overlap(const fw::ScreenRect& a, const fw::ScreenRect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+void KeepClear::place(const KeepClearSpot& s) {
+    float y = s.position.y;
+    for (fw::ObjectRef& o : lines) {
+        auto* r = o ? o->getComponent<fw::UiRect>() : nullptr;
+        if (!r) continue;
+        r->anchorMin = r->anchorMax = s.anchor;
+        r->pivot = s.pivot;
+        r->setAnchoredPosition({s.position.x, y});
+        y -= lineStep;
+        // Text follows the side it stands on.
+        if (auto* t = o->getComponent<fw::UiText>())
+            t->alignment = s.pivot.x > 0.75f   ? fw::TextAlignment::MiddleRight
+                           : s.pivot.x < 0.25f ? fw::TextAlignment::MiddleLeft
+                                               : fw::TextAlignment::MiddleCenter;
+    }
+}
+
+float KeepClear::covered(const std::vector<fw::ScreenRect>& keep) {
+    float sum = 0;
+    for (fw::ObjectRef& o : lines) {
+        auto* r = o && o->activeInHierarchy() ? o->getComponent<fw::UiRect>() : nullptr;
+        if (!r) continue;
+        const fw::ScreenRect mine = r->screenRect();
+        for (const fw::ScreenRect& k : keep) sum += overlap(mine, k);
+    }
+    return sum;
+}
+
+void KeepClear::lateTick() {
+    auto* ui = runtime().system<fw::UiSystem>();
+    if (!ui || spots.empty()) return;
+    const bool shown = std::any_of(lines.begin(), lines.end(), [](const fw::ObjectRef& o) { return o && o->activeInHierarchy(); });
+    if (!shown) return;
+    std::vector<fw::ScreenRect> keep;
+    const float screenArea = static_cast<float>(runtime().screen().width) * static_cast<float>(runtime().screen().height);
+    for (const fw::UiElement& e : ui->layout(runtime())) {
+        // A backdrop that closes its pop-up when tapped is under everything; nothing can avoid it.
+        if (e.groupAlpha <= 0.01f || e.rect.width * e.rect.height > 0.5f * screenArea) continue;
+        const bool mine = std::any_of(lines.begin(), lines.end(), [&](const fw::ObjectRef& o) { return o.get() == e.object; });
+        if (mine) continue;
+        const bool button = e.catchesTouches && fw::UiSystem::handlerTarget(e.object) == e.object;
+        const bool named = std::find(keepClearOf.begin(), keepClearOf.end(), e.object->name()) != keepClearOf.end();
+        if (button || named) keep.push_back(e.rect);
+    }
+    int best = 0;
+    float least = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < spots.size() && least > 0; ++i) {
+        place(spots[i]);
+        if (const float c = covered(keep); c < least) {
+            least = c;
+            best = static_cast<int>(i);
+        }
+    }
+    place(spots[static_cast<std::size_t>(best)]);
+    spot_ = best;
+}
+
+void KeepClear::describe(fw::FieldVisitor& f) {
+    f.field("lines", lines);
+    fw::records(f, "spots", spots);
+    f.field("lineStep", lineStep);
+    f.field("keepClearOf", keepClearOf);
+}
