@@ -131,10 +131,11 @@ bool INGameUI::skipPressed() const {
     const auto isButton = [](const fw::GameObject* o) {
         return o && o->activeInHierarchy() && o->getComponent<ToviButton>();
     };
-    // A tap on a button and Enter on the focused one press that button; everything else skips.
+    // A tap on a button, and Enter or a pad's A (which comes with Enter) on the focused one, press
+    // that button; everything else skips.
     if (in.pointerDown() && !(ui && isButton(ui->pressed()))) return true;
-    if (in.keyDown(fw::Key::Enter) && !(ui && isButton(ui->selected()))) return true;
-    return in.keyDown(fw::Key::Space) || in.keyDown(fw::Key::PadA) || in.actionKeyDown(fw::Action::Jump);
+    if ((in.keyDown(fw::Key::Enter) || in.keyDown(fw::Key::PadA)) && !(ui && isButton(ui->selected()))) return true;
+    return in.keyDown(fw::Key::Space) || in.actionKeyDown(fw::Action::Jump);
 }
 
 void INGameUI::skipCrashScreens() {

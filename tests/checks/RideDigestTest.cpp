@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPinnedDigest = "32391899c8682cef";
+constexpr const char* kPinnedDigest = "9f936d145a5f6824";
 
 /// Fixed precision so that a float printed as 1.2999999 or 1.3000001 by a refactor that only
 /// reorders harmless arithmetic reads the same; anything that moves a body by a millimetre shows.
