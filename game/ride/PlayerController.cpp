@@ -121,7 +121,6 @@ fw::Routine PlayerController::reviveCountdown(int revive) {
 
 void PlayerController::finishRevive(bool announce) {
     revivePending_ = false;
-    revivedOnFrame_ = time().frameCount();
     if (fw::RigidBody* rb = bikeRigidBody.get()) rb->useGravity = true;
     if (INGameUI* hud = ingameUi(); hud && hud->GameEndMenu) hud->GameEndMenu->setActive(false);
     maxSpeed = kRevivedMaxSpeed;
@@ -171,8 +170,7 @@ void PlayerController::frameTick() {
     }
 
     InputController* ic = InputControlScript.get();
-    // The press that rode on from the crash screens is no jump as well.
-    if (revivePending_ || time().frameCount() == revivedOnFrame_) {
+    if (revivePending_) {
         // Presses while the rider waits to come back are no jumps and no ducks.
         if (ic) ic->swipeUp = ic->swipeDown = false;
     } else {

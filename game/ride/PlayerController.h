@@ -2,7 +2,6 @@
 // Drives the rider on the bicycle: waits for the first touch, pedals the back wheel up to the
 // speed cap, jumps and ducks on request, falls faster than it rises, steadies the bike in the
 // air, feeds the run statistics, and after a crash brings the rider back to the last save point.
-#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -116,5 +115,4 @@ class PlayerController : public Tovi {
     float duckUntil_ = 0;   // level time at which the latest duck's time is up
     float jumpAskedAt_ = 0; // level time of the pending jump request
     int reviveCount_ = 0; // tells a countdown whether its revive already happened
-    std::uint64_t revivedOnFrame_ = ~std::uint64_t{0};
 };

@@ -40,6 +40,7 @@ TEST(CrashSkipRun, PressingOnRidesAgainWithinThreeSecondsOfTheCrash) {
         EXPECT_TRUE(revived(r));
         // Riding on from the save point at 13 (distance 1.3), not standing there.
         EXPECT_GT(r["stats"]["distance"].get<float>(), 1.6f);
+        EXPECT_EQ(r["stats"]["jumpCount"].get<float>(), 0) << "the press that rides on is no jump";
     }
 }
 
