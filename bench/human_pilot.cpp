@@ -32,16 +32,17 @@
 
 namespace {
 
-constexpr double kReaction = 0.25;     // seconds from seeing an obstacle to the first answer
-constexpr double kNoise = 0.08;        // an answer's timing is off by up to this, either way
-constexpr double kRideSeconds = 300;   // per seed
+constexpr double kReaction = 0.25;   // seconds from seeing an obstacle to the first answer
+constexpr double kNoise = 0.08;      // an answer's timing is off by up to this, either way
+constexpr double kRideSeconds = 300; // per seed
 constexpr int kSeeds = 20;
 // Where a rider who sees it in time answers an obstacle, in seconds before its near edge.
 constexpr double kJumpLead = 0.2, kDuckLead = 0.3;
 
 struct ClusterStats {
     int met = 0, crashes = 0;
-    std::vector<bool> failedOnSeed = std::vector<bool>(kSeeds, false), metOnSeed = std::vector<bool>(kSeeds, false);
+    std::vector<bool> failedOnSeed = std::vector<bool>(kSeeds, false),
+                      metOnSeed = std::vector<bool>(kSeeds, false);
 };
 
 struct Tally {
@@ -53,13 +54,15 @@ struct Tally {
 /// The track piece an obstacle belongs to and its name there: "HardTripleHurdle/Hurdle2".
 std::string clusterOf(const fw::GameObject& o) {
     const fw::GameObject* top = &o;
-    while (top->parent()) top = top->parent();
+    while (top->parent())
+        top = top->parent();
     return top->name() + "/" + o.name();
 }
 
 class HumanPilot : public fw::System {
-public:
-    HumanPilot(int seed, Tally& tally) : seed_(seed), rng_(static_cast<unsigned>(seed) * 7919u + 17u), tally_(tally) {
+  public:
+    HumanPilot(int seed, Tally& tally)
+        : seed_(seed), rng_(static_cast<unsigned>(seed) * 7919u + 17u), tally_(tally) {
         ToviEvents::OnGameEnd.add<&HumanPilot::OnGameEnd>(this);
     }
     ~HumanPilot() override { ToviEvents::OnGameEnd.remove<&HumanPilot::OnGameEnd>(this); }
@@ -71,7 +74,9 @@ public:
         // The obstacle the rider is in: the nearest one around him.
         Seen* at = nullptr;
         for (Seen& s : seen_)
-            if (s.object && s.x0 - 2.0f < x && x < s.x1 + 2.0f && (!at || std::abs(s.x0 - x) < std::abs(at->x0 - x))) at = &s;
+            if (s.object && s.x0 - 2.0f < x && x < s.x1 + 2.0f &&
+                (!at || std::abs(s.x0 - x) < std::abs(at->x0 - x)))
+                at = &s;
         if (at) {
             ClusterStats& c = tally_.clusters[at->cluster];
             ++c.crashes;
@@ -84,7 +89,8 @@ public:
     void afterInput(fw::Runtime& rt) override {
         rt_ = &rt;
         fw::Input& in = rt.input();
-        for (fw::Key k : release_) in.releaseKey(k);
+        for (fw::Key k : release_)
+            in.releaseKey(k);
         release_.clear();
         const double now = rt.time().unscaledTime();
         fw::GameObject* riderObject = rt.findWithTag("Player");
@@ -121,7 +127,7 @@ public:
         std::erase_if(seen_, [](const Seen& s) { return s.done; });
     }
 
-private:
+  private:
     struct Seen {
         fw::ObjectRef object;
         std::string cluster;
@@ -149,7 +155,8 @@ private:
             const fw::Vec3 centre = o->transform().transformPoint(box->center);
             const fw::Vec3 half = box->size * o->transform().lossyScale() * 0.5f;
             if (std::abs(centre.z) > 3.0f || centre.x + half.x < riderX) continue;
-            if (std::any_of(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.object.get() == o; })) continue;
+            if (std::any_of(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.object.get() == o; }))
+                continue;
             const fw::Vec3 p = cam->worldToScreenPoint({centre.x - half.x, centre.y, centre.z}, w, h);
             if (p.x < 0 || p.x > static_cast<float>(w)) continue;
             Seen s;
@@ -194,25 +201,31 @@ Tally rideLevel(int level) {
 }
 
 void report(int level, const Tally& t) {
-    std::printf("\nlevel %d: %.0f m ridden, %d crashes, %.1f m between crashes (%d seeds, %.0f s each)\n", level + 1,
-                t.metres, t.crashes, t.metres / std::max(1, t.crashes), kSeeds, kRideSeconds);
+    std::printf("\nlevel %d: %.0f m ridden, %d crashes, %.1f m between crashes (%d seeds, %.0f s each)\n",
+                level + 1, t.metres, t.crashes, t.metres / std::max(1, t.crashes), kSeeds, kRideSeconds);
     std::vector<std::pair<std::string, const ClusterStats*>> rows;
-    for (const auto& [name, c] : t.clusters) rows.emplace_back(name, &c);
-    const auto rate = [](const ClusterStats* c) { return c->crashes / std::max(1.0, double(c->crashes + c->met)); };
-    std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return rate(a.second) > rate(b.second); });
+    for (const auto& [name, c] : t.clusters)
+        rows.emplace_back(name, &c);
+    const auto rate = [](const ClusterStats* c) {
+        return c->crashes / std::max(1.0, double(c->crashes + c->met));
+    };
+    std::sort(rows.begin(), rows.end(),
+              [&](const auto& a, const auto& b) { return rate(a.second) > rate(b.second); });
     std::printf("  %-36s %8s %8s %10s %12s\n", "obstacle", "passed", "crashes", "fail rate", "seeds failed");
     for (const auto& [name, c] : rows) {
         const int seedsMet = static_cast<int>(std::count(c->metOnSeed.begin(), c->metOnSeed.end(), true));
-        const int seedsFailed = static_cast<int>(std::count(c->failedOnSeed.begin(), c->failedOnSeed.end(), true));
-        std::printf("  %-36s %8d %8d %9.0f%% %7d of %d%s\n", name.c_str(), c->met, c->crashes, 100 * rate(c), seedsFailed,
-                    seedsMet, seedsMet > 0 && seedsFailed == seedsMet ? "  <- every seed" : "");
+        const int seedsFailed =
+            static_cast<int>(std::count(c->failedOnSeed.begin(), c->failedOnSeed.end(), true));
+        std::printf("  %-36s %8d %8d %9.0f%% %7d of %d%s\n", name.c_str(), c->met, c->crashes, 100 * rate(c),
+                    seedsFailed, seedsMet, seedsMet > 0 && seedsFailed == seedsMet ? "  <- every seed" : "");
     }
 }
 
 void BM_HumanPilot(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     Tally t;
-    for (auto _ : state) t = rideLevel(level);
+    for (auto _ : state)
+        t = rideLevel(level);
     report(level, t);
     state.counters["metres_between_crashes"] = t.metres / std::max(1, t.crashes);
     state.counters["crashes"] = t.crashes;

@@ -9,7 +9,8 @@ namespace {
 
 std::string joined(const std::vector<fw::Key>& keys) {
     std::string out;
-    for (fw::Key k : keys) out += (out.empty() ? "" : " / ") + KeyHints::shownKey(k);
+    for (fw::Key k : keys)
+        out += (out.empty() ? "" : " / ") + KeyHints::shownKey(k);
     return out;
 }
 
@@ -26,17 +27,28 @@ void setText(fw::ComponentRef<fw::UiText>& t, const std::string& text) {
 
 std::string KeyHints::shownKey(fw::Key k) {
     switch (k) {
-    case fw::Key::Space: return "空格";
-    case fw::Key::Enter: return "回车";
-    case fw::Key::Up: return "↑";
-    case fw::Key::Down: return "↓";
-    case fw::Key::Left: return "←";
-    case fw::Key::Right: return "→";
-    case fw::Key::PadA: return "A";
-    case fw::Key::PadB: return "B";
-    case fw::Key::PadX: return "X";
-    case fw::Key::PadY: return "Y";
-    default: return std::string(fw::keyName(k));
+    case fw::Key::Space:
+        return "空格";
+    case fw::Key::Enter:
+        return "回车";
+    case fw::Key::Up:
+        return "↑";
+    case fw::Key::Down:
+        return "↓";
+    case fw::Key::Left:
+        return "←";
+    case fw::Key::Right:
+        return "→";
+    case fw::Key::PadA:
+        return "A";
+    case fw::Key::PadB:
+        return "B";
+    case fw::Key::PadX:
+        return "X";
+    case fw::Key::PadY:
+        return "Y";
+    default:
+        return std::string(fw::keyName(k));
     }
 }
 
@@ -52,7 +64,8 @@ KeyHints::Lines KeyHints::linesFor(ControlMode mode, bool tilt, const fw::Action
         if (tilt) l.line += " · ← → 后仰 前倾";
         break;
     case ControlMode::Keys: {
-        const std::string jump = joined(keys.keys(fw::Action::Jump)), duck = joined(keys.keys(fw::Action::Duck));
+        const std::string jump = joined(keys.keys(fw::Action::Jump)),
+                          duck = joined(keys.keys(fw::Action::Duck));
         const std::string firstJump = shownKey(keys.keys(fw::Action::Jump).front());
         const std::string firstDuck = shownKey(keys.keys(fw::Action::Duck).front());
         l.jump = "按 " + jump + "：跳跃";

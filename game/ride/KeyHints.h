@@ -13,15 +13,15 @@
 enum class ControlMode { Touch, Keys, Pad };
 
 class KeyHints : public fw::Component {
-public:
-    fw::ComponentRef<fw::UiText> jumpText;   // each optional
+  public:
+    fw::ComponentRef<fw::UiText> jumpText; // each optional
     fw::ComponentRef<fw::UiText> duckText;
-    fw::ComponentRef<fw::UiText> leanText;   // hidden unless in tilt mode
-    fw::ComponentRef<fw::UiText> startText;  // how to fill the tutorial's bar
-    fw::ComponentRef<fw::UiText> lineText;   // all of it on one line
+    fw::ComponentRef<fw::UiText> leanText;  // hidden unless in tilt mode
+    fw::ComponentRef<fw::UiText> startText; // how to fill the tutorial's bar
+    fw::ComponentRef<fw::UiText> lineText;  // all of it on one line
 
-    void onActivate() override;  // reads the control mode ("Controller")
-    void frameTick() override;   // follows the last press and rewrites the texts
+    void onActivate() override; // reads the control mode ("Controller")
+    void frameTick() override;  // follows the last press and rewrites the texts
 
     /// The texts for a control mode, from the action map's keys.
     struct Lines {
@@ -37,7 +37,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void write();
 
     ControlMode mode_ = ControlMode::Keys;

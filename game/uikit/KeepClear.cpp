@@ -43,7 +43,8 @@ float KeepClear::covered(const std::vector<fw::ScreenRect>& keep) {
         auto* r = o && o->activeInHierarchy() ? o->getComponent<fw::UiRect>() : nullptr;
         if (!r) continue;
         const fw::ScreenRect mine = r->screenRect();
-        for (const fw::ScreenRect& k : keep) sum += overlap(mine, k);
+        for (const fw::ScreenRect& k : keep)
+            sum += overlap(mine, k);
     }
     return sum;
 }
@@ -51,17 +52,21 @@ float KeepClear::covered(const std::vector<fw::ScreenRect>& keep) {
 void KeepClear::lateTick() {
     auto* ui = runtime().system<fw::UiSystem>();
     if (!ui || spots.empty()) return;
-    const bool shown = std::any_of(lines.begin(), lines.end(), [](const fw::ObjectRef& o) { return o && o->activeInHierarchy(); });
+    const bool shown = std::any_of(lines.begin(), lines.end(),
+                                   [](const fw::ObjectRef& o) { return o && o->activeInHierarchy(); });
     if (!shown) return;
     std::vector<fw::ScreenRect> keep;
-    const float screenArea = static_cast<float>(runtime().screen().width) * static_cast<float>(runtime().screen().height);
+    const float screenArea =
+        static_cast<float>(runtime().screen().width) * static_cast<float>(runtime().screen().height);
     for (const fw::UiElement& e : ui->layout(runtime())) {
         // A backdrop that closes its pop-up when tapped is under everything; nothing can avoid it.
         if (e.groupAlpha <= 0.01f || e.rect.width * e.rect.height > 0.5f * screenArea) continue;
-        const bool mine = std::any_of(lines.begin(), lines.end(), [&](const fw::ObjectRef& o) { return o.get() == e.object; });
+        const bool mine = std::any_of(lines.begin(), lines.end(),
+                                      [&](const fw::ObjectRef& o) { return o.get() == e.object; });
         if (mine) continue;
         const bool button = e.catchesTouches && fw::UiSystem::handlerTarget(e.object) == e.object;
-        const bool named = std::find(keepClearOf.begin(), keepClearOf.end(), e.object->name()) != keepClearOf.end();
+        const bool named =
+            std::find(keepClearOf.begin(), keepClearOf.end(), e.object->name()) != keepClearOf.end();
         if (button || named) keep.push_back(e.rect);
     }
     int best = 0;

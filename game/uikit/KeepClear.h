@@ -21,11 +21,11 @@ struct KeepClearSpot {
 };
 
 class KeepClear : public fw::Component {
-public:
-    std::vector<fw::ObjectRef> lines;        // moved together
-    std::vector<KeepClearSpot> spots;        // in order of preference
+  public:
+    std::vector<fw::ObjectRef> lines; // moved together
+    std::vector<KeepClearSpot> spots; // in order of preference
     float lineStep = 30;
-    std::vector<std::string> keepClearOf;    // names of elements that are no buttons but stay seen
+    std::vector<std::string> keepClearOf; // names of elements that are no buttons but stay seen
 
     void lateTick() override;
 
@@ -36,7 +36,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void place(const KeepClearSpot& s);
     float covered(const std::vector<fw::ScreenRect>& keep);
 

@@ -1,10 +1,10 @@
 #include "game/uikit/UikitComponents.h"
 
 #include "engine/reflect/ClassRegistry.h"
+#include "game/uikit/KeepClear.h"
 #include "game/uikit/MenuNavigator.h"
 #include "game/uikit/MenusTweenHolder.h"
 #include "game/uikit/ToviAction.h"
-#include "game/uikit/KeepClear.h"
 #include "game/uikit/ToviButton.h"
 #include "game/uikit/ToviTweener.h"
 #include "game/uikit/ToviUIFadeOutNIn.h"

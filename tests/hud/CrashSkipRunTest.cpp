@@ -31,7 +31,8 @@ TEST(CrashSkipRun, PressingOnRidesAgainWithinThreeSecondsOfTheCrash) {
     for (const char* press : {"key Space", "key Enter", "tap 640 690", "key PadA"}) {
         SCOPED_TRACE(press);
         std::string script;
-        for (const char* at : {"4.3 ", "4.6 ", "4.9 "}) script += std::string(at) + press + "\n";
+        for (const char* at : {"4.3 ", "4.6 ", "4.9 "})
+            script += std::string(at) + press + "\n";
         const nlohmann::json r = ride(script, 6.8);
         ASSERT_TRUE(r.is_object());
         EXPECT_TRUE(GameRun::shows(r, "Ingame_UI/HUD"));
@@ -49,10 +50,10 @@ TEST(CrashSkipRun, LeftAloneTheScreensKeepTheirTimesAndBothWaysShowAndPayTheSame
         double at;
         bool offer, card, buttons, hud;
     };
-    const Moment alone[] = {{13.5, true, false, false, false},   // the offer's ten seconds
-                            {20.0, false, true, false, false},   // the card's reveal
-                            {22.5, false, true, true, false},    // its buttons
-                            {25.5, false, false, false, true}};  // three seconds later, riding
+    const Moment alone[] = {{13.5, true, false, false, false},  // the offer's ten seconds
+                            {20.0, false, true, false, false},  // the card's reveal
+                            {22.5, false, true, true, false},   // its buttons
+                            {25.5, false, false, false, true}}; // three seconds later, riding
     nlohmann::json buttonsUp;
     for (const Moment& m : alone) {
         SCOPED_TRACE(m.at);
@@ -70,8 +71,8 @@ TEST(CrashSkipRun, LeftAloneTheScreensKeepTheirTimesAndBothWaysShowAndPayTheSame
     const nlohmann::json skipped = ride("4.3 key Space\n4.6 key Space\n", 4.7);
     ASSERT_TRUE(skipped.is_object());
     ASSERT_TRUE(GameRun::shows(skipped, kCard + "buttonGroup"));
-    for (const char* text : {"Distancetext", "BestDistanceText", "JumpPanel/TotalJumps", "JumpPanel/TotalAirTime",
-                             "CoinPanel/CollectedCoins", "EarnedRow/EarnedCoins"})
+    for (const char* text : {"Distancetext", "BestDistanceText", "JumpPanel/TotalJumps",
+                             "JumpPanel/TotalAirTime", "CoinPanel/CollectedCoins", "EarnedRow/EarnedCoins"})
         EXPECT_EQ(skipped["texts"][kCard + text], buttonsUp["texts"][kCard + text]) << text;
     EXPECT_EQ(GameRun::pref(skipped, "TotalCurrency"), GameRun::pref(buttonsUp, "TotalCurrency"));
     EXPECT_TRUE(GameRun::shows(skipped, kCard + "JumpPanel")) << "the sliding panels are in";

@@ -16,7 +16,7 @@
 namespace {
 
 class NoticePlacement : public testsupport::WholeGame {
-protected:
+  protected:
     void SetUp() override {
         rt.prefs().setInt("UnderAge", 1);
         rt.instantiate(rt.loadTemplate("compliance/TimerManager"));
@@ -36,8 +36,10 @@ protected:
             for (const fw::UiElement& e : elements) {
                 const std::string& name = e.object->name();
                 // A full-screen backdrop that closes a pop-up is no button to keep clear of.
-                const bool backdrop = e.rect.width * e.rect.height > 0.5f * float(rt.screen().width * rt.screen().height);
-                const bool button = e.catchesTouches && !backdrop && fw::UiSystem::handlerTarget(e.object) == e.object;
+                const bool backdrop =
+                    e.rect.width * e.rect.height > 0.5f * float(rt.screen().width * rt.screen().height);
+                const bool button =
+                    e.catchesTouches && !backdrop && fw::UiSystem::handlerTarget(e.object) == e.object;
                 if (e.groupAlpha > 0.01f && (button || name == "Wallet" || name == "TotalCoin") &&
                     KeepClear::overlap(notice, e.rect) > 0)
                     out.push_back(name);
@@ -46,7 +48,8 @@ protected:
         return out;
     }
     void atEverySize(const std::string& where) {
-        for (const auto& [w, h] : {std::pair{1280, 720}, {800, 480}, {1920, 1080}, {1024, 768}, {2400, 1080}, {640, 480}}) {
+        for (const auto& [w, h] :
+             {std::pair{1280, 720}, {800, 480}, {1920, 1080}, {1024, 768}, {2400, 1080}, {640, 480}}) {
             rt.screen().width = w;
             rt.screen().height = h;
             frames(2);

@@ -51,9 +51,17 @@ TEST(KeyHintLines, TheLastPressTellsTheMode) {
     const Case cases[] = {
         {"nothing", [](fw::Input&) {}, std::nullopt},
         {"a key", [](fw::Input& in) { in.pressKey(fw::Key::J); }, ControlMode::Keys},
-        {"a pad's A, which comes with Enter", [](fw::Input& in) { in.pressKey(fw::Key::Enter); in.pressKey(fw::Key::PadA); },
+        {"a pad's A, which comes with Enter",
+         [](fw::Input& in) {
+             in.pressKey(fw::Key::Enter);
+             in.pressKey(fw::Key::PadA);
+         },
          ControlMode::Pad},
-        {"a touch", [](fw::Input& in) { in.touchPress(1, {10, 10}); }, ControlMode::Touch},
+        {"a touch",
+         [](fw::Input& in) {
+             in.touchPress(1, {10, 10});
+         },
+         ControlMode::Touch},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,7 +73,7 @@ TEST(KeyHintLines, TheLastPressTellsTheMode) {
 }
 
 class KeyHintsTest : public RideFixture {
-protected:
+  protected:
     fw::UiText& text(const char* name) { return *rt.createObject(name).addComponent<fw::UiText>(); }
 };
 
