@@ -33,8 +33,6 @@ class KeyHints : public fw::Component {
     /// The way the player played with this frame's input, if he pressed anything.
     static std::optional<ControlMode> modeOf(const fw::Input& in);
 
-    ControlMode mode() const { return mode_; }
-
     void describe(fw::FieldVisitor& f) override;
 
   private:

@@ -85,7 +85,6 @@ class PlayerController : public Tovi {
     /// The duck: the body collider is off for a moment so that overhead bars pass. Another duck
     /// on the way lengthens it, and so does holding the duck key.
     void PlayerSwipeDown();
-    bool ducking() const { return ducking_; }
 
     /// The vertical speed of a jump for a bike pitched by `pitchDegrees` (any sign, [0, 360) too).
     static float jumpSpeedFor(float jumpHeight, float pitchDegrees);

@@ -8,13 +8,13 @@
 #include "game/ride/GhostRider.h"
 #include "game/ride/GameController.h"
 #include "game/ride/InputController.h"
+#include "game/ride/KeyHints.h"
 #include "game/ride/PlayerCollisions.h"
 #include "game/ride/PlayerController.h"
 #include "game/ride/PlayerData.h"
 #include "game/ride/RagDollDataCopier.h"
 #include "game/ride/RiderPose.h"
 #include "game/ride/SmoothFollow.h"
-#include "game/ride/KeyHints.h"
 #include "game/ride/Tutorial.h"
 
 void registerRideComponents(fw::ClassRegistry& classes) {
