@@ -157,7 +157,10 @@ void INGameUI::frameTick() {
     const fw::Input& in = input();
     const bool crashScreensUp = (WatchVideoMenu && WatchVideoMenu->activeInHierarchy()) ||
                                 (GameEndMenu && GameEndMenu->activeInHierarchy());
-    if (crashScreensUp && skipPressed()) skipCrashScreens();
+    const double now = runtime().time().unscaledTime();
+    if (!crashScreensUp) crashScreensSince_ = -1;
+    else if (crashScreensSince_ < 0) crashScreensSince_ = now;
+    if (crashScreensUp && now - crashScreensSince_ >= kSkipGraceSeconds && skipPressed()) skipCrashScreens();
     // The keyboard's back key pauses as the phone's does; a pad's B ducks in the ride instead.
     if (!in.actionDown(fw::Action::Pause) && !in.actionKeyDown(fw::Action::Back)) return;
     if (ResumeMenu && ResumeMenu->activeInHierarchy()) OnButtonClick(std::string("Resume"), {});

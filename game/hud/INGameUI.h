@@ -10,6 +10,8 @@ class INGameUI : public Tovi {
 public:
     static constexpr float kMagnetSeconds = 20.0f;
     static constexpr float kButtonsReachTime = 3.0f; // the card's buttons stay this long before a revive
+    // Presses this soon after the crash screens come are taken as late jumps, not as a wish to skip.
+    static constexpr double kSkipGraceSeconds = 0.3;
 
     fw::ObjectRef HUD;                               // the ride's heads-up display
     fw::ObjectRef TutorialMenu;                      // shown before the ride starts
@@ -59,4 +61,6 @@ private:
     bool skipPressed() const;
     /// The rider is revived at the save point now.
     void rideOn();
+
+    double crashScreensSince_ = -1; // unscaled time the crash screens came up; -1 while they are down
 };

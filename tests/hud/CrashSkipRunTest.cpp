@@ -79,3 +79,17 @@ TEST(CrashSkipRun, LeftAloneTheScreensKeepTheirTimesAndBothWaysShowAndPayTheSame
 }
 
 } // namespace
+
+// A jump pressed a moment too late, as the crash comes, is no wish to skip the offer.
+TEST(CrashSkipRun, APressRightAsTheOfferComesIsNoSkip) {
+    double offerAt = 0;
+    for (double t = 3.7; t <= 4.3 && offerAt == 0; t += 0.05) {
+        const nlohmann::json r = ride("", t);
+        ASSERT_TRUE(r.is_object());
+        if (GameRun::shows(r, "Ingame_UI/WatchVideoMenu")) offerAt = t;
+    }
+    ASSERT_GT(offerAt, 0) << "no offer came";
+    const nlohmann::json late = ride(std::to_string(offerAt + 0.05) + " key Space\n", offerAt + 0.5);
+    ASSERT_TRUE(late.is_object());
+    EXPECT_TRUE(GameRun::shows(late, "Ingame_UI/WatchVideoMenu"));
+}
