@@ -221,7 +221,7 @@ void Input::mouseButtonRelease(int button, Vec2 position) {
 
 void Input::touchPress(std::int64_t finger, Vec2 position) {
     tell({.kind = InputEvent::Kind::TouchPress, .finger = finger, .position = position});
-    if (std::find(fingers_.begin(), fingers_.end(), finger) == fingers_.end()) fingers_.push_back(finger);
+    fingers_.insert(finger);
     if (primaryFinger_) return;
     primaryFinger_ = finger;
     pressPointer(position, 0);
@@ -229,7 +229,7 @@ void Input::touchPress(std::int64_t finger, Vec2 position) {
 
 void Input::touchRelease(std::int64_t finger, Vec2 position) {
     tell({.kind = InputEvent::Kind::TouchRelease, .finger = finger, .position = position});
-    std::erase(fingers_, finger);
+    fingers_.erase(finger);
     if (primaryFinger_ != finger) return;
     primaryFinger_.reset();
     releasePointer(position);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/input/ActionMap.h"
@@ -119,7 +120,7 @@ class Input {
     Button pointer_;
     Vec2 pointerPosition_{0, 0};
     std::optional<std::int64_t> primaryFinger_;
-    std::vector<std::int64_t> fingers_; // every finger that is down
+    std::unordered_set<std::int64_t> fingers_; // every finger that is down
     int tapCount_ = 0;
     double now_ = 0;
     double lastPressTime_ = -1e9;

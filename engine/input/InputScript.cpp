@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/app/ReadLimited.h"
 
@@ -267,9 +268,18 @@ InputScriptPlayer::InputScriptPlayer(std::vector<ScriptEvent> events) : events_(
 void InputScriptPlayer::update(double now, Input& input) {
     // Finish what earlier frames started before anything new goes down, so a tap's release
     // and the next press of the same frame arrive in that order.
+    std::vector<Pending> due;
+    while (!holds_.empty() && holds_.top().until <= now + kTimeSlack) {
+        due.push_back(holds_.top());
+        holds_.pop();
+    }
+    std::ranges::sort(due, {}, &Pending::order);
     std::vector<Pending> carried;
     carried.swap(pending_);
-    for (auto& p : carried)
+    std::vector<Pending> inOrder;
+    inOrder.reserve(carried.size() + due.size());
+    std::ranges::merge(carried, due, std::back_inserter(inOrder), {}, &Pending::order, &Pending::order);
+    for (auto& p : inOrder)
         if (!advance(p, now, input)) pending_.push_back(std::move(p));
 
     while (next_ < events_.size() && events_[next_].time <= now + kTimeSlack)
@@ -281,7 +291,7 @@ void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
     switch (e.type) {
     case T::Tap:
         input.pointerPress(e.position);
-        pending_.push_back({.kind = Pending::Kind::PointerUp, .to = e.position});
+        add({.kind = Pending::Kind::PointerUp, .to = e.position});
         break;
     case T::Down:
         input.pointerPress(e.position);
@@ -294,7 +304,7 @@ void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
         break;
     case T::Swipe:
         input.pointerPress(e.position);
-        pending_.push_back({.kind = Pending::Kind::Swipe,
+        add({.kind = Pending::Kind::Swipe,
                             .from = e.position,
                             .to = e.end,
                             .start = now,
@@ -302,7 +312,7 @@ void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
         break;
     case T::Key:
         input.pressKey(e.key);
-        pending_.push_back({.kind = Pending::Kind::KeyUp, .key = e.key});
+        add({.kind = Pending::Kind::KeyUp, .key = e.key});
         break;
     case T::KeyDown:
         input.pressKey(e.key);
@@ -312,11 +322,11 @@ void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
         break;
     case T::Hold:
         input.pressKey(e.key);
-        pending_.push_back({.kind = Pending::Kind::KeyUp, .key = e.key, .until = e.time + e.duration});
+        add({.kind = Pending::Kind::KeyUp, .key = e.key, .until = e.time + e.duration});
         break;
     case T::Button:
         if (onButtonDown) onButtonDown(e.name);
-        pending_.push_back({.kind = Pending::Kind::ButtonUp, .name = e.name});
+        add({.kind = Pending::Kind::ButtonUp, .name = e.name});
         break;
     case T::Text:
         if (onText) onText(e.name, e.text);
@@ -329,6 +339,14 @@ void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
         input.typeText(e.text);
         break;
     }
+}
+
+void InputScriptPlayer::add(Pending p) {
+    p.order = started_++;
+    if (p.kind == Pending::Kind::KeyUp)
+        holds_.push(std::move(p));
+    else
+        pending_.push_back(std::move(p));
 }
 
 bool InputScriptPlayer::advance(Pending& p, double now, Input& input) {

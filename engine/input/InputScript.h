@@ -14,7 +14,9 @@
 // STRING, which runs to the end of the line. NAME, OBJECT and METHOD are one word, or text in
 // double quotes for names with blanks ("Play Button"; \" and \\ inside stand for " and \).
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <queue>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,7 +63,9 @@ class InputScriptPlayer {
     /// Call once a frame, after input.beginFrame() and the live events.
     void update(double unscaledTime, Input& input);
     /// Every event played and every press let go.
-    bool finished() const { return next_ == events_.size() && pending_.empty(); }
+    bool finished() const { return next_ == events_.size() && pending_.empty() && holds_.empty(); }
+    /// What a frame goes through: the presses and swipes under way, not the keys held for later.
+    std::size_t activeCount() const { return pending_.size(); }
 
     std::function<void(const std::string& name)> onButtonDown;
     std::function<void(const std::string& name)> onButtonUp;
@@ -79,13 +83,23 @@ class InputScriptPlayer {
         double start = 0, until = 0; // KeyUp: not before `until`; Swipe: start and length
         std::string name = {};
         bool arrived = false; // Swipe: reached its end, lets go on the next frame
+        std::uint64_t order = 0; // when it started: what comes due on one frame finishes in this order
+    };
+    struct LaterFirst {
+        bool operator()(const Pending& a, const Pending& b) const {
+            return a.until != b.until ? a.until > b.until : a.order > b.order;
+        }
     };
     void start(const ScriptEvent& e, double now, Input& input);
+    void add(Pending p);
     bool advance(Pending& p, double now, Input& input); // true when done
 
     std::vector<ScriptEvent> events_; // in time order, ties in file order
     std::size_t next_ = 0;
-    std::vector<Pending> pending_;
+    std::vector<Pending> pending_; // acted on every frame, in the order they started
+    // Keys to let go at a time, soonest on top: a frame looks only at those that are due.
+    std::priority_queue<Pending, std::vector<Pending>, LaterFirst> holds_;
+    std::uint64_t started_ = 0;
 };
 
 } // namespace fw

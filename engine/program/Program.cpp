@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -445,32 +446,37 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         std::cerr << "freewheel: could not write the screenshot " << opt.screenshot << "\n";
         code = 1;
     }
+    // The ride is kept first (it needs only the statistics): the whole report walks every object
+    // and the log, and a run that has no memory left for it must not lose the ride.
     // Wall-clock figures stay out of the plain report, so that a replay's report can equal its ride's.
-    // Without --report only the stats are needed (keeping the ride asks for its distance): the
-    // whole report walks every object and the log.
-    nlohmann::json report = !opt.report.empty() ? buildReport(rt, game)
-                            : nlohmann::json{{"stats", game.stats ? game.stats(rt) : nlohmann::json::object()}};
-    if (opt.benchmark) {
-        nlohmann::json b = {{"frames", frameWall.size()},
-                            {"wallMedianMs", percentile(frameWall, 0.5)},
-                            {"wallP99Ms", percentile(frameWall, 0.99)},
-                            {"wallMaxMs", percentile(frameWall, 1.0)},
-                            {"cpuMedianMs", percentile(frameCpu, 0.5)},
-                            {"cpuP99Ms", percentile(frameCpu, 0.99)},
-                            {"mainThreadCpuMedianMs", percentile(frameThreadCpu, 0.5)},
-                            {"mainThreadCpuP99Ms", percentile(frameThreadCpu, 0.99)},
-                            {"firstFrameMs", firstFrameMs}};
-        report["benchmark"] = b;
-        std::cout << "benchmark: " << b.dump() << "\n";
-    }
-    session.finish(rt, report);
-    if (!opt.report.empty()) {
-        std::ofstream out(opt.report);
-        out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-        if (!out) {
-            std::cerr << "freewheel: could not write the report " << opt.report << "\n";
-            code = code ? code : 1;
+    try {
+        nlohmann::json stats = {{"stats", game.stats ? game.stats(rt) : nlohmann::json::object()}};
+        session.finish(rt, stats);
+        nlohmann::json report = !opt.report.empty() ? buildReport(rt, game) : std::move(stats);
+        if (opt.benchmark) {
+            nlohmann::json b = {{"frames", frameWall.size()},
+                                {"wallMedianMs", percentile(frameWall, 0.5)},
+                                {"wallP99Ms", percentile(frameWall, 0.99)},
+                                {"wallMaxMs", percentile(frameWall, 1.0)},
+                                {"cpuMedianMs", percentile(frameCpu, 0.5)},
+                                {"cpuP99Ms", percentile(frameCpu, 0.99)},
+                                {"mainThreadCpuMedianMs", percentile(frameThreadCpu, 0.5)},
+                                {"mainThreadCpuP99Ms", percentile(frameThreadCpu, 0.99)},
+                                {"firstFrameMs", firstFrameMs}};
+            report["benchmark"] = b;
+            std::cout << "benchmark: " << b.dump() << "\n";
         }
+        if (!opt.report.empty()) {
+            std::ofstream out(opt.report);
+            out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+            if (!out) {
+                std::cerr << "freewheel: could not write the report " << opt.report << "\n";
+                code = code ? code : 1;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        std::cerr << "freewheel: not enough memory for the report" << (opt.report.empty() ? "" : " " + opt.report) << "\n";
+        code = 1;
     }
     return code;
 }

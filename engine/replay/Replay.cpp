@@ -1,13 +1,16 @@
 #include "engine/replay/Replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "engine/app/Log.h"
 
@@ -256,10 +259,12 @@ void writePoses(Writer& w, const std::vector<RiderPose>& poses) {
 }
 
 std::vector<RiderPose> readPoses(Reader& r) {
-    std::vector<RiderPose> poses(r.count(Replay::kMaxPoses));
+    const std::size_t n = r.count(Replay::kMaxPoses);
+    std::vector<RiderPose> poses;
     // Unsigned sums: a damaged file may wrap them, which must not be undefined.
     std::uint64_t last[7] = {}, lastStep[7] = {};
-    for (RiderPose& p : poses) {
+    for (std::size_t k = 0; k < n; ++k) {
+        RiderPose& p = poses.emplace_back();
         for (int i = 0; i < 7; ++i) {
             lastStep[i] += static_cast<std::uint64_t>(r.signedVarint());
             last[i] += lastStep[i];
@@ -323,6 +328,74 @@ std::string encodeReplay(const Replay& replay) {
     return out + packed;
 }
 
+namespace {
+
+// The body unpacked; nothing may follow the packed stream.
+std::string unpack(std::string_view packed, std::uint32_t plainSize, const std::string& name) {
+    std::string plain(plainSize, '\0');
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) throw ReplayError(name + ": cannot unpack the replay");
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = reinterpret_cast<Bytef*>(plain.data());
+    z.avail_out = static_cast<uInt>(plain.size());
+    const int result = inflate(&z, Z_FINISH);
+    const bool whole = result == Z_STREAM_END && z.total_out == plainSize;
+    const bool trailing = z.avail_in != 0;
+    inflateEnd(&z);
+    if (!whole) throw ReplayError(name + ": damaged replay (does not unpack)");
+    if (trailing) throw ReplayError(name + ": damaged replay (bytes after the packed body)");
+    return plain;
+}
+
+Replay readBody(const std::string& plain, std::uint32_t version, const std::string& name) {
+    Reader r(plain, name);
+    Replay rp;
+    const std::uint64_t seed = r.varint();
+    if (seed > UINT32_MAX) r.fail("seed");
+    rp.seed = static_cast<std::uint32_t>(seed);
+    rp.scene = r.text();
+    rp.clock = r.signedVarint();
+    rp.width = static_cast<int>(std::min<std::uint64_t>(r.varint(), 1u << 20));
+    rp.height = static_cast<int>(std::min<std::uint64_t>(r.varint(), 1u << 20));
+    // Counts only bound the loops: the containers grow with what the body really holds.
+    const std::size_t prefs = r.count(Replay::kMaxPrefs);
+    for (std::size_t i = 0; i < prefs; ++i) {
+        PrefEntry& e = rp.prefs.emplace_back();
+        e.key = r.text();
+        const std::uint8_t kind = r.u8();
+        if (kind > static_cast<std::uint8_t>(PrefEntry::Kind::String)) r.fail("a stored value's type");
+        e.kind = static_cast<PrefEntry::Kind>(kind);
+        switch (e.kind) {
+        case PrefEntry::Kind::Int: e.i = static_cast<int>(r.signedVarint()); break;
+        case PrefEntry::Kind::Float: e.f = r.f32(); break;
+        case PrefEntry::Kind::String: e.s = r.text(); break;
+        }
+    }
+    const std::size_t frames = r.count(Replay::kMaxFrames);
+    std::size_t events = 0;
+    float last = -1;
+    for (std::size_t i = 0; i < frames; ++i) {
+        Replay::Frame& f = rp.frames.emplace_back();
+        const std::uint64_t head = r.varint();
+        if (!(head & 1)) last = r.f32();
+        if (!std::isfinite(last) || last < 0) r.fail("a frame time");
+        f.seconds = last;
+        const std::uint64_t n = head >> 1;
+        if (n > Replay::kMaxFrameEvents) r.fail("more events in a frame than a ride makes");
+        events += static_cast<std::size_t>(n);
+        if (events > Replay::kMaxEvents) r.fail("more events than the longest ride kept");
+        for (std::uint64_t k = 0; k < n; ++k) f.events.push_back(readEvent(r, version));
+    }
+    rp.distance = r.f64();
+    rp.poses = readPoses(r);
+    rp.rival = readPoses(r);
+    if (!r.done()) r.fail("bytes after the end");
+    return rp;
+}
+
+} // namespace
+
 Replay decodeReplay(std::string_view bytes, const std::string& name) {
     if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 4) != 0)
         throw ReplayError(name + ": not a replay file");
@@ -334,51 +407,11 @@ Replay decodeReplay(std::string_view bytes, const std::string& name) {
     const std::string_view packed = bytes.substr(kHeader);
     if (crc(packed) != getU32(bytes, 12)) throw ReplayError(name + ": damaged replay (checksum)");
     if (plainSize > kMaxBody) throw ReplayError(name + ": damaged replay (length)");
-    std::string plain(plainSize, '\0');
-    uLongf got = plainSize;
-    if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &got, reinterpret_cast<const Bytef*>(packed.data()),
-                   static_cast<uLong>(packed.size())) != Z_OK ||
-        got != plainSize)
-        throw ReplayError(name + ": damaged replay (does not unpack)");
-
-    Reader r(plain, name);
-    Replay rp;
-    const std::uint64_t seed = r.varint();
-    if (seed > UINT32_MAX) r.fail("seed");
-    rp.seed = static_cast<std::uint32_t>(seed);
-    rp.scene = r.text();
-    rp.clock = r.signedVarint();
-    rp.width = static_cast<int>(std::min<std::uint64_t>(r.varint(), 1u << 20));
-    rp.height = static_cast<int>(std::min<std::uint64_t>(r.varint(), 1u << 20));
-    rp.prefs.resize(r.count());
-    for (PrefEntry& e : rp.prefs) {
-        e.key = r.text();
-        const std::uint8_t kind = r.u8();
-        if (kind > static_cast<std::uint8_t>(PrefEntry::Kind::String)) r.fail("a stored value's type");
-        e.kind = static_cast<PrefEntry::Kind>(kind);
-        switch (e.kind) {
-        case PrefEntry::Kind::Int: e.i = static_cast<int>(r.signedVarint()); break;
-        case PrefEntry::Kind::Float: e.f = r.f32(); break;
-        case PrefEntry::Kind::String: e.s = r.text(); break;
-        }
+    try {
+        return readBody(unpack(packed, plainSize, name), version, name);
+    } catch (const std::bad_alloc&) {
+        throw ReplayError(name + ": not enough memory to read the replay");
     }
-    rp.frames.resize(r.count(Replay::kMaxFrames));
-    float last = -1;
-    for (Replay::Frame& f : rp.frames) {
-        const std::uint64_t head = r.varint();
-        if (!(head & 1)) last = r.f32();
-        if (!std::isfinite(last) || last < 0) r.fail("a frame time");
-        f.seconds = last;
-        const std::uint64_t n = head >> 1;
-        if (n > plain.size()) r.fail("an event count");
-        f.events.reserve(static_cast<std::size_t>(n));
-        for (std::uint64_t i = 0; i < n; ++i) f.events.push_back(readEvent(r, version));
-    }
-    rp.distance = r.f64();
-    rp.poses = readPoses(r);
-    rp.rival = readPoses(r);
-    if (!r.done()) r.fail("bytes after the end");
-    return rp;
 }
 
 namespace {
@@ -391,7 +424,11 @@ void saveBytes(const std::string& bytes, const std::filesystem::path& path) {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
-        if (!out) throw ReplayError(path.string() + ": could not write the replay");
+        out.close();
+        if (!out) {
+            std::filesystem::remove(tmp, ec);
+            throw ReplayError(path.string() + ": could not write the replay");
+        }
     }
     std::filesystem::rename(tmp, path, ec);
     if (ec) {
@@ -404,12 +441,43 @@ void saveBytes(const std::string& bytes, const std::filesystem::path& path) {
 
 void saveReplay(const Replay& replay, const std::filesystem::path& path) { saveBytes(encodeReplay(replay), path); }
 
+namespace {
+
+struct FileHandle {
+    int fd;
+    explicit FileHandle(int f) : fd(f) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+} // namespace
+
 Replay loadReplay(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ReplayError(path.string() + ": cannot read the replay");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return decodeReplay(bytes.str(), path.string());
+    const std::string name = path.string();
+    // Not blocking on the open, so that a FIFO is refused rather than waited on.
+    const FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) throw ReplayError(name + ": cannot read the replay");
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) throw ReplayError(name + ": not a regular file");
+    if (static_cast<std::uint64_t>(st.st_size) > Replay::kMaxFileBytes)
+        throw ReplayError(name + ": larger than any kept ride (" + std::to_string(Replay::kMaxFileBytes >> 20) + " MiB)");
+    try {
+        std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (got != bytes.size()) throw ReplayError(name + ": cannot read the replay");
+        return decodeReplay(bytes, name);
+    } catch (const std::bad_alloc&) {
+        throw ReplayError(name + ": not enough memory to read the replay");
+    }
 }
 
 std::filesystem::path replayFolder(const std::string& prefsPath, bool defaultStore) {

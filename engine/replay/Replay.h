@@ -7,7 +7,9 @@
 // answers only what the game reads.
 //
 // On disk: "FWRP", the format version, the body's length and CRC-32, then the body deflated.
-// A file of another version or a damaged one is refused with a ReplayError naming the file.
+// A file of another version or a damaged one, one that is not a regular file or is larger than
+// any kept ride, or one that claims more than the limits below is refused with a ReplayError
+// naming the file; so is one that needs more memory than there is.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -69,6 +71,12 @@ struct Replay {
     // file can make the reader allocate.
     static constexpr std::size_t kMaxFrames = 1'000'000;
     static constexpr std::size_t kMaxPoses = 1'000'000;
+    // A frame holds a few events; even a stalled window's quarter of a second holds far fewer.
+    static constexpr std::size_t kMaxFrameEvents = 4096;
+    static constexpr std::size_t kMaxEvents = 2'000'000;
+    static constexpr std::size_t kMaxPrefs = 10'000;
+    // The packed file of the largest body kept, with room for deflate's worst case.
+    static constexpr std::size_t kMaxFileBytes = 65u << 20;
 
     using Event = std::variant<InputEvent, ScriptCall, ServiceAnswer, ClockReading>;
     struct Frame {

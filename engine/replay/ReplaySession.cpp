@@ -82,6 +82,7 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
     clock.setElapsedSource([this] { return clockElapsed_; });
     clock.startAt(LocalClock::fromSeconds(replay_.clock));
     replay_.prefs = rt.prefs().entries();
+    if (replay_.prefs.size() > Replay::kMaxPrefs) stopKeeping("The preference store is too large to keep with a replay");
     hidden_ = hidden;
     for (PrefEntry& e : replay_.prefs)
         if (e.kind == PrefEntry::Kind::String && std::find(hidden.begin(), hidden.end(), e.key) != hidden.end()) {
@@ -89,15 +90,35 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
             e.s = kHidden;
         }
     rt.input().onFeed = [this](const InputEvent& e) {
-        if (replay_.frames.empty()) return;
+        if (tooLong_ || replay_.frames.empty()) return;
         if (e.kind == InputEvent::Kind::Text && typingIsPrivate && typingIsPrivate()) {
             InputEvent masked = e;
             masked.text = placeholders(e.text);
-            replay_.frames.back().events.emplace_back(std::move(masked));
+            keepEvent(std::move(masked));
             return;
         }
-        replay_.frames.back().events.emplace_back(e);
+        keepEvent(e);
     };
+}
+
+void ReplaySession::keepEvent(Replay::Event e) {
+    if (tooLong_ || replay_.frames.empty()) return;
+    std::vector<Replay::Event>& events = replay_.frames.back().events;
+    if (events.size() >= Replay::kMaxFrameEvents || keptEvents_ >= Replay::kMaxEvents) {
+        stopKeeping("The ride has more input than a replay keeps");
+        return;
+    }
+    events.push_back(std::move(e));
+    ++keptEvents_;
+}
+
+void ReplaySession::stopKeeping(const std::string& why) {
+    if (tooLong_) return;
+    tooLong_ = true;
+    replay_.frames = {};
+    replay_.poses = {};
+    replay_.prefs = {};
+    if (log_) log_->write(why);
 }
 
 void ReplaySession::attachServices(HttpClient& http) {
@@ -108,8 +129,7 @@ void ReplaySession::attachServices(HttpClient& http) {
     }
     http.onAnswer = [this](const HttpRequest& request, const HttpResponse& r) {
         if (tooLong_ || replay_.frames.empty()) return;
-        ServiceAnswer a{r.ok, r.status, request.keptForReplay ? request.keptForReplay(r.body) : r.body, r.error};
-        replay_.frames.back().events.emplace_back(std::move(a));
+        keepEvent(ServiceAnswer{r.ok, r.status, request.keptForReplay ? request.keptForReplay(r.body) : r.body, r.error});
     };
 }
 
@@ -158,13 +178,12 @@ std::optional<float> ReplaySession::frameTime(float live, bool headless) {
     // night); a headless ride's to its frames.
     clockElapsed_ = headless_ ? clockElapsed_ + seconds
                               : std::chrono::duration<double>(std::chrono::steady_clock::now() - clockOrigin_).count();
+    if (tooLong_) return seconds;
     if (replay_.frames.size() < Replay::kMaxFrames) {
         replay_.frames.push_back({seconds, {}});
         noteClock();
-    } else if (!tooLong_) {
-        tooLong_ = true; // the ride runs on; only its keeping ends
-        rt_->input().onFeed = nullptr;
-        if (log_) log_->write("The ride is too long to keep as a replay");
+    } else {
+        stopKeeping("The ride is too long to keep as a replay");
     }
     return seconds;
 }
@@ -173,7 +192,7 @@ void ReplaySession::noteClock() {
     const std::int64_t now = LocalClock::toSeconds(rt_->device().clock().now());
     if (now == lastClock_) return;
     lastClock_ = now;
-    replay_.frames.back().events.emplace_back(ClockReading{now});
+    keepEvent(ClockReading{now});
 }
 
 void ReplaySession::feed(Runtime& rt) {
@@ -192,12 +211,12 @@ void ReplaySession::feed(Runtime& rt) {
 }
 
 void ReplaySession::script(const ScriptCall& call) {
-    if (!playing_ && !tooLong_ && !replay_.frames.empty()) replay_.frames.back().events.emplace_back(call);
+    if (!playing_) keepEvent(call);
     if (runScript) runScript(call);
 }
 
 void ReplaySession::notePose(const RiderPose& pose) {
-    if (!playing_ && replay_.poses.size() < Replay::kMaxPoses) replay_.poses.push_back(pose);
+    if (!playing_ && !tooLong_ && replay_.poses.size() < Replay::kMaxPoses) replay_.poses.push_back(pose);
 }
 
 const std::vector<RiderPose>& ReplaySession::rivalPoses() {

@@ -67,6 +67,10 @@ class ReplaySession : public System {
     ReplaySession() = default;
 
     void hideIdentity(Runtime& rt);
+    // Recording: an event of the current frame, while the ride stays within what a replay keeps.
+    void keepEvent(Replay::Event e);
+    // Recording: the ride runs on, but it will not be kept; what was kept so far is let go.
+    void stopKeeping(const std::string& why);
 
     bool playing_ = false;
     std::optional<ReplayStore> store_;
@@ -74,7 +78,8 @@ class ReplaySession : public System {
     std::size_t next_ = 0;          // playback: the next frame
     std::optional<std::vector<RiderPose>> best_; // recording: the best ride's poses, read on demand
     bool rivalUsed_ = false;
-    bool tooLong_ = false;          // recording: past the longest ride kept
+    bool tooLong_ = false;          // recording: past what a replay keeps (frames, events, entries)
+    std::size_t keptEvents_ = 0;    // recording: in every frame so far
     float windowCarry_ = 0;         // recording: what rounding the window's frame times left out
     Log* log_ = nullptr;
     Runtime* rt_ = nullptr;
