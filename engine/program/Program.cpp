@@ -221,6 +221,38 @@ nlohmann::json validUtf8(nlohmann::json j) {
 volatile std::sig_atomic_t gInterrupted = 0;
 extern "C" void onInterrupt(int) { gInterrupted = 1; }
 
+// Memory held back for the way out. The JSON library allocates while it frees (in destructors,
+// which may not throw), so a run out of memory would abort while it unwinds; the first allocation
+// that fails lets the reserve go and throws, and what unwinds has room to finish, so the run
+// ends with its message and exit code.
+class MemoryReserve {
+  public:
+    static constexpr std::size_t kBytes = 4u << 20;
+    MemoryReserve() { refill(); }
+    ~MemoryReserve() {
+        std::set_new_handler(nullptr);
+        held().reset();
+    }
+    MemoryReserve(const MemoryReserve&) = delete;
+    MemoryReserve& operator=(const MemoryReserve&) = delete;
+    /// After a failure has been dealt with: hold the reserve again, if there is room for it.
+    void refill() {
+        if (!held()) held().reset(new (std::nothrow) char[kBytes]);
+        if (held()) std::set_new_handler(&release);
+    }
+
+  private:
+    static std::unique_ptr<char[]>& held() {
+        static std::unique_ptr<char[]> block;
+        return block;
+    }
+    static void release() {
+        held().reset();
+        std::set_new_handler(nullptr);
+        throw std::bad_alloc();
+    }
+};
+
 } // namespace
 
 ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
@@ -286,8 +318,9 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
     return validUtf8(std::move(r));
 }
 
-int runProgram(int argc, char** argv, const GameHooks& game) {
-    processStart();   // read the kernel's figure before anything slow runs
+namespace {
+
+int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs")
         return runPrefsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
@@ -446,6 +479,7 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         std::cerr << "freewheel: could not write the screenshot " << opt.screenshot << "\n";
         code = 1;
     }
+    reserve.refill();
     // The ride is kept first (it needs only the statistics): the whole report walks every object
     // and the log, and a run that has no memory left for it must not lose the ride.
     // Wall-clock figures stay out of the plain report, so that a replay's report can equal its ride's.
@@ -479,6 +513,22 @@ int runProgram(int argc, char** argv, const GameHooks& game) {
         code = 1;
     }
     return code;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv, const GameHooks& game) {
+    processStart();   // read the kernel's figure before anything slow runs
+    MemoryReserve reserve;
+    // What the set-up's own handlers do not take: out of memory, or no thread to be had.
+    try {
+        return runWith(argc, argv, game, reserve);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "freewheel: not enough memory to run\n";
+    } catch (const std::system_error& e) {
+        std::cerr << "freewheel: " << e.what() << "\n";
+    }
+    return 1;
 }
 
 } // namespace fw
