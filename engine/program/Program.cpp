@@ -221,10 +221,10 @@ nlohmann::json validUtf8(nlohmann::json j) {
 volatile std::sig_atomic_t gInterrupted = 0;
 extern "C" void onInterrupt(int) { gInterrupted = 1; }
 
-// Memory held back for the way out. The JSON library allocates while it frees (in destructors,
-// which may not throw), so a run out of memory would abort while it unwinds; the first allocation
-// that fails lets the reserve go and throws, and what unwinds has room to finish, so the run
-// ends with its message and exit code.
+// Memory held back for the way out. Running out can happen anywhere, in destructors too (the JSON
+// library allocates while it frees), where throwing aborts the program. So the first allocation
+// that fails lets the reserve go and is retried; the run goes on to the next point where it can
+// stop (the end of a frame, the end of the report) and ends there with its message and exit code.
 class MemoryReserve {
   public:
     static constexpr std::size_t kBytes = 4u << 20;
@@ -235,10 +235,18 @@ class MemoryReserve {
     }
     MemoryReserve(const MemoryReserve&) = delete;
     MemoryReserve& operator=(const MemoryReserve&) = delete;
-    /// After a failure has been dealt with: hold the reserve again, if there is room for it.
-    void refill() {
+    /// The reserve went to an allocation that found no memory.
+    bool spent() const { return !held(); }
+    /// Throws bad_alloc if the reserve was spent, at a point where throwing is safe.
+    void check() const {
+        if (spent()) throw std::bad_alloc();
+    }
+    /// After a failure has been dealt with: hold the reserve again. False when there is no room
+    /// for it, and so none for anything large.
+    bool refill() {
         if (!held()) held().reset(new (std::nothrow) char[kBytes]);
         if (held()) std::set_new_handler(&release);
+        return held() != nullptr;
     }
 
   private:
@@ -246,10 +254,10 @@ class MemoryReserve {
         static std::unique_ptr<char[]> block;
         return block;
     }
+    // The allocation is tried again once this returns; the next failure throws.
     static void release() {
         held().reset();
         std::set_new_handler(nullptr);
-        throw std::bad_alloc();
     }
 };
 
@@ -458,6 +466,7 @@ int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve
             const double c0 = opt.benchmark ? cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) : 0;
             const double t0 = opt.benchmark ? cpuSeconds(CLOCK_THREAD_CPUTIME_ID) : 0;
             rt.runFrame(dt);
+            reserve.check();
             if (firstFrameMs == 0) firstFrameMs = msSinceProcessStart(firstPresentedAt(rt).value_or(Clock::now()));
             if (opt.benchmark) {
                 frameWall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
@@ -470,6 +479,7 @@ int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve
         rt.log().write(std::string("Load error: ") + e.what());
         code = 1;
     } catch (const std::exception& e) {
+        reserve.refill(); // out of memory: the reserve went to get here
         std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n";
         rt.log().write(std::string("Error: ") + e.what());
         code = 1;
@@ -479,14 +489,15 @@ int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve
         std::cerr << "freewheel: could not write the screenshot " << opt.screenshot << "\n";
         code = 1;
     }
-    reserve.refill();
     // The ride is kept first (it needs only the statistics): the whole report walks every object
     // and the log, and a run that has no memory left for it must not lose the ride.
     // Wall-clock figures stay out of the plain report, so that a replay's report can equal its ride's.
     try {
         nlohmann::json stats = {{"stats", game.stats ? game.stats(rt) : nlohmann::json::object()}};
         session.finish(rt, stats);
+        if (!reserve.refill() && !opt.report.empty()) throw std::bad_alloc();
         nlohmann::json report = !opt.report.empty() ? buildReport(rt, game) : std::move(stats);
+        reserve.check();
         if (opt.benchmark) {
             nlohmann::json b = {{"frames", frameWall.size()},
                                 {"wallMedianMs", percentile(frameWall, 0.5)},

@@ -78,10 +78,10 @@ class Reader {
         return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
     }
     // A count of things that take at least one byte each: never more than the bytes left.
-    std::size_t count(std::size_t most = SIZE_MAX) {
+    std::size_t count(std::size_t most = SIZE_MAX, const char* beyondMost = "") {
         const std::uint64_t n = varint();
         if (n > in_.size() - at_) fail("a count beyond the file");
-        if (n > most) fail("longer than the longest ride kept");
+        if (n > most) fail(beyondMost);
         return static_cast<std::size_t>(n);
     }
     float f32() {
@@ -259,7 +259,7 @@ void writePoses(Writer& w, const std::vector<RiderPose>& poses) {
 }
 
 std::vector<RiderPose> readPoses(Reader& r) {
-    const std::size_t n = r.count(Replay::kMaxPoses);
+    const std::size_t n = r.count(Replay::kMaxPoses, "longer than the longest ride kept");
     std::vector<RiderPose> poses;
     // Unsigned sums: a damaged file may wrap them, which must not be undefined.
     std::uint64_t last[7] = {}, lastStep[7] = {};
@@ -359,7 +359,7 @@ Replay readBody(const std::string& plain, std::uint32_t version, const std::stri
     rp.width = static_cast<int>(std::min<std::uint64_t>(r.varint(), 1u << 20));
     rp.height = static_cast<int>(std::min<std::uint64_t>(r.varint(), 1u << 20));
     // Counts only bound the loops: the containers grow with what the body really holds.
-    const std::size_t prefs = r.count(Replay::kMaxPrefs);
+    const std::size_t prefs = r.count(Replay::kMaxPrefs, "more stored entries than a store keeps");
     for (std::size_t i = 0; i < prefs; ++i) {
         PrefEntry& e = rp.prefs.emplace_back();
         e.key = r.text();
@@ -372,7 +372,7 @@ Replay readBody(const std::string& plain, std::uint32_t version, const std::stri
         case PrefEntry::Kind::String: e.s = r.text(); break;
         }
     }
-    const std::size_t frames = r.count(Replay::kMaxFrames);
+    const std::size_t frames = r.count(Replay::kMaxFrames, "longer than the longest ride kept");
     std::size_t events = 0;
     float last = -1;
     for (std::size_t i = 0; i < frames; ++i) {

@@ -4,11 +4,17 @@
 
 #include <zlib.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/app/Log.h"
 #include "engine/replay/Replay.h"
+#include "replay/ReplayBytes.h"
 
 namespace {
 
@@ -16,6 +22,8 @@ using fw::InputEvent;
 using fw::Replay;
 using fw::ScriptCall;
 using K = InputEvent::Kind;
+using replaytest::Body;
+using replaytest::withBody;
 
 Replay sampleRide() {
     Replay r;
@@ -71,21 +79,12 @@ TEST(ReplayFile, KeepsEverythingARideRecorded) {
     }
 }
 
-// The header as the game writes it, around a body of our choosing.
-std::string withBody(const std::string& plain, std::uint32_t version = Replay::kVersion) {
-    uLongf size = compressBound(static_cast<uLong>(plain.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
-             static_cast<uLong>(plain.size()));
-    packed.resize(size);
-    std::string out = "FWRP";
-    auto u32 = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-    };
-    u32(version);
-    u32(static_cast<std::uint32_t>(plain.size()));
-    u32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))));
-    return out + packed;
+TEST(ReplayFile, ABodyAtTheLimitsIsRead) {
+    // The builder's own check: what the refusals below go past by one is read.
+    Body b = Body::start(0).varint(1).varint(Replay::kMaxFrameEvents << 1).f32(0.02f);
+    const Replay r = fw::decodeReplay(withBody(b.repeat(replaytest::kReleaseAll, Replay::kMaxFrameEvents).end().bytes), "ok.fwr");
+    ASSERT_EQ(r.frames.size(), 1u);
+    EXPECT_EQ(r.frames[0].events.size(), Replay::kMaxFrameEvents);
 }
 
 TEST(ReplayFile, RefusesForeignAndDamagedFilesByName) {
@@ -110,6 +109,21 @@ TEST(ReplayFile, RefusesForeignAndDamagedFilesByName) {
          "damaged"},
         {"a count beyond the file", withBody(std::string("\x01\x00\x00\x00\x00\x00\xff\xff\xff\xff\x0f", 11)),
          "damaged"},
+        {"a frame that claims 67 M events", withBody(Body::start(0).varint(1).varint(std::uint64_t{1} << 27).f32(0.02f).bytes),
+         "more events in a frame"},
+        {"a frame of more events than a frame holds",
+         withBody(Body::start(0).varint(1).varint((Replay::kMaxFrameEvents + 1) << 1).f32(0.02f)
+                      .repeat(replaytest::kReleaseAll, Replay::kMaxFrameEvents + 1).end().bytes),
+         "more events in a frame"},
+        {"more stored entries than a store keeps",
+         withBody([] {
+             Body b = Body::start(Replay::kMaxPrefs + 1);
+             for (std::size_t i = 0; i <= Replay::kMaxPrefs; ++i) b.u8(0).u8(0).u8(0);
+             return b.varint(0).end().bytes;
+         }()),
+         "more stored entries"},
+        {"bytes after the packed body", withBody(Body::start(0).varint(0).end().bytes, Replay::kVersion, "more"),
+         "bytes after the packed body"},
     };
     for (const Case& c : cases) {
         try {
@@ -154,6 +168,34 @@ TEST_F(ReplayStoreTest, KeepsTheBestByDistanceAndTheLastFewNewestFirst) {
     ASSERT_TRUE(store.best(log));
     EXPECT_EQ(store.best(log)->distance, 90) << "the best outlives the recent list";
     EXPECT_FALSE(std::filesystem::exists(recent.front().string() + ".part")) << "no temporary left behind";
+}
+
+TEST_F(ReplayStoreTest, AFailedWriteLeavesNoPartFile) {
+    // A child whose files may no longer grow (a full disk): the write fails after the part file
+    // was made, and the part file goes with the failure.
+    const fw::ReplayStore store(dir);
+    std::filesystem::create_directories(dir);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit tiny{1, 1};
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+        fw::Log childLog;
+        try {
+            store.keep(ride(5), childLog);
+        } catch (const fw::ReplayError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not told";
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST_F(ReplayStoreTest, ADamagedBestIsToldAndTheNextRideTakesItsPlace) {
