@@ -13,8 +13,8 @@
 // `#` at the start of a line or after a blank starts a comment, except within a text line's
 // STRING, which runs to the end of the line. NAME, OBJECT and METHOD are one word, or text in
 // double quotes for names with blanks ("Play Button"; \" and \\ inside stand for " and \).
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <queue>
 #include <stdexcept>

@@ -226,6 +226,19 @@ TEST_F(HardeningTest, StrayBytesReachTheReportAndLogEscaped) {
     EXPECT_THAT(j.dump(), HasSubstr("\\\\xffarg")) << "the host call's argument";
 }
 
+TEST_F(HardeningTest, EightMebibytesOfLongSwipesRunWithinBoundedMemory) {
+    // Every swipe is under way at once and moves the pointer each frame: the ride's recorder
+    // stops keeping input past what a replay holds, and the ride runs on.
+    prepare({});
+    std::string script;
+    const std::string line = "0 swipe 1 1 500 500 1000\n";
+    while (script.size() + line.size() <= (8u << 20)) script += line;
+    write("swipes.txt", script);
+    const auto r = programtest::runWithin(512, common() + " --scene Small --input " + (dir / "swipes.txt").string());
+    EXPECT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
+    EXPECT_THAT(r.output, HasSubstr("more input than a replay keeps"));
+}
+
 TEST_F(HardeningTest, PrefsCommandsThatReadCreateNoFolders) {
     const fs::path missing = dir / "no" / "such" / "p.db";
     for (const char* command : {"list", "clear"}) EXPECT_EQ(run(std::string("prefs ") + command + " --prefs " + missing.string()).exitCode, 0) << command;
