@@ -22,6 +22,7 @@
 #include <optional>
 #include <pthread.h>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "tools/services/HttpService.h"
@@ -43,7 +44,8 @@ constexpr const char* kUsage =
     "  --pool N        PostgreSQL connections of this instance (default 8)\n"
     "  --queue N       requests that may wait for one of them; more get 503 at once (default 64)\n"
     "  --appcode CODE  the access code the identity check asks for\n"
-    "  --fault KIND    hang=SECONDS | status500 | notjson | nostatus | nobirthday | slowstart\n";
+    "  --fault KIND    hang=SECONDS | status500 | notjson | nostatus | nobirthday | slowstart\n"
+    "                  | birthday=YYYY-MM-DD (every check answers that birthday)\n";
 
 /// Requests to PostgreSQL end with 503 after this (waiting for a connection included), well
 /// before the game's own time-out.
@@ -87,6 +89,9 @@ std::optional<Options> parse(int argc, char** argv) {
                 o.fault.hangSeconds = std::strtod(v.c_str() + 5, &end);
                 if (*end || !(o.fault.hangSeconds >= 0)) return std::nullopt;
                 o.fault.kind = "hang";
+            } else if (v.starts_with("birthday=")) {
+                o.fault.birthday = v.substr(9);
+                o.fault.kind = "birthday";
             } else if (v != "status500" && v != "notjson" && v != "nostatus" && v != "nobirthday" &&
                        v != "slowstart") {
                 return std::nullopt;
@@ -140,15 +145,22 @@ int main(int argc, char** argv) {
     }
     std::atomic<bool> signalled{false};
     std::atomic<bool> finished{false};
-    std::thread stopper([&service, &signalled, &finished, stopSignals] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        signalled = true;
-        // A stop asked for before the server has begun to accept finds nothing to stop and is
-        // lost (the server would then serve for ever): wait until it runs.
-        while (!finished && !service->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!finished) service->stop();
-    });
+    std::thread stopper;
+    try {
+        stopper = std::thread([&service, &signalled, &finished, stopSignals] {
+            int sig = 0;
+            sigwait(&stopSignals, &sig);
+            signalled = true;
+            // A stop asked for before the server has begun to accept finds nothing to stop and
+            // is lost (the server would then serve for ever): wait until it runs.
+            while (!finished && !service->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!finished) service->stop();
+        });
+    } catch (const std::system_error& e) {
+        std::cerr << "freewheel-services: cannot start: " << e.what() << "\n";
+        return 1;
+    }
+    // Only now, with every thread it serves with started, can it serve.
     std::cout << "listening on http://127.0.0.1:" << port << std::endl;
     if (opt->fault.kind == "slowstart") std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const bool served = service->run();

@@ -24,6 +24,11 @@ constexpr Key kReserved[] = {Key::Enter, Key::Left, Key::Right, Key::F11, Key::B
 std::vector<Key> split(std::string_view text, std::string& problem) {
     std::vector<Key> out;
     while (!text.empty()) {
+        // Read no further than a list can be: a stored list of any length costs no more.
+        if (out.size() == ActionMap::kMaxKeys) {
+            problem = "more than " + std::to_string(ActionMap::kMaxKeys) + " keys";
+            return {};
+        }
         const auto comma = text.find(',');
         const std::string_view name = text.substr(0, comma);
         const auto key = keyFromName(name);

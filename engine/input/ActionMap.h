@@ -4,6 +4,7 @@
 // Two actions never share a keyboard key, and the keys the game uses for something else of its
 // own (confirming, leaning, the console, restart, the developer's keys) are never an action's.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,9 +46,12 @@ class ActionMap {
 
     /// The preference key an action's keys are kept under: "KeyJump", "KeyDuck", ...
     static std::string prefKey(Action a);
+    /// The most keyboard keys one action may have.
+    static constexpr std::size_t kMaxKeys = 8;
+
     /// Reads every action's keys ("Space,W,Up") from the store; a missing key keeps the action's
-    /// defaults. A value it cannot use (no key, a kept key, a key two actions share) leaves the
-    /// whole map at its defaults, touches nothing stored, and returns why.
+    /// defaults. A value it cannot use (no key, more than kMaxKeys, a kept key, a key two actions
+    /// share) leaves the whole map at its defaults, touches nothing stored, and returns why.
     std::optional<std::string> load(Preferences& prefs);
     void save(Preferences& prefs) const;
 

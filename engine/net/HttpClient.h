@@ -75,6 +75,7 @@ public:
     /// From now on nothing goes out: each request sent waits for an answer handed in by
     /// playAnswer, the oldest request first.
     void playBack();
+    bool playingBack() const { return playingBack_; }
     /// The next recorded answer; its completion runs in the next pump.
     void playAnswer(HttpResponse answer);
 

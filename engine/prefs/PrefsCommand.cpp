@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefsCommand.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -69,6 +70,9 @@ ParsedValue parseValue(std::string_view kind, std::string_view text) {
             p.error = quoted + " is out of range for a float";
         else if (ec != std::errc{} || end != last || text.empty())
             p.error = quoted + " is not a float";
+        // No reader of the store has a meaning for these; a NaN play time lifted a day's limit.
+        else if (!std::isfinite(p.entry.f))
+            p.error = quoted + " is not a finite float";
     } else if (kind == "string") {
         p.entry.kind = PrefEntry::Kind::String;
         p.entry.s = text;

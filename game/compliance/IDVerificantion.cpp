@@ -135,6 +135,13 @@ std::optional<fw::LocalDateTime> IDVerificantion::readBirthday(std::string_view 
     return fw::LocalClock::parse(stamp);
 }
 
+bool IDVerificantion::birthdayMatchesNumber(const fw::LocalDateTime& birthday, std::string_view number) {
+    if (number.size() != 18) return false;
+    char written[9];
+    std::snprintf(written, sizeof written, "%04d%02d%02d", birthday.year, birthday.month, birthday.day);
+    return number.substr(6, 8) == written;
+}
+
 bool IDVerificantion::isAdult(const fw::LocalDateTime& birthday, const fw::LocalDateTime& today) {
     const int year = birthday.year + 18;
     int month = birthday.month, day = birthday.day;
@@ -145,12 +152,16 @@ bool IDVerificantion::isAdult(const fw::LocalDateTime& birthday, const fw::Local
     return std::tie(today.year, today.month, today.day) >= std::tie(year, month, day);
 }
 
-std::string IDVerificantion::keptOfAnswer(const std::string& body) {
+std::string IDVerificantion::keptOfAnswer(const std::string& body, std::string_view number) {
     auto answer = fw::parseJsonObject(body);
     if (!answer) return {};
     nlohmann::json kept = nlohmann::json::object();
     for (const char* key : {"status", "birthday"})
         if (auto it = answer->find(key); it != answer->end()) kept[key] = *it;
+    // A birthday the number contradicts is kept as none: the playback fails the check as the ride did.
+    const auto text = fw::memberText(*answer, "birthday");
+    const auto birthday = text ? readBirthday(*text) : std::nullopt;
+    if (birthday && !birthdayMatchesNumber(*birthday, number)) kept.erase("birthday");
     return kept.dump();
 }
 
@@ -173,7 +184,7 @@ fw::Routine IDVerificantion::IDApiTest(std::string s1, std::string s2) {
     fw::HttpRequest request;
     request.url = requestUrl(url, s1, s2);
     request.headers.push_back("Authorization: APPCODE " + appcode);
-    request.keptForReplay = keptOfAnswer;
+    request.keptForReplay = [s1](const std::string& body) { return keptOfAnswer(body, s1); };
     setChecking(true);
     client->send(std::move(request), [answer](const fw::HttpResponse& r) { *answer = r; });
     // Named, not a temporary in the co_await: GCC 12 mishandles lambda temporaries there.
@@ -202,6 +213,13 @@ fw::Routine IDVerificantion::IDApiTest(std::string s1, std::string s2) {
     auto birthday = birthdayText ? readBirthday(*birthdayText) : std::nullopt;
     if (!birthday) {
         log().write("Verification: the answer holds no readable birthday");
+        showText(errorTxt, kServiceFailed, kErrorColor);
+        co_return;
+    }
+    // A minor's number with an adult's birthday in the answer must not make an adult. A kept
+    // ride holds no number to compare with; it holds the answer as the live check left it.
+    if (!client->playingBack() && !birthdayMatchesNumber(*birthday, s1)) {
+        log().write("Verification: the answer's birthday is not the one in the number");
         showText(errorTxt, kServiceFailed, kErrorColor);
         co_return;
     }
@@ -242,7 +260,7 @@ void IDVerificantion::Init() {
     TimerManager* timer = TimerManager::Instance;
     if (timer) timer->Init();
     if (TimeTip) TimeTip->setActive(true);
-    const float played = prefs().getFloat("PlayTime", 0);
+    const float played = HttpPlayerID::storedPlayTime(runtime());
     // What is really left: the day's time, or less when the curfew comes first.
     const int left = timer ? timer->remainingMinutes(played) : 90 - static_cast<int>(played) / 60;
     showText(Tishiq, "您是未成年人，按照有关规定，您每天只能在线90分钟游戏");

@@ -60,9 +60,13 @@ public:
     static std::optional<fw::LocalDateTime> readBirthday(std::string_view text);
     /// An adult's eighteenth birthday is on or before today, by the calendar; one born on
     /// 29 February has it on 1 March when that year has no 29 February.
+    /// True when the birthday is the date written in the number (its 7th to 14th characters);
+    /// an answer that contradicts the number is not trusted.
+    static bool birthdayMatchesNumber(const fw::LocalDateTime& birthday, std::string_view number);
     static bool isAdult(const fw::LocalDateTime& birthday, const fw::LocalDateTime& today);
-    /// Of a verification answer, what a kept ride may hold: the status and the birthday.
-    static std::string keptOfAnswer(const std::string& body);
+    /// Of a verification answer to the check of `number`, what a kept ride may hold: the status
+    /// and the birthday (none when the number contradicts it).
+    static std::string keptOfAnswer(const std::string& body, std::string_view number);
 
     void describe(fw::FieldVisitor& f) override;
 

@@ -74,7 +74,8 @@ void TimerManager::startWithoutForm() {
 void TimerManager::adoptRecord() {
     // The read stored the record's date and time; today's play is the larger of it and ours.
     const std::string today = runtime().device().clock().now().shortDate();
-    if (prefs().getString("LastDateTime", "") == today) PlayTime = std::max(PlayTime, prefs().getFloat("PlayTime", 0));
+    if (HttpPlayerID::sameDay(prefs().getString("LastDateTime", ""), today))
+        PlayTime = std::max(PlayTime, HttpPlayerID::storedPlayTime(runtime()));
     prefs().setString("LastDateTime", today);
     prefs().setFloat("PlayTime", PlayTime);
     if (!isPause && PlayTime >= dayLimitMinutes() * 60.0f) block(OverTimeBoard);
@@ -141,9 +142,10 @@ void TimerManager::Init() {
     if (!isUnderAge) return;
     lastDateTime = prefs().getString("LastDateTime", "");
     nowDateTime = runtime().device().clock().now().shortDate();
-    isNewDay = lastDateTime.empty() || lastDateTime != nowDateTime;
+    // Dates compare as dates: "2026/03/03" and "2026-3-3" are the same day as "2026/3/3".
+    isNewDay = !HttpPlayerID::sameDay(lastDateTime, nowDateTime);
     // Today's time is known before the curfew board reports it: a report of 0 would wipe it.
-    PlayTime = isNewDay ? 0 : prefs().getFloat("PlayTime", 0);
+    PlayTime = isNewDay ? 0 : HttpPlayerID::storedPlayTime(runtime());
     isHoliday = IsHoliday();
     if (IsCurfew()) return;
     prefs().setString("LastDateTime", nowDateTime);

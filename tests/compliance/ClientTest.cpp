@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Services.h"
+
+#include <cmath>
+
 #include "engine/program/Program.h"
 #include "engine/net/CurlApi.h"
 #include "engine/net/Url.h"
@@ -125,6 +128,7 @@ TEST(HttpPlayerID, ReadDateStoresTheRecordOrStopsWithoutTheCallback) {
         {"no comma", {}, "2026/3/3", false, "2026/3/3", -1},
         {"no number", {}, "2026/3/3,soon", false, "2026/3/3", -1},
         {"not a number a limit can use", {}, "2026/3/3,nan", false, "2026/3/3", -1},
+        {"more than a day", {}, "2026/3/3,3e38", false, "2026/3/3", -1},
         {"service down", {"down"}, "", false, "-", -1},
         {"slower than the time-out", {"--fault", "hang=3"}, "", false, "-", -1},
         {"HTTP 500", {"--fault", "status500"}, "", false, "-", -1},
@@ -161,6 +165,65 @@ TEST(HttpPlayerID, WritesKeepTheirOrderAndAFailedWriteGoesUnnoticed) {
     ClientRig nowhere("http://127.0.0.1:" + std::to_string(deadPort()));
     HttpPlayerID::WriteDate(nowhere.rt, kMinorId, "2026/3/3", 1);
     EXPECT_TRUE(nowhere.http().waitIdle(5));
+}
+
+// Services down for a session: the game's own figure of the day must survive the service's
+// older, lower one, and the writes it could not make reach the service, in order, once it is back.
+TEST(HttpPlayerID, TheLaterDayAndTheLargerFigureOfADayWin) {
+    struct Case {
+        const char* what;
+        std::string storedDate;
+        float storedSeconds;
+        std::string served;
+        std::string date;  // "LastDateTime" afterwards
+        float seconds;     // "PlayTime" afterwards
+    };
+    const Case cases[] = {
+        {"same day, ours larger", "2026/3/3", 3110, "2026/3/3,1000", "2026/3/3", 3110},
+        {"same day, the service's larger", "2026/3/3", 100, "2026/3/3,1000", "2026/3/3", 1000},
+        {"same day spelt otherwise", "2026-3-3", 3110, "2026/03/03,1000", "2026/03/03", 3110},
+        {"ours a later day", "2026/3/4", 50, "2026/3/3,1000", "2026/3/4", 50},
+        {"the service's a later day", "2026/3/2", 3000, "2026/3/3,10", "2026/3/3", 10},
+        {"ours unreadable", "2026/3/3", std::nanf(""), "2026/3/3,10", "2026/3/3", HttpPlayerID::kDaySeconds},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir dir;
+        plantRecord(dir.path / "s.db", "game-under-test", kMinorId, k.served);
+        ServicesProcess services(dir.path / "s.db");
+        ClientRig rig(services.url());
+        rig.rt.prefs().setString("LastDateTime", k.storedDate);
+        rig.rt.prefs().setFloat("PlayTime", k.storedSeconds);
+        bool called = false;
+        HttpPlayerID::ReadDate(rig.rt, kMinorId, [&] { called = true; });
+        ASSERT_TRUE(rig.http().waitIdle(6));
+        EXPECT_TRUE(called);
+        EXPECT_EQ(rig.rt.prefs().getString("LastDateTime", "-"), k.date);
+        EXPECT_FLOAT_EQ(rig.rt.prefs().getFloat("PlayTime", -1), k.seconds);
+    }
+}
+
+TEST(HttpPlayerID, UnacknowledgedWritesAreSentAgainInOrderOnceTheServiceIsBack) {
+    TempDir dir;
+    const int port = deadPort();
+    ClientRig rig("http://127.0.0.1:" + std::to_string(port));
+    const std::string other = idBornOn("20120304");
+    HttpPlayerID::WriteDate(rig.rt, kMinorId, "2026/3/3", 100);
+    HttpPlayerID::WriteDate(rig.rt, kMinorId, "2026/3/3", 200);
+    HttpPlayerID::WriteDate(rig.rt, other, "2026/3/3", 300);
+    ASSERT_TRUE(rig.http().waitIdle(5));
+    // Many more while it stays down: the kept writes stay bounded.
+    for (int i = 0; i < 100; ++i) HttpPlayerID::WriteDate(rig.rt, i % 2 ? kMinorId : other, "2026/3/3", 300 + static_cast<float>(i));
+    ASSERT_TRUE(rig.http().waitIdle(5));
+
+    ServicesProcess services(dir.path / "s.db", {"--port", std::to_string(port)});
+    HttpPlayerID::WriteDate(rig.rt, other, "2026/3/4", 7);
+    ASSERT_TRUE(rig.http().waitIdle(10));
+    EXPECT_EQ(readRecord(services.port(), kMinorId),
+              std::string(R"({"PlayerGameId":"game-under-test","PlayerIdCard":")") + kMinorId + R"(","PlayerData":"2026/3/3,399"})");
+    EXPECT_EQ(readRecord(services.port(), other),
+              std::string(R"({"PlayerGameId":"game-under-test","PlayerIdCard":")") + other + R"(","PlayerData":"2026/3/4,7"})");
+    EXPECT_LE(rig.http().sentCount(), 3u + 100u + 2u * HttpPlayerID::kMaxUnsentWrites);
 }
 
 TEST(HttpPlayerID, RecordDataRoundTripsThePlayTime) {
@@ -246,7 +309,8 @@ TEST(HttpPlayerID, ARecordOfANegativeOrUnreadableTimeIsRefused) {
     const std::pair<const char*, std::optional<float>> cases[] = {
         {"2026/3/3,61.25", 61.25f}, {"2026/3/3, 0 ", 0.0f},      {"2026/3/3,-600", std::nullopt},
         {"2026/3/3,-0.5", std::nullopt}, {"2026/3/3,inf", std::nullopt}, {"2026/3/3,1e39", std::nullopt},
-        {"2026/3/3,", std::nullopt},  {"2026/3/3", std::nullopt},   {"2026/3/3,12abc", std::nullopt},
+{"2026/3/3,86400", 86400.0f}, {"2026/3/3,86400.5", std::nullopt}, {"2026/3/3,3e38", std::nullopt},
+                {"2026/3/3,", std::nullopt},  {"2026/3/3", std::nullopt},   {"2026/3/3,12abc", std::nullopt},
     };
     for (const auto& [data, seconds] : cases) EXPECT_EQ(HttpPlayerID::secondsOf(data), seconds) << data;
 }

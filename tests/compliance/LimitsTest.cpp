@@ -2,6 +2,9 @@
 // set: curfew hours, the day's limit, holidays, tips, the new day, the single instance, and
 // the desktop host's answer to "xuanze".
 #include "Services.h"
+
+#include <cmath>
+
 #include "engine/app/Host.h"
 #include "game/compliance/jishiqi.h"
 #include "game/compliance/ComplianceComponents.h"
@@ -85,6 +88,11 @@ TEST(TimerManager, TheDaysLimitIsNinetyMinutesAndThreeHoursOnHolidays) {
         {"holiday, just under three hours", "2026-10-02", "2026/10/2", 10799.8f, true, true},
         {"holiday, playing on after 90 minutes", "2026-02-12", "2026/2/11", 5399.8f, false, false},
         {"another day's time is forgotten", kTuesday, "2026/3/2", 5399.8f, false, false},
+        {"today spelt with leading zeros", kTuesday, "2026/03/03", 5400, true, true},
+        {"today spelt with dashes", kTuesday, "2026-3-3", 5400, true, true},
+        {"a stored NaN counts as the day used up", kTuesday, "2026/3/3", std::nanf(""), true, true},
+        {"a stored 3e38 counts as the day used up", kTuesday, "2026/3/3", 3e38f, true, true},
+        {"a stored negative time counts as the day used up", kTuesday, "2026/3/3", -600, true, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);

@@ -40,6 +40,7 @@ TEST(IDVerificantion, TheFormAnswersEveryKindOfReply) {
         {"not JSON", {"--fault", "notjson"}, "", "张三", kAdultId, 0, service, true},
         {"no status", {"--fault", "nostatus"}, "", "张三", kAdultId, 0, service, true},
         {"no birthday", {"--fault", "nobirthday"}, "", "张三", kAdultId, 0, service, true},
+        {"a birthday not the number's", {"--fault", "birthday=1990-01-01"}, "", "李四", kMinorId, 0, service, true},
         {"a wrong access code", {}, "00000000000000000000000000000000", "张三", kAdultId, 0, network, true},
     };
     for (const auto& k : cases) {

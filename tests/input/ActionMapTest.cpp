@@ -76,6 +76,8 @@ TEST(ActionMap, RemappedKeysSurviveTheStoreAndResetComesBack) {
 }
 
 TEST(ActionMap, AStoredValueItCannotUseLeavesTheDefaultsAndTheStoreAlone) {
+    std::string longList = "S";
+    for (int i = 0; i < 180000; ++i) longList += ",Down";
     struct Case {
         const char* pref;
         const char* value;
@@ -84,7 +86,8 @@ TEST(ActionMap, AStoredValueItCannotUseLeavesTheDefaultsAndTheStoreAlone) {
     for (const Case& c : {Case{"KeyJump", "Bogus", "\"Bogus\" is no keyboard key"}, Case{"KeyDuck", "", "no key"},
                           Case{"KeyBack", "Escape,,", "\"\" is no keyboard key"},
                           Case{"KeyPause", "PadStart", "no keyboard key"}, Case{"KeyJump", "Enter", "kept"},
-                          Case{"KeyJump", "S", "S is the key of both"}}) {
+                          Case{"KeyJump", "S", "S is the key of both"},
+                          Case{"KeyJump", "Space,W,Up,J,K,L,M,N,O", "more than 8 keys"}, Case{"KeyDuck", longList.c_str(), "more than 8 keys"}}) {
         MemoryPreferences prefs;
         prefs.setString(c.pref, c.value);
         ActionMap map;

@@ -1,12 +1,19 @@
 #include "tools/services/HttpService.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/net/Json.h"
 #include "tools/services/IdentityCheck.h"
@@ -81,13 +88,212 @@ std::string bindError(int port) {
     return std::strerror(err);
 }
 
+using Clock = std::chrono::steady_clock;
+
+/// Waits until the socket is ready for `events` or the time is up; false then (or on an error).
+bool ready(int fd, short events, Clock::time_point until) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left < 0) return false;
+        pollfd p{fd, events, 0};
+        const int n = poll(&p, 1, static_cast<int>(left));
+        if (n > 0) return true;
+        if (n == 0) return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+std::string peerAddress(int fd) {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
+    if (a.ss_family == AF_INET) inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&a)->sin_addr, text, sizeof text);
+    else if (a.ss_family == AF_INET6) inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&a)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+void addressAndPort(int fd, bool peer, std::string& ip, int& port) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    const int got = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len) : getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    if (got != 0 || a.sin_family != AF_INET) return;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
+    ip = text;
+    port = ntohs(a.sin_port);
+}
+
+/// A connection read against a deadline for the whole request, not only for each read: a
+/// client that sends a byte now and then would otherwise hold its worker for ever.
+class DeadlineStream : public httplib::Stream {
+public:
+    explicit DeadlineStream(int fd) : fd_(fd) {}
+    void startRequest() { deadline_ = Clock::now() + std::chrono::seconds(kRequestSeconds); }
+
+    bool is_readable() const override { return begin_ < end_ || ready(fd_, POLLIN, readUntil()); }
+    bool is_writable() const override { return ready(fd_, POLLOUT, Clock::now() + std::chrono::seconds(kIdleSeconds)); }
+    ssize_t read(char* ptr, size_t size) override {
+        if (begin_ == end_) {
+            if (!ready(fd_, POLLIN, readUntil())) return -1;
+            const ssize_t n = recv(fd_, buffer_, sizeof buffer_, 0);
+            if (n <= 0) return n;
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(n);
+        }
+        const std::size_t n = std::min(size, end_ - begin_);
+        std::memcpy(ptr, buffer_ + begin_, n);
+        begin_ += n;
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable()) return -1;
+        return send(fd_, ptr, size, MSG_NOSIGNAL);
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressAndPort(fd_, true, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { addressAndPort(fd_, false, ip, port); }
+    socket_t socket() const override { return fd_; }
+    /// Bytes of the next request already read with this one's.
+    bool buffered() const { return begin_ < end_; }
+
+private:
+    Clock::time_point readUntil() const { return std::min(deadline_, Clock::now() + std::chrono::seconds(kIdleSeconds)); }
+
+    int fd_;
+    Clock::time_point deadline_ = Clock::now();
+    char buffer_[4096];
+    std::size_t begin_ = 0, end_ = 0;
+};
+
 } // namespace
+
+/// The worker threads, all started before the server is said to listen: a thread that cannot be
+/// started is an error at start, not an abort while serving.
+class WorkerPool {
+public:
+    explicit WorkerPool(int count) {
+        try {
+            for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error& e) {
+            shutdown();
+            throw std::runtime_error("cannot start " + std::to_string(count) + " worker threads: " + e.what());
+        }
+    }
+    ~WorkerPool() { shutdown(); }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    void enqueue(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+    /// Ends the threads once the jobs queued are done.
+    void shutdown() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_)
+            if (t.joinable()) t.join();
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+namespace {
+
+/// What the library asks for when it starts serving: the pool started beforehand.
+class PoolQueue : public httplib::TaskQueue {
+public:
+    explicit PoolQueue(std::shared_ptr<WorkerPool> pool) : pool_(std::move(pool)) {}
+    void enqueue(std::function<void()> fn) override { pool_->enqueue(std::move(fn)); }
+    void shutdown() override { pool_->shutdown(); }
+
+private:
+    std::shared_ptr<WorkerPool> pool_;
+};
+
+/// The whole answer to a connection over its address's share.
+std::string tooManyConnections() {
+    const std::string body = "{\"error\":\"too many connections from this address\"}";
+    return "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nRetry-After: 1\r\n"
+           "Content-Type: application/json; charset=utf-8\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+} // namespace
+
+BoundedServer::BoundedServer() = default;
+BoundedServer::~BoundedServer() = default;
+
+bool BoundedServer::admit(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    int& n = open_[address];
+    if (n >= kConnectionsPerClient) {
+        if (n == 0) open_.erase(address);
+        return false;
+    }
+    ++n;
+    return true;
+}
+
+void BoundedServer::release(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    if (auto it = open_.find(address); it != open_.end() && --it->second <= 0) open_.erase(it);
+}
+
+bool BoundedServer::process_and_close_socket(socket_t sock) {
+    const std::string address = peerAddress(sock);
+    bool served = false;
+    if (!admit(address)) {
+        const std::string answer = tooManyConnections();
+        send(sock, answer.data(), answer.size(), MSG_NOSIGNAL);
+    } else {
+        DeadlineStream stream(sock);
+        for (std::size_t left = keep_alive_max_count_; left > 0 && svr_sock_ != INVALID_SOCKET; --left) {
+            // The first request may take a moment to come; a kept-alive connection gets less.
+            const int wait = left == keep_alive_max_count_ ? kIdleSeconds : kKeptAliveSeconds;
+            if (!stream.buffered() && !ready(sock, POLLIN, Clock::now() + std::chrono::seconds(wait))) break;
+            stream.startRequest();
+            bool closed = false;
+            served = process_request(stream, left == 1, closed, nullptr);
+            if (!served || closed) break;
+        }
+        release(address);
+    }
+    shutdown(sock, SHUT_RDWR);
+    close(sock);
+    return served;
+}
 
 HttpService::HttpService(RecordStore& store, std::string appcode, Fault fault)
     : store_(store), appcode_(std::move(appcode)), fault_(std::move(fault)) {
     // Each open connection holds one worker thread for as long as it stays open: enough of them
     // that a few hundred clients keeping their connections never shut the others out.
-    server_.new_task_queue = [] { return new httplib::ThreadPool(256); };
+    server_.new_task_queue = [this] { return new PoolQueue(workers_); };
     // Answers go out as soon as they are written, not after the peer's delayed acknowledgement.
     server_.set_tcp_nodelay(true);
     // The library's default also sets SO_REUSEPORT, with which a second instance on the same port
@@ -113,11 +319,8 @@ HttpService::HttpService(RecordStore& store, std::string appcode, Fault fault)
         else reply(res, 400, "{\"error\":\"bad Content-Length\"}");
         return httplib::Server::HandlerResponse::Handled;
     });
-    // A silent connection lets go of its thread soon; a busy one after 100 requests, so that
-    // connections waiting for a thread get their turn.
-    server_.set_read_timeout(kIdleSeconds);
-    server_.set_write_timeout(kIdleSeconds);
-    server_.set_keep_alive_timeout(kIdleSeconds);
+    // A busy connection lets go of its thread after 100 requests, so that connections waiting
+    // for a thread get their turn; the other bounds are BoundedServer's.
     server_.set_keep_alive_max_count(100);
     routes();
 }
@@ -127,10 +330,13 @@ int HttpService::bind(int port) {
                                 : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + bindError(port));
     widenBacklog(bound);
+    workers_ = std::make_shared<WorkerPool>(kWorkers);
     return bound;
 }
 
-bool HttpService::run() { return server_.listen_after_bind(); }
+HttpService::~HttpService() = default;
+
+bool HttpService::run() { return workers_ && server_.listen_after_bind(); }
 
 bool HttpService::running() const { return server_.is_running(); }
 
@@ -161,6 +367,7 @@ void HttpService::routes() {
         }
         if (fault_.kind == "nostatus") answer.erase("status");
         if (fault_.kind == "nobirthday") answer.erase("birthday");
+        if (fault_.kind == "birthday" && answer.contains("birthday")) answer["birthday"] = fault_.birthday;
         reply(res, 200, answer.dump());
     });
 
