@@ -1,7 +1,9 @@
 // The services program as a program: what it refuses to read, how long it holds a silent
 // connection, a port already in use, where its records go by default, and files of earlier versions.
 #include <arpa/inet.h>
+#include <atomic>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 
 #include <nlohmann/json.hpp>
@@ -15,7 +17,14 @@ namespace {
 /// A raw connection to the program, for what a well-behaved client would never send.
 class RawConnection {
 public:
-    explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    /// From `from` (another loopback address stands for another client).
+    explicit RawConnection(int port, const char* from = nullptr) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        if (from) {
+            sockaddr_in src{};
+            src.sin_family = AF_INET;
+            inet_pton(AF_INET, from, &src.sin_addr);
+            EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&src), sizeof src), 0);
+        }
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -67,17 +76,21 @@ std::string writeRequest(std::size_t bodySize) {
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-/// Runs the program to its end; returns its exit code and what it wrote to stderr.
-std::pair<int, std::string> runToEnd(const std::vector<std::string>& args) {
+/// Runs the program to its end; returns its exit code and what it wrote to stderr and stdout,
+/// in that order. `addressSpace`: a limit on its memory (0: none).
+std::pair<int, std::string> runToEnd(const std::vector<std::string>& args, rlim_t addressSpace = 0) {
     int err[2];
     EXPECT_EQ(pipe(err), 0);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(err[1], 2);
+        dup2(err[1], 1);
         close(err[0]);
         close(err[1]);
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
+        if (addressSpace) {
+            const rlimit limit{addressSpace, addressSpace};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         std::vector<std::string> all{servicesBinary()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -224,4 +237,58 @@ TEST(ServicesProgram, AFileOfAnEarlierVersionKeepsItsRecords) {
         c.Post("/verified/input.php", R"({"game_id":"g","id_card":"C","data":"2026/3/3,1"})", "text/plain");
         EXPECT_EQ(read("C"), R"({"PlayerGameId":"g","PlayerIdCard":"C","PlayerData":"2026/3/3,1"})");
     }
+}
+
+// Clients that hold their connections without finishing a request: bodies promised and never
+// sent, a header line now and then, kept-alive connections left idle, more of them from one
+// address than there are workers. A good request from elsewhere is answered all the same.
+TEST(ServicesProgram, ClientsThatHoldConnectionsDoNotStarveAGoodRequest) {
+    TempDir dir;
+    ServicesProcess services(dir.path / "s.db");
+    constexpr const char* kOther = "127.0.0.2";
+    std::vector<std::unique_ptr<RawConnection>> bodies, drips, idle;
+    for (int i = 0; i < 100; ++i) {
+        bodies.push_back(std::make_unique<RawConnection>(services.port(), kOther));
+        bodies.back()->send(i % 2 ? "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n\r\n{"
+                                  : "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                    "3b9aca00\r\n{");
+        drips.push_back(std::make_unique<RawConnection>(services.port(), kOther));
+        drips.back()->send("GET /nidCard HTTP/1.1\r\nHost: x\r\n");
+        idle.push_back(std::make_unique<RawConnection>(services.port(), kOther));
+        idle.back()->send("POST /verified/output.php HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}");
+    }
+    std::atomic<bool> dripping{true};
+    std::thread drip([&] {
+        while (dripping) {
+            for (auto& c : drips) c->send("X-Drip: 1\r\n");
+            for (int i = 0; i < 20 && dripping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // Its normal time is milliseconds; 3 s is what waiting behind the others would exceed.
+    httplib::Client good("127.0.0.1", services.port());
+    good.set_connection_timeout(3);
+    good.set_read_timeout(3);
+    const auto r = good.Post("/verified/output.php", R"({"game_id":"g","id_card":"A"})", "text/plain");
+    EXPECT_TRUE(r) << "no answer while the others hold on";
+    if (r) EXPECT_EQ(r->body, "null");
+
+    // A request still coming a line at a time is cut off, however steadily it comes.
+    EXPECT_EQ(drips.front()->untilClosed().find("<open>"), std::string::npos);
+    dripping = false;
+    drip.join();
+}
+
+// Every thread it serves with is started before it says it listens: a start that cannot have
+// them ends at once with the reason, never with an abort after the line.
+TEST(ServicesProgram, AStartWithoutMemoryForItsWorkersFailsBeforeItsLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more memory than the limit allows";
+#endif
+    TempDir dir;
+    const auto [code, output] = runToEnd({"--port", "0", "--db", (dir.path / "s.db").string()}, 300u << 20);
+    EXPECT_EQ(code, 1) << output;
+    EXPECT_NE(output.find("worker threads"), std::string::npos) << output;
+    EXPECT_EQ(output.find("listening on"), std::string::npos) << output;
 }
