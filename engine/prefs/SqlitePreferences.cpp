@@ -2,6 +2,7 @@
 
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -407,7 +408,37 @@ std::unique_ptr<Preferences> SqlitePreferences::open(const std::string& path, Lo
 }
 
 SqlitePreferences::SqlitePreferences(DbHandle db, std::string path, bool readOnly, Log& log)
-    : db_(std::move(db)), path_(std::move(path)), readOnly_(readOnly), log_(log) {}
+    : db_(std::move(db)), path_(std::move(path)), readOnly_(readOnly), log_(log) {
+    struct stat st{};
+    if (::stat(path_.c_str(), &st) == 0) {
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+}
+
+bool SqlitePreferences::replaced() {
+    if (detached_) return true;
+    struct stat st{};
+    if (::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) return false;
+    // Another file has the path (or none has). This run's journal, named after the path, would
+    // read as part of that file. SQLite leaves the journal of a moved file alone when it closes,
+    // so it is folded into the file this store opened (emptied) first and then removed; the
+    // values go on in memory.
+    for (const PrefEntry& e : entries()) remember(e.key, e);
+    selectOne_.reset();
+    upsert_.reset();
+    deleteOne_.reset();
+    deleteAll_.reset();
+    selectAll_.reset();
+    const bool emptied = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    db_.reset();
+    std::error_code ec;
+    const std::string journal = path_ + "-wal";
+    if (emptied && fs::exists(journal, ec) && fs::file_size(journal, ec) == 0) fs::remove(journal, ec);
+    detached_ = true;
+    log_.write("Preferences: " + path_ + " was replaced or removed while the game ran; this run's changes are not kept, and the file now there is left as it is");
+    return true;
+}
 
 SqlitePreferences::~SqlitePreferences() = default;
 
@@ -450,6 +481,7 @@ void SqlitePreferences::store(std::string_view key, PrefEntry value) {
     const auto known = known_.find(key);
     // The value it already holds: nothing to write (the clocks write theirs every frame).
     if (known != known_.end() && known->second && sameValue(*known->second, value)) return;
+    if (replaced()) return remember(key, std::move(value));
     sqlite3_stmt* s = upsert_.get();
     ScopedReset reset{s};
     bindText(s, 1, key);
@@ -507,6 +539,7 @@ bool SqlitePreferences::hasKey(std::string_view key) {
 }
 
 void SqlitePreferences::deleteKey(std::string_view key) {
+    if (replaced()) return remember(key, std::nullopt);
     sqlite3_stmt* s = deleteOne_.get();
     ScopedReset reset{s};
     bindText(s, 1, key);
@@ -517,6 +550,7 @@ void SqlitePreferences::deleteKey(std::string_view key) {
 }
 
 void SqlitePreferences::deleteAll() {
+    if (replaced()) return known_.clear();
     sqlite3_stmt* s = deleteAll_.get();
     ScopedReset reset{s};
     runWrite(s, "could not delete the values");
@@ -524,6 +558,15 @@ void SqlitePreferences::deleteAll() {
 }
 
 std::vector<PrefEntry> SqlitePreferences::entries() const {
+    if (detached_) {
+        std::vector<PrefEntry> out;
+        for (const auto& [key, value] : known_)
+            if (value) {
+                out.push_back(*value);
+                out.back().key = key;
+            }
+        return out;
+    }
     sqlite3_stmt* s = selectAll_.get();
     ScopedReset reset{s};
     std::vector<PrefEntry> out;
@@ -540,6 +583,7 @@ std::vector<PrefEntry> SqlitePreferences::entries() const {
 
 std::optional<PrefEntry> SqlitePreferences::readEntry(std::string_view key) const {
     if (auto it = known_.find(key); it != known_.end()) return it->second;
+    if (detached_) return std::nullopt;
     sqlite3_stmt* s = selectOne_.get();
     ScopedReset reset{s};
     bindText(s, 1, key);

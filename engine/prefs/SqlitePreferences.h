@@ -5,6 +5,10 @@
 // nothing; the WAL journal keeps the file whole across a power cut (the last writes may be lost).
 // A store holds its file exclusively while it is open: another process that opens the same file
 // waits up to two seconds, then is told that the file is in use.
+// A file renamed over (or removed from) the store's path while it is open is noticed at the next
+// write: the store lets go of the path, leaving the other file whole, and keeps this run's values
+// in memory from then on (reported in the log).
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +73,9 @@ class SqlitePreferences : public Preferences {
     void store(std::string_view key, PrefEntry value);
     void remember(std::string_view key, std::optional<PrefEntry> value) const;
     void reportFailure(std::string_view what) const;
+    /// True once the path no longer names the file this store opened; the first time, the
+    /// store lets go of the file and goes on in memory.
+    bool replaced();
 
     // The statements are declared after the connection so that they are finalized before it
     // closes.
@@ -81,6 +88,10 @@ class SqlitePreferences : public Preferences {
     // What each key read or written in this run holds in the file (nullopt: nothing readable).
     // The file is held exclusively while open, so nobody else changes it meanwhile.
     mutable std::map<std::string, std::optional<PrefEntry>, std::less<>> known_;
+    // The file opened (its device and inode), to tell when another is put in its place.
+    std::uint64_t device_ = 0, inode_ = 0;
+    // The path was taken over: known_ holds every value, and the file is closed.
+    bool detached_ = false;
 };
 
 } // namespace fw

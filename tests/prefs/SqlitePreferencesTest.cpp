@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -374,6 +375,47 @@ TEST(DefaultPrefsPath, FollowsTheXdgDataDirectory) {
         setenv("HOME", savedHome.c_str(), 1);
     else
         unsetenv("HOME");
+}
+
+} // namespace
+
+namespace {
+
+// Another store, put in place of the game's own while the game runs (a backup restored, a
+// sync tool): it must stay whole, and the game must go on without writing to its path.
+TEST_F(SqliteStore, AFileRenamedOverTheStoreIsLeftWholeAndTheRunGoesOnInMemory) {
+    auto game = open();
+    ASSERT_TRUE(persistent(*game));
+    game->setInt("Mine", 1);
+    game->setFloat("PlayTime", 1);
+    const std::string other = dir.file("other.db");
+    {
+        fw::Log quiet;
+        quiet.setEcho(false);
+        auto replacing = fw::SqlitePreferences::open(other, quiet);
+        for (int i = 0; i < 3002; ++i) replacing->setInt("k" + std::to_string(i), i);
+    }
+    ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+
+    for (int i = 0; i < 50; ++i) game->setFloat("PlayTime", static_cast<float>(i));
+    game->setString("Late", "x");
+    game->deleteKey("Mine");
+    EXPECT_FLOAT_EQ(game->getFloat("PlayTime"), 49) << "this run's values go on";
+    EXPECT_FALSE(game->hasKey("Mine"));
+    EXPECT_EQ(game->getString("Late"), "x");
+    EXPECT_FALSE(game->hasKey("k5")) << "the other file's values are not this run's";
+    EXPECT_EQ(game->entries().size(), 2u);
+    game.reset();
+
+    bool told = false;
+    for (const auto& line : log.lines()) told = told || line.find("was replaced") != std::string::npos;
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(fs::exists(path + "-wal")) << "no journal of the game's beside the other file";
+    auto after = open();
+    EXPECT_TRUE(persistent(*after));
+    EXPECT_EQ(after->entries().size(), 3002u);
+    EXPECT_EQ(after->getInt("k3001", -1), 3001);
+    EXPECT_FALSE(after->hasKey("PlayTime"));
 }
 
 } // namespace
