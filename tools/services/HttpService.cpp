@@ -246,9 +246,6 @@ std::string tooManyConnections() {
 
 } // namespace
 
-BoundedServer::BoundedServer() = default;
-BoundedServer::~BoundedServer() = default;
-
 bool BoundedServer::admit(const std::string& address) {
     std::lock_guard lock(mutex_);
     int& n = open_[address];
@@ -292,7 +289,8 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
 HttpService::HttpService(RecordStore& store, std::string appcode, Fault fault)
     : store_(store), appcode_(std::move(appcode)), fault_(std::move(fault)) {
     // Each open connection holds one worker thread for as long as it stays open: enough of them
-    // that a few hundred clients keeping their connections never shut the others out.
+    // that a few hundred clients keeping their connections never shut the others out (and no
+    // one address may hold more than its share). They are started by bind().
     server_.new_task_queue = [this] { return new PoolQueue(workers_); };
     // Answers go out as soon as they are written, not after the peer's delayed acknowledgement.
     server_.set_tcp_nodelay(true);

@@ -32,10 +32,6 @@ class WorkerPool;
 
 /// The library's server with its connections kept within the bounds above.
 class BoundedServer : public httplib::Server {
-public:
-    BoundedServer();
-    ~BoundedServer() override;
-
 private:
     bool process_and_close_socket(socket_t sock) override;
     /// Counts a connection of the address; false (nothing counted) when it has its share.
