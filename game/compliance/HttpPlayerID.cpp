@@ -189,6 +189,8 @@ void HttpPlayerID::ReadDate(fw::Runtime& rt, const std::string& idCard_data, std
     }, keptOfRecord);
 }
 
+void HttpPlayerID::prepareWrites(fw::Runtime& rt) { UnsentWrites::of(rt); }
+
 void HttpPlayerID::WriteDate(fw::Runtime& rt, const std::string& idCard_data, const std::string& date_data,
                              float time_data) {
     setUrls(rt);

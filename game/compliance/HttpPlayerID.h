@@ -41,6 +41,10 @@ public:
     /// instead (when given); action is never called then.
     static void ReadDate(fw::Runtime& rt, const std::string& idCard_data, std::function<void()> action,
                          std::function<void()> failed = {});
+    /// Sets up the keeping of unacknowledged writes for this runtime. It joins the runtime's
+    /// systems, which no frame step may do while it runs over them: the time-keeper calls this
+    /// as it is made; a first write does it otherwise.
+    static void prepareWrites(fw::Runtime& rt);
     /// Writes the record: date_data and time_data in seconds.
     static void WriteDate(fw::Runtime& rt, const std::string& idCard_data, const std::string& date_data,
                           float time_data);

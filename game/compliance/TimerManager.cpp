@@ -47,6 +47,7 @@ void TimerManager::onCreate() {
     }
     Instance = this;
     runtime().dontDestroyOnLoad(gameObject());
+    HttpPlayerID::prepareWrites(runtime());
 }
 
 void TimerManager::onStart() {
