@@ -19,7 +19,7 @@
 #include "engine/program/Platform.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/SqlitePreferences.h"
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
 #include "game/GameSetup.h"
 #include "game/compliance/TimerManager.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/program/Platform.h"
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
 #include "game/GameSetup.h"

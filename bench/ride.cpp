@@ -10,7 +10,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/PhysicsModule.h"
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
 #include "game/GameSetup.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 
 namespace fw {
 

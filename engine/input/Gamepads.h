@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/scene/System.h"
 
 namespace fw {
 
-class Gamepads : public System {
+class Gamepads {
 public:
     static constexpr float kDeadZone = 0.25f;    // stick travel ignored around the centre
     static constexpr float kPressAt = 0.6f;      // stick travel that presses an arrow key
@@ -26,7 +25,10 @@ public:
 
     /// Opens the game-controller subsystem; false (and a reason) when SDL refuses.
     bool open(std::string& problem);
-    ~Gamepads() override;
+    Gamepads() = default;
+    ~Gamepads();
+    Gamepads(const Gamepads&) = delete;
+    Gamepads& operator=(const Gamepads&) = delete;
 
     /// One SDL event; true when it was a gamepad's.
     bool handle(const SDL_Event& event, Input& input);

@@ -56,7 +56,7 @@ void installPlatform(Runtime& rt, const PlatformOptions& options) {
         auto pads = std::make_unique<Gamepads>();
         std::string problem;
         if (pads->open(problem))
-            rt.addSystem(std::move(pads));
+            rt.setGamepads(std::move(pads));
         else
             rt.log().write("Gamepads unavailable: " + problem);
     }
@@ -71,7 +71,7 @@ void pumpPlatformEvents(Runtime& rt) {
             continue;
         }
         if (renderer && renderer->handleWindowEvent(e)) continue;
-        if (Gamepads* pads = rt.system<Gamepads>(); pads && pads->handle(e, rt.input())) continue;
+        if (Gamepads* pads = rt.gamepads(); pads && pads->handle(e, rt.input())) continue;
         applySdlEvent(e, rt.input(), rt.screen().width, rt.screen().height);
     }
 }

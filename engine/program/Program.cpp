@@ -31,8 +31,8 @@
 #include "engine/prefs/PrefsCommand.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/SqlitePreferences.h"
-#include "engine/reflect/AssetStore.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/AssetStore.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/replay/ReplaySession.h"
 #include "engine/scene/Runtime.h"
 
@@ -261,6 +261,20 @@ class MemoryReserve {
     }
 };
 
+// A replay stands for the options it recorded (seed, scene, size); its clock, hands and frames
+// replace the script, the time limit and the clock of the command line.
+void startAsKept(const Replay& kept, ProgramOptions& options) {
+    options.seed = kept.seed;
+    options.scene = kept.scene;
+    if (kept.width >= 16 && kept.height >= 16) {
+        options.width = kept.width;
+        options.height = kept.height;
+    }
+    options.input.clear();
+    options.seconds.reset();
+    options.clock.clear();
+}
+
 } // namespace
 
 ProgramOptions parseProgramOptions(const std::vector<std::string>& args) {
@@ -348,7 +362,8 @@ int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve
     std::unique_ptr<ReplaySession> replay;
     try {
         replay = opt.replay.empty() ? ReplaySession::record(opt.prefs.empty() ? defaultPrefsPath() : opt.prefs, opt.prefs.empty())
-                                    : ReplaySession::play(opt.replay, opt);
+                                    : ReplaySession::play(opt.replay);
+        if (replay->playing()) startAsKept(replay->kept(), opt);
     } catch (const ReplayError& e) {
         std::cerr << "freewheel: --replay: " << escapeInvalidUtf8(e.what()) << "\n";
         return 1;

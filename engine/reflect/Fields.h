@@ -20,12 +20,16 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/scene/Handles.h"
 
 namespace fw {
 
 class TemplateRef;
 class FieldVisitor;
+// References to scene objects and components (engine/scene/Handles.h): a component that
+// describes one has the scene's headers.
+class ObjectRef;
+class ComponentRefBase;
+template <class T> class ComponentRef;
 
 /// The kinds of assets that fields can name; each is looked up by name in the asset folder.
 enum class AssetKind { Material, Mesh, Texture, Sprite, AudioClip, Font };

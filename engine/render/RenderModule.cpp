@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"

@@ -8,7 +8,6 @@
 
 #include "engine/app/Device.h"
 #include "engine/app/LocalClock.h"
-#include "engine/program/Program.h"
 #include "engine/app/Utf8Text.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/MemoryPreferences.h"
@@ -43,19 +42,10 @@ std::unique_ptr<ReplaySession> ReplaySession::record(const std::string& prefsPat
     return s;
 }
 
-std::unique_ptr<ReplaySession> ReplaySession::play(const std::string& file, ProgramOptions& options) {
+std::unique_ptr<ReplaySession> ReplaySession::play(const std::string& file) {
     std::unique_ptr<ReplaySession> s(new ReplaySession());
     s->playing_ = true;
     s->replay_ = loadReplay(file);
-    options.seed = s->replay_.seed;
-    options.scene = s->replay_.scene;
-    if (s->replay_.width >= 16 && s->replay_.height >= 16) {
-        options.width = s->replay_.width;
-        options.height = s->replay_.height;
-    }
-    options.input.clear();
-    options.seconds.reset();
-    options.clock.clear();
     return s;
 }
 

@@ -21,17 +21,18 @@ namespace fw {
 
 class HttpClient;
 class Runtime;
-struct ProgramOptions;
 
 class ReplaySession : public System {
   public:
     /// Recording into the store beside the preference file.
     static std::unique_ptr<ReplaySession> record(const std::string& prefsPath, bool defaultStore);
-    /// Playing the replay `file` back: the options it recorded (seed, scene, size) replace the
-    /// command line's, and the script and time limit are dropped. Throws ReplayError.
-    static std::unique_ptr<ReplaySession> play(const std::string& file, ProgramOptions& options);
+    /// Playing the replay `file` back; the program starts the run from what it recorded
+    /// (kept(): seed, scene, size). Throws ReplayError.
+    static std::unique_ptr<ReplaySession> play(const std::string& file);
 
     bool playing() const { return playing_; }
+    /// The ride being recorded, or the one played back.
+    const Replay& kept() const { return replay_; }
 
     /// Once the store, clock and device are set up: a recording notes what the ride starts from,
     /// a playback puts the recorded start in place (its own preference store in memory).

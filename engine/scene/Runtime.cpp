@@ -7,9 +7,10 @@
 #include "engine/app/Device.h"
 #include "engine/app/Host.h"
 #include "engine/app/Random.h"
+#include "engine/input/Gamepads.h"
 #include "engine/prefs/MemoryPreferences.h"
-#include "engine/reflect/AssetStore.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/AssetStore.h"
+#include "engine/scene/SceneFile.h"
 
 namespace fw {
 
@@ -32,6 +33,7 @@ Runtime::~Runtime() {
     for (GameObject* r : roots) destroyNow(*r);
     objects_.clear();
     foundSystems_.clear();
+    gamepads_.reset();
     systems_.clear();
 }
 
@@ -44,6 +46,7 @@ void Runtime::setDevice(std::unique_ptr<Device> d) {
     device_->clock().setElapsedSource([this] { return time_.unscaledTime(); });
 }
 void Runtime::setHost(std::unique_ptr<Host> h) { host_ = std::move(h); }
+void Runtime::setGamepads(std::unique_ptr<Gamepads> pads) { gamepads_ = std::move(pads); }
 
 System& Runtime::addSystem(std::unique_ptr<System> s) {
     systems_.push_back(std::move(s));

@@ -18,12 +18,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/System.h"
-#include "engine/time/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 #include "engine/time/Time.h"
 
 namespace fw {
 
 class Device;
+class Gamepads;
 class Host;
 class Preferences;
 class Random;
@@ -68,6 +69,9 @@ public:
     void setPrefs(std::unique_ptr<Preferences> p);
     void setDevice(std::unique_ptr<Device> d);
     void setHost(std::unique_ptr<Host> h);
+    /// The game controllers, where the program opened them (windowed runs); else nullptr.
+    Gamepads* gamepads() const { return gamepads_.get(); }
+    void setGamepads(std::unique_ptr<Gamepads> pads);
     /// Headless runs use a fixed unscaled frame time of 1/60 s.
     bool headless() const { return headless_; }
     void setHeadless(bool h) { headless_ = h; }
@@ -165,6 +169,7 @@ private:
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<Device> device_;
     std::unique_ptr<Host> host_;
+    std::unique_ptr<Gamepads> gamepads_;
     std::unique_ptr<AssetStore> assets_;
     ClassRegistry classes_;
     Scheduler scheduler_;

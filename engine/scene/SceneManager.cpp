@@ -4,8 +4,8 @@
 #include <charconv>
 #include <filesystem>
 
-#include "engine/reflect/AssetStore.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/AssetStore.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/scene/Runtime.h"
 
 namespace fw {

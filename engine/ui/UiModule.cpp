@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Runtime.h"

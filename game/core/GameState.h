@@ -75,4 +75,5 @@ struct GameState final : fw::GameData {
     bool capturingKey = false;       // SettingsPanel: waiting for a key to bind (the back key is not "back")
     MenuRecord Menus;                // the home scene's menu record
     std::shared_ptr<fw::AsyncLoad> async; // SplashScreen: the next scene's load, shared by splash screens
+    fw::ComponentRef<fw::Component> walletOnScreen; // CoinWallet: the HUD's wallet that last got ready
 };

@@ -7,8 +7,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
+#include "game/core/CoinWallet.h"
 #include "game/core/GameState.h"
-#include "game/hud/TotalCurrency.h"
 
 void QualityManager::describe(fw::FieldVisitor& f) {
     Component::describe(f);
@@ -45,9 +45,10 @@ void QualityManager::addCoinAnd(std::string_view num) {
 void QualityManager::addTest() { grant(kTestCoins); }
 
 void QualityManager::grant(int coins) {
-    if (!TotalCurrency::Static) {
+    CoinWallet* shown = CoinWallet::onScreen(runtime());
+    if (!shown) {
         log().write("QualityManager: there is no wallet in this scene; no coins added");
         return;
     }
-    TotalCurrency::Static->AddCurrency(coins);
+    shown->AddCurrency(coins);
 }

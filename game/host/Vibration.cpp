@@ -28,7 +28,7 @@ void Vibration::Cancel(fw::Runtime& rt) {
 }
 
 void Vibration::Rumble(fw::Runtime& rt, double seconds) {
-    if (auto* pads = rt.system<fw::Gamepads>()) pads->rumble(seconds);
+    if (auto* pads = rt.gamepads()) pads->rumble(seconds);
 }
 
 void Vibration::forgetHost(const fw::Host* host) {

@@ -29,6 +29,7 @@ bool parseAmount(fw::Component& c, std::string_view method, std::string_view arg
 void TotalCurrency::onStart() {
     UpdateCurrency();
     Static = this;
+    takePlace(*this);
     time().setTimeScale(1.0f);
 }
 

@@ -4,8 +4,9 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handles.h"
 #include "engine/ui/UiText.h"
+#include "game/core/CoinWallet.h"
 
-class TotalCurrency : public fw::Component {
+class TotalCurrency : public fw::Component, public CoinWallet {
 public:
     static constexpr int kDeveloperGrant = 100000;   // the P key's grant
     static constexpr int kHostGrant = 500;           // AddCoinSV's grant
@@ -21,7 +22,7 @@ public:
 
     /// Reads the balance and shows it.
     void UpdateCurrency();
-    void AddCurrency(int AddingCurrency);
+    void AddCurrency(int AddingCurrency) override;
     /// Takes coins off without checking the balance; callers check first.
     void SubtractCurrency(int SubtractingCurrency);
     /// The stored balance, read from the store.

@@ -1,7 +1,7 @@
 #include "game/menus/LevelButtonCreator.h"
 
 #include "engine/app/Log.h"
-#include "engine//reflect/Fields.h"
+#include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "game/menus/LevelNumbers.h"

@@ -2,7 +2,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/scene/GameObject.h"

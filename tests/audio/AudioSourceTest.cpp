@@ -21,8 +21,8 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/reflect/AssetStore.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/AssetStore.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/ClipSynth.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 
 using ::testing::HasSubstr;
 

@@ -25,7 +25,7 @@
 #include "engine/app/LocalClock.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/ui/UiText.h"
 #include <nlohmann/json.hpp>
 #include "engine/scene/Runtime.h"

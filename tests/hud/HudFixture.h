@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "support/EventCounter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"

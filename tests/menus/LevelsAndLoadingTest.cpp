@@ -11,7 +11,7 @@
 #include "engine/app/Host.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"

@@ -9,7 +9,7 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"

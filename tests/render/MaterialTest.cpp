@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "RenderFixture.h"
-#include "engine/reflect/AssetStore.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/AssetStore.h"
+#include "engine/scene/SceneFile.h"
 
 using fw::Color;
 

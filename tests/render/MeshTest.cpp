@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/SceneDrawer.h"

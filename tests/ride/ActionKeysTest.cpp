@@ -62,7 +62,8 @@ using CrashRumble = RideFixture;
 
 TEST_F(CrashRumble, ThePadRumblesOncePerCrash) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    auto& pads = static_cast<fw::Gamepads&>(rt.addSystem(std::make_unique<fw::Gamepads>()));
+    rt.setGamepads(std::make_unique<fw::Gamepads>());
+    fw::Gamepads& pads = *rt.gamepads();
     std::string problem;
     if (!pads.open(problem)) GTEST_SKIP() << "no game-controller support here: " << problem;
     int rumbles = 0;

@@ -7,7 +7,7 @@
 #include "RideFixture.h"
 #include "support/TempAssets.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/time/Time.h"

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "Probe.h"
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/reflect/JsonFile.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/scene/GameObject.h"
 
 using namespace fwtest;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "game/track/TrackComponents.h"
 
 namespace tracktest {

@@ -5,14 +5,6 @@
 
 namespace fw {
 
-void Time::beginFrame(float unscaledDelta) {
-    unscaledDelta_ = unscaledDelta;
-    delta_ = std::min(unscaledDelta * timeScale_, kMaxDelta);
-    time_ += delta_;
-    unscaledTime_ += unscaledDelta;
-    ++frames_;
-}
-
 void Runtime::runFrame(float unscaledDelta) {
     time_.beginFrame(unscaledDelta);
 

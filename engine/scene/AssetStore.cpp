@@ -1,10 +1,10 @@
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 
 #include <algorithm>
 
 #include "engine/app/Utf8Text.h"
 
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 
 namespace fw {
 

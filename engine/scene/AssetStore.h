@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/reflect/Fields.h"
-#include "engine/reflect/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 
 namespace fw {
 
