@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libgl1-mesa-dri libegl1 libegl-mesa0
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev libcpp-httplib-dev
   libpq-dev postgresql
-  libfontconfig-dev fonts-wqy-microhei libstb-dev libpng-dev zlib1g-dev libglm-dev
+  libfontconfig-dev fonts-wqy-microhei libpng-dev zlib1g-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   clang-14 libclang-rt-14-dev clang-format-14 python3
   librsvg2-bin desktop-file-utils appstream dpkg-dev
