@@ -1,10 +1,10 @@
 #include "engine/ui/SpriteLibrary.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+#include "engine/render/Image.h"
 
 namespace fw {
 namespace {
@@ -204,24 +204,18 @@ const Sprite* SpriteLibrary::find(std::string_view name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return &it->second;
     Sprite s = makeBuiltIn(name);
     if (!s.picture && !dir_.empty() && !name.empty()) {
-        const std::string path = (dir_ / (std::string(name) + ".png")).string();
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
+        const std::filesystem::path path = dir_ / (std::string(name) + ".png");
         if (!std::filesystem::exists(path)) return nullptr;
-        if (!png_image_begin_read_from_file(&image, path.c_str())) {
-            error_ = "cannot read sprite " + path + ": " + image.message;
+        std::string problem;
+        Image image = readPng(path, &problem);
+        if (image.empty()) {
+            error_ = "cannot read sprite " + problem;
             return nullptr;
         }
-        image.format = PNG_FORMAT_RGBA;
         auto picture = std::make_shared<UiBitmap>();
-        picture->width = static_cast<int>(image.width);
-        picture->height = static_cast<int>(image.height);
-        picture->rgba.resize(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, picture->rgba.data(), 0, nullptr)) {
-            error_ = "cannot read sprite " + path + ": " + image.message;
-            png_image_free(&image);
-            return nullptr;
-        }
+        picture->width = image.width;
+        picture->height = image.height;
+        picture->rgba = std::move(image.rgba);
         s.picture = std::move(picture);
     }
     if (!s.picture) return nullptr;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <future>
 
+#include "engine/app/Utf8Text.h"
 #include "engine/ui/FontApi.h"
-#include "engine/ui/Utf8.h"
 
 namespace fw {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "engine/app/Utf8Text.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/TextRenderer.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/Utf8.h"
 
 namespace fw {
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Device.h"
+#include "engine/app/Utf8Text.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/Json.h"
 #include "engine/net/Url.h"
@@ -18,7 +19,6 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiInputField.h"
 #include "engine/ui/UiText.h"
-#include "engine/ui/Utf8.h"
 #include "game/compliance/HttpPlayerID.h"
 #include "game/compliance/TimerManager.h"
 

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/app/Utf8Text.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Canvas.h"
@@ -37,14 +38,6 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(a, b - a + 1);
 }
 
-void popCodePoint(std::string& s) {
-    while (!s.empty()) {
-        const unsigned char c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) return;   // not a continuation byte: the code point's first
-    }
-}
-
 } // namespace
 
 std::string DeveloperConsole::run(fw::Runtime& rt, std::string_view text) {
@@ -76,7 +69,7 @@ void DeveloperConsole::edit(fw::Runtime& rt) {
     fw::Input& in = rt.input();
     for (char c : in.typedText())
         if (c != '`' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) line_ += c;
-    if (in.keyDown(fw::Key::Backspace)) popCodePoint(line_);
+    if (in.keyDown(fw::Key::Backspace)) fw::popCodePoint(line_);
     if (in.submitPressed() && !trimmed(line_).empty()) {
         result_ = run(rt, line_);
         line_.clear();
