@@ -12,6 +12,8 @@ Run from the repository root: python3 tools/make_menu_scene.py
 import json
 import os
 
+from scenegen import ui_image, ui_rect, ui_text, write_json
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CANVAS = "MenuCanvas"
 
@@ -59,22 +61,11 @@ def path(*names):
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stretch=False):
-    if stretch:
-        return {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-                "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
-    return {"type": "UiRect", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def image(color, sprite="RoundedRect", touch=False, **extra):
-    c = {"type": "UiImage", "color": color, "sprite": sprite, "raycastTarget": touch}
-    c.update(extra)
-    return c
+    return ui_rect(pos, size, anchor, pivot, stretch)
 
 
 def text_comp(s, size=32, color=WHITE, align="MiddleCenter"):
-    return {"type": "UiText", "text": s, "fontSize": size, "color": color, "alignment": align,
-            "raycastTarget": False}
+    return ui_text(s, size, color, align)
 
 
 def label(name, s, anchor=(0.5, 0.5), pos=(0, 0), size=(400, 60), font=32, color=WHITE, align="MiddleCenter"):
@@ -87,7 +78,7 @@ def button(name, caption, anchor=(0.5, 0.5), pos=(0, 0), size=(300, 84), color=T
     if action:
         tovi.update(action)
     return {"name": name,
-            "components": [rect(anchor, pos, size), image(color, touch=True), tovi],
+            "components": [rect(anchor, pos, size), ui_image(color, touch=True), tovi],
             "children": [{"name": caption_name or name + "Label",
                           "components": [rect(stretch=True), text_comp(caption, font)]}]}
 
@@ -102,7 +93,7 @@ def panel(name, children, out_x=0.0, out_y=0.0, active=True, components=(), back
           seconds=0.45):
     comps = [rect(stretch=True) if size is None else rect(size=size)]
     if backdrop:
-        comps.append(image(backdrop))
+        comps.append(ui_image(backdrop))
     comps.append(slide(out_x, out_y, seconds))
     comps.extend(components)
     o = {"name": name, "components": comps, "children": children}
@@ -128,7 +119,7 @@ def main_menu():
         button("Settings", "设置", pos=(0, -265), size=(540, 72), color=SLATE, font=32),
     ]
     title = [
-        {"name": "TitlePanel", "components": [rect((0.5, 1), (0, -40), (820, 190), (0.5, 1)), image(PANEL)]},
+        {"name": "TitlePanel", "components": [rect((0.5, 1), (0, -40), (820, 190), (0.5, 1)), ui_image(PANEL)]},
         label("Title", "自由骑行 Freewheel", (0.5, 1), (0, -105), (800, 110), 72),
         label("Subtitle", "跳过障碍，收集金币，骑得更远！", (0.5, 1), (0, -185), (800, 50), 30, [1, 0.9, 0.55, 1]),
     ]
@@ -136,13 +127,13 @@ def main_menu():
 
 
 def rider_menu():
-    info = [{"name": "InfoPanel", "components": [rect((0.5, 1), (0, -40), (720, 140), (0.5, 1)), image(PANEL)]},
+    info = [{"name": "InfoPanel", "components": [rect((0.5, 1), (0, -40), (720, 140), (0.5, 1)), ui_image(PANEL)]},
             label("InfoName", "", (0.5, 1), (0, -70), (600, 64), 48),
             label("InfoTrait", "", (0.5, 1), (0, -130), (700, 44), 28, [1, 0.9, 0.55, 1])]
     bar = [
-        {"name": "RiderBar", "components": [rect((0.5, 0), (0, 90), (1100, 150)), image(PANEL)]},
+        {"name": "RiderBar", "components": [rect((0.5, 0), (0, 90), (1100, 150)), ui_image(PANEL)]},
         button("Previous", "◀ 上一个", (0.5, 0), (-420, 90), (230, 84), SLATE, 32),
-        {"name": "PriceTag", "components": [rect((0.5, 0), (-140, 90), (260, 70)), image([0, 0, 0, 0.35])],
+        {"name": "PriceTag", "components": [rect((0.5, 0), (-140, 90), (260, 70)), ui_image([0, 0, 0, 0.35])],
          "children": [label("PriceText", "0", size=(260, 70), font=34, color=GOLD)]},
         button("Select", "使用", (0.5, 0), (140, 90), (260, 90), TEAL, 42, caption_name="SelectText"),
         button("Next", "下一个 ▶", (0.5, 0), (420, 90), (230, 84), SLATE, 32),
@@ -169,7 +160,7 @@ def rider_menu():
 
 
 def popup(name, children, active=False):
-    box = {"name": name + "Box", "components": [rect(size=(640, 360)), image(PANEL)]}
+    box = {"name": name + "Box", "components": [rect(size=(640, 360)), ui_image(PANEL)]}
     return panel(name, [box] + children, out_y=10, active=active, size=(1280, 720))
 
 
@@ -193,7 +184,7 @@ def store_menu():
         y = 150 - i * 130
         rows.append({
             "name": row,
-            "components": [rect(pos=(-180, y), size=(760, 110)), image(PANEL), {
+            "components": [rect(pos=(-180, y), size=(760, 110)), ui_image(PANEL), {
                 "type": "StoreUpgradeHandler", "purchaseCurrency": prices, "ProgressFillAmount": fills,
                 "ProgressFill": path("Store", row, "Bar", "Fill"),
                 "CurrentUpgradeCurrency": path("Store", row, buy, "Price"),
@@ -203,22 +194,22 @@ def store_menu():
             }],
             "children": [
                 label("Caption", caption, (0, 0.5), (150, 22), (260, 50), 32, WHITE),
-                {"name": "Bar", "components": [rect((0, 0.5), (170, -26), (300, 22)), image([0, 0, 0, 0.5])],
+                {"name": "Bar", "components": [rect((0, 0.5), (170, -26), (300, 22)), ui_image([0, 0, 0, 0.5])],
                  "children": [{"name": "Fill", "components": [
-                     rect(stretch=True), image(GOLD, fillMethod="Horizontal", fillAmount=0)]}]},
-                {"name": buy, "components": [rect((1, 0.5), (-120, 0), (200, 80)), image(TEAL, touch=True),
+                     rect(stretch=True), ui_image(GOLD, fillMethod="Horizontal", fillAmount=0)]}]},
+                {"name": buy, "components": [rect((1, 0.5), (-120, 0), (200, 80)), ui_image(TEAL, touch=True),
                                              {"type": "ToviButton"}],
                  "children": [label("Price", "0", size=(200, 80), font=34)]},
             ],
         })
     offers = {
         "name": "Offers",
-        "components": [rect(pos=(420, 60), size=(320, 420)), image(PANEL), {
+        "components": [rect(pos=(420, 60), size=(320, 420)), ui_image(PANEL), {
             "type": "InAppDesigner",
             "Layouts": [{"Heading": h, "Price": p, "CurrencyToGain": c} for h, p, c in OFFERS],
             "Layout": path("Store", "Offers", "OfferCard")},
             {"type": "GridLayout", "columns": 1, "cellSize": [280, 160], "spacing": [0, 20], "start": [0, 100]}],
-        "children": [{"name": "OfferCard", "components": [rect(size=(280, 150)), image([1, 1, 1, 0.12])],
+        "children": [{"name": "OfferCard", "components": [rect(size=(280, 150)), ui_image([1, 1, 1, 0.12])],
                       "children": [label("Heading", "", pos=(0, 40), size=(260, 44), font=30),
                                    label("Currency", "", pos=(0, -5), size=(260, 40), font=28, color=GOLD),
                                    label("Price", "", pos=(0, -48), size=(260, 40), font=26)]}],
@@ -255,16 +246,16 @@ def level_menu():
 def level_grid():
     first = {
         "name": "Level_1",
-        "components": [rect(size=(100, 120)), image(BLUE, touch=True), {"type": "ToviButton"}, {
+        "components": [rect(size=(100, 120)), ui_image(BLUE, touch=True), {"type": "ToviButton"}, {
             "type": "LevelUnLocker", "lockButton": path("LevelGrid", "Grid", "Level_1", "Lock"),
             "levelCount": path("LevelGrid", "Grid", "Level_1", "Number"),
             "buttonImage": path("LevelGrid", "Grid", "Level_1"),
             "Stars": [path("LevelGrid", "Grid", "Level_1", "Star%d" % s) for s in range(3)]}],
         "children": [label("Number", "1", pos=(0, 14), size=(120, 70), font=44)] +
                     [{"name": "Star%d" % s, "active": False,
-                      "components": [rect(pos=(-36 + 36 * s, -40), size=(34, 34)), image(GOLD, sprite="Star")]}
+                      "components": [rect(pos=(-36 + 36 * s, -40), size=(34, 34)), ui_image(GOLD, sprite="Star")]}
                      for s in range(3)] +
-                    [{"name": "Lock", "components": [rect(stretch=True), image([0.05, 0.05, 0.1, 0.78], touch=True)],
+                    [{"name": "Lock", "components": [rect(stretch=True), ui_image([0.05, 0.05, 0.1, 0.78], touch=True)],
                       # under the number, where an open tile shows its stars
                       "children": [label("LockText", "锁", pos=(0, -36), size=(100, 40), font=26,
                                          color=[0.8, 0.8, 0.85, 1])]}],
@@ -280,7 +271,7 @@ def level_grid():
     close = button("CloseGrid", "返回", (0, 1), (90, -60), (140, 70), SLATE, 30)
     title = label("GridTitle", "关卡一览", (0.5, 1), (0, -60), (600, 70), 48)
     return {"name": "LevelGrid", "active": False,
-            "components": [rect(stretch=True), image([0.06, 0.08, 0.16, 0.94], sprite="White", touch=True),
+            "components": [rect(stretch=True), ui_image([0.06, 0.08, 0.16, 0.94], sprite="White", touch=True),
                            # The level menu slid away when the grid came (LevelSelection.OpenLevelGrid).
                            {"type": "BackClosesPanel", "reopenGroup": "LevelSelection", "backButton": "CloseGrid"}],
             "children": [title, grid, offer, close]}
@@ -289,12 +280,12 @@ def level_grid():
 def video_unlock():
     return {"name": "VideoUnlock", "active": False,
             # Dark enough that the menus behind it do not read through.
-            "components": [rect(stretch=True), image([0.02, 0.03, 0.08, 0.9], sprite="White", touch=True), {
+            "components": [rect(stretch=True), ui_image([0.02, 0.03, 0.08, 0.9], sprite="White", touch=True), {
                 "type": "videoUnlockLevel", "infoText": path("VideoUnlock", "Box", "Info"),
                 "buttonText": path("VideoUnlock", "Box", "watchVideo", "watchVideoLabel"),
                 "LevelSelMenu": path("LevelGrid")},
                 {"type": "BackClosesPanel", "reopen": path("LevelGrid")}],
-            "children": [{"name": "Box", "components": [rect(size=(660, 380)), image(PANEL)],
+            "children": [{"name": "Box", "components": [rect(size=(660, 380)), ui_image(PANEL)],
                           "children": [
                               label("Info", "看完一段视频即可解锁 #####", pos=(0, 80), size=(620, 80), font=32),
                               button("watchVideo", "看视频解锁", pos=(0, -30), size=(360, 84), color=GOLD),
@@ -315,15 +306,15 @@ def controller_menu():
 
 def loading_screen():
     children = [
-        {"name": "Backdrop", "components": [rect(stretch=True), image([0.05, 0.07, 0.14, 1], sprite="White")]},
+        {"name": "Backdrop", "components": [rect(stretch=True), ui_image([0.05, 0.07, 0.14, 1], sprite="White")]},
         label("LoadingTitle", "载入中……", pos=(0, 90), size=(600, 80), font=52),
         label("Tip", "小提示：在空中也能下滑蹲下，躲过低杆。", pos=(0, 20), size=(900, 50), font=28,
               color=[1, 0.9, 0.55, 1]),
-        {"name": "ProgressBack", "components": [rect(pos=(0, -70), size=(800, 36)), image([1, 1, 1, 0.15])],
+        {"name": "ProgressBack", "components": [rect(pos=(0, -70), size=(800, 36)), ui_image([1, 1, 1, 0.15])],
          "children": [{"name": "ProgressFill", "components": [
-             rect(stretch=True), image(GOLD, fillMethod="Horizontal", fillAmount=0)]}]},
+             rect(stretch=True), ui_image(GOLD, fillMethod="Horizontal", fillAmount=0)]}]},
         label("Percent", "1%", pos=(0, -130), size=(300, 60), font=36),
-        {"name": "FadeBlack", "components": [rect(stretch=True), image([0, 0, 0, 1], sprite="White")]},
+        {"name": "FadeBlack", "components": [rect(stretch=True), ui_image([0, 0, 0, 1], sprite="White")]},
     ]
     # The loading screen does not slide: it is there the moment the control mode is chosen.
     return panel("Loading", children, active=False, components=[{
@@ -333,11 +324,11 @@ def loading_screen():
 
 
 def free_coins():
-    available = {"name": "VideoAvailable", "components": [rect(size=(700, 400)), image(PANEL)], "children": [
+    available = {"name": "VideoAvailable", "components": [rect(size=(700, 400)), ui_image(PANEL)], "children": [
         label("Offer", "看一段视频，领取 500 金币！", pos=(0, 90), size=(640, 70), font=36),
         button("Watch", "看视频", pos=(0, -20), size=(300, 90), color=GOLD, font=40),
         button("WatchVideoBack", "返回", pos=(0, -130), size=(220, 70), color=SLATE, font=30)]}
-    none = {"name": "NoVideoPanel", "components": [rect(size=(700, 400)), image(PANEL)], "children": [
+    none = {"name": "NoVideoPanel", "components": [rect(size=(700, 400)), ui_image(PANEL)], "children": [
         label("Offer", "现在没有可看的视频，请稍后再来。", pos=(0, 60), size=(640, 70), font=32),
         button("NoAvailable", "返回", pos=(0, -90), size=(220, 70), color=SLATE, font=30)]}
     return panel("FreeCurrency", [available, none], out_x=20, active=False, components=[{
@@ -348,7 +339,7 @@ def free_coins():
 def credits_menu():
     lines = [label("Line%d" % i, s, pos=(0, 200 - i * 52), size=(1000, 50), font=44 if i == 0 else 28)
              for i, s in enumerate(CREDITS)]
-    box = {"name": "CreditBox", "components": [rect(size=(1080, 520)), image(PANEL)]}
+    box = {"name": "CreditBox", "components": [rect(size=(1080, 520)), ui_image(PANEL)]}
     return panel("CreditMenu", [box] + lines + [back_button("CreditsBack")], out_x=20, active=False,
                  components=[{"type": "CreditScene", "MainMenuObject": path("MainMenuPanel")}])
 
@@ -370,7 +361,7 @@ SETTINGS_ROWS = [
 
 def settings_menu():
     """Every row a label and its control; the panel's component finds the value texts by path."""
-    children = [{"name": "SettingsBox", "components": [rect(pos=(0, -10), size=(980, 660)), image(PANEL)]},
+    children = [{"name": "SettingsBox", "components": [rect(pos=(0, -10), size=(980, 660)), ui_image(PANEL)]},
                 label("SettingsTitle", "设置", pos=(0, 295), size=(400, 56), font=40)]
     texts = {}
     for i, (caption, control) in enumerate(SETTINGS_ROWS):
@@ -407,9 +398,9 @@ def exit_menu():
 
 def coin_display():
     return {"name": "TotalCoin",
-            "components": [rect((1, 1), (-130, -50), (220, 70)), image(PANEL),
+            "components": [rect((1, 1), (-130, -50), (220, 70)), ui_image(PANEL),
                            {"type": "TotalCurrency", "TotalCurrencytext": path("TotalCoin", "Count")}],
-            "children": [{"name": "Icon", "components": [rect((0, 0.5), (36, 0), (44, 44)), image(GOLD, "Coin")]},
+            "children": [{"name": "Icon", "components": [rect((0, 0.5), (36, 0), (44, 44)), ui_image(GOLD, "Coin")]},
                          label("Count", "0", (0, 0.5), (148, 0), (140, 60), 34, GOLD, "MiddleLeft")]}
 
 
@@ -504,11 +495,7 @@ def rider_show(i):
 
 
 def write(rel, data):
-    full = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write_json(os.path.join(ROOT, rel), data)
 
 
 if __name__ == "__main__":

@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/RenderBenchmark.json: 500 lit meshes, 40 texts and 20 images at 1280x720,
 the scene that `freewheel --benchmark` times."""
-import json
 import os
+
+from scenegen import ui_rect, write_json
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "scenes", "RenderBenchmark.json")
 
 
 def rect(x, y, w, h):
-    return {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-            "anchoredPosition": [x, y], "sizeDelta": [w, h]}
+    return ui_rect((x, y), (w, h), anchor=(0, 0), pivot=(0, 0))
 
 
 def main():
@@ -37,9 +37,7 @@ def main():
              "children": texts + images},
         ],
     }
-    with open(OUT, "w") as f:
-        json.dump(scene, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write_json(OUT, scene)
 
 
 if __name__ == "__main__":

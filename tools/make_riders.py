@@ -4,9 +4,10 @@
 The riders share one build (collider layout, wheel tuning, ride numbers) and differ in their
 bicycle, jersey and helmet materials. Run from anywhere; the files are rewritten in place.
 """
-import json
 import math
 import os
+
+from scenegen import mesh_renderer, transform, write_json
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "assets", "templates", "riders")
@@ -23,14 +24,8 @@ WHEEL_RADIUS = 0.35
 WHEEL_BASE = 0.55          # hubs at z = -0.55 and +0.55 (the rider's own forward is +z)
 
 
-def r3(v):
-    return [round(float(x), 4) for x in v]
-
-
 def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=None, components=None, children=None, active=True, tag=None):
-    o = {"name": name, "transform": {"position": r3(pos), "rotation": r3(rot)}}
-    if scale is not None:
-        o["transform"]["scale"] = r3(scale)
+    o = {"name": name, "transform": transform(pos, rot, scale)}
     if tag:
         o["tag"] = tag
     if not active:
@@ -42,13 +37,6 @@ def obj(name, pos=(0, 0, 0), rot=(0, 0, 0), scale=None, components=None, childre
     return o
 
 
-def mesh(mesh_name, materials, shadows=True):
-    c = {"type": "MeshRenderer", "mesh": mesh_name, "materials": materials}
-    if not shadows:
-        c["castShadows"] = False
-    return c
-
-
 def rod(name, a, b, diameter, material, x=0.0, shape="Cylinder"):
     """A cylinder (or capsule) from a to b, both (z, y) in the rider's side plane, at depth x."""
     dz, dy = b[0] - a[0], b[1] - a[1]
@@ -57,15 +45,15 @@ def rod(name, a, b, diameter, material, x=0.0, shape="Cylinder"):
     tilt = math.degrees(math.atan2(dz, dy))
     mid = (x, (a[1] + b[1]) / 2, (a[0] + b[0]) / 2)
     half = length / 2 if shape == "Cylinder" else (length + diameter) / 2
-    return obj(name, mid, (tilt, 0, 0), (diameter, half, diameter), [mesh(shape, [material])])
+    return obj(name, mid, (tilt, 0, 0), (diameter, half, diameter), [mesh_renderer(shape, [material])])
 
 
 def ball(name, at, size, material, x=0.0):
-    return obj(name, (x, at[1], at[0]), scale=size, components=[mesh("Sphere", [material])])
+    return obj(name, (x, at[1], at[0]), scale=size, components=[mesh_renderer("Sphere", [material])])
 
 
 def block(name, at, size, material, x=0.0, rot=(0, 0, 0)):
-    return obj(name, (x, at[1], at[0]), rot, size, [mesh("Box", [material])])
+    return obj(name, (x, at[1], at[0]), rot, size, [mesh_renderer("Box", [material])])
 
 
 def knee(hip, foot, thigh, shin, forward=True):
@@ -134,10 +122,10 @@ def bicycle(cycle):
         rod("SeatPost", S, (-0.26, 1.0), 0.035, "Metal"),
         block("Saddle", (-0.25, 1.02), (0.13, 0.05, 0.26), "Seat"),
         rod("Stem", H1, (0.33, 1.07), 0.035, "Metal"),
-        obj("Handlebar", (0, 1.08, 0.34), (0, 0, 90), (0.035, 0.27, 0.035), [mesh("Cylinder", ["Metal"])]),
-        obj("GripR", (0.25, 1.08, 0.34), (0, 0, 90), (0.05, 0.05, 0.05), [mesh("Cylinder", ["Seat"])]),
-        obj("GripL", (-0.25, 1.08, 0.34), (0, 0, 90), (0.05, 0.05, 0.05), [mesh("Cylinder", ["Seat"])]),
-        obj("Chainring", (0.07, B[1], B[0]), (0, 0, 90), (0.19, 0.012, 0.19), [mesh("Cylinder", ["Seat"])]),
+        obj("Handlebar", (0, 1.08, 0.34), (0, 0, 90), (0.035, 0.27, 0.035), [mesh_renderer("Cylinder", ["Metal"])]),
+        obj("GripR", (0.25, 1.08, 0.34), (0, 0, 90), (0.05, 0.05, 0.05), [mesh_renderer("Cylinder", ["Seat"])]),
+        obj("GripL", (-0.25, 1.08, 0.34), (0, 0, 90), (0.05, 0.05, 0.05), [mesh_renderer("Cylinder", ["Seat"])]),
+        obj("Chainring", (0.07, B[1], B[0]), (0, 0, 90), (0.19, 0.012, 0.19), [mesh_renderer("Cylinder", ["Seat"])]),
         rod("CrankR", B, (B[0] + 0.16, B[1] + 0.06), 0.03, "Metal", 0.1),
         rod("CrankL", B, (B[0] - 0.16, B[1] - 0.06), 0.03, "Metal", -0.1),
         rod("ChainTop", (B[0], B[1] + 0.1), (R[0], R[1] + 0.04), 0.012, "Tyre", 0.075),
@@ -148,7 +136,7 @@ def bicycle(cycle):
 
 def wheel_visual(name, z):
     # The visual's own z is the axle (the rider's x), so the per-frame spin about z rolls it.
-    return obj(name, (0, WHEEL_RADIUS, z), (0, 90, 0), components=[mesh("Wheel", ["Tyre", "Metal"])])
+    return obj(name, (0, WHEEL_RADIUS, z), (0, 90, 0), components=[mesh_renderer("Wheel", ["Tyre", "Metal"])])
 
 
 def wheel_collider(name, z):
@@ -201,7 +189,5 @@ if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     for i, look in enumerate(LOOKS):
         path = os.path.join(OUT, look["name"] + ".json")
-        with open(path, "w") as f:
-            json.dump(rider(i, look), f, indent=1, ensure_ascii=False)
-            f.write("\n")
+        write_json(path, rider(i, look))
         print("wrote", os.path.normpath(path))

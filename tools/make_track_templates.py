@@ -7,11 +7,12 @@ rides along +x at z = 0; the camera looks from negative z. The world's grass lie
 road (z > 10). Everything the rider must clear is written down in OBSTACLE_RULES below and
 checked by tests/track/TrackTemplatesTest.cpp.
 """
-import json
 import math
 import os
 import random
 import sys
+
+from scenegen import mesh_renderer, r3, transform, write_json
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", "track")
 
@@ -37,29 +38,13 @@ def m(name):
 
 # ---- object helpers -------------------------------------------------------------------------
 
-def r3(v):
-    return [round(float(x), 4) for x in v]
-
-
-def xform(pos, rot, scale):
-    """The transform entry of an object: only the parts that are given."""
-    t = {}
-    if pos is not None:
-        t["position"] = r3(pos)
-    if rot is not None:
-        t["rotation"] = r3(rot)
-    if scale is not None:
-        t["scale"] = r3(scale)
-    return t
-
-
 def obj(name, pos=None, rot=None, scale=None, tag=None, comps=None, children=None, active=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
     if active is not None:
         o["active"] = active
-    t = xform(pos, rot, scale)
+    t = transform(pos, rot, scale)
     if t:
         o["transform"] = t
     if comps:
@@ -73,7 +58,7 @@ def inst(template, name=None, pos=None, rot=None, scale=None, tag=None):
     o = {"template": "track/" + template}
     if name:
         o["name"] = name
-    t = xform(pos, rot, scale)
+    t = transform(pos, rot, scale)
     if t:
         o["transform"] = t
     if tag:
@@ -83,10 +68,7 @@ def inst(template, name=None, pos=None, rot=None, scale=None, tag=None):
 
 def renderer(mesh, mat, shadows=True):
     mats = mat if isinstance(mat, (list, tuple)) else [mat]
-    c = {"type": "MeshRenderer", "mesh": mesh, "materials": [m(x) for x in mats]}
-    if not shadows:
-        c["castShadows"] = False
-    return c
+    return mesh_renderer(mesh, [m(x) for x in mats], shadows)
 
 
 def shape(name, mesh, mat, pos, size, rot=None, shadows=True, comps=None, children=None):
@@ -109,10 +91,7 @@ def box_collider(size, center=(0, 0, 0), trigger=False):
 
 
 def write(name, root, comment):
-    path = os.path.join(OUT, name + ".json")
-    with open(path, "w") as f:
-        json.dump({"comment": comment, "objects": [root]}, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    write_json(os.path.join(OUT, name + ".json"), {"comment": comment, "objects": [root]})
 
 
 # ---- small props ------------------------------------------------------------------------------

@@ -8,9 +8,10 @@ remaining-time tip and the record-retry message in the card's place. The two per
 objects carry canvases of their own, sorted above every scene's, so that their boards and
 tips cover whatever scene is running.
 """
-import json
 import os
 import sys
+
+from scenegen import ui_image, ui_rect, ui_text, write_json
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 OUT = sys.argv[1] if len(sys.argv) > 1 else ROOT
@@ -27,20 +28,15 @@ RED = [0.86, 0.2, 0.2, 1]
 GOLD = [1, 0.86, 0.45, 1]
 
 
-def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch=False):
-    if stretch:
-        return {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-                "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
-    return {"type": "UiRect", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+rect = ui_rect
 
 
 def image(color, sprite="RoundedRect", catches=False):
-    return {"type": "UiImage", "color": color, "sprite": sprite, "raycastTarget": catches}
+    return ui_image(color, sprite, catches)
 
 
 def text(t, size=28, color=INK, align="MiddleCenter"):
-    return {"type": "UiText", "text": t, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+    return ui_text(t, size, color, align)
 
 
 def obj(name, comps, children=None, active=None):
@@ -202,11 +198,7 @@ play_timer = {"objects": [obj(J, [canvas(55), {
 
 
 def write(rel, data):
-    path = os.path.join(OUT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    write_json(os.path.join(OUT, rel), data)
 
 
 write("scenes/Verification.json", scene)
