@@ -6,48 +6,6 @@
 
 namespace fw {
 
-const char* const kFinishGlsl = R"(
-uniform float uExposure;
-uniform float uContrast;
-uniform float uSaturation;
-uniform vec3 uTint;
-uniform float uVignette;
-uniform float uVignetteSmooth;
-uniform vec2 uPictureSize;
-
-// Leaves colours below the shoulder as they are and rolls brighter ones off towards white.
-vec3 shoulder(vec3 c) {
-    const float k = 0.8;
-    vec3 over = max(c - k, 0.0);
-    return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
-}
-
-vec3 finishColor(vec3 c, vec2 uv) {
-#ifdef GRADE
-    c *= uExposure;
-#endif
-#ifdef TONEMAP
-    c = shoulder(c);
-#else
-    c = clamp(c, 0.0, 1.0);
-#endif
-#ifdef GRADE
-    c = (c - 0.5) * uContrast + 0.5;
-    float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
-    c = mix(vec3(l), c, uSaturation) * uTint;
-    float aspect = uPictureSize.x / uPictureSize.y;
-    float r = length((uv - 0.5) * vec2(aspect, 1.0)) / length(vec2(aspect, 1.0) * 0.5);
-    c *= 1.0 - uVignette * smoothstep(1.0 - uVignetteSmooth, 1.0, r);
-#endif
-#ifdef DITHER
-    // A little noise keeps soft gradients (the sky) from banding in 8 bits.
-    float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    c = clamp(c + (n - 0.5) / 255.0, 0.0, 1.0);
-#endif
-    return c;
-}
-)";
-
 std::string finishDefines(const ColorFinish& f) {
     std::string d;
     if (f.toneMap) d += "#define TONEMAP\n";

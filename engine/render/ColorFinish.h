@@ -16,9 +16,9 @@ struct ColorFinish {
     float vignette = 0, vignetteSmoothness = 0.5f;
 };
 
-/// GLSL: `vec3 finishColor(vec3 c, vec2 uv)` (uv: place in the picture, 0..1), honouring
-/// TONEMAP, GRADE and DITHER defines and the uniforms that setFinishUniforms sets.
-extern const char* const kFinishGlsl;
+/// The shaders' `vec3 finishColor(vec3 c, vec2 uv)` (assets/shaders/finish.glsl; uv: place in
+/// the picture, 0..1) honours the TONEMAP, GRADE and DITHER defines and the uniforms that
+/// setFinishUniforms sets.
 
 /// The defines for a finish ("#define TONEMAP\n" ...).
 std::string finishDefines(const ColorFinish& f);

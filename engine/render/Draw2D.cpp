@@ -7,36 +7,12 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/ShaderSources.h"
 
 namespace fw {
 namespace {
 
-const char* kVertex = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uViewport;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPos / uViewport * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
 
-const char* kFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-uniform bool uUseTexture;
-out vec4 outColor;
-void main() {
-    vec4 c = vColor;
-    if (uUseTexture) c *= texture(uTexture, vUv);
-    outColor = c;
-}
-)";
 
 // A point of the unit square [-1, 1]^2 seen from its centre at the given angle (radians).
 Vec2 squareEdge(float angle) {
@@ -169,7 +145,7 @@ void Draw2D::setClip(const Rect2D* clip) {
 void Draw2D::begin(int w, int h, bool gpu) {
     width_ = w;
     height_ = h;
-    gpu_ = gpu && !context_.expired();
+    gpu_ = gpu && !context_.expired() && sources_;
     clipped_ = false;
     vertices_.clear();
     batches_.clear();
@@ -179,7 +155,7 @@ void Draw2D::flush() {
     if (gpu_ && !vertices_.empty()) {
         if (!gpuObjects_) {
             auto g = std::make_unique<Gpu>();
-            if (g->program.build("2D", kVertex, kFragment)) {
+            if (g->program.build("2D", sources_->get("draw2d.vert"), sources_->get("draw2d.frag"))) {
                 glGenVertexArrays(1, &g->vao);
                 glGenBuffers(1, &g->vbo);
                 glBindVertexArray(g->vao);

@@ -42,6 +42,8 @@ struct Vertex2D {
     Vec2 uv{0, 0};
 };
 
+class ShaderSources;
+
 class Draw2D {
 public:
     /// One draw call's worth of triangles (exposed so that geometry can be checked without GL).
@@ -85,7 +87,11 @@ public:
     // Renderer internals below.
     /// Starts a pass on a target of w x h pixels; gpu: whether GL calls may be made.
     void begin(int w, int h, bool gpu);
-    void setContext(std::weak_ptr<const void> context) { context_ = std::move(context); }
+    /// The context drawing goes to, and the shader sources (which must outlive the pass).
+    void setContext(std::weak_ptr<const void> context, const ShaderSources& sources) {
+        context_ = std::move(context);
+        sources_ = &sources;
+    }
     void releaseGpu();                                       // before the context closes
     const std::vector<Batch>& batches() const { return batches_; }
     const std::vector<GpuVertex>& vertices() const { return vertices_; }
@@ -104,6 +110,7 @@ private:
     std::vector<GpuVertex> vertices_;
     std::vector<Batch> batches_;
     std::weak_ptr<const void> context_;
+    const ShaderSources* sources_ = nullptr;
     std::unique_ptr<Gpu> gpuObjects_;
 };
 

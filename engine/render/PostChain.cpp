@@ -4,121 +4,9 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/ShaderSources.h"
+
 namespace fw {
-namespace {
-
-const char* kFullscreenVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-// The scene scaled to the target in one filtered read per pixel.
-const char* kUpscale = R"(
-in vec2 vUv;
-uniform sampler2D uSource;
-out vec4 outColor;
-void main() { outColor = vec4(texture(uSource, vUv).rgb, 1.0); }
-)";
-
-// Brightness above the threshold, with a soft knee, averaged over a 4 x 4 block of the source.
-const char* kPrefilter = R"(
-in vec2 vUv;
-uniform sampler2D uSource;
-uniform vec2 uTexel;
-uniform float uThreshold;
-uniform float uKnee;
-out vec4 outColor;
-void main() {
-    vec3 c = 0.25 * (texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb + texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb +
-                     texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb + texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb);
-    float br = max(c.r, max(c.g, c.b));
-    float knee = max(uKnee * uThreshold, 1e-4);
-    float soft = clamp(br - uThreshold + knee, 0.0, 2.0 * knee);
-    soft = soft * soft / (4.0 * knee);
-    float w = max(soft, br - uThreshold) / max(br, 1e-4);
-    outColor = vec4(min(c * w, vec3(16.0)), 1.0);
-}
-)";
-
-// The glow in one pass: the bright parts at the centre and on three rings of eight bilinear
-// points each (every point already blends four texels), a narrow core with a wide faint tail.
-// A software rasteriser pays far more for every extra pass, with its switch of target and its
-// wait, than for taps on a small picture.
-const char* kGlow = R"(
-in vec2 vUv;
-uniform sampler2D uSource;
-uniform vec2 uStep;              // one step of the kernel, in texture coordinates
-out vec4 outColor;
-const vec2 kAround[8] = vec2[8](vec2(1.0, 0.0), vec2(0.7071, 0.7071), vec2(0.0, 1.0), vec2(-0.7071, 0.7071),
-                                vec2(-1.0, 0.0), vec2(-0.7071, -0.7071), vec2(0.0, -1.0), vec2(0.7071, -0.7071));
-vec3 ring(float radius) {
-    vec3 sum = vec3(0.0);
-    for (int i = 0; i < 8; ++i) sum += texture(uSource, vUv + uStep * kAround[i] * radius).rgb;
-    return sum;
-}
-void main() {
-    vec3 c = texture(uSource, vUv).rgb * 0.32 + ring(1.5) * 0.09 + ring(3.5) * 0.065 + ring(6.5) * 0.045;
-    outColor = vec4(c, 1.0);
-}
-)";
-
-// Variants by #define: BLOOM, FXAA, SAME_SIZE (the scene is read texel for pixel), and the
-// finish's TONEMAP and GRADE.
-const char* kComposite = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform sampler2D uBloom;
-uniform vec2 uSceneTexel;
-uniform float uBloomIntensity;
-out vec4 outColor;
-
-#ifdef FXAA
-float luma(vec3 c) { return dot(min(c, vec3(1.0)), vec3(0.299, 0.587, 0.114)); }
-
-// Edges are found from the diagonal neighbours of the nearest scene texel, read unfiltered (a
-// quarter of the cost of a filtered read in software), and smoothed by filtered reads along
-// the edge: four, or the inner two where the four would cross into another shade.
-vec3 fxaa(vec2 uv) {
-    ivec2 p = clamp(ivec2(uv / uSceneTexel), ivec2(1), textureSize(uScene, 0) - 2);
-    float lnw = luma(texelFetch(uScene, p + ivec2(-1, -1), 0).rgb);
-    float lne = luma(texelFetch(uScene, p + ivec2(1, -1), 0).rgb);
-    float lsw = luma(texelFetch(uScene, p + ivec2(-1, 1), 0).rgb);
-    float lse = luma(texelFetch(uScene, p + ivec2(1, 1), 0).rgb);
-    vec3 m = texture(uScene, uv).rgb;
-    float lmin = min(min(lnw, lne), min(lsw, lse));
-    float lmax = max(max(lnw, lne), max(lsw, lse));
-    if (lmax - lmin < max(0.0312, lmax * 0.125)) return m;   // flat: as it is
-    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
-    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
-    float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uSceneTexel;
-    vec3 a = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
-    float lb = luma(b);
-    return (lb < min(lmin, luma(m)) || lb > max(lmax, luma(m))) ? a : b;
-}
-#endif
-
-void main() {
-#if defined(FXAA)
-    vec3 c = fxaa(vUv);
-#elif defined(SAME_SIZE)
-    vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
-#else
-    vec3 c = texture(uScene, vUv).rgb;
-#endif
-#ifdef BLOOM
-    c += texture(uBloom, vUv).rgb * uBloomIntensity;
-#endif
-    outColor = vec4(finishColor(c, vUv), 1.0);
-}
-)";
-
-} // namespace
 
 struct PostChain::Target {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -139,15 +27,16 @@ PostChain::PostChain() = default;
 
 PostChain::~PostChain() = default;
 
-bool PostChain::init(std::string& error) {
+bool PostChain::init(const ShaderSources& sources, std::string& error) {
+    sources_ = &sources;
     struct Build {
         ShaderProgram& program;
         const char* name;
         const char* fragment;
     };
-    for (const Build& b : {Build{prefilter_, "bloom prefilter", kPrefilter}, Build{glow_, "glow", kGlow},
-                           Build{upscale_, "upscale", kUpscale}})
-        if (!b.program.build(b.name, kFullscreenVertex, b.fragment)) {
+    for (const Build& b : {Build{prefilter_, "bloom prefilter", "bloom_prefilter.frag"}, Build{glow_, "glow", "glow.frag"},
+                           Build{upscale_, "upscale", "upscale.frag"}})
+        if (!b.program.build(b.name, sources.get("fullscreen.vert"), sources.get(b.fragment))) {
             error = b.program.error();
             return false;
         }
@@ -183,7 +72,8 @@ ShaderProgram* PostChain::composite(unsigned bits, const ColorFinish& finish) {
     auto it = composites_.find(defines);
     if (it != composites_.end()) return it->second.get();
     auto p = std::make_unique<ShaderProgram>();
-    if (!p->build("composite", kFullscreenVertex, std::string(kFinishGlsl) + kComposite, defines)) {
+    if (!p->build("composite", sources_->get("fullscreen.vert"),
+                  sources_->get("finish.glsl") + sources_->get("composite.frag"), defines)) {
         compositeError_ = p->error();
         return nullptr;
     }

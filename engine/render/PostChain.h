@@ -20,12 +20,15 @@ struct PostSettings {
     ColorFinish finish;
 };
 
+class ShaderSources;
+
 class PostChain {
 public:
     PostChain();
     ~PostChain();
 
-    bool init(std::string& error);
+    /// Builds the shaders from sources, which must outlive the chain; false with error set.
+    bool init(const ShaderSources& sources, std::string& error);
     void release();                                           // while the context is current
 
     /// Binds a scene target of that size (made or remade as needed) and clears it. floatColor:
@@ -53,6 +56,7 @@ private:
     ShaderProgram prefilter_, glow_, upscale_;
     std::map<std::string, std::unique_ptr<ShaderProgram>> composites_;
     std::string compositeError_;
+    const ShaderSources* sources_ = nullptr;
     unsigned vao_ = 0;
     std::unique_ptr<Target> msaa_, scene_, bright_, glowTarget_, present_;
     int width_ = 0, height_ = 0, samples_ = 0;

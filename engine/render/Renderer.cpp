@@ -22,7 +22,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostChain.h"
 #include "engine/render/SceneDrawer.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/VignetteGrading.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
 
 namespace fw {
@@ -46,6 +48,7 @@ double wallSeconds() {
 
 struct Renderer::Gpu {
     GlContext context;
+    ShaderSources shaders;
     SceneDrawer scene;
     PostChain post;
     Draw2D draw2d;
@@ -73,7 +76,8 @@ bool Renderer::openContext() {
         return false;
     }
     std::string error;
-    if (!gpu->scene.init(gpu->context.aliveToken(), error) || !gpu->post.init(error)) {
+    if (!gpu->shaders.load(rt_.assets().path("shaders"), error) ||
+        !gpu->scene.init(gpu->context.aliveToken(), gpu->shaders, error) || !gpu->post.init(gpu->shaders, error)) {
         gpu->scene.release();
         gpu->post.release();
         contextFailed_ = true;
@@ -87,7 +91,7 @@ bool Renderer::openContext() {
         software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
                     renderer.find("SwiftShader") != std::string::npos || renderer.find("Software") != std::string::npos;
     }
-    gpu->draw2d.setContext(gpu->context.aliveToken());
+    gpu->draw2d.setContext(gpu->context.aliveToken(), gpu->shaders);
     if (!options_.headless && rt_.screen().fullscreen) gpu->context.setFullscreen(true);
     gpu_ = std::move(gpu);
     return true;

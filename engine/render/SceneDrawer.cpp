@@ -18,247 +18,19 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
 
 namespace fw {
 namespace {
 
-// ---- shaders -----------------------------------------------------------------------------
 
-const char* kInstanceInputs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec3 iN0;
-layout(location = 8) in vec3 iN1;
-layout(location = 9) in vec3 iN2;
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec4 iTint;
-layout(location = 12) in vec4 iEmission;
-layout(location = 13) in vec2 iTiling;
-)";
 
-// The lit shader's variants are made by #define (the software rasteriser runs both sides of a
-// branch, so features that are off must not be in the code at all): MAIN_TEX, MASK, FLAT,
-// LIGHT, SHADOWS, PCF4, FOG, FACE_LIGHT, and FINISH (with TONEMAP, GRADE) when the scene's
-// shader writes the finished colour itself.
-// FACE_LIGHT lights a faceted mesh once per triangle, at its last corner, which carries the
-// face's normal (see facetedCorners); only the shadow is then looked up per pixel.
-const char* kLitVertexBody = R"(
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform float uNormalBias;
-out vec3 vWorld;
-#ifdef FACE_LIGHT
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-flat out vec3 vAmbient;
-flat out vec3 vDirect;           // the light that the shadow map may take away
-#elif !defined(FLAT)
-out vec3 vNormal;
-#endif
-#if defined(MAIN_TEX) || defined(MASK)
-out vec2 vUv;
-#endif
-#ifdef SHADOWS
-out vec3 vShadow;
-#endif
-flat out vec4 vColor;
-#ifdef MASK
-flat out vec3 vTint;
-#endif
-flat out vec4 vEmission;
-void main() {
-    vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
-#ifdef FACE_LIGHT
-    vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vDirect = vec3(0.0);
-#ifdef LIGHT
-    vec3 direct = uLightColor * max(dot(n, -uLightDir), 0.0);
-#ifdef SHADOWS
-    if (iEmission.w > 0.5) vDirect = direct; else vAmbient += direct;
-#else
-    vAmbient += direct;
-#endif
-#endif
-#elif !defined(FLAT)
-    vNormal = n;
-#endif
-#if defined(MAIN_TEX) || defined(MASK)
-    vUv = aUv * iTiling;
-#endif
-#ifdef SHADOWS
-    // The light's projection is orthographic, so its coordinates interpolate exactly. The
-    // point is pushed out along the normal by about a texel against self-shadowing acne.
-    vShadow = (uLightViewProj * vec4(w.xyz + n * uNormalBias, 1.0)).xyz * 0.5 + 0.5;
-#endif
-#ifdef MASK
-    vColor = iColor;
-    vTint = iTint.rgb;
-#else
-    vColor = vec4(iColor.rgb * iTint.rgb, iColor.a);   // the tint applies everywhere
-#endif
-    vEmission = iEmission;
-    gl_Position = uViewProj * w;
-}
-)";
 
-const char* kLitFragment = R"(
-in vec3 vWorld;
-#ifdef FACE_LIGHT
-flat in vec3 vAmbient;
-flat in vec3 vDirect;
-#elif !defined(FLAT)
-in vec3 vNormal;
-#endif
-#if defined(MAIN_TEX) || defined(MASK)
-in vec2 vUv;
-#endif
-#ifdef SHADOWS
-in vec3 vShadow;
-#endif
-flat in vec4 vColor;
-#ifdef MASK
-flat in vec3 vTint;
-#endif
-flat in vec4 vEmission;
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform float uShadowStrength;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-uniform sampler2D uMainTex;
-uniform sampler2D uMask;
-uniform vec2 uTargetSize;
-out vec4 outColor;
 
-#ifdef SHADOWS
-float visibility() {
-    // Beyond the map's edge its border reads as far away: lit.
-    if (vShadow.z >= 1.0) return 1.0;
-#ifdef PCF4
-    float o = uShadowTexel;
-    return 0.25 * (texture(uShadowMap, vShadow + vec3(-o, -o, 0.0)) + texture(uShadowMap, vShadow + vec3(o, -o, 0.0)) +
-                   texture(uShadowMap, vShadow + vec3(-o, o, 0.0)) + texture(uShadowMap, vShadow + vec3(o, o, 0.0)));
-#else
-    return texture(uShadowMap, vShadow);
-#endif
-}
-#endif
 
-void main() {
-    vec4 base = vColor;
-#ifdef MAIN_TEX
-    base *= texture(uMainTex, vUv);
-#endif
-#ifdef MASK
-    base.rgb *= mix(vec3(1.0), vTint, texture(uMask, vUv).r);
-#endif
-#ifdef FACE_LIGHT
-    vec3 light = vAmbient;
-#ifdef SHADOWS
-    light += vDirect * mix(1.0, visibility(), uShadowStrength);
-#endif
-#else
-#ifdef FLAT
-    // One normal per triangle. Only faces turned to the camera are drawn, and screen right x
-    // screen up points away from the camera in the left-handed world, so the face normal is
-    // the negated cross product of the position's screen derivatives.
-    vec3 n = -normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-#else
-    vec3 n = normalize(vNormal);
-#endif
-    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-#ifdef LIGHT
-    float ndl = max(dot(n, -uLightDir), 0.0);
-#ifdef SHADOWS
-    if (vEmission.w > 0.5) ndl *= mix(1.0, visibility(), uShadowStrength);
-#endif
-    light += uLightColor * ndl;
-#endif
-#endif
-    vec3 c = base.rgb * light + vEmission.rgb;
-#ifdef FOG
-    // On the squared distance (no root per pixel): uFogRange holds start squared and
-    // 1 / (end squared - start squared).
-    vec3 d = vWorld - uCameraPos;
-    float fog = clamp((dot(d, d) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
-    c = mix(c, uFogColor, fog);
-#endif
-#ifdef FINISH
-    c = finishColor(c, gl_FragCoord.xy / uTargetSize);
-#endif
-    outColor = vec4(c, base.a);
-}
-)";
 
-const char* kDepthVertexBody = R"(
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
-)";
-
-const char* kDepthFragment = R"(
-void main() {}
-)";
-
-// The view ray of a perspective camera is linear in screen position, so it is made per corner
-// of the full-screen triangle and interpolated.
-const char* kSkyVertex = R"(
-uniform vec3 uRayX;
-uniform vec3 uRayY;
-uniform vec3 uRayZ;
-out vec3 vRay;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vRay = uRayX * p.x + uRayY * p.y + uRayZ;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec3 vRay;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec2 uTargetSize;
-out vec4 outColor;
-void main() {
-    float inv = inversesqrt(dot(vRay, vRay));
-    float y = vRay.y * inv;
-    // Square roots and repeated squaring stand in for pow(): much cheaper in software.
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, sqrt(y) * (1.1 - 0.1 * y)) : mix(uHorizon, uGround, sqrt(min(-y * 4.0, 1.0)));
-#ifdef SUN
-    float s = max(dot(vRay, uSunDir) * inv, 0.0);
-    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-    float s512 = s16 * s16;                  // s^32
-    s512 *= s512;                            // s^64
-    s512 *= s512;                            // s^128
-    s512 *= s512;                            // s^256
-    s512 *= s512;                            // s^512
-    c += uSunColor * (s512 * 2.5 + s16 * 0.16);
-#endif
-#ifdef FINISH
-    c = finishColor(c, gl_FragCoord.xy / uTargetSize);
-#endif
-    outColor = vec4(c, 1.0);
-}
-)";
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -434,15 +206,16 @@ SceneDrawer::SceneDrawer() = default;
 
 SceneDrawer::~SceneDrawer() = default;
 
-bool SceneDrawer::init(std::weak_ptr<const void> context, std::string& error) {
+bool SceneDrawer::init(std::weak_ptr<const void> context, const ShaderSources& sources, std::string& error) {
     context_ = std::move(context);
-    const std::string depthVertex = std::string(kInstanceInputs) + kDepthVertexBody;
+    sources_ = &sources;
+    const std::string depthVertex = sources.get("instance_inputs.glsl") + sources.get("shadow_depth.vert");
     // The lit variants are built when first needed; this one proves the source compiles.
     if (!litVariant(kLight | kFog | kFlat)) {
         error = litError_;
         return false;
     }
-    if (!depth_.build("shadow", depthVertex, kDepthFragment)) {
+    if (!depth_.build("shadow", depthVertex, sources.get("shadow_depth.frag"))) {
         error = depth_.error();
         return false;
     }
@@ -664,7 +437,8 @@ SceneDrawer::LitVariant* SceneDrawer::skyVariant(unsigned bits) {
     if (it != sky_.end()) return it->second.get();
     auto v = std::make_unique<LitVariant>();
     // Only the sky's soft gradient needs dithering against banding.
-    if (!v->program.build("sky", kSkyVertex, std::string(kFinishGlsl) + kSkyFragment, defines(bits) + "#define DITHER\n")) {
+    if (!v->program.build("sky", sources_->get("sky.vert"), sources_->get("finish.glsl") + sources_->get("sky.frag"),
+                          defines(bits) + "#define DITHER\n")) {
         litError_ = v->program.error();
         return nullptr;
     }
@@ -677,8 +451,9 @@ SceneDrawer::LitVariant* SceneDrawer::litVariant(unsigned bits) {
     auto it = lit_.find(bits);
     if (it != lit_.end()) return it->second.get();
     auto v = std::make_unique<LitVariant>();
-    const std::string fragment = std::string(kFinishGlsl) + kLitFragment;
-    if (!v->program.build("lit", std::string(kInstanceInputs) + kLitVertexBody, fragment, defines(bits))) {
+    const std::string vertex = sources_->get("instance_inputs.glsl") + sources_->get("lit.vert");
+    const std::string fragment = sources_->get("finish.glsl") + sources_->get("lit.frag");
+    if (!v->program.build("lit", vertex, fragment, defines(bits))) {
         litError_ = v->program.error();
         return nullptr;
     }

@@ -20,6 +20,7 @@ struct ColorFinish;
 class MaterialLibrary;
 class MeshLibrary;
 class MeshRenderer;
+class ShaderSources;
 class Texture2D;
 struct RenderStats;
 
@@ -60,8 +61,8 @@ public:
     SceneDrawer();
     ~SceneDrawer();
 
-    /// Builds the shaders; false with error set.
-    bool init(std::weak_ptr<const void> context, std::string& error);
+    /// Builds the shaders from sources, which must outlive the drawer; false with error set.
+    bool init(std::weak_ptr<const void> context, const ShaderSources& sources, std::string& error);
     /// Frees every GL object (call while the context is current).
     void release();
 
@@ -103,6 +104,7 @@ private:
     void uploadInstances(const std::vector<Item>& items);
 
     std::weak_ptr<const void> context_;
+    const ShaderSources* sources_ = nullptr;
     std::map<unsigned, std::unique_ptr<LitVariant>> lit_;
     std::string litError_;
     std::map<unsigned, std::unique_ptr<LitVariant>> sky_;
