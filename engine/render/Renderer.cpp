@@ -14,6 +14,7 @@
 #include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
+#include "engine/render/FrameView.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Image.h"

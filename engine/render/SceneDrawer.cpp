@@ -3,82 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <tuple>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/render/Camera.h"
 #include "engine/render/ColorFinish.h"
-#include "engine/render/DirectionalLight.h"
-#include "engine/render/Material.h"
+#include "engine/render/FacetedMesh.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshLibrary.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneDrawerItems.h"
 #include "engine/render/ShaderSources.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/GameObject.h"
 
 namespace fw {
-namespace {
-
-
-
-
-
-
-
-
-Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
-
-struct Planes {
-    Vec4 p[6];
-};
-
-Planes frustumPlanes(const Mat4& m) {
-    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    Planes out;
-    out.p[0] = row(3) + row(0);
-    out.p[1] = row(3) - row(0);
-    out.p[2] = row(3) + row(1);
-    out.p[3] = row(3) - row(1);
-    out.p[4] = row(3) + row(2);
-    out.p[5] = row(3) - row(2);
-    for (auto& p : out.p) p /= glm::length(Vec3(p));
-    return out;
-}
-
-bool sphereInside(const Planes& planes, const Vec3& c, float r) {
-    for (const auto& p : planes.p)
-        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-    return true;
-}
-
-// Whether a sphere swept from a to b can touch the inside of the planes.
-bool sweptSphereInside(const Planes& planes, const Vec3& a, const Vec3& b, float r) {
-    for (const auto& p : planes.p)
-        if (std::max(glm::dot(Vec3(p), a), glm::dot(Vec3(p), b)) + p.w < -r) return false;
-    return true;
-}
-
-// How far along the light a shadow is followed to see whether it falls into view: enough for
-// the tallest scenery on the ground under a low sun.
-constexpr float kShadowReach = 40;
-
-} // namespace
-
-// ---- data ----------------------------------------------------------------------------------
-
-struct SceneDrawer::GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    Vec3 centre{0, 0, 0};
-    float radius = 0;
-    std::vector<SubMesh> subMeshes;
-};
-
 namespace {
 
 void upload(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices,
@@ -107,100 +45,6 @@ void upload(const std::vector<MeshVertex>& vertices, const std::vector<std::uint
 }
 
 } // namespace
-
-FacetedMesh facetedCorners(const Mesh& mesh) {
-    FacetedMesh out;
-    out.vertices = mesh.vertices;
-    out.indices.reserve(mesh.indices.size());
-    std::vector<bool> taken(out.vertices.size(), false);
-    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        std::uint32_t tri[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
-        const Vec3 face = glm::cross(mesh.vertices.at(tri[1]).position - mesh.vertices.at(tri[0]).position,
-                                     mesh.vertices.at(tri[2]).position - mesh.vertices.at(tri[0]).position);
-        const float length = glm::length(face);
-        // The triangle ends at a corner no other triangle ends at (turning the corners keeps the
-        // winding): flat inputs come from a triangle's last corner. When all three are taken,
-        // the first is copied.
-        int lead = -1;
-        for (int k = 0; k < 3 && lead < 0; ++k)
-            if (!taken[tri[k]]) lead = k;
-        if (lead < 0) {
-            out.vertices.push_back(out.vertices[tri[0]]);
-            taken.push_back(false);
-            tri[0] = static_cast<std::uint32_t>(out.vertices.size() - 1);
-            lead = 0;
-        }
-        std::rotate(tri, tri + (lead + 1) % 3, tri + 3);
-        taken[tri[2]] = true;
-        if (length > 0) out.vertices[tri[2]].normal = face / length;
-        out.indices.insert(out.indices.end(), tri, tri + 3);
-    }
-    return out;
-}
-
-struct SceneDrawer::Instance {
-    float model[16];
-    float normal[9];
-    float color[4];
-    float tint[4];
-    float emission[4];   // w: 1 when the part receives shadows
-    float tiling[2];
-};
-
-struct SceneDrawer::Item {
-    GpuMesh* mesh = nullptr;
-    std::uint32_t first = 0, count = 0;
-    const Texture2D* mainTex = nullptr;
-    const Texture2D* mask = nullptr;
-    bool flat = true;
-    bool mirrored = false;
-    float depth = 0;
-    Instance instance{};
-
-    bool faceLit = false;
-    auto key() const { return std::tie(mesh, first, mainTex, mask, flat, faceLit, mirrored); }
-    bool sameRun(const Item& o) const { return key() == o.key(); }
-};
-
-FrameView makeFrameView(const Camera* camera, const DirectionalLight* light, float aspect) {
-    FrameView v;
-    v.aspect = aspect;
-    if (camera) {
-        v.view = camera->viewMatrix();
-        v.projection = camera->projectionMatrix(aspect);
-        const Transform& t = camera->transform();
-        v.cameraPosition = t.position();
-        v.cameraForward = t.forward();
-        v.nearClip = std::max(camera->nearClip, 1e-3f);
-        v.farClip = std::max(camera->farClip, v.nearClip * 1.001f);
-        v.fieldOfView = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
-        v.sky = camera->clearMode == ClearMode::Sky;
-        v.background = camera->backgroundColor;
-        v.skyTop = camera->skyTopColor;
-        v.skyHorizon = camera->skyHorizonColor;
-        v.ground = camera->groundColor;
-        v.fog = camera->fog && camera->fogEnd > camera->fogStart;
-        v.fogColor = camera->fogColor;
-        v.fogStart = camera->fogStart;
-        v.fogEnd = camera->fogEnd;
-    } else {
-        // No camera: a plain dark picture, as an engine without a camera shows.
-        v.projection = glm::perspectiveLH_NO(glm::radians(60.0f), aspect, 0.3f, 1000.0f);
-        v.sky = false;
-    }
-    v.viewProjection = v.projection * v.view;
-    if (light) {
-        v.light = true;
-        v.lightDirection = light->direction();
-        v.lightColor = rgb(light->color) * light->intensity;
-        v.ambientSky = rgb(light->ambientSky);
-        v.ambientGround = rgb(light->ambientGround);
-        v.shadows = light->shadows && light->shadowStrength > 0;
-        v.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
-        v.shadowDistance = std::max(light->shadowDistance, 1.0f);
-    }
-    return v;
-}
 
 SceneDrawer::SceneDrawer() = default;
 
@@ -281,132 +125,6 @@ const Texture2D* SceneDrawer::texture(MaterialLibrary& materials, const std::str
         it = textures_.emplace(name, std::move(t)).first;   // unknown names are remembered as none
     }
     return it->second.get();
-}
-
-void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibrary& meshes, MaterialLibrary& materials,
-                          const FrameView& view, const QualityLevel& level, RenderStats& stats) {
-    opaque_.clear();
-    transparent_.clear();
-    casters_.clear();
-    const Planes camera = frustumPlanes(view.viewProjection);
-
-    // The shadow map covers the part of the view up to shadowDistance: the sphere around that
-    // slice of the frustum, in steps of whole texels so that shadows do not crawl as the
-    // camera moves.
-    shadowsReady_ = false;
-    ++shadowFrame_;
-    shadowWrite_ = 1 - shadowWrite_;
-    ShadowMap& map = shadowMaps_[shadowWrite_];
-    Planes lightPlanes{};
-    if (view.light && view.shadows && map.fbo) {
-        const float farZ = std::min(view.shadowDistance, view.farClip);
-        const float ty = std::tan(glm::radians(view.fieldOfView) * 0.5f), tx = ty * view.aspect;
-        const Mat4 camToWorld = glm::inverse(view.view);
-        Vec3 corners[8];
-        int k = 0;
-        for (float z : {view.nearClip, farZ})
-            for (float sx : {-1.0f, 1.0f})
-                for (float sy : {-1.0f, 1.0f}) corners[k++] = Vec3(camToWorld * Vec4(sx * tx * z, sy * ty * z, z, 1));
-        Vec3 centre(0);
-        for (const auto& c : corners) centre += c / 8.0f;
-        float radius = 0;
-        for (const auto& c : corners) radius = std::max(radius, glm::length(c - centre));
-        radius = std::ceil(radius);
-        const Vec3 dir = view.lightDirection;
-        const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-        const Mat4 lightView = glm::lookAtLH(Vec3(0), dir, up);
-        Vec3 c = Vec3(lightView * Vec4(centre, 1));
-        const float texel = 2 * radius / static_cast<float>(shadowSize_);
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        const float behind = 80;   // casters between the light and the slice still cast
-        const Mat4 ortho = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - behind,
-                                           c.z + radius);
-        map.viewProjection = ortho * lightView;
-        map.texelWorld = texel;
-        lightPlanes = frustumPlanes(map.viewProjection);
-        shadowsReady_ = true;
-    }
-
-    for (MeshRenderer* r : renderers) {
-        if (!r->isRunning()) continue;
-        const Mesh* mesh = r->meshData();
-        if (!mesh || mesh->indices.empty()) continue;
-        GpuMesh* g = gpuMesh(mesh);
-        const Mat4 model = r->transform().localToWorld();
-        const glm::mat3 m3(model);
-        const float scale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
-        const Vec3 centre = Vec3(model * Vec4(g->centre, 1));
-        const float radius = g->radius * scale;
-        const bool visible = sphereInside(camera, centre, radius);
-        // A caster counts when it is in the map and its shadow can fall into the view.
-        const bool caster = shadowsReady_ && r->castShadows && sphereInside(lightPlanes, centre, radius) &&
-                            sweptSphereInside(camera, centre, centre + view.lightDirection * kShadowReach, radius);
-        if (!visible && !caster) {
-            stats.culled += static_cast<int>(g->subMeshes.size());
-            continue;
-        }
-        const bool mirrored = glm::determinant(m3) < 0;
-        const Mesh* coarse = r->coarseMeshData();
-        if (caster) {
-            // Shadows are drawn from the coarse cut of the mesh: only their outline matters.
-            GpuMesh* gs = gpuMesh(coarse ? coarse : mesh);
-            for (const SubMesh& s : gs->subMeshes) {
-                const Material& mat = r->drawnMaterial(s.slot);
-                if (!mat.castShadows || mat.transparent) continue;
-                Item it;
-                it.mesh = gs;
-                it.first = s.firstIndex;
-                it.count = s.indexCount;
-                it.mirrored = mirrored;
-                std::memcpy(it.instance.model, glm::value_ptr(model), sizeof(it.instance.model));
-                casters_.push_back(it);
-            }
-        }
-        if (!visible) {
-            stats.culled += static_cast<int>(g->subMeshes.size());
-            continue;
-        }
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(m3));
-        const float depth = glm::dot(centre - view.cameraPosition, view.cameraForward);
-        // The coarse cut has the same parts in the same material slots, only fewer triangles.
-        const Mesh* drawnMesh = level.coarseMeshes && coarse ? coarse : mesh;
-        GpuMesh* drawn = gpuMesh(drawnMesh);
-        for (const SubMesh& s : drawn->subMeshes) {
-            const Material& mat = r->drawnMaterial(s.slot);
-            Item it;
-            // Faceted corners keep the triangles in their order, so the part's range stays.
-            it.faceLit = level.faceLighting && mat.flat;
-            it.mesh = it.faceLit ? gpuMesh(drawnMesh, true) : drawn;
-            it.first = s.firstIndex;
-            it.count = s.indexCount;
-            it.mainTex = texture(materials, mat.mainTexture());
-            it.mask = texture(materials, mat.getTexture("_mask3"));
-            it.flat = mat.flat && !it.faceLit;
-            it.mirrored = mirrored;
-            it.depth = depth;
-            std::memcpy(it.instance.model, glm::value_ptr(model), sizeof(it.instance.model));
-            std::memcpy(it.instance.normal, glm::value_ptr(normalMatrix), sizeof(it.instance.normal));
-            const Color c = mat.color(), t = mat.getColor("_TintColor");
-            const Color e = mat.hasProperty("_EmissionColor") ? mat.getColor("_EmissionColor") : Color{0, 0, 0, 0};
-            const float color[4] = {c.r, c.g, c.b, c.a}, tint[4] = {t.r, t.g, t.b, t.a};
-            const float emission[4] = {e.r, e.g, e.b, r->receiveShadows ? 1.0f : 0.0f};
-            std::memcpy(it.instance.color, color, sizeof(color));
-            std::memcpy(it.instance.tint, tint, sizeof(tint));
-            std::memcpy(it.instance.emission, emission, sizeof(emission));
-            it.instance.tiling[0] = mat.tiling.x;
-            it.instance.tiling[1] = mat.tiling.y;
-            (mat.transparent ? transparent_ : opaque_).push_back(it);
-        }
-    }
-    // Opaque parts by run, near ones first inside a run (the depth test then saves shading);
-    // transparent ones far to near.
-    std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        if (a.key() != b.key()) return a.key() < b.key();
-        return a.depth < b.depth;
-    });
-    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) { return a.key() < b.key(); });
-    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 }
 
 void SceneDrawer::uploadInstances(const std::vector<Item>& items) {
@@ -549,73 +267,6 @@ void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, Rend
     glFrontFace(GL_CCW);
 }
 
-void SceneDrawer::releaseShadowMaps() {
-    for (ShadowMap& map : shadowMaps_) {
-        if (map.fbo) glDeleteFramebuffers(1, &map.fbo);
-        if (map.texture) glDeleteTextures(1, &map.texture);
-        map = ShadowMap{};
-    }
-}
-
-void SceneDrawer::prepareShadowMap(int size, bool smooth) {
-    if (size == shadowSize_ && smooth == shadowSmooth_) return;
-    shadowSmooth_ = smooth;
-    releaseShadowMaps();
-    shadowSize_ = size;
-    shadowsReady_ = false;
-    if (size <= 0) return;
-    GLint previous = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    for (ShadowMap& map : shadowMaps_) makeShadowMap(map, size, smooth);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-}
-
-void SceneDrawer::makeShadowMap(ShadowMap& map, int size, bool smooth) {
-    glGenTextures(1, &map.texture);
-    glBindTexture(GL_TEXTURE_2D, map.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // A smooth map compares four texels per lookup and blends them; a hard one compares one.
-    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    // Beyond the map's edge the depth is "far", so nothing there is in shadow.
-    const float border[4] = {1, 1, 1, 1};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &map.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-}
-
-void SceneDrawer::drawShadows(RenderStats& stats) {
-    const int size = shadowSize_;
-    ShadowMap& map = shadowMaps_[shadowWrite_];
-    if (!shadowsReady_ || !map.fbo) return;
-    map.frame = shadowFrame_;
-    GLint previous = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
-    glViewport(0, 0, size, size);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LEQUAL);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    depth_.use();
-    glUniformMatrix4fv(depth_.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(map.viewProjection));
-    drawRuns(casters_, true, stats);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-}
-
 void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish, int width,
                             int height, bool lateShadows, RenderStats& stats) {
     glEnable(GL_DEPTH_TEST);
@@ -643,38 +294,11 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, co
     glBindTexture(GL_TEXTURE_2D, shadowMaps_[shadowRead_].texture);
     drawRuns(opaque_, false, stats);
 
-    {
-        // The sky, or the plain background colour drawn the same way so that it gets the same
-        // finish, fills every pixel no mesh covered.
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        if (LitVariant* sky = skyVariant(finishBits | (view.light && view.sky ? kSun : 0u))) {
-            const ShaderProgram& p = sky->program;
-            p.use();
-            // The world rays through the screen's right edge, top edge and centre.
-            const glm::mat3 camToWorld = glm::mat3(glm::inverse(view.view));
-            const float ty = std::tan(glm::radians(view.fieldOfView) * 0.5f), tx = ty * view.aspect;
-            const Vec3 rayX = camToWorld * Vec3(tx, 0, 0), rayY = camToWorld * Vec3(0, ty, 0), rayZ = camToWorld * Vec3(0, 0, 1);
-            glUniform3fv(p.uniform("uRayX"), 1, glm::value_ptr(rayX));
-            glUniform3fv(p.uniform("uRayY"), 1, glm::value_ptr(rayY));
-            glUniform3fv(p.uniform("uRayZ"), 1, glm::value_ptr(rayZ));
-            const Color top = view.sky ? view.skyTop : view.background;
-            const Color horizon = view.sky ? view.skyHorizon : view.background;
-            const Color ground = view.sky ? view.ground : view.background;
-            glUniform3f(p.uniform("uTop"), top.r, top.g, top.b);
-            glUniform3f(p.uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
-            glUniform3f(p.uniform("uGround"), ground.r, ground.g, ground.b);
-            const Vec3 sunDir = -view.lightDirection;
-            glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
-            glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(view.lightColor));
-            glUniform2f(p.uniform("uTargetSize"), targetSize_.x, targetSize_.y);
-            if (finish) setFinishUniforms(p.id(), *finish, targetSize_.x, targetSize_.y);
-            glBindVertexArray(skyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            glBindVertexArray(0);
-            stats.drawCalls++;
-        }
-    }
+    // The sky, or the plain background colour drawn the same way so that it gets the same
+    // finish, fills every pixel no mesh covered.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    drawSky(view, finish, finishBits, stats);
 
     if (!transparent_.empty()) {
         glEnable(GL_CULL_FACE);
@@ -688,6 +312,35 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, co
     glDisable(GL_CULL_FACE);
     view_ = nullptr;
     finish_ = nullptr;
+}
+
+void SceneDrawer::drawSky(const FrameView& view, const ColorFinish* finish, unsigned finishBits, RenderStats& stats) {
+    LitVariant* sky = skyVariant(finishBits | (view.light && view.sky ? kSun : 0u));
+    if (!sky) return;
+    const ShaderProgram& p = sky->program;
+    p.use();
+    // The world rays through the screen's right edge, top edge and centre.
+    const glm::mat3 camToWorld = glm::mat3(glm::inverse(view.view));
+    const float ty = std::tan(glm::radians(view.fieldOfView) * 0.5f), tx = ty * view.aspect;
+    const Vec3 rayX = camToWorld * Vec3(tx, 0, 0), rayY = camToWorld * Vec3(0, ty, 0), rayZ = camToWorld * Vec3(0, 0, 1);
+    glUniform3fv(p.uniform("uRayX"), 1, glm::value_ptr(rayX));
+    glUniform3fv(p.uniform("uRayY"), 1, glm::value_ptr(rayY));
+    glUniform3fv(p.uniform("uRayZ"), 1, glm::value_ptr(rayZ));
+    const Color top = view.sky ? view.skyTop : view.background;
+    const Color horizon = view.sky ? view.skyHorizon : view.background;
+    const Color ground = view.sky ? view.ground : view.background;
+    glUniform3f(p.uniform("uTop"), top.r, top.g, top.b);
+    glUniform3f(p.uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
+    glUniform3f(p.uniform("uGround"), ground.r, ground.g, ground.b);
+    const Vec3 sunDir = -view.lightDirection;
+    glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
+    glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(view.lightColor));
+    glUniform2f(p.uniform("uTargetSize"), targetSize_.x, targetSize_.y);
+    if (finish) setFinishUniforms(p.id(), *finish, targetSize_.x, targetSize_.y);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    stats.drawCalls++;
 }
 
 } // namespace fw

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/FrameView.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Quality.h"
 #include "engine/render/ShaderProgram.h"
 
 namespace fw {
 
-class Camera;
-class DirectionalLight;
 struct ColorFinish;
 class MaterialLibrary;
 class MeshLibrary;
@@ -23,38 +23,6 @@ class MeshRenderer;
 class ShaderSources;
 class Texture2D;
 struct RenderStats;
-
-/// What a frame is seen with: the main camera and the main light, resolved.
-struct FrameView {
-    Mat4 view{1}, projection{1}, viewProjection{1};
-    Vec3 cameraPosition{0, 0, 0};
-    Vec3 cameraForward{0, 0, 1};
-    float nearClip = 0.3f, farClip = 1000, fieldOfView = 60, aspect = 16.0f / 9.0f;
-    bool sky = true;
-    Color background{0, 0, 0, 1}, skyTop{}, skyHorizon{}, ground{};
-    bool fog = false;
-    Color fogColor{};
-    float fogStart = 0, fogEnd = 1;
-
-    bool light = false;
-    Vec3 lightDirection{0, -1, 0};
-    Vec3 lightColor{1, 1, 1};                                 // colour × intensity
-    Vec3 ambientSky{0.4f, 0.4f, 0.4f}, ambientGround{0.3f, 0.3f, 0.3f};
-    bool shadows = false;
-    float shadowStrength = 0.75f, shadowDistance = 60;
-};
-
-/// A view from the main camera and light of a runtime (defaults when there is none).
-FrameView makeFrameView(const Camera* camera, const DirectionalLight* light, float aspect);
-
-/// A mesh's triangles, in the same order, each ending at a corner that no other triangle ends
-/// at and that carries the triangle's face normal (corners are copied where needed): drawn
-/// with flat inputs (taken from the last corner), every triangle is lit as its face.
-struct FacetedMesh {
-    std::vector<MeshVertex> vertices;
-    std::vector<std::uint32_t> indices;
-};
-FacetedMesh facetedCorners(const Mesh& mesh);
 
 class SceneDrawer {
 public:
@@ -87,6 +55,14 @@ private:
     struct Item;
     struct Instance;
     GpuMesh* gpuMesh(const Mesh* mesh, bool faceted = false);
+    // Collecting (SceneCollect.cpp).
+    void collectRenderer(MeshRenderer& r, MaterialLibrary& materials, const FrameView& view, const QualityLevel& level,
+                         const Frustum& camera, const Frustum& light, RenderStats& stats);
+    void addCasters(MeshRenderer& r, const Mat4& model, bool mirrored);
+    void addDrawn(MeshRenderer& r, MaterialLibrary& materials, const QualityLevel& level, const Mat4& model,
+                  float depth, bool mirrored);
+    // The shadow maps (SceneShadows.cpp): this frame's map fitted to the view; its frustum.
+    Frustum fitShadowMap(const FrameView& view);
     const Texture2D* texture(MaterialLibrary& materials, const std::string& name);
     struct LitVariant {
         ShaderProgram program;
@@ -101,6 +77,7 @@ private:
     LitVariant* skyVariant(unsigned bits);
     bool useLit(unsigned runBits);
     void drawRuns(const std::vector<Item>& items, bool shadowPass, RenderStats& stats);
+    void drawSky(const FrameView& view, const ColorFinish* finish, unsigned finishBits, RenderStats& stats);
     void uploadInstances(const std::vector<Item>& items);
 
     std::weak_ptr<const void> context_;

@@ -11,7 +11,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshLibrary.h"
-#include "engine/render/SceneDrawer.h"
+#include "engine/render/FacetedMesh.h"
 
 using fw::Mesh;
 using fw::Vec3;
