@@ -88,11 +88,9 @@ int usageError(std::ostream& err, std::string_view message) {
     return 2;
 }
 
-} // namespace
-
-int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string_view> words;
-    std::optional<std::string> path;
+// Splits the words from the options; the status to stop with on --help or a bad option.
+std::optional<int> readOptions(const std::vector<std::string>& args, std::vector<std::string_view>& words,
+                               std::optional<std::string>& path, std::ostream& out, std::ostream& err) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
@@ -114,15 +112,17 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
     if (path && path->empty()) return usageError(err, "--prefs needs a file");
     if (words.empty()) return usageError(err, "no command given");
+    return std::nullopt;
+}
 
-    // Check the whole command before opening anything, so that a typo creates no file.
+// Checks the whole command before anything is opened, so that a typo creates no file; the
+// status to stop with when the words are wrong.
+std::optional<int> checkCommand(const std::vector<std::string_view>& words, ParsedValue& value, std::ostream& err) {
     const std::string_view command = words[0];
     const std::size_t operands = words.size() - 1;
     auto wrongCount = [&](std::string_view form) {
-        return usageError(err, "wrong number of words for " + std::string(command) + " (" +
-                                   std::string(form) + ")");
+        return usageError(err, "wrong number of words for " + std::string(command) + " (" + std::string(form) + ")");
     };
-    ParsedValue value;
     if (command == "list" || command == "clear") {
         if (operands != 0) return wrongCount(command);
     } else if (command == "get") {
@@ -136,6 +136,50 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     } else {
         return usageError(err, "unknown command \"" + std::string(command) + "\"");
     }
+    return std::nullopt;
+}
+
+void list(Preferences& store, std::ostream& out) {
+    for (const PrefEntry& e : store.entries())
+        out << escapeInvalidUtf8(escaped(e.key)) << '\t' << kindName(e.kind) << '\t'
+            << escapeInvalidUtf8(escaped(e.valueText())) << '\n';
+}
+
+int get(Preferences& store, std::string_view key, const std::string& file, std::ostream& out, std::ostream& err) {
+    int status = 1;
+    for (const PrefEntry& e : store.entries()) {
+        if (e.key == key) {
+            out << escapeInvalidUtf8(e.valueText()) << '\n';
+            status = 0;
+        }
+    }
+    if (status) err << "freewheel prefs: no key \"" << escapeInvalidUtf8(key) << "\" in " << escapeInvalidUtf8(file) << "\n";
+    return status;
+}
+
+void set(Preferences& store, const std::string& key, const PrefEntry& value) {
+    switch (value.kind) {
+    case PrefEntry::Kind::Int:
+        store.setInt(key, value.i);
+        break;
+    case PrefEntry::Kind::Float:
+        store.setFloat(key, value.f);
+        break;
+    case PrefEntry::Kind::String:
+        store.setString(key, value.s);
+        break;
+    }
+}
+
+} // namespace
+
+int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string_view> words;
+    std::optional<std::string> path;
+    if (const auto stop = readOptions(args, words, path, out, err)) return *stop;
+    ParsedValue value;
+    if (const auto stop = checkCommand(words, value, err)) return *stop;
+    const std::string_view command = words[0];
 
     const std::string file = path ? *path : defaultPrefsPath();
     // Only `set` makes a store; the others find nothing in a file that is not there, and must not
@@ -164,35 +208,14 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
 
     int status = 0;
-    if (command == "list") {
-        for (const PrefEntry& e : store->entries())
-            out << escapeInvalidUtf8(escaped(e.key)) << '\t' << kindName(e.kind) << '\t'
-                << escapeInvalidUtf8(escaped(e.valueText())) << '\n';
-    } else if (command == "get") {
-        status = 1;
-        for (const PrefEntry& e : store->entries()) {
-            if (e.key == words[1]) {
-                out << escapeInvalidUtf8(e.valueText()) << '\n';
-                status = 0;
-            }
-        }
-        if (status) err << "freewheel prefs: no key \"" << escapeInvalidUtf8(words[1]) << "\" in " << escapeInvalidUtf8(file) << "\n";
-    } else if (command == "clear") {
+    if (command == "list")
+        list(*store, out);
+    else if (command == "get")
+        status = get(*store, words[1], file, out, err);
+    else if (command == "clear")
         store->deleteAll();
-    } else {
-        const std::string key(words[1]);
-        switch (value.entry.kind) {
-        case PrefEntry::Kind::Int:
-            store->setInt(key, value.entry.i);
-            break;
-        case PrefEntry::Kind::Float:
-            store->setFloat(key, value.entry.f);
-            break;
-        case PrefEntry::Kind::String:
-            store->setString(key, value.entry.s);
-            break;
-        }
-    }
+    else
+        set(*store, std::string(words[1]), value.entry);
     // The store reports a failed read or write in the log.
     if (reported < log.lines().size()) {
         printLog();
