@@ -10,7 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/program/Platform.h"
-#include "engine/reflect/AssetStore.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "game/GameSetup.h"
