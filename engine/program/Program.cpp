@@ -342,49 +342,41 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
 
 namespace {
 
-int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && args[0] == "prefs")
-        return runPrefsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+// ---- the run, step by step ------------------------------------------------------------------
 
-    ProgramOptions opt;
+// What a run is played from, read before anything starts so that a bad one is told at once.
+struct RunInputs {
+    std::unique_ptr<ReplaySession> replay;       // recording this ride, or playing a kept one
+    std::unique_ptr<InputScriptPlayer> script;   // --input
+};
+
+// The replay and the script; the exit status when one of them is bad.
+std::optional<int> readRunInputs(ProgramOptions& opt, RunInputs& in) {
+    // A replay stands for the options it recorded.
     try {
-        opt = parseProgramOptions(args);
-    } catch (const std::invalid_argument& e) {
-        std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n" << usage();
-        return 2;
-    }
-    if (opt.help || opt.version) {
-        std::cout << (opt.help ? usage() : versionLine() + "\n");
-        return 0;
-    }
-    // A replay stands for the options it recorded; a bad one is told before anything starts.
-    std::unique_ptr<ReplaySession> replay;
-    try {
-        replay = opt.replay.empty() ? ReplaySession::record(opt.prefs.empty() ? defaultPrefsPath() : opt.prefs, opt.prefs.empty())
-                                    : ReplaySession::play(opt.replay);
-        if (replay->playing()) startAsKept(replay->kept(), opt);
+        in.replay = opt.replay.empty()
+                        ? ReplaySession::record(opt.prefs.empty() ? defaultPrefsPath() : opt.prefs, opt.prefs.empty())
+                        : ReplaySession::play(opt.replay);
+        if (in.replay->playing()) startAsKept(in.replay->kept(), opt);
     } catch (const ReplayError& e) {
         std::cerr << "freewheel: --replay: " << escapeInvalidUtf8(e.what()) << "\n";
         return 1;
     }
-    // The script is part of the command line: a bad one is told before anything starts.
-    std::unique_ptr<InputScriptPlayer> script;
+    // The script is part of the command line.
     if (!opt.input.empty()) {
         try {
-            script = std::make_unique<InputScriptPlayer>(loadInputScript(opt.input));
+            in.script = std::make_unique<InputScriptPlayer>(loadInputScript(opt.input));
         } catch (const std::exception& e) {
             std::cerr << "freewheel: --input: " << escapeInvalidUtf8(e.what()) << "\n";
             return 2;
         }
     }
+    return std::nullopt;
+}
 
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-
-    const std::optional<std::string> assets = dataFolder(opt.assets);
-    if (!assets) return 1;
-    Runtime rt(*assets);
+// The runtime's services as the command line asks: the log file, the screen, the seed, the
+// store, the device and its clock, the host.
+void setUpRuntime(Runtime& rt, const ProgramOptions& opt, const GameHooks& game, const std::vector<std::string>& args) {
     keepLogFile(rt.log(), args);
     rt.setHeadless(opt.headless);
     rt.setDeveloperMode(opt.developer);
@@ -392,64 +384,76 @@ int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve
     rt.screen().height = opt.height;
     if (opt.seed) rt.random().seed(*opt.seed);
     rt.setPrefs(SqlitePreferences::open(opt.prefs.empty() ? defaultPrefsPath() : opt.prefs, rt.log()));
-    {
-        auto device = std::make_unique<DesktopDevice>();
-        device->setHeadless(opt.headless);
-        rt.setDevice(std::move(device));
-    }
+    auto device = std::make_unique<DesktopDevice>();
+    device->setHeadless(opt.headless);
+    rt.setDevice(std::move(device));
     if (!opt.clock.empty()) rt.device().clock().startAt(*LocalClock::parse(opt.clock));
     if (game.makeHost) rt.setHost(game.makeHost(rt));
-    ReplaySession& session = static_cast<ReplaySession&>(rt.addSystem(std::move(replay)));
-    session.attach(rt, opt.seed, opt.scene, game.privatePrefs);
-    {
-        ServiceSettings services = ServiceSettings::load(rt.assets().path("services.json").string(), rt.log());
-        if (!opt.services.empty()) services.verificationBase = services.playRecordBase = opt.services;
-        if (!opt.appcode.empty()) services.appcode = opt.appcode;
-        auto& http = static_cast<HttpClient&>(rt.addSystem(std::make_unique<HttpClient>(std::move(services), &rt.log())));
-        session.attachServices(http);
+}
+
+// The web services' client, where services.json and the command line point it; the replay
+// keeps (or plays back) its answers.
+void addServices(Runtime& rt, ReplaySession& session, const ProgramOptions& opt) {
+    ServiceSettings services = ServiceSettings::load(rt.assets().path("services.json").string(), rt.log());
+    if (!opt.services.empty()) services.verificationBase = services.playRecordBase = opt.services;
+    if (!opt.appcode.empty()) services.appcode = opt.appcode;
+    auto& http = static_cast<HttpClient&>(rt.addSystem(std::make_unique<HttpClient>(std::move(services), &rt.log())));
+    session.attachServices(http);
+}
+
+// A scripted call as the ride makes it: buttons, typing, and the host calling the game.
+void runScriptCall(Runtime& rt, const GameHooks& game, const ScriptCall& c) {
+    switch (c.kind) {
+    case ScriptCall::Kind::ButtonDown: scriptButton(rt, c.name, true); break;
+    case ScriptCall::Kind::ButtonUp: scriptButton(rt, c.name, false); break;
+    case ScriptCall::Kind::Text: scriptText(rt, c.name, c.text); break;
+    case ScriptCall::Kind::Host: {
+        if (game.hostCallsGame) {
+            game.hostCallsGame(rt, c.name, c.text, c.arg.value_or(""));
+            break;
+        }
+        GameObject* target = rt.find(c.name);
+        if (!target || !target->sendMessage(c.text, c.arg.value_or("")))
+            rt.log().write("Host call " + c.name + "." + c.text + " found no receiver");
+        break;
     }
+    }
+}
 
-    registerPlatformComponents(rt.classes());
-    if (game.registerComponents) game.registerComponents(rt.classes());
-
-    rt.onInputRead = [&](Runtime& r) {
+// The input step's sources: the window's events, the kept ride's and the script's, every scripted
+// call passing through the replay.
+void feedInput(Runtime& rt, ReplaySession& session, InputScriptPlayer* script, const ProgramOptions& opt,
+               const GameHooks& game) {
+    rt.onInputRead = [&opt, &session, script](Runtime& r) {
         if (!opt.headless) pumpPlatformEvents(r);
         session.feed(r);
         if (script) script->update(r.time().unscaledTime(), r.input());
     };
-    session.runScript = [&](const ScriptCall& c) {
-        switch (c.kind) {
-        case ScriptCall::Kind::ButtonDown: scriptButton(rt, c.name, true); break;
-        case ScriptCall::Kind::ButtonUp: scriptButton(rt, c.name, false); break;
-        case ScriptCall::Kind::Text: scriptText(rt, c.name, c.text); break;
-        case ScriptCall::Kind::Host: {
-            if (game.hostCallsGame) {
-                game.hostCallsGame(rt, c.name, c.text, c.arg.value_or(""));
-                break;
-            }
-            GameObject* target = rt.find(c.name);
-            if (!target || !target->sendMessage(c.text, c.arg.value_or("")))
-                rt.log().write("Host call " + c.name + "." + c.text + " found no receiver");
-            break;
-        }
-        }
+    session.runScript = [&rt, &game](const ScriptCall& c) { runScriptCall(rt, game, c); };
+    if (!script) return;
+    using K = ScriptCall::Kind;
+    script->onButtonDown = [&session](const std::string& name) { session.script({K::ButtonDown, name, {}, {}}); };
+    script->onButtonUp = [&session](const std::string& name) { session.script({K::ButtonUp, name, {}, {}}); };
+    script->onText = [&session](const std::string& name, const std::string& text) {
+        session.script({K::Text, name, text, {}});
     };
-    if (script) {
-        using K = ScriptCall::Kind;
-        script->onButtonDown = [&](const std::string& name) { session.script({K::ButtonDown, name, {}, {}}); };
-        script->onButtonUp = [&](const std::string& name) { session.script({K::ButtonUp, name, {}, {}}); };
-        script->onText = [&](const std::string& name, const std::string& text) { session.script({K::Text, name, text, {}}); };
-        script->onHost = [&](const std::string& object, const std::string& method, const std::optional<std::string>& arg) {
-            session.script({K::Host, object, method, arg});
-        };
-    }
+    script->onHost = [&session](const std::string& object, const std::string& method,
+                                const std::optional<std::string>& arg) { session.script({K::Host, object, method, arg}); };
+}
 
+// What a benchmark measures of each frame.
+struct FrameTimes {
     // Process CPU time adds up the software rasteriser's threads; the main thread's is the game's.
-    std::vector<double> frameWall, frameCpu, frameThreadCpu;
+    std::vector<double> wall, cpu, threadCpu;
     // From the process's start (loading the program and its libraries included) to the end of
     // its first frame: the moment it was presented, before any wait for the frame rate.
     double firstFrameMs = 0;
-    int code = 0;
+};
+
+// The platform, the start scene and the frames until the time is up, the player quits or a
+// kept ride ends; the exit status.
+int runFrames(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, const GameHooks& game,
+              MemoryReserve& reserve, FrameTimes& times) {
     try {
         // Setting up reads asset files (sounds, materials, meshes) as the scenes do: the same
         // errors end the run the same way.
@@ -482,24 +486,42 @@ int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve
             const double t0 = opt.benchmark ? cpuSeconds(CLOCK_THREAD_CPUTIME_ID) : 0;
             rt.runFrame(dt);
             reserve.check();
-            if (firstFrameMs == 0) firstFrameMs = msSinceProcessStart(firstPresentedAt(rt).value_or(Clock::now()));
+            if (times.firstFrameMs == 0)
+                times.firstFrameMs = msSinceProcessStart(firstPresentedAt(rt).value_or(Clock::now()));
             if (opt.benchmark) {
-                frameWall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
-                frameCpu.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0) * 1000.0);
-                frameThreadCpu.push_back((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0) * 1000.0);
+                times.wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
+                times.cpu.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0) * 1000.0);
+                times.threadCpu.push_back((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0) * 1000.0);
             }
         }
     } catch (const LoadError& e) {
         std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n";
         rt.log().write(std::string("Load error: ") + e.what());
-        code = 1;
+        return 1;
     } catch (const std::exception& e) {
         reserve.refill(); // out of memory: the reserve went to get here
         std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n";
         rt.log().write(std::string("Error: ") + e.what());
-        code = 1;
+        return 1;
     }
+    return 0;
+}
 
+nlohmann::json benchmarkFigures(const FrameTimes& t) {
+    return {{"frames", t.wall.size()},
+            {"wallMedianMs", percentile(t.wall, 0.5)},
+            {"wallP99Ms", percentile(t.wall, 0.99)},
+            {"wallMaxMs", percentile(t.wall, 1.0)},
+            {"cpuMedianMs", percentile(t.cpu, 0.5)},
+            {"cpuP99Ms", percentile(t.cpu, 0.99)},
+            {"mainThreadCpuMedianMs", percentile(t.threadCpu, 0.5)},
+            {"mainThreadCpuP99Ms", percentile(t.threadCpu, 0.99)},
+            {"firstFrameMs", t.firstFrameMs}};
+}
+
+// The screenshot, the kept ride and the report, after the frames; the exit status.
+int finishRun(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, const GameHooks& game,
+              MemoryReserve& reserve, const FrameTimes& times, int code) {
     if (code == 0 && !opt.screenshot.empty() && !savePlatformScreenshot(rt, opt.screenshot)) {
         std::cerr << "freewheel: could not write the screenshot " << opt.screenshot << "\n";
         code = 1;
@@ -514,17 +536,8 @@ int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve
         nlohmann::json report = !opt.report.empty() ? buildReport(rt, game) : std::move(stats);
         reserve.check();
         if (opt.benchmark) {
-            nlohmann::json b = {{"frames", frameWall.size()},
-                                {"wallMedianMs", percentile(frameWall, 0.5)},
-                                {"wallP99Ms", percentile(frameWall, 0.99)},
-                                {"wallMaxMs", percentile(frameWall, 1.0)},
-                                {"cpuMedianMs", percentile(frameCpu, 0.5)},
-                                {"cpuP99Ms", percentile(frameCpu, 0.99)},
-                                {"mainThreadCpuMedianMs", percentile(frameThreadCpu, 0.5)},
-                                {"mainThreadCpuP99Ms", percentile(frameThreadCpu, 0.99)},
-                                {"firstFrameMs", firstFrameMs}};
-            report["benchmark"] = b;
-            std::cout << "benchmark: " << b.dump() << "\n";
+            report["benchmark"] = benchmarkFigures(times);
+            std::cout << "benchmark: " << report["benchmark"].dump() << "\n";
         }
         if (!opt.report.empty()) {
             std::ofstream out(opt.report);
@@ -535,10 +548,49 @@ int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve
             }
         }
     } catch (const std::bad_alloc&) {
-        std::cerr << "freewheel: not enough memory for the report" << (opt.report.empty() ? "" : " " + opt.report) << "\n";
+        std::cerr << "freewheel: not enough memory for the report" << (opt.report.empty() ? "" : " " + opt.report)
+                  << "\n";
         code = 1;
     }
     return code;
+}
+
+int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "prefs")
+        return runPrefsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+
+    ProgramOptions opt;
+    try {
+        opt = parseProgramOptions(args);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n" << usage();
+        return 2;
+    }
+    if (opt.help || opt.version) {
+        std::cout << (opt.help ? usage() : versionLine() + "\n");
+        return 0;
+    }
+    RunInputs in;
+    if (const auto stop = readRunInputs(opt, in)) return *stop;
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+
+    const std::optional<std::string> assets = dataFolder(opt.assets);
+    if (!assets) return 1;
+    Runtime rt(*assets);
+    setUpRuntime(rt, opt, game, args);
+    ReplaySession& session = static_cast<ReplaySession&>(rt.addSystem(std::move(in.replay)));
+    session.attach(rt, opt.seed, opt.scene, game.privatePrefs);
+    addServices(rt, session, opt);
+    registerPlatformComponents(rt.classes());
+    if (game.registerComponents) game.registerComponents(rt.classes());
+    feedInput(rt, session, in.script.get(), opt, game);
+
+    FrameTimes times;
+    const int code = runFrames(rt, session, opt, game, reserve, times);
+    return finishRun(rt, session, opt, game, reserve, times, code);
 }
 
 } // namespace
