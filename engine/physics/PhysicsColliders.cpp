@@ -18,7 +18,8 @@ ColliderSettings settingsOf(const Collider& c) {
 // A collider's pose in the world: its object's rotation, at its centre. Most colliders sit at
 // their object's origin, whose world position the transform keeps while the object only turns.
 btTransform poseOf(const Transform& t, const Vec3& center) {
-    return btTransform(toBt(t.rotation()), toBt(center == Vec3(0, 0, 0) ? t.position() : t.transformPoint(center)));
+    return btTransform(toBt(t.rotation()),
+                       toBt(center == Vec3(0, 0, 0) ? t.position() : t.transformPoint(center)));
 }
 
 // A body's centre-of-mass frame: its object's rotation, at the centre of mass.
@@ -92,8 +93,7 @@ void PhysicsWorld::Impl::place(ColliderRecord& r) {
     if (!r.owner) {
         r.placement = Placement::Static;
         makeObject(r, btCollisionObject::CF_STATIC_OBJECT,
-                   r.settings.isTrigger ? kStaticTriggerGroup : kStaticGroup,
-                   poseOf(t, r.settings.center));
+                   r.settings.isTrigger ? kStaticTriggerGroup : kStaticGroup, poseOf(t, r.settings.center));
         r.object->setActivationState(ISLAND_SLEEPING);
         r.stamp = t.worldChangeStamp();
         return;
@@ -162,8 +162,9 @@ void PhysicsWorld::Impl::syncColliders() {
             }
             // A sphere turning about its centre (a spinning coin) is the same sphere to Bullet.
             if (r.settings.shape.kind == ColliderShape::Kind::Sphere &&
-                toBt(r.settings.center == Vec3(0, 0, 0) ? t.position() : t.transformPoint(r.settings.center)) ==
-                    r.object->getWorldTransform().getOrigin())
+                toBt(r.settings.center == Vec3(0, 0, 0)
+                         ? t.position()
+                         : t.transformPoint(r.settings.center)) == r.object->getWorldTransform().getOrigin())
                 continue;
             r.object->setWorldTransform(poseOf(t, r.settings.center));
             world.updateSingleAabb(r.object.get());

@@ -32,8 +32,8 @@ btVector3 startVelocityAt(const btCollisionObject* o, const btVector3& point) {
 
 } // namespace
 
-void PhysicsWorld::Impl::storeGround(WheelCollider& w, const WheelGround& g, float load, const btVector3& forward,
-                                      const btVector3& side) {
+void PhysicsWorld::Impl::storeGround(WheelCollider& w, const WheelGround& g, float load,
+                                     const btVector3& forward, const btVector3& side) {
     const float travel = std::max(w.suspensionDistance, 0.0f);
     w.grounded_ = g.grounded;
     w.extension_ = g.grounded ? std::clamp(travel - g.compression, 0.0f, travel) : travel;
@@ -167,8 +167,7 @@ void PhysicsWorld::Impl::collectContacts() {
         const btVector3 at = p.getPositionWorldOnB();
         c.point = toVec(at);
         c.normal = toVec(p.m_normalWorldOnB);
-        c.relativeVelocity =
-            toVec(startVelocityAt(m->getBody1(), at) - startVelocityAt(m->getBody0(), at));
+        c.relativeVelocity = toVec(startVelocityAt(m->getBody1(), at) - startVelocityAt(m->getBody0(), at));
         found.push_back(c);
     }
     for (const PartGap& g : dispatcher.triggerParts()) {

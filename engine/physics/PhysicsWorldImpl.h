@@ -90,7 +90,8 @@ struct PhysicsWorld::Impl {
         float radius = 0, travel = 0;
         const btCollisionObject* body = nullptr;
         WheelGround ground;
-        bool holds(std::uint64_t e, const WheelMount& m, const WheelCollider& w, const btCollisionObject& b) const {
+        bool holds(std::uint64_t e, const WheelMount& m, const WheelCollider& w,
+                   const btCollisionObject& b) const {
             return e == edits && m.point == mount.point && m.up == mount.up && m.forward == mount.forward &&
                    w.radius == radius && w.suspensionDistance == travel && &b == body;
         }
@@ -128,13 +129,13 @@ struct PhysicsWorld::Impl {
     void place(ColliderRecord& r);
     void unplace(ColliderRecord& r);
     void replaceLater(ColliderRecord& r);
-    void syncColliders();       // edited fields and moved objects
+    void syncColliders(); // edited fields and moved objects
     void resolveOwners();
 
     // Bodies (PhysicsBodies.cpp).
     void configureKind(BodyRecord& r);
     void followBody(BodyRecord& r);
-    void moveToObject(BodyRecord& r, bool drop);   // puts the body where its object is
+    void moveToObject(BodyRecord& r, bool drop); // puts the body where its object is
     void rebuild(BodyRecord& r);
     void syncBody(BodyRecord& r);
 

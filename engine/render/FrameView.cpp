@@ -11,7 +11,9 @@
 namespace fw {
 namespace {
 
-Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+Vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 } // namespace
 

@@ -20,7 +20,7 @@ struct FrameView {
 
     bool light = false;
     Vec3 lightDirection{0, -1, 0};
-    Vec3 lightColor{1, 1, 1};                                 // colour × intensity
+    Vec3 lightColor{1, 1, 1}; // colour × intensity
     Vec3 ambientSky{0.4f, 0.4f, 0.4f}, ambientGround{0.3f, 0.3f, 0.3f};
     bool shadows = false;
     float shadowStrength = 0.75f, shadowDistance = 60;

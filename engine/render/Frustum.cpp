@@ -13,7 +13,8 @@ Frustum frustumOf(const Mat4& m) {
     out.planes[3] = row(3) - row(1);
     out.planes[4] = row(3) + row(2);
     out.planes[5] = row(3) - row(2);
-    for (auto& p : out.planes) p /= glm::length(Vec3(p));
+    for (auto& p : out.planes)
+        p /= glm::length(Vec3(p));
     return out;
 }
 

@@ -19,12 +19,15 @@ namespace {
 // the tallest scenery on the ground under a low sun.
 constexpr float kShadowReach = 40;
 
-void copyMatrix(float* out, const Mat4& m) { std::memcpy(out, glm::value_ptr(m), sizeof(float) * 16); }
+void copyMatrix(float* out, const Mat4& m) {
+    std::memcpy(out, glm::value_ptr(m), sizeof(float) * 16);
+}
 
 } // namespace
 
-void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibrary& meshes, MaterialLibrary& materials,
-                          const FrameView& view, const QualityLevel& level, RenderStats& stats) {
+void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibrary& meshes,
+                          MaterialLibrary& materials, const FrameView& view, const QualityLevel& level,
+                          RenderStats& stats) {
     opaque_.clear();
     transparent_.clear();
     casters_.clear();
@@ -38,8 +41,10 @@ void SceneDrawer::collect(const std::vector<MeshRenderer*>& renderers, MeshLibra
         if (a.key() != b.key()) return a.key() < b.key();
         return a.depth < b.depth;
     });
-    std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) { return a.key() < b.key(); });
-    std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::sort(casters_.begin(), casters_.end(),
+              [](const Item& a, const Item& b) { return a.key() < b.key(); });
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
 }
 
 void SceneDrawer::collectRenderer(MeshRenderer& r, MaterialLibrary& materials, const FrameView& view,
@@ -55,8 +60,9 @@ void SceneDrawer::collectRenderer(MeshRenderer& r, MaterialLibrary& materials, c
     const float radius = g->radius * scale;
     const bool visible = sphereInside(camera, centre, radius);
     // A caster counts when it is in the map and its shadow can fall into the view.
-    const bool caster = shadowsReady_ && r.castShadows && sphereInside(light, centre, radius) &&
-                        sweptSphereInside(camera, centre, centre + view.lightDirection * kShadowReach, radius);
+    const bool caster =
+        shadowsReady_ && r.castShadows && sphereInside(light, centre, radius) &&
+        sweptSphereInside(camera, centre, centre + view.lightDirection * kShadowReach, radius);
     const bool mirrored = glm::determinant(m3) < 0;
     if (caster) addCasters(r, model, mirrored);
     if (!visible) {
@@ -84,8 +90,8 @@ void SceneDrawer::addCasters(MeshRenderer& r, const Mat4& model, bool mirrored) 
     }
 }
 
-void SceneDrawer::addDrawn(MeshRenderer& r, MaterialLibrary& materials, const QualityLevel& level, const Mat4& model,
-                           float depth, bool mirrored) {
+void SceneDrawer::addDrawn(MeshRenderer& r, MaterialLibrary& materials, const QualityLevel& level,
+                           const Mat4& model, float depth, bool mirrored) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     // The coarse cut has the same parts in the same material slots, only fewer triangles.
     const Mesh* coarse = r.coarseMeshData();
@@ -107,7 +113,8 @@ void SceneDrawer::addDrawn(MeshRenderer& r, MaterialLibrary& materials, const Qu
         copyMatrix(it.instance.model, model);
         std::memcpy(it.instance.normal, glm::value_ptr(normalMatrix), sizeof(it.instance.normal));
         const Color c = mat.color(), t = mat.getColor("_TintColor");
-        const Color e = mat.hasProperty("_EmissionColor") ? mat.getColor("_EmissionColor") : Color{0, 0, 0, 0};
+        const Color e =
+            mat.hasProperty("_EmissionColor") ? mat.getColor("_EmissionColor") : Color{0, 0, 0, 0};
         const float color[4] = {c.r, c.g, c.b, c.a}, tint[4] = {t.r, t.g, t.b, t.a};
         const float emission[4] = {e.r, e.g, e.b, r.receiveShadows ? 1.0f : 0.0f};
         std::memcpy(it.instance.color, color, sizeof(color));

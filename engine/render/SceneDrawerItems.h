@@ -22,7 +22,7 @@ struct SceneDrawer::Instance {
     float normal[9];
     float color[4];
     float tint[4];
-    float emission[4];   // w: 1 when the part receives shadows
+    float emission[4]; // w: 1 when the part receives shadows
     float tiling[2];
 };
 

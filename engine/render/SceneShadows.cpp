@@ -28,11 +28,14 @@ Frustum SceneDrawer::fitShadowMap(const FrameView& view) {
         int k = 0;
         for (float z : {view.nearClip, farZ})
             for (float sx : {-1.0f, 1.0f})
-                for (float sy : {-1.0f, 1.0f}) corners[k++] = Vec3(camToWorld * Vec4(sx * tx * z, sy * ty * z, z, 1));
+                for (float sy : {-1.0f, 1.0f})
+                    corners[k++] = Vec3(camToWorld * Vec4(sx * tx * z, sy * ty * z, z, 1));
         Vec3 centre(0);
-        for (const auto& c : corners) centre += c / 8.0f;
+        for (const auto& c : corners)
+            centre += c / 8.0f;
         float radius = 0;
-        for (const auto& c : corners) radius = std::max(radius, glm::length(c - centre));
+        for (const auto& c : corners)
+            radius = std::max(radius, glm::length(c - centre));
         radius = std::ceil(radius);
         const Vec3 dir = view.lightDirection;
         const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
@@ -41,9 +44,9 @@ Frustum SceneDrawer::fitShadowMap(const FrameView& view) {
         const float texel = 2 * radius / static_cast<float>(shadowSize_);
         c.x = std::floor(c.x / texel) * texel;
         c.y = std::floor(c.y / texel) * texel;
-        const float behind = 80;   // casters between the light and the slice still cast
-        const Mat4 ortho = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - behind,
-                                           c.z + radius);
+        const float behind = 80; // casters between the light and the slice still cast
+        const Mat4 ortho = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                           c.z - radius - behind, c.z + radius);
         map.viewProjection = ortho * lightView;
         map.texelWorld = texel;
         lightPlanes = frustumOf(map.viewProjection);
@@ -69,14 +72,16 @@ void SceneDrawer::prepareShadowMap(int size, bool smooth) {
     if (size <= 0) return;
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-    for (ShadowMap& map : shadowMaps_) makeShadowMap(map, size, smooth);
+    for (ShadowMap& map : shadowMaps_)
+        makeShadowMap(map, size, smooth);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
 void SceneDrawer::makeShadowMap(ShadowMap& map, int size, bool smooth) {
     glGenTextures(1, &map.texture);
     glBindTexture(GL_TEXTURE_2D, map.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     // A smooth map compares four texels per lookup and blends them; a hard one compares one.
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

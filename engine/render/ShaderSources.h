@@ -9,14 +9,14 @@
 namespace fw {
 
 class ShaderSources {
-public:
+  public:
     /// Reads every file the renderer builds from; false (error names the file and why) when one
     /// is missing, unreadable or implausibly large.
     bool load(const std::filesystem::path& dir, std::string& error);
     /// The text of a file read by load ("lit.frag"); empty for any other name.
     const std::string& get(std::string_view file) const;
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> files_;
 };
 

@@ -11,10 +11,12 @@ using nlohmann::json;
 
 namespace {
 
-json toJson(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+json toJson(const Vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 class JsonWriter final : public FieldVisitor {
-public:
+  public:
     json out = json::object();
     void field(std::string_view n, bool& v) override { out[std::string(n)] = v; }
     void field(std::string_view n, int& v) override { out[std::string(n)] = v; }
@@ -22,8 +24,12 @@ public:
     void field(std::string_view n, std::string& v) override { out[std::string(n)] = v; }
     void field(std::string_view n, Vec2& v) override { out[std::string(n)] = json::array({v.x, v.y}); }
     void field(std::string_view n, Vec3& v) override { out[std::string(n)] = toJson(v); }
-    void field(std::string_view n, Color& v) override { out[std::string(n)] = json::array({v.r, v.g, v.b, v.a}); }
-    void field(std::string_view n, ObjectRef& v) override { out[std::string(n)] = v ? json(v->path()) : json(nullptr); }
+    void field(std::string_view n, Color& v) override {
+        out[std::string(n)] = json::array({v.r, v.g, v.b, v.a});
+    }
+    void field(std::string_view n, ObjectRef& v) override {
+        out[std::string(n)] = v ? json(v->path()) : json(nullptr);
+    }
     void field(std::string_view n, ComponentRefBase& v) override {
         Component* c = v.getBase();
         out[std::string(n)] = c ? json(c->gameObject().path()) : json(nullptr);
@@ -35,22 +41,26 @@ public:
     void field(std::string_view n, std::vector<std::string>& v) override { out[std::string(n)] = v; }
     void field(std::string_view n, std::vector<Vec3>& v) override {
         json a = json::array();
-        for (auto& x : v) a.push_back(toJson(x));
+        for (auto& x : v)
+            a.push_back(toJson(x));
         out[std::string(n)] = a;
     }
     void field(std::string_view n, std::vector<ObjectRef>& v) override {
         json a = json::array();
-        for (auto& x : v) a.push_back(x ? json(x->path()) : json(nullptr));
+        for (auto& x : v)
+            a.push_back(x ? json(x->path()) : json(nullptr));
         out[std::string(n)] = a;
     }
     void field(std::string_view n, std::vector<TemplateRef>& v) override {
         json a = json::array();
-        for (auto& x : v) a.push_back(x.name());
+        for (auto& x : v)
+            a.push_back(x.name());
         out[std::string(n)] = a;
     }
     void field(std::string_view n, AssetKind, std::vector<AssetRef>& v) override {
         json a = json::array();
-        for (auto& x : v) a.push_back(x.name);
+        for (auto& x : v)
+            a.push_back(x.name);
         out[std::string(n)] = a;
     }
     void field(std::string_view n, ComponentRefListBase& v) override {

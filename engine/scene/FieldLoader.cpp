@@ -36,9 +36,11 @@ float readFloat(const json& j, const Where& w) {
 }
 
 int readInt(const json& j, const Where& w) {
-    constexpr auto lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+    constexpr auto lo = std::numeric_limits<std::int32_t>::min(),
+                   hi = std::numeric_limits<std::int32_t>::max();
     if (j.is_number_unsigned()) {
-        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) w.fail("integer out of range: " + jsonSnippet(j));
+        if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(hi))
+            w.fail("integer out of range: " + jsonSnippet(j));
         return static_cast<int>(j.get<std::uint64_t>());
     }
     if (j.is_number_integer()) {
@@ -67,7 +69,8 @@ template <int N> std::array<float, N> readFloats(const json& j, const Where& w, 
     if (!j.is_array() || (j.size() != N && !(N == 4 && j.size() == 3)))
         w.fail(std::string("expected ") + what + ", got " + jsonSnippet(j));
     out.fill(1.0f);
-    for (std::size_t i = 0; i < j.size(); ++i) out[i] = readFloat(j[i], w);
+    for (std::size_t i = 0; i < j.size(); ++i)
+        out[i] = readFloat(j[i], w);
     return out;
 }
 
@@ -83,10 +86,13 @@ Color readColor(const json& j, const Where& w) {
     if (j.is_string()) {
         // "#rrggbb" or "#rrggbbaa"
         std::string s = j.get<std::string>();
-        const bool digits = std::all_of(s.begin() + (s.empty() ? 0 : 1), s.end(),
-                                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        const bool digits = std::all_of(s.begin() + (s.empty() ? 0 : 1), s.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        });
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && digits) {
-            auto hex = [&](std::size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+            auto hex = [&](std::size_t i) {
+                return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+            };
             return Color{hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
         }
         w.fail("expected a colour \"#rrggbb\" or [r, g, b, a], got " + jsonSnippet(j));
@@ -105,7 +111,7 @@ const json& arrayOf(const json& j, const Where& w) {
 /// Reads one component's (or record's) fields from JSON. In checking mode it fills a scratch
 /// component and resolves paths against the descriptions; otherwise it queues references.
 class LoadVisitor final : public FieldVisitor {
-public:
+  public:
     LoadVisitor(const json& j, Where where, AssetStore& assets, const ClassRegistry& classes,
                 std::vector<PendingRef>& pending)
         : j_(j), where_(std::move(where)), assets_(assets), classes_(classes), pending_(pending) {}
@@ -149,7 +155,8 @@ public:
     void field(std::string_view n, Vec3& v, FieldRange range) override {
         if (auto* j = take(n)) {
             v = readVec3(*j, at(n));
-            for (float c : {v.x, v.y, v.z}) checkRange(c, range, at(n));
+            for (float c : {v.x, v.y, v.z})
+                checkRange(c, range, at(n));
         }
     }
     void field(std::string_view n, Color& v) override {
@@ -175,28 +182,32 @@ public:
         if (auto* j = take(n)) {
             const json& a = arrayOf(*j, at(n));
             v.assign(a.size(), ObjectRef());
-            for (std::size_t i = 0; i < a.size(); ++i) objectRef(a[i], at(n, i), &v[i], nullptr);
+            for (std::size_t i = 0; i < a.size(); ++i)
+                objectRef(a[i], at(n, i), &v[i], nullptr);
         }
     }
     void field(std::string_view n, std::vector<TemplateRef>& v) override {
         if (auto* j = take(n)) {
             const json& a = arrayOf(*j, at(n));
             v.clear();
-            for (std::size_t i = 0; i < a.size(); ++i) v.push_back(templ(a[i], at(n, i)));
+            for (std::size_t i = 0; i < a.size(); ++i)
+                v.push_back(templ(a[i], at(n, i)));
         }
     }
     void field(std::string_view n, AssetKind kind, std::vector<AssetRef>& v) override {
         if (auto* j = take(n)) {
             const json& a = arrayOf(*j, at(n));
             v.clear();
-            for (std::size_t i = 0; i < a.size(); ++i) v.push_back(asset(a[i], kind, at(n, i)));
+            for (std::size_t i = 0; i < a.size(); ++i)
+                v.push_back(asset(a[i], kind, at(n, i)));
         }
     }
     void field(std::string_view n, ComponentRefListBase& v) override {
         if (auto* j = take(n)) {
             const json& a = arrayOf(*j, at(n));
             v.resize(a.size());
-            for (std::size_t i = 0; i < a.size(); ++i) objectRef(a[i], at(n, i), nullptr, &v.at(i));
+            for (std::size_t i = 0; i < a.size(); ++i)
+                objectRef(a[i], at(n, i), nullptr, &v.at(i));
         }
     }
     void records(std::string_view n, RecordListBase& v) override {
@@ -218,7 +229,8 @@ public:
         if (auto* j = take(n)) {
             if (j->is_number_integer()) {
                 int i = readInt(*j, at(n));
-                if (i < 0 || i >= static_cast<int>(names.size())) at(n).fail("no such value: " + jsonSnippet(*j));
+                if (i < 0 || i >= static_cast<int>(names.size()))
+                    at(n).fail("no such value: " + jsonSnippet(*j));
                 v = i;
                 return;
             }
@@ -232,14 +244,15 @@ public:
                 ++i;
             }
             std::string all;
-            for (const char* name : names) all += std::string(all.empty() ? "" : ", ") + name;
+            for (const char* name : names)
+                all += std::string(all.empty() ? "" : ", ") + name;
             at(n).fail("unknown value \"" + s + "\" (one of: " + all + ")");
         }
     }
 
     const DescScope* checkScope = nullptr; // set when checking: paths are resolved at once
 
-private:
+  private:
     const json* take(std::string_view n) {
         seen_.insert(std::string(n));
         auto it = j_.find(std::string(n));
@@ -259,7 +272,8 @@ private:
         if (auto* j = take(n)) {
             const json& a = arrayOf(*j, at(n));
             v.clear();
-            for (std::size_t i = 0; i < a.size(); ++i) v.push_back(read(a[i], at(n, i)));
+            for (std::size_t i = 0; i < a.size(); ++i)
+                v.push_back(read(a[i], at(n, i)));
         }
     }
     void objectRef(const json& j, const Where& w, ObjectRef* o, ComponentRefBase* c) {
@@ -328,13 +342,16 @@ void readTransform(const json& t, const Where& w, Vec3* pos, Vec3* rot, Vec3* sc
     for (auto it = t.begin(); it != t.end(); ++it) {
         Where fw = w;
         fw.field = "transform." + it.key();
-        if (it.key() == "position") *pos = readVec3(*it, fw);
-        else if (it.key() == "rotation") *rot = readVec3(*it, fw);
+        if (it.key() == "position")
+            *pos = readVec3(*it, fw);
+        else if (it.key() == "rotation")
+            *rot = readVec3(*it, fw);
         else if (it.key() == "scale") {
             *scale = readVec3(*it, fw);
-            for (float c : {scale->x, scale->y, scale->z}) checkRange(c, kPositive, fw);
-        }
-        else fw.fail("unknown field");
+            for (float c : {scale->x, scale->y, scale->z})
+                checkRange(c, kPositive, fw);
+        } else
+            fw.fail("unknown field");
     }
 }
 

@@ -20,7 +20,7 @@ namespace fw {
 /// component and the field.
 struct Where {
     std::string file;
-    std::string object;     // hierarchy path inside the file
+    std::string object; // hierarchy path inside the file
     std::string component;
     std::string field;
 
@@ -53,6 +53,7 @@ class Component;
 /// description does not name. References are queued in pending; with a scope (checking a file
 /// against a scratch instance) their paths are resolved there at once.
 void loadFields(Component& c, const nlohmann::json& j, const Where& w, AssetStore& assets,
-                const ClassRegistry& classes, std::vector<PendingRef>& pending, const DescScope* check = nullptr);
+                const ClassRegistry& classes, std::vector<PendingRef>& pending,
+                const DescScope* check = nullptr);
 
 } // namespace fw

@@ -17,17 +17,18 @@ namespace fw {
 namespace {
 
 struct RecordSlot;
-using Slot = std::variant<bool*, int*, float*, std::string*, Vec2*, Vec3*, Color*, ObjectRef*, ComponentRefBase*,
-                          TemplateRef*, AssetRef*, std::vector<int>*, std::vector<float>*, std::vector<std::string>*,
-                          std::vector<Vec3>*, std::vector<ObjectRef>*, std::vector<TemplateRef>*,
-                          std::vector<AssetRef>*, std::vector<ComponentRefBase*>, std::shared_ptr<RecordSlot>>;
+using Slot =
+    std::variant<bool*, int*, float*, std::string*, Vec2*, Vec3*, Color*, ObjectRef*, ComponentRefBase*,
+                 TemplateRef*, AssetRef*, std::vector<int>*, std::vector<float>*, std::vector<std::string>*,
+                 std::vector<Vec3>*, std::vector<ObjectRef>*, std::vector<TemplateRef>*,
+                 std::vector<AssetRef>*, std::vector<ComponentRefBase*>, std::shared_ptr<RecordSlot>>;
 struct RecordSlot {
     std::vector<std::vector<Slot>> items;
 };
 
 /// Records where each field of the source lives, in description order.
 class Collector final : public FieldVisitor {
-public:
+  public:
     std::vector<Slot> slots;
     void field(std::string_view, bool& v) override { slots.emplace_back(&v); }
     void field(std::string_view, int& v) override { slots.emplace_back(&v); }
@@ -49,7 +50,8 @@ public:
     void field(std::string_view, AssetKind, std::vector<AssetRef>& v) override { slots.emplace_back(&v); }
     void field(std::string_view, ComponentRefListBase& v) override {
         std::vector<ComponentRefBase*> refs;
-        for (std::size_t i = 0; i < v.size(); ++i) refs.push_back(&v.at(i));
+        for (std::size_t i = 0; i < v.size(); ++i)
+            refs.push_back(&v.at(i));
         slots.emplace_back(std::move(refs));
     }
     void records(std::string_view, RecordListBase& v) override {
@@ -61,7 +63,9 @@ public:
         }
         slots.emplace_back(std::move(rs));
     }
-    void enumeration(std::string_view, int& v, std::initializer_list<const char*>) override { slots.emplace_back(&v); }
+    void enumeration(std::string_view, int& v, std::initializer_list<const char*>) override {
+        slots.emplace_back(&v);
+    }
 };
 
 struct CopyMap {
@@ -79,7 +83,7 @@ struct CopyMap {
 
 /// Writes the collected source values into the copy, mapping references into the copy.
 class Applier final : public FieldVisitor {
-public:
+  public:
     Applier(const std::vector<Slot>& slots, const CopyMap& map) : slots_(slots), map_(map) {}
     void field(std::string_view, bool& v) override { v = *next<bool*>(); }
     void field(std::string_view, int& v) override { v = *next<int*>(); }
@@ -88,25 +92,37 @@ public:
     void field(std::string_view, Vec2& v) override { v = *next<Vec2*>(); }
     void field(std::string_view, Vec3& v) override { v = *next<Vec3*>(); }
     void field(std::string_view, Color& v) override { v = *next<Color*>(); }
-    void field(std::string_view, ObjectRef& v) override { v = ObjectRef(map_.map(next<ObjectRef*>()->get())); }
-    void field(std::string_view, ComponentRefBase& v) override { v.setBase(map_.map(next<ComponentRefBase*>()->getBase())); }
+    void field(std::string_view, ObjectRef& v) override {
+        v = ObjectRef(map_.map(next<ObjectRef*>()->get()));
+    }
+    void field(std::string_view, ComponentRefBase& v) override {
+        v.setBase(map_.map(next<ComponentRefBase*>()->getBase()));
+    }
     void field(std::string_view, TemplateRef& v) override { v = *next<TemplateRef*>(); }
     void field(std::string_view, AssetKind, AssetRef& v) override { v = *next<AssetRef*>(); }
     void field(std::string_view, std::vector<int>& v) override { v = *next<std::vector<int>*>(); }
     void field(std::string_view, std::vector<float>& v) override { v = *next<std::vector<float>*>(); }
-    void field(std::string_view, std::vector<std::string>& v) override { v = *next<std::vector<std::string>*>(); }
+    void field(std::string_view, std::vector<std::string>& v) override {
+        v = *next<std::vector<std::string>*>();
+    }
     void field(std::string_view, std::vector<Vec3>& v) override { v = *next<std::vector<Vec3>*>(); }
     void field(std::string_view, std::vector<ObjectRef>& v) override {
         const auto& src = *next<std::vector<ObjectRef>*>();
         v.clear();
-        for (const auto& r : src) v.emplace_back(map_.map(r.get()));
+        for (const auto& r : src)
+            v.emplace_back(map_.map(r.get()));
     }
-    void field(std::string_view, std::vector<TemplateRef>& v) override { v = *next<std::vector<TemplateRef>*>(); }
-    void field(std::string_view, AssetKind, std::vector<AssetRef>& v) override { v = *next<std::vector<AssetRef>*>(); }
+    void field(std::string_view, std::vector<TemplateRef>& v) override {
+        v = *next<std::vector<TemplateRef>*>();
+    }
+    void field(std::string_view, AssetKind, std::vector<AssetRef>& v) override {
+        v = *next<std::vector<AssetRef>*>();
+    }
     void field(std::string_view, ComponentRefListBase& v) override {
         const auto& src = next<std::vector<ComponentRefBase*>>();
         v.resize(src.size());
-        for (std::size_t i = 0; i < src.size(); ++i) v.at(i).setBase(map_.map(src[i]->getBase()));
+        for (std::size_t i = 0; i < src.size(); ++i)
+            v.at(i).setBase(map_.map(src[i]->getBase()));
     }
     void records(std::string_view, RecordListBase& v) override {
         const auto& rs = *next<std::shared_ptr<RecordSlot>>();
@@ -116,9 +132,11 @@ public:
             v.describeAt(i, sub);
         }
     }
-    void enumeration(std::string_view, int& v, std::initializer_list<const char*>) override { v = *next<int*>(); }
+    void enumeration(std::string_view, int& v, std::initializer_list<const char*>) override {
+        v = *next<int*>();
+    }
 
-private:
+  private:
     template <class T> const T& next() { return std::get<T>(slots_.at(i_++)); }
     const std::vector<Slot>& slots_;
     const CopyMap& map_;
@@ -147,7 +165,8 @@ GameObject& copyTree(Runtime& rt, GameObject& src, Transform* parent, CopyMap& m
         o.attachComponent(copy);
         map.components[c.get()] = copy.get();
     }
-    for (Transform* child : src.transform().children()) copyTree(rt, child->gameObject(), &o.transform(), map);
+    for (Transform* child : src.transform().children())
+        copyTree(rt, child->gameObject(), &o.transform(), map);
     return o;
 }
 
@@ -160,7 +179,8 @@ void copyFields(GameObject& src, const CopyMap& map) {
         Applier app(col.slots, map);
         dst->describe(app);
     }
-    for (Transform* child : src.transform().children()) copyFields(child->gameObject(), map);
+    for (Transform* child : src.transform().children())
+        copyFields(child->gameObject(), map);
 }
 
 } // namespace

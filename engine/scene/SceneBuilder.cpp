@@ -58,13 +58,15 @@ GameObject* build(Runtime& rt, const ObjectDesc& d, Transform* parent, const std
     if (j.contains("tag")) o->setTag(j["tag"].get<std::string>());
     if (j.contains("active")) o->setActive(j["active"].get<bool>());
     applyTransform(*o, j, w);
-    for (const auto& c : d.children) build(rt, c, &o->transform(), path, file, pending);
+    for (const auto& c : d.children)
+        build(rt, c, &o->transform(), path, file, pending);
     return o;
 }
 
 void setStagedTree(GameObject& o, bool staged) {
     o.setStaged(staged);
-    for (Transform* c : o.transform().children()) setStagedTree(c->gameObject(), staged);
+    for (Transform* c : o.transform().children())
+        setStagedTree(c->gameObject(), staged);
 }
 
 /// The object at a path "Top/Child/..." among the file's top-level objects.
@@ -72,16 +74,19 @@ GameObject* objectAt(const std::vector<GameObject*>& tops, std::string_view path
     std::size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (GameObject* o : tops)
-        if (o->name() == first) return slash == std::string_view::npos ? o : o->findChild(path.substr(slash + 1));
+        if (o->name() == first)
+            return slash == std::string_view::npos ? o : o->findChild(path.substr(slash + 1));
     return nullptr;
 }
 
 } // namespace
 
-std::vector<GameObject*> instantiateFile(Runtime& rt, const FileData& data, Transform* parent, bool activate) {
+std::vector<GameObject*> instantiateFile(Runtime& rt, const FileData& data, Transform* parent,
+                                         bool activate) {
     std::vector<PendingRef> pending;
     std::vector<GameObject*> tops;
-    for (const auto& d : data.objects) tops.push_back(build(rt, d, parent, "", data.file, pending));
+    for (const auto& d : data.objects)
+        tops.push_back(build(rt, d, parent, "", data.file, pending));
     for (auto& p : pending) {
         GameObject* target = objectAt(tops, p.path);
         if (!target) p.where.fail("no object at path '" + p.path + "'");
@@ -99,7 +104,8 @@ std::vector<GameObject*> instantiateFile(Runtime& rt, const FileData& data, Tran
         }
     }
     if (activate)
-        for (GameObject* t : tops) activateTree(*t);
+        for (GameObject* t : tops)
+            activateTree(*t);
     return tops;
 }
 

@@ -16,7 +16,8 @@ using nlohmann::json;
 
 namespace {
 
-const std::set<std::string> kObjectKeys = {"name", "tag", "active", "transform", "components", "children", "template"};
+const std::set<std::string> kObjectKeys = {"name",       "tag",      "active",  "transform",
+                                           "components", "children", "template"};
 
 // Counts the objects a file makes as it is read, templates expanded, against the file's bound.
 struct ObjectBudget {
@@ -27,15 +28,18 @@ struct ObjectBudget {
     void take(std::size_t n, int level, const Where& w) {
         used += n;
         if (used > limits.maxObjects)
-            w.fail("the file makes more than " + std::to_string(limits.maxObjects) + " objects (templates expanded)");
+            w.fail("the file makes more than " + std::to_string(limits.maxObjects) +
+                   " objects (templates expanded)");
         if (level > limits.maxLevels)
-            w.fail("objects nested more than " + std::to_string(limits.maxLevels) + " levels deep (templates expanded)");
+            w.fail("objects nested more than " + std::to_string(limits.maxLevels) +
+                   " levels deep (templates expanded)");
         levels = std::max(levels, level);
     }
 };
 
-void checkObject(const json& j, const std::string& parentPath, const std::string& file, const ClassRegistry& classes,
-                 AssetStore& assets, ObjectDesc& out, ObjectBudget& budget, int level) {
+void checkObject(const json& j, const std::string& parentPath, const std::string& file,
+                 const ClassRegistry& classes, AssetStore& assets, ObjectDesc& out, ObjectBudget& budget,
+                 int level) {
     Where w{file, parentPath.empty() ? "(top)" : parentPath, "", ""};
     if (!j.is_object()) w.fail("an object entry must be a JSON object");
     // The children are kept apart: a copy of each entry with them would make every level copy
@@ -53,7 +57,8 @@ void checkObject(const json& j, const std::string& parentPath, const std::string
         const ObjectDesc& root = out.templ->objects.at(0);
         if (!j.contains("name")) out.json["name"] = root.json.value("name", tname);
     }
-    if (!out.json.contains("name") || !out.json["name"].is_string() || out.json["name"].get<std::string>().empty())
+    if (!out.json.contains("name") || !out.json["name"].is_string() ||
+        out.json["name"].get<std::string>().empty())
         w.fail("every object needs a \"name\"");
     std::string path = joinPath(parentPath, out.json["name"].get<std::string>());
     w.object = path;
@@ -70,7 +75,8 @@ void checkObject(const json& j, const std::string& parentPath, const std::string
     if (j.contains("template") && (j.contains("components") || j.contains("children")))
         w.fail("a template instance takes only name, tag, active and transform");
     if (j.contains("tag")) readString(j["tag"], Where{file, path, "", "tag"});
-    if (j.contains("active") && !j["active"].is_boolean()) Where{file, path, "", "active"}.fail("expected true or false");
+    if (j.contains("active") && !j["active"].is_boolean())
+        Where{file, path, "", "active"}.fail("expected true or false");
     if (j.contains("transform")) {
         Vec3 a, b, c;
         readTransform(j["transform"], w, &a, &b, &c);
@@ -104,7 +110,8 @@ void checkComponents(const ObjectDesc& d, const std::string& parentPath, const s
             loadFields(*scratch, cj, w, assets, classes, pending, &scope);
         }
     }
-    for (const auto& c : d.children) checkComponents(c, path, file, classes, assets, scope);
+    for (const auto& c : d.children)
+        checkComponents(c, path, file, classes, assets, scope);
 }
 
 void readObjects(const json& j, const std::string& file, FileData& out, const ClassRegistry& classes,
@@ -128,18 +135,20 @@ void readObjects(const json& j, const std::string& file, FileData& out, const Cl
     out.objectCount = budget.used;
     out.levels = budget.levels;
     DescScope scope{&out.objects};
-    for (const auto& d : out.objects) checkComponents(d, "", out.file, classes, assets, scope);
+    for (const auto& d : out.objects)
+        checkComponents(d, "", out.file, classes, assets, scope);
 }
 
 } // namespace
 
-void readObjectFile(const std::filesystem::path& path, FileData& out, const ClassRegistry& classes, AssetStore& assets) {
+void readObjectFile(const std::filesystem::path& path, FileData& out, const ClassRegistry& classes,
+                    AssetStore& assets) {
     out.file = path.string();
     readObjects(readJsonFile(path), out.file, out, classes, assets);
 }
 
-void readObjectText(std::string_view text, const std::string& file, FileData& out, const ClassRegistry& classes,
-                    AssetStore& assets) {
+void readObjectText(std::string_view text, const std::string& file, FileData& out,
+                    const ClassRegistry& classes, AssetStore& assets) {
     readObjects(parseJsonText(text, file), file, out, classes, assets);
 }
 

@@ -7,4 +7,6 @@ CoinWallet* CoinWallet::onScreen(fw::Runtime& rt) {
     return dynamic_cast<CoinWallet*>(GameState::of(rt).walletOnScreen.get());
 }
 
-void CoinWallet::takePlace(fw::Component& wallet) { GameState::of(wallet.runtime()).walletOnScreen = &wallet; }
+void CoinWallet::takePlace(fw::Component& wallet) {
+    GameState::of(wallet.runtime()).walletOnScreen = &wallet;
+}

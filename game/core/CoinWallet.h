@@ -7,14 +7,14 @@ class Runtime;
 } // namespace fw
 
 class CoinWallet {
-public:
+  public:
     /// Adds coins to the balance and shows it.
     virtual void AddCurrency(int AddingCurrency) = 0;
 
     /// The wallet on screen that last got ready in this runtime; nullptr when the scene has none.
     static CoinWallet* onScreen(fw::Runtime& rt);
 
-protected:
+  protected:
     ~CoinWallet() = default;
     /// Called by the wallet component when it gets ready.
     static void takePlace(fw::Component& wallet);

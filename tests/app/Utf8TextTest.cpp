@@ -12,12 +12,14 @@ namespace {
 struct Case {
     const char* name;
     std::string bytes;
-    std::vector<char32_t> codePoints;   // what nextCodePoint reads, invalid bytes as U+FFFD
+    std::vector<char32_t> codePoints; // what nextCodePoint reads, invalid bytes as U+FFFD
 };
 
 const Case kCases[] = {
     {"ascii", "Ab1", {U'A', U'b', U'1'}},
-    {"two, three and four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", {U'\u00E9', U'\u4E2D', U'\U0001F600'}},
+    {"two, three and four bytes",
+     "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
+     {U'\u00E9', U'\u4E2D', U'\U0001F600'}},
     {"overlong", "\xC0\x80x", {0xFFFD, 0xFFFD, U'x'}},
     {"surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
     {"past U+10FFFF", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
@@ -35,8 +37,10 @@ TEST(Utf8Text, TheWalkAndTheCheckReadEveryByteAlike) {
             const std::size_t before = at;
             read.push_back(fw::nextCodePoint(c.bytes, at));
             EXPECT_EQ(at - before, length == 0 ? 1 : length);
-            if (length == 0) allValid = false;
-            else EXPECT_EQ(fw::encodeCodePoint(read.back()), c.bytes.substr(before, length));
+            if (length == 0)
+                allValid = false;
+            else
+                EXPECT_EQ(fw::encodeCodePoint(read.back()), c.bytes.substr(before, length));
         }
         EXPECT_EQ(read, c.codePoints);
         EXPECT_EQ(fw::isValidUtf8(c.bytes), allValid);
@@ -45,7 +49,7 @@ TEST(Utf8Text, TheWalkAndTheCheckReadEveryByteAlike) {
 }
 
 TEST(Utf8Text, CuttingTakesWholeCodePoints) {
-    const std::string text = "a\xC3\xA9\xE4\xB8\xAD";   // a, e acute, a CJK ideograph
+    const std::string text = "a\xC3\xA9\xE4\xB8\xAD"; // a, e acute, a CJK ideograph
     EXPECT_EQ(fw::prefixBytes(text, 2), 3u);
     std::string s = text;
     fw::popCodePoint(s);

@@ -13,25 +13,21 @@ const LayerOrder& freewheelLayers() {
         // The engine, bottom first.
         {
             "math",
-            "app",      // small services: log, random, clock, device, host, text
+            "app", // small services: log, random, clock, device, host, text
             "prefs",
-            "input",    // keys, actions, scripts, gamepads
-            "time",     // the clocks and timed routines
-            "reflect",  // field descriptions, the component classes, JSON files
-            "scene",    // objects, the runtime and its frame, scene files
-            "net",
-            "audio",
-            "physics",
-            "render",
-            "ui",
-            "replay",   // records and plays back runs
-            "program",  // wires every module together
+            "input",   // keys, actions, scripts, gamepads
+            "time",    // the clocks and timed routines
+            "reflect", // field descriptions, the component classes, JSON files
+            "scene",   // objects, the runtime and its frame, scene files
+            "net", "audio", "physics", "render", "ui",
+            "replay",  // records and plays back runs
+            "program", // wires every module together
         },
         // The game, bottom first.
         {
-            "core",        // the event bus, the behaviour base, helpers, preference keys
+            "core", // the event bus, the behaviour base, helpers, preference keys
             "audio",
-            "host",        // the bridge to the host activity, publisher hooks, device set-up
+            "host", // the bridge to the host activity, publisher hooks, device set-up
             "uikit",
             "track",
             "hud",
@@ -95,7 +91,8 @@ bool isPrivate(const std::string& target) {
 std::vector<std::string> layeringFaults(const std::vector<Include>& includes, const LayerOrder& order) {
     std::vector<std::string> faults;
     for (const Include& inc : includes) {
-        const std::string where = inc.file + ":" + std::to_string(inc.line) + " includes " + inc.target + ": ";
+        const std::string where =
+            inc.file + ":" + std::to_string(inc.line) + " includes " + inc.target + ": ";
         const std::string from = folderOf(inc.file), to = folderOf(inc.target);
         if (from.empty() || to.empty()) {
             faults.push_back(where + "outside the engine's and the game's folders");

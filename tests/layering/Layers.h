@@ -11,17 +11,17 @@ namespace layering {
 /// Bottom first: a folder may include only the folders before it in its list (and itself).
 /// The engine knows nothing of the game; the files at game/'s top stand above every subsystem.
 struct LayerOrder {
-    std::vector<std::string> engine;   // folder names under engine/
-    std::vector<std::string> game;     // folder names under game/
+    std::vector<std::string> engine; // folder names under engine/
+    std::vector<std::string> game;   // folder names under game/
 };
 
 /// The order the sources follow.
 const LayerOrder& freewheelLayers();
 
 struct Include {
-    std::string file;     // relative to the source root, "engine/scene/Runtime.h"
+    std::string file; // relative to the source root, "engine/scene/Runtime.h"
     int line;
-    std::string target;   // as written, "engine/input/Input.h"
+    std::string target; // as written, "engine/input/Input.h"
 };
 
 /// The project's includes ("engine/..." and "game/...") of every file below root/engine and

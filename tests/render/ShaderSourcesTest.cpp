@@ -54,7 +54,8 @@ TEST(ShaderSources, ARendererWithoutThemDrawsNothingAndSaysWhy) {
     fw::Image picture;
     EXPECT_FALSE(renderer.capture(picture));
     bool told = false;
-    for (const auto& line : rt.log().lines()) told = told || line.find("cannot read the shader") != std::string::npos;
+    for (const auto& line : rt.log().lines())
+        told = told || line.find("cannot read the shader") != std::string::npos;
     EXPECT_TRUE(told);
 }
 
