@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/reflect/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiInputField.h"
 #include "game/compliance/HealthGameAdvice.h"

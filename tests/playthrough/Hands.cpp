@@ -43,7 +43,8 @@ void Hands::attach(fw::Runtime& rt) {
             stuck = "no game-controller support: " + problem;
             return;
         }
-        auto& added = static_cast<fw::Gamepads&>(rt.addSystem(std::move(pads)));
+        rt.setGamepads(std::move(pads));
+        fw::Gamepads& added = *rt.gamepads();
         padIndex_ = attachVirtualPad();
         if (padIndex_ < 0) {
             stuck = std::string("no virtual pad: ") + SDL_GetError();
@@ -177,7 +178,7 @@ void Hands::padButton(fw::Runtime& rt, int button, bool down) {
     if (pad_ && button != SDL_CONTROLLER_BUTTON_INVALID)
         SDL_JoystickSetVirtualButton(pad_, button, down ? 1 : 0);
     SDL_JoystickUpdate();
-    auto* pads = rt.system<fw::Gamepads>();
+    auto* pads = rt.gamepads();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (pads) pads->handle(e, rt.input());
