@@ -43,6 +43,8 @@ struct ProgramOptions {
 /// Parses the options after the program name; throws std::invalid_argument with a clear message.
 /// --help and --version are options like the others: the caller answers them.
 ProgramOptions parseProgramOptions(const std::vector<std::string>& args);
+/// The usage text: the command line's forms, then one line per option.
+std::string programUsage();
 
 /// What the game adds to the platform.
 struct GameHooks {
