@@ -10,11 +10,11 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UiSystem.h"
 #include "game/audio/SoundController.h"
+#include "game/core/RideResumer.h"
 #include "game/host/Sorvo.h"
 #include "game/hud/GameEnd.h"
 #include "game/hud/ToviTimer.h"
 #include "game/hud/WatchVideoToContinueGame.h"
-#include "game/ride/PlayerController.h"
 #include "game/uikit/ToviButton.h"
 
 namespace {
@@ -150,7 +150,7 @@ void INGameUI::skipCrashScreens() {
 }
 
 void INGameUI::rideOn() {
-    if (auto* rider = runtime().findObjectOfType<PlayerController>()) rider->rideOn();
+    if (auto* rider = RideResumer::of(runtime())) rider->rideOn();
 }
 
 void INGameUI::frameTick() {

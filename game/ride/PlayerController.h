@@ -12,6 +12,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Handles.h"
+#include "game/core/RideResumer.h"
 #include "game/core/Tovi.h"
 #include "game/ride/CameraControler.h"
 #include "game/ride/InputController.h"
@@ -20,7 +21,7 @@ class INGameUI;
 
 enum class playerStates { idle = 0, waitForTap = 1, alive = 2, dead = 3 };
 
-class PlayerController : public Tovi {
+class PlayerController : public Tovi, public RideResumer {
   public:
     static constexpr float kNormalGravity = -9.81f;
     static constexpr float kFallingGravity = -29.81f;
@@ -79,7 +80,7 @@ class PlayerController : public Tovi {
     /// The ride goes on now (a watched video): a pending revive happens at once.
     void OnPlayerRespawn(const ToviSender& sender, const ToviEventArgs& args);
     /// A player's "ride on" on the crash screens: a pending revive at the save point happens now.
-    void rideOn();
+    void rideOn() override;
     /// Between a crash and the revive: the rider waits at the save point, still and untouchable.
     bool revivePending() const { return revivePending_; }
     /// The duck: the body collider is off for a moment so that overhead bars pass. Another duck
