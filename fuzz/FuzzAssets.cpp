@@ -8,16 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/detail/ClipLibrary.h"
+#include "engine/audio/detail/ClipSynth.h"
 #include "engine/program/Platform.h"
-#include "engine/audio/ClipLibrary.h"
-#include "engine/audio/ClipSynth.h"
-#include "engine/scene/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/reflect/JsonFile.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneFile.h"
 #include "game/GameSetup.h"
 
 namespace {

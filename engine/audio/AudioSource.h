@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/audio/detail/Mixer.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Component.h"
-#include "engine/audio/Mixer.h"
 
 namespace fw {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/audio/AudioDevice.h"
+#include "engine/audio/detail/AudioDevice.h"
 #include "engine/scene/Runtime.h"
 
 namespace fw {

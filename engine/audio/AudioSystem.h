@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/audio/ClipLibrary.h"
-#include "engine/audio/Mixer.h"
+#include "engine/audio/detail/ClipLibrary.h"
+#include "engine/audio/detail/Mixer.h"
 #include "engine/scene/System.h"
 
 namespace fw {

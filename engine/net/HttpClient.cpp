@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "engine/app/Log.h"
-#include "engine/net/CurlApi.h"
 #include "engine/net/Url.h"
+#include "engine/net/detail/CurlApi.h"
 #include "engine/scene/Runtime.h"
 
 namespace fw {

@@ -1,9 +1,9 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/physics/PhysicsModule.h"
-#include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/PhysicsRecords.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/PhysicsWorldImpl.h"
-#include "engine/physics/RayCast.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
+#include "engine/physics/detail/RayCast.h"
 #include "engine/scene/Transform.h"
 
 namespace fw {

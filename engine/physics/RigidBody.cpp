@@ -1,8 +1,8 @@
 #include "engine/physics/RigidBody.h"
 
 #include "engine/physics/PhysicsModule.h"
-#include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/PhysicsRecords.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Transform.h"
 

@@ -6,8 +6,8 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/render/ShaderProgram.h"
-#include "engine/render/ShaderSources.h"
+#include "engine/render/detail/ShaderProgram.h"
+#include "engine/render/detail/ShaderSources.h"
 
 namespace fw {
 namespace {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/reflect/ClassRegistry.h"
-#include "engine/scene/FieldLoader.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/detail/FieldLoader.h"
 
 namespace fw {
 

@@ -8,7 +8,7 @@
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/scene/AssetStore.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldLoader.h"
+#include "engine/scene/detail/FieldLoader.h"
 
 namespace fw {
 

@@ -8,7 +8,7 @@
 #include <future>
 
 #include "engine/app/Utf8Text.h"
-#include "engine/ui/FontApi.h"
+#include "engine/ui/detail/FontApi.h"
 
 namespace fw {
 namespace {

@@ -7,10 +7,10 @@
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Draw2DPainter.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiInputField.h"
+#include "engine/ui/detail/Draw2DPainter.h"
 
 namespace fw {
 namespace {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <unistd.h>
 
-#include "engine/audio/ClipCache.h"
-#include "engine/audio/ClipSynth.h"
+#include "engine/audio/detail/ClipCache.h"
+#include "engine/audio/detail/ClipSynth.h"
 
 namespace {
 

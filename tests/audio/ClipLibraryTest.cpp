@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/ClipLibrary.h"
-#include "engine/audio/ClipSynth.h"
+#include "engine/audio/detail/ClipLibrary.h"
+#include "engine/audio/detail/ClipSynth.h"
 #include "engine/scene/SceneFile.h"
 
 using ::testing::HasSubstr;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/audio/Mixer.h"
+#include "engine/audio/detail/Mixer.h"
 
 namespace fw {
 namespace {

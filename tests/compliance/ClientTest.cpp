@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-#include "engine/program/Program.h"
-#include "engine/net/CurlApi.h"
 #include "engine/net/Url.h"
+#include "engine/net/detail/CurlApi.h"
+#include "engine/program/Program.h"
 #include <fstream>
 #include "game/compliance/HttpPlayerID.h"
 

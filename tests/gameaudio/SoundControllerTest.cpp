@@ -13,7 +13,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/ClipLibrary.h"
+#include "engine/audio/detail/ClipLibrary.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "game/audio/AudioComponents.h"

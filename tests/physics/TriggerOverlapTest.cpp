@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/physics/TriggerOverlap.h"
+#include "engine/physics/detail/TriggerOverlap.h"
 
 namespace {
 

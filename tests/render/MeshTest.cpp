@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/SceneFile.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshLibrary.h"
-#include "engine/render/FacetedMesh.h"
+#include "engine/render/detail/FacetedMesh.h"
+#include "engine/scene/SceneFile.h"
 
 using fw::Mesh;
 using fw::Vec3;

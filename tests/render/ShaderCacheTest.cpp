@@ -11,8 +11,8 @@
 #include <epoxy/gl.h>
 
 #include "RenderFixture.h"
-#include "engine/render/ShaderProgram.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/detail/ShaderProgram.h"
 
 namespace {
 

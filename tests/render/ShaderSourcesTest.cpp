@@ -8,7 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ShaderSources.h"
+#include "engine/render/detail/ShaderSources.h"
 #include "engine/scene/Runtime.h"
 #include "support/TempAssets.h"
 

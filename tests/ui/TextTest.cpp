@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "UiFixture.h"
-#include "engine/ui/FontApi.h"
 #include "engine/ui/TextRenderer.h"
+#include "engine/ui/detail/FontApi.h"
 
 using namespace uitest;
 
