@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engine/app/Device.h"
-#include "engine/program/Platform.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/SqlitePreferences.h"
+#include "engine/program/Platform.h"
 #include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
 #include "game/GameSetup.h"
@@ -38,13 +38,15 @@ struct Services {
         pid = fork();
         if (pid == 0) {
             dup2(out[1], 1);
-            execl(binary.c_str(), binary.c_str(), "--port", "0", "--db", db.c_str(), "--fault", fault.c_str(), nullptr);
+            execl(binary.c_str(), binary.c_str(), "--port", "0", "--db", db.c_str(), "--fault", fault.c_str(),
+                  nullptr);
             _exit(127);
         }
         close(out[1]);
         FILE* f = fdopen(out[0], "r");
         char line[256] = {};
-        if (!fgets(line, sizeof line, f) || std::sscanf(line, "listening on http://127.0.0.1:%d", &port) != 1) std::abort();
+        if (!fgets(line, sizeof line, f) || std::sscanf(line, "listening on http://127.0.0.1:%d", &port) != 1)
+            std::abort();
         fclose(f);
     }
     ~Services() {
@@ -71,7 +73,8 @@ void BM_FramesWhileTheRecordServiceHangs(benchmark::State& state) {
         registerGameComponents(rt.classes());
         rt.setHost(makeDesktopHost(rt));
         fw::ServiceSettings settings;
-        settings.verificationBase = settings.playRecordBase = "http://127.0.0.1:" + std::to_string(services.port);
+        settings.verificationBase = settings.playRecordBase =
+            "http://127.0.0.1:" + std::to_string(services.port);
         settings.timeoutSeconds = 15; // longer than the hang: the answer does come, 10 s late
         rt.addSystem(std::make_unique<fw::HttpClient>(settings, &rt.log()));
         rt.device().clock().startAt(*fw::LocalClock::parse("2026-03-03 10:00:00"));

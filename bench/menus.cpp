@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "HeadlessRuntime.h"
 #include "engine/program/Platform.h"
 #include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
 #include "game/GameSetup.h"
 #include "game/core/PrefKeys.h"
-#include "HeadlessRuntime.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ void press(fw::Runtime& rt, const char* name) {
     rt.onInputRead = [name](fw::Runtime& r) { fw::releaseUiElement(r, name); };
     rt.runFrame(1.0f / 60);
     rt.onInputRead = nullptr;
-    for (int i = 0; i < 60; ++i) rt.runFrame(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        rt.runFrame(1.0f / 60);
 }
 
 void BM_ControlModePressToFirstRideFrame(benchmark::State& state) {
@@ -45,7 +46,8 @@ void BM_ControlModePressToFirstRideFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto rt = homeScene();
-        for (const char* b : {"Play", "Select", "Level2"}) press(*rt, b);
+        for (const char* b : {"Play", "Select", "Level2"})
+            press(*rt, b);
         std::vector<double> times;
         state.ResumeTiming();
         const auto start = Clock::now();
@@ -67,7 +69,8 @@ void BM_ControlModePressToFirstRideFrame(benchmark::State& state) {
         // the frames that only advance the bar, the frame that builds the ride, the first ride frame.
         const std::size_t n = times.size();
         pressFrame += times.front();
-        for (std::size_t i = 1; i + 2 < n; ++i) paced += times[i];
+        for (std::size_t i = 1; i + 2 < n; ++i)
+            paced += times[i];
         activation += times[n - 2];
         firstRide += times[n - 1];
         frames = static_cast<int>(n);

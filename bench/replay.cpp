@@ -26,8 +26,8 @@ fw::Replay tenMinuteWindowRide() {
         dt = std::round(dt / 1e-4f) * 1e-4f;
         fw::Replay::Frame f{dt, {}};
         if (std::fmod(t, 2.0) < dt) {
-            f.events.push_back(fw::InputEvent{.kind = fw::InputEvent::Kind::MousePress, .code = 0, .taps = 1,
-                                              .position = {640, 300}});
+            f.events.push_back(fw::InputEvent{
+                .kind = fw::InputEvent::Kind::MousePress, .code = 0, .taps = 1, .position = {640, 300}});
             f.events.push_back(fw::InputEvent{.kind = fw::InputEvent::Kind::KeyPress, .code = 28});
         }
         r.frames.push_back(std::move(f));
@@ -58,7 +58,8 @@ BENCHMARK(BM_PackTenMinuteWindowRide)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTenMinuteWindowRide(benchmark::State& state) {
     const std::string file = fw::encodeReplay(tenMinuteWindowRide());
-    for (auto _ : state) benchmark::DoNotOptimize(fw::decodeReplay(file, "ride.fwr").frames.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fw::decodeReplay(file, "ride.fwr").frames.size());
 }
 BENCHMARK(BM_ReadTenMinuteWindowRide)->Unit(benchmark::kMillisecond);
 

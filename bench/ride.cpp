@@ -6,16 +6,16 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/program/Platform.h"
+#include "HeadlessRuntime.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/PhysicsModule.h"
-#include "engine/scene/AssetStore.h"
+#include "engine/program/Platform.h"
 #include "engine/render/RenderModule.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
 #include "game/GameSetup.h"
 #include "game/core/GameState.h"
-#include "HeadlessRuntime.h"
 
 namespace {
 

@@ -62,11 +62,14 @@ void BM_FrameWithTweensAndFades(benchmark::State& state) {
     registerUikitComponents(rt.classes());
     auto& canvas = rt.createObject("Canvas");
     canvas.addComponent<fw::Canvas>();
-    for (int i = 0; i < state.range(0); ++i) addTweener(rt, canvas, i);
-    for (int i = 0; i < state.range(1); ++i) addFadingSubtree(rt, canvas, i);
-    rt.runFrame(kFrame);  // the fades begin on the first frame
+    for (int i = 0; i < state.range(0); ++i)
+        addTweener(rt, canvas, i);
+    for (int i = 0; i < state.range(1); ++i)
+        addFadingSubtree(rt, canvas, i);
+    rt.runFrame(kFrame); // the fades begin on the first frame
     rt.runFrame(kFrame);
-    for (auto _ : state) rt.runFrame(kFrame);
+    for (auto _ : state)
+        rt.runFrame(kFrame);
 }
 BENCHMARK(BM_FrameWithTweensAndFades)->Args({1000, 50})->Args({0, 0})->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 // Asset files of every kind, read as the game reads them. The first byte picks the kind; the
-// rest is the file (a scene may also be played for a few frames). Any outcome but a LoadError or success is a finding (a crash, a sanitizer
-// report, a leak, another exception, a run past libFuzzer's time or memory limit).
+// rest is the file (a scene may also be played for a few frames). Any outcome but a LoadError or success is a
+// finding (a crash, a sanitizer report, a leak, another exception, a run past libFuzzer's time or memory
+// limit).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -35,10 +36,12 @@ const fw::ClassRegistry& classes() {
 // A scratch copy of the shipped assets, so that scenes can name their templates, materials and sounds.
 const std::filesystem::path& scratch() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("freewheel-fuzz-assets-" + std::to_string(::getpid()));
+        auto d =
+            std::filesystem::temp_directory_path() / ("freewheel-fuzz-assets-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         std::filesystem::copy(FREEWHEEL_ASSETS, d,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::skip_existing);
         return d;
     }();
     return dir;
@@ -63,11 +66,13 @@ void playScene(std::string_view text) {
     fw::SceneData data;
     fw::readObjectText(text, "scenes/Fuzz.json", data, rt.classes(), rt.assets());
     fw::instantiateFile(rt, data, nullptr);
-    for (int frame = 0; frame < 3; ++frame) rt.runFrame(1.0f / 60.0f);
+    for (int frame = 0; frame < 3; ++frame)
+        rt.runFrame(1.0f / 60.0f);
 }
 
 void readBuildList(std::string_view text) {
-    std::ofstream(scratch() / "build.json", std::ios::binary | std::ios::trunc).write(text.data(), std::streamsize(text.size()));
+    std::ofstream(scratch() / "build.json", std::ios::binary | std::ios::trunc)
+        .write(text.data(), std::streamsize(text.size()));
     fw::AssetStore(scratch()).readBuildList();
 }
 
@@ -75,7 +80,8 @@ void readMaterials(std::string_view text) {
     fw::MaterialLibrary lib;
     lib.loadJson(fw::parseJsonText(text, "materials.json"), "materials.json");
     for (const auto& name : lib.materialNames())
-        for (const auto& [property, texture] : lib.find(name)->textures()) lib.image(texture);
+        for (const auto& [property, texture] : lib.find(name)->textures())
+            lib.image(texture);
 }
 
 void readMeshes(std::string_view text) {
@@ -95,7 +101,8 @@ void readClips(std::string_view text) {
         const fw::ClipRecipe* r = lib.recipe(name);
         double end = r->length;
         for (const auto& layer : r->layers)
-            for (const auto& note : layer.notes) end = std::max(end, note.start + note.length + layer.release);
+            for (const auto& note : layer.notes)
+                end = std::max(end, note.start + note.length + layer.release);
         if (end <= 0.5) lib.clip(name);
     }
 }
@@ -107,13 +114,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
         switch (data[0] % 7) {
-        case 0: readScene(text, false); break;
-        case 1: readScene(text, true); break;
-        case 2: readBuildList(text); break;
-        case 3: readMaterials(text); break;
-        case 4: readMeshes(text); break;
-        case 5: readClips(text); break;
-        case 6: playScene(text); break;
+        case 0:
+            readScene(text, false);
+            break;
+        case 1:
+            readScene(text, true);
+            break;
+        case 2:
+            readBuildList(text);
+            break;
+        case 3:
+            readMaterials(text);
+            break;
+        case 4:
+            readMeshes(text);
+            break;
+        case 5:
+            readClips(text);
+            break;
+        case 6:
+            playScene(text);
+            break;
         }
     } catch (const fw::LoadError&) {
     }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/program/Program.h"
 #include "engine/app/Utf8Text.h"
+#include "engine/program/Program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args(1);

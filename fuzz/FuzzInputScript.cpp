@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.setEcho(false);
     fw::InputScriptPlayer player(std::move(events));
     player.onButtonDown = [&](const std::string& name) { log.write("button " + name); };
-    player.onText = [&](const std::string& name, const std::string& s) { log.write("text " + name + " " + s); };
+    player.onText = [&](const std::string& name, const std::string& s) {
+        log.write("text " + name + " " + s);
+    };
     player.onHost = [&](const std::string& o, const std::string& m, const std::optional<std::string>& a) {
         log.write("host " + o + "." + m + " " + a.value_or(""));
     };

@@ -49,7 +49,8 @@ void writeRows(const fs::path& file, std::string_view in) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &s, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", -1, &s,
+                       nullptr);
     for (int row = 0; row < 16 && !in.empty(); ++row) {
         const std::string_view key = take(in);
         const std::string_view kind = take(in);
@@ -59,15 +60,22 @@ void writeRows(const fs::path& file, std::string_view in) {
         sqlite3_bind_int64(s, 2, k);
         // The value's type follows the second byte of the kind field.
         switch (kind.size() > 1 ? kind[1] % 4 : 0) {
-        case 0: sqlite3_bind_text(s, 3, value.data(), int(value.size()), SQLITE_TRANSIENT); break;
+        case 0:
+            sqlite3_bind_text(s, 3, value.data(), int(value.size()), SQLITE_TRANSIENT);
+            break;
         case 1: {
             std::uint64_t v = 0;
-            for (char c : value) v = v * 256 + static_cast<unsigned char>(c);
+            for (char c : value)
+                v = v * 256 + static_cast<unsigned char>(c);
             sqlite3_bind_int64(s, 3, static_cast<std::int64_t>(v));
             break;
         }
-        case 2: sqlite3_bind_blob(s, 3, value.data(), int(value.size()), SQLITE_TRANSIENT); break;
-        default: sqlite3_bind_null(s, 3); break;
+        case 2:
+            sqlite3_bind_blob(s, 3, value.data(), int(value.size()), SQLITE_TRANSIENT);
+            break;
+        default:
+            sqlite3_bind_null(s, 3);
+            break;
         }
         sqlite3_step(s);
         sqlite3_reset(s);
@@ -81,7 +89,8 @@ void writeRows(const fs::path& file, std::string_view in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || size > 65536) return 0;
     std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
-    for (const auto& e : fs::directory_iterator(folder())) fs::remove_all(e.path());
+    for (const auto& e : fs::directory_iterator(folder()))
+        fs::remove_all(e.path());
     const fs::path file = folder() / "prefs.db";
     if (data[0] % 2 == 0)
         writeRows(file, in);
@@ -96,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         shown[fw::escapeInvalidUtf8(e.key)] = fw::escapeInvalidUtf8(e.valueText());
         if (e.kind == fw::PrefEntry::Kind::String && store->getString(e.key) != e.s) __builtin_trap();
     }
-    for (const auto& line : log.lines()) shown["log"].push_back(line);
+    for (const auto& line : log.lines())
+        shown["log"].push_back(line);
     shown.dump(); // throws on invalid UTF-8: a finding
     return 0;
 }

@@ -25,11 +25,13 @@ std::string wrapped(const std::string& body) {
     packed.resize(size);
     std::string out = "FWRP";
     auto u32 = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>(v >> (8 * i)));
     };
     u32(fw::Replay::kVersion);
     u32(static_cast<std::uint32_t>(body.size()));
-    u32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))));
+    u32(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))));
     return out + packed;
 }
 
@@ -40,7 +42,8 @@ class Bytes {
     std::uint8_t u8() { return at_ < size_ ? data_[at_++] : 0; }
     std::uint32_t u32() {
         std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(u8()) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(u8()) << (8 * i);
         return v;
     }
 
@@ -51,17 +54,22 @@ class Bytes {
 };
 
 void varint(std::string& out, std::uint64_t v) {
-    for (; v >= 0x80; v >>= 7) out.push_back(static_cast<char>(v | 0x80));
+    for (; v >= 0x80; v >>= 7)
+        out.push_back(static_cast<char>(v | 0x80));
     out.push_back(static_cast<char>(v));
 }
 
 // A count the input picks: mostly small, sometimes at or beyond a limit, sometimes absurd.
 std::uint64_t count(Bytes& in, std::uint64_t limit) {
     switch (in.u8() % 4) {
-    case 0: return in.u8();
-    case 1: return limit + (in.u8() % 3) - 1;
-    case 2: return in.u32();
-    default: return (std::uint64_t{in.u32()} << 32) | in.u32();
+    case 0:
+        return in.u8();
+    case 1:
+        return limit + (in.u8() % 3) - 1;
+    case 2:
+        return in.u32();
+    default:
+        return (std::uint64_t{in.u32()} << 32) | in.u32();
     }
 }
 
@@ -70,13 +78,14 @@ constexpr std::uint64_t kWritten = 1024;
 
 std::string counted(Bytes& in) {
     std::string b;
-    varint(b, in.u32());           // seed
+    varint(b, in.u32()); // seed
     varint(b, 1);
-    b.push_back('S');              // scene
-    b.append(3, '\0');             // clock, width, height
+    b.push_back('S');  // scene
+    b.append(3, '\0'); // clock, width, height
     const std::uint64_t prefs = count(in, fw::Replay::kMaxPrefs);
     varint(b, prefs);
-    for (std::uint64_t i = 0; i < std::min(prefs, kWritten); ++i) b.append("\0\0\0", 3);
+    for (std::uint64_t i = 0; i < std::min(prefs, kWritten); ++i)
+        b.append("\0\0\0", 3);
     const std::uint64_t frames = count(in, fw::Replay::kMaxFrames);
     varint(b, frames);
     for (std::uint64_t f = 0; f < std::min(frames, std::uint64_t{64}) && !in.empty(); ++f) {
@@ -88,7 +97,8 @@ std::string counted(Bytes& in) {
     }
     b.append(8, '\0'); // distance
     varint(b, count(in, fw::Replay::kMaxPoses));
-    while (!in.empty()) b.push_back(static_cast<char>(in.u8()));
+    while (!in.empty())
+        b.push_back(static_cast<char>(in.u8()));
     return b;
 }
 

@@ -8,8 +8,8 @@
 #include "engine/scene/Runtime.h"
 #include "game/audio/AudioComponents.h"
 #include "game/compliance/ComplianceComponents.h"
-#include "game/core/PrefKeys.h"
 #include "game/core/GameState.h"
+#include "game/core/PrefKeys.h"
 #include "game/host/HostComponents.h"
 #include "game/hud/HudComponents.h"
 #include "game/menus/MenusComponents.h"
@@ -40,13 +40,15 @@ fw::GameHooks gameHooks() {
     hooks.afterStart = [](fw::Runtime& rt) {
         SettingsPanel::ApplyStored(rt);
         startComplianceObjects(rt);
-        if (auto* replay = rt.system<fw::ReplaySession>()) replay->typingIsPrivate = [&rt] { return identityFormShown(rt); };
+        if (auto* replay = rt.system<fw::ReplaySession>())
+            replay->typingIsPrivate = [&rt] { return identityFormShown(rt); };
     };
     hooks.redactReport = hideIdentityInReport;
     hooks.privatePrefs = {PrefKeys::PlayerIdCard, PrefKeys::PlayerName};
     hooks.stats = [](fw::Runtime& rt) {
         const GameState& s = GameState::of(rt);
-        return nlohmann::json{{"coinCount", s.coinCount}, {"distance", s.distance}, {"jumpCount", s.JumpCount}};
+        return nlohmann::json{
+            {"coinCount", s.coinCount}, {"distance", s.distance}, {"jumpCount", s.JumpCount}};
     };
     return hooks;
 }

@@ -4,4 +4,6 @@
 #include "engine/program/Program.h"
 #include "game/GameSetup.h"
 
-int main(int argc, char** argv) { return fw::runProgram(argc, argv, gameHooks()); }
+int main(int argc, char** argv) {
+    return fw::runProgram(argc, argv, gameHooks());
+}

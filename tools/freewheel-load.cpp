@@ -67,12 +67,18 @@ bool parse(int argc, char** argv, Options& o) {
         const std::string v = argv[++i];
         if (a == "--url") {
             if (std::sscanf(v.c_str(), "http://127.0.0.1:%d", &o.port) != 1) return false;
-        } else if (a == "--clients") o.clients = std::atoi(v.c_str()), clientsGiven = true;
-        else if (a == "--rate") o.rate = std::atof(v.c_str()), rateGiven = true;
-        else if (a == "--seconds") o.seconds = std::atof(v.c_str()), secondsGiven = true;
-        else if (a == "--instances") o.instances = std::atoi(v.c_str());
-        else if (a == "--appcode") o.appcode = v;
-        else return false;
+        } else if (a == "--clients")
+            o.clients = std::atoi(v.c_str()), clientsGiven = true;
+        else if (a == "--rate")
+            o.rate = std::atof(v.c_str()), rateGiven = true;
+        else if (a == "--seconds")
+            o.seconds = std::atof(v.c_str()), secondsGiven = true;
+        else if (a == "--instances")
+            o.instances = std::atoi(v.c_str());
+        else if (a == "--appcode")
+            o.appcode = v;
+        else
+            return false;
     }
     if (o.scaleOut) {
         if (!clientsGiven) o.clients = 64;
@@ -92,18 +98,20 @@ double percentile(std::vector<double>& v, double p) {
 struct Tally {
     std::mutex mutex;
     long requests = 0;
-    double steadySeconds = 1e9;          // the time before the first fault
-    std::vector<double> latencies;       // milliseconds
-    std::vector<double> steady;          // those answered before the first fault
-    std::map<std::string, long> errors;  // by status ("none": no answer)
-    std::map<int, long> errorsBySecond;  // seconds since the start
-    std::vector<long> acknowledged;      // per client: the last total a write was answered for
+    double steadySeconds = 1e9;         // the time before the first fault
+    std::vector<double> latencies;      // milliseconds
+    std::vector<double> steady;         // those answered before the first fault
+    std::map<std::string, long> errors; // by status ("none": no answer)
+    std::map<int, long> errorsBySecond; // seconds since the start
+    std::vector<long> acknowledged;     // per client: the last total a write was answered for
 
     nlohmann::json report(const Options& o) {
         long failed = 0;
-        for (const auto& [status, n] : errors) failed += n;
+        for (const auto& [status, n] : errors)
+            failed += n;
         nlohmann::json bySecond = nlohmann::json::object();
-        for (const auto& [s, n] : errorsBySecond) bySecond[std::to_string(s)] = n;
+        for (const auto& [s, n] : errorsBySecond)
+            bySecond[std::to_string(s)] = n;
         return {{"clients", o.clients},
                 {"seconds", o.seconds},
                 {"requests", requests},
@@ -153,7 +161,8 @@ void drive(const Options& o, const std::vector<int>& ports, Tally& tally, Reques
                 const httplib::Result r = request(c, n, *http);
                 const auto t1 = Clock::now();
                 mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-                if (std::chrono::duration<double>(t1 - start).count() < tally.steadySeconds) steady.push_back(mine.back());
+                if (std::chrono::duration<double>(t1 - start).count() < tally.steadySeconds)
+                    steady.push_back(mine.back());
                 if (!r || r->status != 200) {
                     ++errors[r ? std::to_string(r->status) : "none"];
                     ++bySecond[static_cast<int>(std::chrono::duration<double>(t1 - start).count())];
@@ -168,10 +177,13 @@ void drive(const Options& o, const std::vector<int>& ports, Tally& tally, Reques
             tally.requests += static_cast<long>(mine.size());
             tally.latencies.insert(tally.latencies.end(), mine.begin(), mine.end());
             tally.steady.insert(tally.steady.end(), steady.begin(), steady.end());
-            for (const auto& [k, v] : errors) tally.errors[k] += v;
-            for (const auto& [k, v] : bySecond) tally.errorsBySecond[k] += v;
+            for (const auto& [k, v] : errors)
+                tally.errors[k] += v;
+            for (const auto& [k, v] : bySecond)
+                tally.errorsBySecond[k] += v;
         });
-    for (auto& t : clients) t.join();
+    for (auto& t : clients)
+        t.join();
 }
 
 // ---- against one running instance -------------------------------------------------------
@@ -182,13 +194,15 @@ int runAgainstUrl(const Options& o) {
     drive(o, {o.port}, tally, [&](int c, long n, httplib::Client& http) -> httplib::Result {
         const std::string id = "load-" + std::to_string(c);
         switch (n % 3) {
-        case 0: return http.Get("/nidCard?idCard=110101199001019992&name=load", auth);
+        case 0:
+            return http.Get("/nidCard?idCard=110101199001019992&name=load", auth);
         case 1:
             return http.Post("/verified/output.php", R"({"game_id":"load","id_card":")" + id + "\"}",
                              "application/x-www-form-urlencoded");
         default:
             return http.Post("/verified/input.php",
-                             R"({"game_id":"load","id_card":")" + id + R"(","data":"2026/3/3,)" + std::to_string(n) + "\"}",
+                             R"({"game_id":"load","id_card":")" + id + R"(","data":"2026/3/3,)" +
+                                 std::to_string(n) + "\"}",
                              "application/x-www-form-urlencoded");
         }
     });
@@ -201,7 +215,7 @@ int runAgainstUrl(const Options& o) {
 
 /// freewheel-services beside this program on a free port; killed when it goes.
 class Instance {
-public:
+  public:
     explicit Instance(const std::string& db) {
         const fs::path binary = fs::read_symlink("/proc/self/exe").parent_path() / "freewheel-services";
         int out[2];
@@ -211,7 +225,8 @@ public:
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
-            execl(binary.c_str(), binary.c_str(), "--port", "0", "--db", db.c_str(), static_cast<char*>(nullptr));
+            execl(binary.c_str(), binary.c_str(), "--port", "0", "--db", db.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -233,7 +248,7 @@ public:
     }
     int port() const { return port_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     int port_ = 0;
 };
@@ -241,7 +256,8 @@ private:
 /// Record writes and reads in turn, each client on its own record with a growing total.
 void writesAndReads(const Options& o, const std::vector<int>& ports, Tally& tally, const std::string& game) {
     drive(o, ports, tally, [&](int c, long n, httplib::Client& http) -> httplib::Result {
-        const std::string key = R"({"game_id":")" + game + R"(","id_card":"client-)" + std::to_string(c) + "\"";
+        const std::string key =
+            R"({"game_id":")" + game + R"(","id_card":"client-)" + std::to_string(c) + "\"";
         if (n % 2) return http.Post("/verified/output.php", key + "}", "application/x-www-form-urlencoded");
         auto r = http.Post("/verified/input.php", key + R"(,"data":"2026/3/3,)" + std::to_string(n) + "\"}",
                            "application/x-www-form-urlencoded");
@@ -268,8 +284,8 @@ std::map<int, double> storedInPostgres(const std::string& url, const std::string
     std::map<int, double> out;
     PGconn* c = PQconnectdb(url.c_str());
     const char* params[] = {game.c_str()};
-    PGresult* r = PQexecParams(c, "SELECT id_card, seconds FROM play_records WHERE game_id = $1", 1, nullptr, params,
-                               nullptr, nullptr, 0);
+    PGresult* r = PQexecParams(c, "SELECT id_card, seconds FROM play_records WHERE game_id = $1", 1, nullptr,
+                               params, nullptr, nullptr, 0);
     for (int i = 0; PQresultStatus(r) == PGRES_TUPLES_OK && i < PQntuples(r); ++i)
         out[std::atoi(PQgetvalue(r, i, 0) + 7)] = std::atof(PQgetvalue(r, i, 1));
     PQclear(r);
@@ -285,7 +301,8 @@ std::map<int, double> storedInSqlite(const fs::path& file, const std::string& ga
     sqlite3_prepare_v2(db, "SELECT id_card, seconds FROM play_records WHERE game_id = ?1", -1, &s, nullptr);
     sqlite3_bind_text(s, 1, game.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(s) == SQLITE_ROW)
-        out[std::atoi(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) + 7)] = sqlite3_column_double(s, 1);
+        out[std::atoi(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) + 7)] =
+            sqlite3_column_double(s, 1);
     sqlite3_finalize(s);
     sqlite3_close(db);
     return out;
@@ -365,9 +382,11 @@ int runScaleOut(const Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::cerr << "usage: freewheel-load --url http://127.0.0.1:N [--clients 50] [--rate 1000] [--seconds 10] "
-                     "[--appcode CODE]\n"
-                     "       freewheel-load --scale-out [--instances 4] [--clients 64] [--rate 2000] [--seconds 60]\n";
+        std::cerr
+            << "usage: freewheel-load --url http://127.0.0.1:N [--clients 50] [--rate 1000] [--seconds 10] "
+               "[--appcode CODE]\n"
+               "       freewheel-load --scale-out [--instances 4] [--clients 64] [--rate 2000] [--seconds "
+               "60]\n";
         return 2;
     }
     try {

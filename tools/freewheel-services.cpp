@@ -53,7 +53,7 @@ constexpr std::chrono::milliseconds kRequestTimeout{2000};
 
 struct Options {
     int port = 8082;
-    std::string db;  // empty: the default file
+    std::string db; // empty: the default file
     services::PoolSettings pool;
     std::string appcode = "d83b0e7a61c4f9250ab7e3c1d06f8b42";
     services::Fault fault;
@@ -80,8 +80,10 @@ std::optional<Options> parse(int argc, char** argv) {
             auto n = number(v, a == "--pool" ? 1 : 0, 10000);
             if (!n) return std::nullopt;
             (a == "--pool" ? o.pool.connections : o.pool.queue) = *n;
-        } else if (a == "--db" && !v.empty()) o.db = v;
-        else if (a == "--appcode") o.appcode = v;
+        } else if (a == "--db" && !v.empty())
+            o.db = v;
+        else if (a == "--appcode")
+            o.appcode = v;
         else if (a == "--fault") {
             o.fault.kind = v;
             if (v.starts_with("hang=")) {
@@ -96,7 +98,8 @@ std::optional<Options> parse(int argc, char** argv) {
                        v != "slowstart") {
                 return std::nullopt;
             }
-        } else return std::nullopt;
+        } else
+            return std::nullopt;
     }
     return o;
 }
@@ -104,15 +107,19 @@ std::optional<Options> parse(int argc, char** argv) {
 /// $XDG_DATA_HOME/freewheel/services.db (~/.local/share when unset), its folders created.
 fs::path defaultDatabase() {
     fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
-    else throw std::runtime_error("no --db given and neither XDG_DATA_HOME nor HOME is set");
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        throw std::runtime_error("no --db given and neither XDG_DATA_HOME nor HOME is set");
     fs::create_directories(base / "freewheel");
     return base / "freewheel" / "services.db";
 }
 
 std::unique_ptr<services::RecordStore> openStore(const Options& o) {
-    if (services::isPostgresUrl(o.db)) return std::make_unique<services::PostgresStore>(o.db, o.pool, kRequestTimeout);
+    if (services::isPostgresUrl(o.db))
+        return std::make_unique<services::PostgresStore>(o.db, o.pool, kRequestTimeout);
     return std::make_unique<services::SqliteStore>(o.db.empty() ? defaultDatabase().string() : o.db);
 }
 
@@ -153,7 +160,8 @@ int main(int argc, char** argv) {
             signalled = true;
             // A stop asked for before the server has begun to accept finds nothing to stop and
             // is lost (the server would then serve for ever): wait until it runs.
-            while (!finished && !service->running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!finished && !service->running())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (!finished) service->stop();
         });
     } catch (const std::system_error& e) {

@@ -22,7 +22,8 @@ bool writeCacheFile(const std::filesystem::path& file, std::initializer_list<std
     const std::filesystem::path temp = file.string() + "." + std::to_string(::getpid()) + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (std::string_view part : parts) out.write(part.data(), static_cast<std::streamsize>(part.size()));
+        for (std::string_view part : parts)
+            out.write(part.data(), static_cast<std::streamsize>(part.size()));
         if (!out) {
             out.close();
             std::filesystem::remove(temp, ec);

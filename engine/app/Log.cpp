@@ -8,7 +8,9 @@ namespace fw {
 
 namespace {
 
-std::string droppedNote(std::size_t n) { return "(" + std::to_string(n) + " earlier log lines dropped)"; }
+std::string droppedNote(std::size_t n) {
+    return "(" + std::to_string(n) + " earlier log lines dropped)";
+}
 
 } // namespace
 
@@ -16,7 +18,8 @@ void Log::write(std::string_view line) {
     std::string text = escapeInvalidUtf8(line);
     if (text.size() > kMaxLineBytes) {
         std::size_t cut = kMaxLineBytes;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80)
+            --cut;
         text.resize(cut);
         text += "...";
     }

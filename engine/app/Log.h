@@ -16,18 +16,20 @@
 namespace fw {
 
 class Log {
-public:
-    static constexpr std::size_t kMaxLines = 2000;            // kept at most (the note included)
-    static constexpr std::size_t kMaxLineBytes = 2000;        // a longer line is cut, marked "..."
+  public:
+    static constexpr std::size_t kMaxLines = 2000;     // kept at most (the note included)
+    static constexpr std::size_t kMaxLineBytes = 2000; // a longer line is cut, marked "..."
 
-    void write(std::string_view line);                        // appends one line
+    void write(std::string_view line); // appends one line
     const std::vector<std::string>& lines() const { return lines_; }
-    std::size_t dropped() const { return dropped_; }          // lines given way so far
-    void setEcho(bool echo) { echo_ = echo; }                 // also print to stderr (default on)
-    bool contains(std::string_view text) const;               // any kept line containing text
-    void setFile(std::unique_ptr<LogFile> file) { file_ = std::move(file); }   // also write there (nullptr: no file)
+    std::size_t dropped() const { return dropped_; } // lines given way so far
+    void setEcho(bool echo) { echo_ = echo; }        // also print to stderr (default on)
+    bool contains(std::string_view text) const;      // any kept line containing text
+    void setFile(std::unique_ptr<LogFile> file) {
+        file_ = std::move(file);
+    } // also write there (nullptr: no file)
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::size_t dropped_ = 0;
     bool echo_ = true;

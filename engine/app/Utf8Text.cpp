@@ -6,7 +6,7 @@ namespace {
 
 struct Decoded {
     char32_t codePoint = 0xFFFD;
-    std::size_t length = 0;   // 0: no well-formed sequence starts here
+    std::size_t length = 0; // 0: no well-formed sequence starts here
 };
 
 Decoded decode(std::string_view s, std::size_t i) {
@@ -39,7 +39,9 @@ Decoded decode(std::string_view s, std::size_t i) {
 
 } // namespace
 
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i) { return decode(s, i).length; }
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
+    return decode(s, i).length;
+}
 
 bool isValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -79,13 +81,15 @@ char32_t nextCodePoint(std::string_view s, std::size_t& at) {
 
 std::size_t codePointCount(std::string_view s) {
     std::size_t n = 0;
-    for (std::size_t at = 0; at < s.size(); ++n) nextCodePoint(s, at);
+    for (std::size_t at = 0; at < s.size(); ++n)
+        nextCodePoint(s, at);
     return n;
 }
 
 std::size_t prefixBytes(std::string_view s, std::size_t n) {
     std::size_t at = 0;
-    for (std::size_t i = 0; i < n && at < s.size(); ++i) nextCodePoint(s, at);
+    for (std::size_t i = 0; i < n && at < s.size(); ++i)
+        nextCodePoint(s, at);
     return at;
 }
 
@@ -93,7 +97,8 @@ void popCodePoint(std::string& s) {
     if (s.empty()) return;
     std::size_t end = s.size() - 1;
     // Step back over continuation bytes to the lead byte.
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80 && s.size() - end < 4) --end;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80 && s.size() - end < 4)
+        --end;
     s.erase(end);
 }
 

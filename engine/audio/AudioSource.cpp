@@ -29,7 +29,9 @@ void AudioSource::onActivate() {
     if (playOnAwake_ && !clip_.empty()) play();
 }
 
-void AudioSource::onDeactivate() { stop(); }
+void AudioSource::onDeactivate() {
+    stop();
+}
 
 void AudioSource::lateTick() {
     if (id_ != 0) sync();
@@ -87,7 +89,9 @@ void AudioSource::stop() {
     main_ = 0;
 }
 
-void AudioSource::playOneShot(const AssetRef& clip, float volumeScale) { playOneShot(clip.name, volumeScale); }
+void AudioSource::playOneShot(const AssetRef& clip, float volumeScale) {
+    playOneShot(clip.name, volumeScale);
+}
 
 void AudioSource::playOneShot(std::string_view clipName, float volumeScale) {
     if (!isRunning() || clipName.empty()) return;

@@ -15,16 +15,16 @@ namespace fw {
 class AudioSystem;
 
 class AudioSource : public Component {
-public:
+  public:
     void describe(FieldVisitor& f) override;
-    void onActivate() override;                               // plays the clip if playOnAwake
-    void onDeactivate() override;                             // stops everything
-    void lateTick() override;                                 // follows fields set from outside
+    void onActivate() override;   // plays the clip if playOnAwake
+    void onDeactivate() override; // stops everything
+    void lateTick() override;     // follows fields set from outside
 
     const AssetRef& clip() const { return clip_; }
-    void setClip(AssetRef clip) { clip_ = std::move(clip); }  // heard from the next play()
+    void setClip(AssetRef clip) { clip_ = std::move(clip); } // heard from the next play()
     float volume() const { return volume_; }
-    void setVolume(float volume);                             // clamped to [0, 1]
+    void setVolume(float volume); // clamped to [0, 1]
     /// The player's volume for this kind of sound (music or effects), on top of the source's own.
     float mix() const { return mix_; }
     void setMix(float mix) { mix_ = std::clamp(mix, 0.0f, 1.0f); }
@@ -47,7 +47,7 @@ public:
     /// Seconds into the clip played by play(); 0 when it is not playing.
     double time() const;
 
-private:
+  private:
     AudioSystem* audio() const;
     void sync();
     float heardVolume() const { return std::clamp(volume_, 0.0f, 1.0f) * mix_; }

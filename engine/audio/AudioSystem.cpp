@@ -57,6 +57,8 @@ void AudioSystem::setLoop(VoiceId id, bool loop) {
     if (device_) device_->setLoop(id, loop);
 }
 
-void AudioSystem::afterInput(Runtime& rt) { model_.advance(rt.time().unscaledDeltaTime()); }
+void AudioSystem::afterInput(Runtime& rt) {
+    model_.advance(rt.time().unscaledDeltaTime());
+}
 
 } // namespace fw

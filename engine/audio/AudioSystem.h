@@ -19,7 +19,7 @@ class AudioDevice;
 class Runtime;
 
 class AudioSystem : public System {
-public:
+  public:
     AudioSystem(Runtime& rt, std::shared_ptr<const ClipLibrary> clips);
     ~AudioSystem() override;
 
@@ -36,7 +36,7 @@ public:
 
     // ---- voices, for audio sources ---------------------------------------------------------
     SourceId newSource() { return ++lastSource_; }
-    VoiceId startVoice(const VoiceStart& v);                  // 0 when the clip is missing
+    VoiceId startVoice(const VoiceStart& v); // 0 when the clip is missing
     void stopVoice(VoiceId id);
     void stopSource(SourceId source);
     void setSource(SourceId source, float volume, float pitch);
@@ -53,7 +53,7 @@ public:
     /// Moves the model on by the frame's unscaled time.
     void afterInput(Runtime& rt) override;
 
-private:
+  private:
     void openDevice();
 
     Runtime& rt_;

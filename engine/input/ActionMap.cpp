@@ -19,7 +19,8 @@ constexpr Key kPadBack[] = {Key::PadB, Key::PadBack};
 // Enter confirms in the menus, the arrows left and right lean and move between buttons, F11
 // switches fullscreen, the backquote opens the console, R restarts a ride, P and Q are the
 // developer's coin and wipe keys.
-constexpr Key kReserved[] = {Key::Enter, Key::Left, Key::Right, Key::F11, Key::Backquote, Key::R, Key::P, Key::Q};
+constexpr Key kReserved[] = {Key::Enter,     Key::Left, Key::Right, Key::F11,
+                             Key::Backquote, Key::R,    Key::P,     Key::Q};
 
 std::vector<Key> split(std::string_view text, std::string& problem) {
     std::vector<Key> out;
@@ -56,17 +57,23 @@ ActionMap::ActionMap()
 
 std::span<const Key> ActionMap::padKeys(Action a) const {
     switch (a) {
-    case Action::Jump: return kPadJump;
-    case Action::Duck: return kPadDuck;
-    case Action::Pause: return kPadPause;
-    case Action::Back: return kPadBack;
-    case Action::Count: break;
+    case Action::Jump:
+        return kPadJump;
+    case Action::Duck:
+        return kPadDuck;
+    case Action::Pause:
+        return kPadPause;
+    case Action::Back:
+        return kPadBack;
+    case Action::Count:
+        break;
     }
     return {};
 }
 
 bool ActionMap::triggers(Action a, Key k) const {
-    return std::ranges::find(keys(a), k) != keys(a).end() || std::ranges::find(padKeys(a), k) != padKeys(a).end();
+    return std::ranges::find(keys(a), k) != keys(a).end() ||
+           std::ranges::find(padKeys(a), k) != padKeys(a).end();
 }
 
 std::optional<Action> ActionMap::owner(Key k) const {
@@ -75,7 +82,9 @@ std::optional<Action> ActionMap::owner(Key k) const {
     return std::nullopt;
 }
 
-bool ActionMap::reserved(Key k) { return isPadKey(k) || std::ranges::find(kReserved, k) != std::end(kReserved); }
+bool ActionMap::reserved(Key k) {
+    return isPadKey(k) || std::ranges::find(kReserved, k) != std::end(kReserved);
+}
 
 std::optional<std::string> ActionMap::bind(Action a, Key k) {
     if (k == Key::Count) return "no key";
@@ -86,7 +95,9 @@ std::optional<std::string> ActionMap::bind(Action a, Key k) {
     return std::nullopt;
 }
 
-std::string ActionMap::prefKey(Action a) { return "Key" + std::string(actionName(a)); }
+std::string ActionMap::prefKey(Action a) {
+    return "Key" + std::string(actionName(a));
+}
 
 std::optional<std::string> ActionMap::load(Preferences& prefs) {
     ActionMap loaded;
@@ -109,15 +120,17 @@ std::optional<std::string> ActionMap::load(Preferences& prefs) {
         for (Key k : loaded.keys(a))
             if (loaded.owner(k) != a) {
                 *this = ActionMap();
-                return std::string(keyName(k)) + " is the key of both " + std::string(actionName(*loaded.owner(k))) +
-                       " and " + std::string(actionName(a)) + "; the default keys are used";
+                return std::string(keyName(k)) + " is the key of both " +
+                       std::string(actionName(*loaded.owner(k))) + " and " + std::string(actionName(a)) +
+                       "; the default keys are used";
             }
     *this = std::move(loaded);
     return std::nullopt;
 }
 
 void ActionMap::save(Preferences& prefs) const {
-    for (Action a : kActions) prefs.setString(prefKey(a), join(keys(a)));
+    for (Action a : kActions)
+        prefs.setString(prefKey(a), join(keys(a)));
 }
 
 std::string ActionMap::join(const std::vector<Key>& keys, std::string_view separator) {

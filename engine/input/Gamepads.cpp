@@ -34,20 +34,32 @@ Gamepads::~Gamepads() {
 
 std::span<const Key> Gamepads::keysForButton(int button) {
     static constexpr Key up[] = {Key::Up}, down[] = {Key::Down}, left[] = {Key::Left}, right[] = {Key::Right};
-    static constexpr Key a[] = {Key::Enter, Key::PadA}, b[] = {Key::PadB}, x[] = {Key::PadX}, y[] = {Key::PadY};
+    static constexpr Key a[] = {Key::Enter, Key::PadA}, b[] = {Key::PadB}, x[] = {Key::PadX},
+                         y[] = {Key::PadY};
     static constexpr Key start[] = {Key::PadStart}, back[] = {Key::PadBack};
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return right;
-    case SDL_CONTROLLER_BUTTON_A: return a;
-    case SDL_CONTROLLER_BUTTON_B: return b;
-    case SDL_CONTROLLER_BUTTON_X: return x;
-    case SDL_CONTROLLER_BUTTON_Y: return y;
-    case SDL_CONTROLLER_BUTTON_START: return start;
-    case SDL_CONTROLLER_BUTTON_BACK: return back;
-    default: return {};
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return right;
+    case SDL_CONTROLLER_BUTTON_A:
+        return a;
+    case SDL_CONTROLLER_BUTTON_B:
+        return b;
+    case SDL_CONTROLLER_BUTTON_X:
+        return x;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return y;
+    case SDL_CONTROLLER_BUTTON_START:
+        return start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return back;
+    default:
+        return {};
     }
 }
 
@@ -94,7 +106,8 @@ void Gamepads::stickKeys(Pad& pad, Input& input) {
 
 void Gamepads::publishStick(Input& input) const {
     Vec2 sum{0, 0};
-    for (const auto& [id, pad] : pads_) sum = sum + Vec2(pad.axisX, pad.axisY);
+    for (const auto& [id, pad] : pads_)
+        sum = sum + Vec2(pad.axisX, pad.axisY);
     input.setGamepadStick({std::clamp(sum.x, -1.0f, 1.0f), std::clamp(sum.y, -1.0f, 1.0f)});
 }
 
@@ -102,7 +115,8 @@ void Gamepads::close(SDL_JoystickID id, Input& input) {
     auto it = pads_.find(id);
     if (it == pads_.end()) return;
     Pad& pad = it->second;
-    for (Key k : std::vector<Key>(pad.held)) release(pad, k, input);
+    for (Key k : std::vector<Key>(pad.held))
+        release(pad, k, input);
     if (pad.controller) SDL_GameControllerClose(pad.controller);
     pads_.erase(it);
     publishStick(input);
@@ -115,13 +129,15 @@ bool Gamepads::handle(const SDL_Event& e, Input& input) {
         if (!c) return true;
         const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
         if (pads_.contains(id)) {
-            SDL_GameControllerClose(c);   // the same pad announced twice
+            SDL_GameControllerClose(c); // the same pad announced twice
             return true;
         }
         pads_[id].controller = c;
         return true;
     }
-    case SDL_CONTROLLERDEVICEREMOVED: close(e.cdevice.which, input); return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        close(e.cdevice.which, input);
+        return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         auto it = pads_.find(e.cbutton.which);
@@ -141,10 +157,14 @@ bool Gamepads::handle(const SDL_Event& e, Input& input) {
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
             pad.axisX = axisValue(e.caxis.value);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-            pad.axisY = -axisValue(e.caxis.value);   // SDL's y grows downwards
-        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+            pad.axisY = -axisValue(e.caxis.value); // SDL's y grows downwards
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                 e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
             const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, 0.0f, 1.0f);
-            trigger(pad, e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? Key::PadLeftTrigger : Key::PadRightTrigger, v, input);
+            trigger(pad,
+                    e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? Key::PadLeftTrigger
+                                                                    : Key::PadRightTrigger,
+                    v, input);
             return true;
         } else
             return true;
@@ -152,7 +172,8 @@ bool Gamepads::handle(const SDL_Event& e, Input& input) {
         publishStick(input);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -18,10 +18,10 @@
 namespace fw {
 
 class Gamepads {
-public:
-    static constexpr float kDeadZone = 0.25f;    // stick travel ignored around the centre
-    static constexpr float kPressAt = 0.6f;      // stick travel that presses an arrow key
-    static constexpr float kReleaseAt = 0.35f;   // ... and lets it go again
+  public:
+    static constexpr float kDeadZone = 0.25f;  // stick travel ignored around the centre
+    static constexpr float kPressAt = 0.6f;    // stick travel that presses an arrow key
+    static constexpr float kReleaseAt = 0.35f; // ... and lets it go again
 
     /// Opens the game-controller subsystem; false (and a reason) when SDL refuses.
     bool open(std::string& problem);
@@ -39,11 +39,11 @@ public:
     /// Rumbles every pad that can, at full strength; the number of pads that did.
     int rumble(double seconds);
 
-private:
+  private:
     struct Pad {
         SDL_GameController* controller = nullptr;
-        std::vector<Key> held;        // keys this pad holds down now
-        float axisX = 0, axisY = 0;   // the left stick, dead zone applied, y up
+        std::vector<Key> held;      // keys this pad holds down now
+        float axisX = 0, axisY = 0; // the left stick, dead zone applied, y up
     };
     void press(Pad& pad, Key k, Input& input);
     void release(Pad& pad, Key k, Input& input);

@@ -153,8 +153,10 @@ void Input::beginFrame(double unscaledTime) {
 
 void Input::swallowFrame() {
     auto forget = [](Button& b) { b.down = b.up = false; };
-    for (auto& k : keys_) forget(k);
-    for (auto& b : mouse_) forget(b);
+    for (auto& k : keys_)
+        forget(k);
+    for (auto& b : mouse_)
+        forget(b);
     forget(pointer_);
     typedText_.clear();
 }
@@ -265,20 +267,47 @@ void Input::releaseAll() {
 void Input::apply(const InputEvent& e) {
     using K = InputEvent::Kind;
     switch (e.kind) {
-    case K::KeyPress: pressKey(static_cast<Key>(e.code)); break;
-    case K::KeyRelease: releaseKey(static_cast<Key>(e.code)); break;
-    case K::PointerPress: pointerPress(e.position, e.taps); break;
-    case K::PointerRelease: pointerRelease(e.position); break;
-    case K::PointerMove: pointerMove(e.position); break;
-    case K::MousePress: mouseButtonPress(e.code, e.position, e.taps); break;
-    case K::MouseRelease: mouseButtonRelease(e.code, e.position); break;
-    case K::TouchPress: touchPress(e.finger, e.position); break;
-    case K::TouchRelease: touchRelease(e.finger, e.position); break;
-    case K::TouchMove: touchMove(e.finger, e.position); break;
-    case K::Text: typeText(e.text); break;
-    case K::Stick: setGamepadStick(e.position); break;
-    case K::ReleaseAll: releaseAll(); break;
-    case K::Count: break;
+    case K::KeyPress:
+        pressKey(static_cast<Key>(e.code));
+        break;
+    case K::KeyRelease:
+        releaseKey(static_cast<Key>(e.code));
+        break;
+    case K::PointerPress:
+        pointerPress(e.position, e.taps);
+        break;
+    case K::PointerRelease:
+        pointerRelease(e.position);
+        break;
+    case K::PointerMove:
+        pointerMove(e.position);
+        break;
+    case K::MousePress:
+        mouseButtonPress(e.code, e.position, e.taps);
+        break;
+    case K::MouseRelease:
+        mouseButtonRelease(e.code, e.position);
+        break;
+    case K::TouchPress:
+        touchPress(e.finger, e.position);
+        break;
+    case K::TouchRelease:
+        touchRelease(e.finger, e.position);
+        break;
+    case K::TouchMove:
+        touchMove(e.finger, e.position);
+        break;
+    case K::Text:
+        typeText(e.text);
+        break;
+    case K::Stick:
+        setGamepadStick(e.position);
+        break;
+    case K::ReleaseAll:
+        releaseAll();
+        break;
+    case K::Count:
+        break;
     }
 }
 

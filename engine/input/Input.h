@@ -24,8 +24,20 @@ namespace fw {
 /// One call that fed an Input, kept as it came so that a replay can feed it again.
 struct InputEvent {
     enum class Kind : std::uint8_t {
-        KeyPress, KeyRelease, PointerPress, PointerRelease, PointerMove, MousePress, MouseRelease,
-        TouchPress, TouchRelease, TouchMove, Text, Stick, ReleaseAll, Count
+        KeyPress,
+        KeyRelease,
+        PointerPress,
+        PointerRelease,
+        PointerMove,
+        MousePress,
+        MouseRelease,
+        TouchPress,
+        TouchRelease,
+        TouchMove,
+        Text,
+        Stick,
+        ReleaseAll,
+        Count
     };
     Kind kind = Kind::KeyPress;
     int code = 0;            // the key or the mouse button
@@ -50,10 +62,10 @@ class Input {
     bool anyKeyDown() const;                                   // any of them went down this frame
     bool mouseButton(int button) const;                        // held; 0 left, 1 right, 2 middle
     bool pointerHeld() const { return pointer_.held; }
-    bool pointerDown() const { return pointer_.down; }        // pressed this frame
-    bool pointerUp() const { return pointer_.up; }            // released this frame
-    Vec2 pointerPosition() const { return pointerPosition_; } // pixels, origin bottom left
-    int tapCount() const { return tapCount_; }                // taps in a row of the current/last press
+    bool pointerDown() const { return pointer_.down; }            // pressed this frame
+    bool pointerUp() const { return pointer_.up; }                // released this frame
+    Vec2 pointerPosition() const { return pointerPosition_; }     // pixels, origin bottom left
+    int tapCount() const { return tapCount_; }                    // taps in a row of the current/last press
     bool backKeyDown() const { return actionDown(Action::Back); } // the device back key
     bool backKeyUp() const { return actionUp(Action::Back); }
     /// An action's keys, keyboard or pad, as the action map binds them.
@@ -66,7 +78,7 @@ class Input {
     ActionMap& actions() { return actions_; }
     const std::string& typedText() const { return typedText_; } // UTF-8 typed this frame
     bool submitPressed() const { return keyDown(Key::Enter); }
-    Vec2 gamepadStick() const { return gamepadStick_; }      // -1 … 1 each way, x right, y up
+    Vec2 gamepadStick() const { return gamepadStick_; } // -1 … 1 each way, x right, y up
 
     // ---- feeding -------------------------------------------------------------------------
     /// Starts a frame at the given unscaled time (used to count taps): clears the edges.

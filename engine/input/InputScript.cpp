@@ -78,7 +78,8 @@ class LineParser {
             if (c == '\\' && i + 1 < rest_.size() && (rest_[i + 1] == '"' || rest_[i + 1] == '\\')) {
                 out += rest_[++i];
             } else if (c == '"') {
-                if (i + 1 < rest_.size() && !isBlank(rest_[i + 1])) fail("a blank must follow the closing quote");
+                if (i + 1 < rest_.size() && !isBlank(rest_[i + 1]))
+                    fail("a blank must follow the closing quote");
                 rest_.remove_prefix(i + 1);
                 if (out.empty()) fail(std::string(usage));
                 return out;
@@ -248,7 +249,8 @@ std::vector<ScriptEvent> parseInputScript(std::string_view source, std::string_v
 
 std::vector<ScriptEvent> loadInputScript(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw InputScriptError(path + ": a folder, not an input script");
+    if (std::filesystem::is_directory(path, ec))
+        throw InputScriptError(path + ": a folder, not an input script");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw InputScriptError(path + ": cannot open the input script");
     const std::string text = readLimited(in, kMaxScriptBytes);
@@ -305,10 +307,10 @@ void InputScriptPlayer::start(const ScriptEvent& e, double now, Input& input) {
     case T::Swipe:
         input.pointerPress(e.position);
         add({.kind = Pending::Kind::Swipe,
-                            .from = e.position,
-                            .to = e.end,
-                            .start = now,
-                            .until = e.duration});
+             .from = e.position,
+             .to = e.end,
+             .start = now,
+             .until = e.duration});
         break;
     case T::Key:
         input.pressKey(e.key);

@@ -82,7 +82,7 @@ class InputScriptPlayer {
         Vec2 from{0, 0}, to{0, 0};
         double start = 0, until = 0; // KeyUp: not before `until`; Swipe: start and length
         std::string name = {};
-        bool arrived = false; // Swipe: reached its end, lets go on the next frame
+        bool arrived = false;    // Swipe: reached its end, lets go on the next frame
         std::uint64_t order = 0; // when it started: what comes due on one frame finishes in this order
     };
     struct LaterFirst {

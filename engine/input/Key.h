@@ -30,6 +30,8 @@ std::optional<Key> keyFromName(std::string_view name);
 std::string_view keyName(Key key);
 
 /// A gamepad's button rather than a keyboard key.
-constexpr bool isPadKey(Key k) { return k >= Key::PadA && k < Key::Count; }
+constexpr bool isPadKey(Key k) {
+    return k >= Key::PadA && k < Key::Count;
+}
 
 } // namespace fw

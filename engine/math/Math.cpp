@@ -9,7 +9,9 @@
 
 namespace fw {
 
-Quat quatIdentity() { return Quat(1, 0, 0, 0); }
+Quat quatIdentity() {
+    return Quat(1, 0, 0, 0);
+}
 
 Quat quatAngleAxis(float degrees, const Vec3& axis) {
     return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
@@ -25,10 +27,10 @@ Quat quatFromEuler(const Vec3& d) {
     const float cx = hx == 0 ? 1 : std::cos(hx), sx = hx == 0 ? 0 : std::sin(hx);
     const float cy = hy == 0 ? 1 : std::cos(hy), sy = hy == 0 ? 0 : std::sin(hy);
     const float cz = hz == 0 ? 1 : std::cos(hz), sz = hz == 0 ? 0 : std::sin(hz);
-    return Quat(cy * cx * cz + sy * sx * sz,   // w
-                cy * sx * cz + sy * cx * sz,   // x
-                sy * cx * cz - cy * sx * sz,   // y
-                cy * cx * sz - sy * sx * cz);  // z
+    return Quat(cy * cx * cz + sy * sx * sz,  // w
+                cy * sx * cz + sy * cx * sz,  // x
+                sy * cx * cz - cy * sx * sz,  // y
+                cy * cx * sz - sy * sx * cz); // z
 }
 
 static float wrap360(float a) {
@@ -57,7 +59,9 @@ Vec3 eulerFromQuat(const Quat& qIn) {
     return {wrap360(x * kRadToDeg), wrap360(y * kRadToDeg), wrap360(z * kRadToDeg)};
 }
 
-Quat slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, clamp01(t)); }
+Quat slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, clamp01(t));
+}
 
 float angleBetween(const Quat& a, const Quat& b) {
     float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
@@ -70,12 +74,24 @@ Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     return glm::slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * clamp01(t); }
-float inverseLerp(float a, float b, float v) { return a == b ? 0.0f : clamp01((v - a) / (b - a)); }
-float repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+float inverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : clamp01((v - a) / (b - a));
+}
+float repeat(float t, float length) {
+    return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 
 float deltaAngle(float a, float b) {
     float d = repeat(b - a, 360.0f);
@@ -83,7 +99,9 @@ float deltaAngle(float a, float b) {
     return d;
 }
 
-float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+float lerpAngle(float a, float b, float t) {
+    return a + deltaAngle(a, b) * clamp01(t);
+}
 
 Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxDelta) {
     Vec3 d = to - from;
@@ -101,7 +119,8 @@ int roundToEven(float v) {
 }
 
 int saturatingAdd(int a, long long b) {
-    const long long sum = static_cast<long long>(a) + std::clamp<long long>(b, INT32_MIN * 2LL, INT32_MAX * 2LL);
+    const long long sum =
+        static_cast<long long>(a) + std::clamp<long long>(b, INT32_MIN * 2LL, INT32_MAX * 2LL);
     return static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
 }
 

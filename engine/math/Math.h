@@ -26,22 +26,22 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kRadToDeg = 180.0f / kPi;
 
-Quat quatIdentity();                                    // no rotation
-Quat quatFromEuler(const Vec3& degrees);                // z, then x, then y
-Vec3 eulerFromQuat(const Quat& q);                      // each angle in [0, 360)
-Quat quatAngleAxis(float degrees, const Vec3& axis);    // rotation about an axis
-Quat slerp(const Quat& a, const Quat& b, float t);      // spherical, t clamped to [0, 1]
+Quat quatIdentity();                                 // no rotation
+Quat quatFromEuler(const Vec3& degrees);             // z, then x, then y
+Vec3 eulerFromQuat(const Quat& q);                   // each angle in [0, 360)
+Quat quatAngleAxis(float degrees, const Vec3& axis); // rotation about an axis
+Quat slerp(const Quat& a, const Quat& b, float t);   // spherical, t clamped to [0, 1]
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
-float angleBetween(const Quat& a, const Quat& b);       // degrees
+float angleBetween(const Quat& a, const Quat& b); // degrees
 
-float lerp(float a, float b, float t);                  // t clamped to [0, 1]
+float lerp(float a, float b, float t); // t clamped to [0, 1]
 float lerpUnclamped(float a, float b, float t);
-float lerpAngle(float a, float b, float t);             // degrees, the short way round
-Vec3 lerp(const Vec3& a, const Vec3& b, float t);       // t clamped to [0, 1]
+float lerpAngle(float a, float b, float t);       // degrees, the short way round
+Vec3 lerp(const Vec3& a, const Vec3& b, float t); // t clamped to [0, 1]
 float clamp01(float v);
 float inverseLerp(float a, float b, float v);
-float repeat(float t, float length);                    // t wrapped into [0, length)
-float deltaAngle(float a, float b);                     // shortest signed difference in degrees
+float repeat(float t, float length); // t wrapped into [0, length)
+float deltaAngle(float a, float b);  // shortest signed difference in degrees
 Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxDelta);
 
 /// Rounds to the nearest integer with ties to even, as numbers are shown to the player; values

@@ -100,8 +100,8 @@ void HttpClient::pump() {
     lock.unlock();
     for (Job& job : ready) {
         if (!job.response.ok && log_)
-            log_->write("HTTP " + job.request.method + " " + redactedUrl(job.request.url) + " failed: " +
-                        job.response.error);
+            log_->write("HTTP " + job.request.method + " " + redactedUrl(job.request.url) +
+                        " failed: " + job.response.error);
         if (onAnswer) onAnswer(job.request, job.response);
         if (job.done) job.done(job.response);
     }
@@ -171,7 +171,8 @@ HttpResponse HttpClient::perform(const HttpRequest& request) const {
     api->easySetopt(c, CURLOPT_WRITEFUNCTION, &collect);
     api->easySetopt(c, CURLOPT_WRITEDATA, &answer);
     CurlList headers{*api};
-    for (const auto& h : request.headers) headers.add(h);
+    for (const auto& h : request.headers)
+        headers.add(h);
     if (request.method == "POST") {
         headers.add("Content-Type: " + request.contentType);
         headers.add("Expect:"); // the body goes at once, without a 100-continue round trip

@@ -28,26 +28,26 @@ namespace fw {
 class Log;
 
 struct HttpRequest {
-    std::string method = "GET";           // "GET" or "POST"
+    std::string method = "GET"; // "GET" or "POST"
     std::string url;
-    std::vector<std::string> headers;     // "Name: value"
-    std::string contentType;              // POST only
-    std::string body;                     // POST only, sent as it is (UTF-8)
-    double timeoutSeconds = 0;            // 0: the settings' time-out
+    std::vector<std::string> headers; // "Name: value"
+    std::string contentType;          // POST only
+    std::string body;                 // POST only, sent as it is (UTF-8)
+    double timeoutSeconds = 0;        // 0: the settings' time-out
     /// What a kept ride may hold of the answer's body (the parts the game reads, without the
     /// player's identity); unset: the whole body.
     std::function<std::string(const std::string& body)> keptForReplay;
 };
 
 struct HttpResponse {
-    bool ok = false;       // transport worked and the status is 2xx
-    long status = 0;       // 0 when no answer came
+    bool ok = false; // transport worked and the status is 2xx
+    long status = 0; // 0 when no answer came
     std::string body;
-    std::string error;     // why it failed (curl's words, or "HTTP 500"); empty when ok
+    std::string error; // why it failed (curl's words, or "HTTP 500"); empty when ok
 };
 
 class HttpClient : public System {
-public:
+  public:
     using Completion = std::function<void(const HttpResponse&)>;
     static constexpr std::size_t kMaxAnswerBytes = 1u << 20;
 
@@ -84,7 +84,7 @@ public:
     /// run sees answers after as many frames as a player would.
     void afterInput(Runtime& rt) override;
 
-private:
+  private:
     struct Job {
         HttpRequest request;
         Completion done;
@@ -97,12 +97,12 @@ private:
     Log* log_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> queued_;     // waiting for the worker
-    std::deque<Job> finished_;   // waiting for the main thread
-    std::deque<Job> unanswered_; // playback: sent, waiting for their recorded answer
+    std::deque<Job> queued_;           // waiting for the worker
+    std::deque<Job> finished_;         // waiting for the main thread
+    std::deque<Job> unanswered_;       // playback: sent, waiting for their recorded answer
     std::deque<HttpResponse> answers_; // playback: recorded answers that came before their request
     bool playingBack_ = false;
-    std::size_t inFlight_ = 0;   // taken by the worker, not yet finished
+    std::size_t inFlight_ = 0; // taken by the worker, not yet finished
     bool stopping_ = false;
     std::uint64_t sent_ = 0;
     std::thread worker_;

@@ -18,7 +18,8 @@ std::optional<std::string> memberText(const nlohmann::json& object, std::string_
 
 std::string compactObject(const std::vector<std::pair<std::string, std::string>>& members) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : members) j[key] = value;
+    for (const auto& [key, value] : members)
+        j[key] = value;
     // Replace, not throw, on bad UTF-8: what the player typed must never end the request.
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

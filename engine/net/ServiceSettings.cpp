@@ -28,8 +28,9 @@ ServiceSettings ServiceSettings::load(const std::string& file, Log& log) {
         into = it->get<std::string>();
         return true;
     };
-    bool ok = readText("verificationService", read.verificationBase) && readText("playRecordService", read.playRecordBase) &&
-              readText("appcode", read.appcode) && readText("gameId", read.gameId);
+    bool ok = readText("verificationService", read.verificationBase) &&
+              readText("playRecordService", read.playRecordBase) && readText("appcode", read.appcode) &&
+              readText("gameId", read.gameId);
     if (auto it = j->find("timeoutSeconds"); ok && it != j->end()) {
         ok = it->is_number() && it->get<double>() > 0 && it->get<double>() <= 600;
         if (ok) read.timeoutSeconds = it->get<double>();

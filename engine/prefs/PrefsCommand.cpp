@@ -117,11 +117,13 @@ std::optional<int> readOptions(const std::vector<std::string>& args, std::vector
 
 // Checks the whole command before anything is opened, so that a typo creates no file; the
 // status to stop with when the words are wrong.
-std::optional<int> checkCommand(const std::vector<std::string_view>& words, ParsedValue& value, std::ostream& err) {
+std::optional<int> checkCommand(const std::vector<std::string_view>& words, ParsedValue& value,
+                                std::ostream& err) {
     const std::string_view command = words[0];
     const std::size_t operands = words.size() - 1;
     auto wrongCount = [&](std::string_view form) {
-        return usageError(err, "wrong number of words for " + std::string(command) + " (" + std::string(form) + ")");
+        return usageError(err, "wrong number of words for " + std::string(command) + " (" +
+                                   std::string(form) + ")");
     };
     if (command == "list" || command == "clear") {
         if (operands != 0) return wrongCount(command);
@@ -145,7 +147,8 @@ void list(Preferences& store, std::ostream& out) {
             << escapeInvalidUtf8(escaped(e.valueText())) << '\n';
 }
 
-int get(Preferences& store, std::string_view key, const std::string& file, std::ostream& out, std::ostream& err) {
+int get(Preferences& store, std::string_view key, const std::string& file, std::ostream& out,
+        std::ostream& err) {
     int status = 1;
     for (const PrefEntry& e : store.entries()) {
         if (e.key == key) {
@@ -153,7 +156,9 @@ int get(Preferences& store, std::string_view key, const std::string& file, std::
             status = 0;
         }
     }
-    if (status) err << "freewheel prefs: no key \"" << escapeInvalidUtf8(key) << "\" in " << escapeInvalidUtf8(file) << "\n";
+    if (status)
+        err << "freewheel prefs: no key \"" << escapeInvalidUtf8(key) << "\" in " << escapeInvalidUtf8(file)
+            << "\n";
     return status;
 }
 
@@ -187,8 +192,8 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     std::error_code ec;
     if (command != "set" && !std::filesystem::exists(file, ec)) {
         if (command == "get") {
-            err << "freewheel prefs: no key \"" << escapeInvalidUtf8(words[1]) << "\" in " << escapeInvalidUtf8(file)
-                << " (no such file)\n";
+            err << "freewheel prefs: no key \"" << escapeInvalidUtf8(words[1]) << "\" in "
+                << escapeInvalidUtf8(file) << " (no such file)\n";
             return 1;
         }
         return 0;

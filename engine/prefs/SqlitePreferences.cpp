@@ -409,7 +409,7 @@ std::unique_ptr<Preferences> SqlitePreferences::open(const std::string& path, Lo
 
 SqlitePreferences::SqlitePreferences(DbHandle db, std::string path, bool readOnly, Log& log)
     : db_(std::move(db)), path_(std::move(path)), readOnly_(readOnly), log_(log) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path_.c_str(), &st) == 0) {
         device_ = st.st_dev;
         inode_ = st.st_ino;
@@ -418,25 +418,29 @@ SqlitePreferences::SqlitePreferences(DbHandle db, std::string path, bool readOnl
 
 bool SqlitePreferences::replaced() {
     if (detached_) return true;
-    struct stat st{};
+    struct stat st {};
     if (::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) return false;
     // Another file has the path (or none has). This run's journal, named after the path, would
     // read as part of that file. SQLite leaves the journal of a moved file alone when it closes,
     // so it is folded into the file this store opened (emptied) first and then removed; the
     // values go on in memory.
-    for (const PrefEntry& e : entries()) remember(e.key, e);
+    for (const PrefEntry& e : entries())
+        remember(e.key, e);
     selectOne_.reset();
     upsert_.reset();
     deleteOne_.reset();
     deleteAll_.reset();
     selectAll_.reset();
-    const bool emptied = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    const bool emptied = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                                   nullptr) == SQLITE_OK;
     db_.reset();
     std::error_code ec;
     const std::string journal = path_ + "-wal";
     if (emptied && fs::exists(journal, ec) && fs::file_size(journal, ec) == 0) fs::remove(journal, ec);
     detached_ = true;
-    log_.write("Preferences: " + path_ + " was replaced or removed while the game ran; this run's changes are not kept, and the file now there is left as it is");
+    log_.write("Preferences: " + path_ +
+               " was replaced or removed while the game ran; this run's changes are not kept, and the file "
+               "now there is left as it is");
     return true;
 }
 

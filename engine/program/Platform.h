@@ -9,11 +9,11 @@ class ClassRegistry;
 class Runtime;
 
 struct PlatformOptions {
-    bool headless = true;      // no window
-    bool pictures = false;     // an offscreen picture will be asked for (screenshot, benchmark)
-    bool benchmark = false;    // draw every frame and wait for it, so that frame times are honest
-    int quality = -1;          // a quality level asked for on the command line (-1: the device's)
-    bool sizeGiven = false;    // the command line chose the window's size; else it fits the display
+    bool headless = true;   // no window
+    bool pictures = false;  // an offscreen picture will be asked for (screenshot, benchmark)
+    bool benchmark = false; // draw every frame and wait for it, so that frame times are honest
+    int quality = -1;       // a quality level asked for on the command line (-1: the device's)
+    bool sizeGiven = false; // the command line chose the window's size; else it fits the display
 };
 
 /// Registers the component classes of physics, rendering, UI and audio.

@@ -19,24 +19,26 @@
 #include "engine/app/Log.h"
 #include "engine/app/LogFile.h"
 #include "engine/app/ProcessStart.h"
-#include "engine/program/Platform.h"
 #include "engine/app/Random.h"
 #include "engine/app/Utf8Text.h"
 #include "engine/input/InputScript.h"
 #include "engine/net/HttpClient.h"
-#include "engine/prefs/PrefsCommand.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/prefs/PrefsCommand.h"
 #include "engine/prefs/SqlitePreferences.h"
-#include "engine/scene/AssetStore.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/program/Platform.h"
 #include "engine/replay/ReplaySession.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneFile.h"
 
 namespace fw {
 
 namespace {
 
-std::string versionLine() { return "freewheel " + std::string(programVersion()) + " (commit " + std::string(programCommit()) + ")"; }
+std::string versionLine() {
+    return "freewheel " + std::string(programVersion()) + " (commit " + std::string(programCommit()) + ")";
+}
 
 // The asset folder the command line names, else the one that goes with this program; nullopt,
 // with the places looked at on stderr, when there is none.
@@ -45,7 +47,8 @@ std::optional<std::string> dataFolder(const std::string& asked) {
     std::vector<std::string> looked;
     if (auto found = findDataFolder(looked)) return found->string();
     std::cerr << "freewheel: the game's data was not found; looked in:\n";
-    for (const std::string& place : looked) std::cerr << "  " << place << "\n";
+    for (const std::string& place : looked)
+        std::cerr << "  " << place << "\n";
     std::cerr << "name the folder with --assets DIR or $FREEWHEEL_ASSETS\n";
     return std::nullopt;
 }
@@ -54,7 +57,8 @@ std::optional<std::string> dataFolder(const std::string& asked) {
 // line says which build ran and how; the log's own lines (and so the report) stay as they were.
 void keepLogFile(Log& log, const std::vector<std::string>& args) {
     std::string header = versionLine();
-    for (const std::string& a : args) header += " " + a;
+    for (const std::string& a : args)
+        header += " " + a;
     log.setFile(LogFile::openForRun(userStateFolder(), header));
 }
 
@@ -77,17 +81,21 @@ nlohmann::json validUtf8(nlohmann::json j) {
     using nlohmann::json;
     if (j.is_string()) return escapeInvalidUtf8(j.get_ref<const std::string&>());
     if (j.is_array()) {
-        for (auto& e : j) e = validUtf8(std::move(e));
+        for (auto& e : j)
+            e = validUtf8(std::move(e));
     } else if (j.is_object()) {
         json out = json::object();
-        for (auto it = j.begin(); it != j.end(); ++it) out[escapeInvalidUtf8(it.key())] = validUtf8(std::move(it.value()));
+        for (auto it = j.begin(); it != j.end(); ++it)
+            out[escapeInvalidUtf8(it.key())] = validUtf8(std::move(it.value()));
         return out;
     }
     return j;
 }
 
 volatile std::sig_atomic_t gInterrupted = 0;
-extern "C" void onInterrupt(int) { gInterrupted = 1; }
+extern "C" void onInterrupt(int) {
+    gInterrupted = 1;
+}
 
 // Memory held back for the way out. Running out can happen anywhere, in destructors too (the JSON
 // library allocates while it frees), where throwing aborts the program. So the first allocation
@@ -159,9 +167,15 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
     for (const auto& e : rt.prefs().entries()) {
         json v;
         switch (e.kind) {
-        case PrefEntry::Kind::Int: v = e.i; break;
-        case PrefEntry::Kind::Float: v = e.f; break;
-        case PrefEntry::Kind::String: v = e.s; break;
+        case PrefEntry::Kind::Int:
+            v = e.i;
+            break;
+        case PrefEntry::Kind::Float:
+            v = e.f;
+            break;
+        case PrefEntry::Kind::String:
+            v = e.s;
+            break;
         }
         prefs[e.key] = {{"type", std::string(kindName(e.kind))}, {"value", v}};
     }
@@ -169,7 +183,8 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
     r["log"] = rt.log().lines();
     json calls = json::array();
     if (auto* host = dynamic_cast<RecordingHost*>(&rt.host())) {
-        for (const auto& c : host->calls()) calls.push_back({{"method", c.method}, {"args", c.args}});
+        for (const auto& c : host->calls())
+            calls.push_back({{"method", c.method}, {"args", c.args}});
         if (host->dropped()) r["hostCallsDropped"] = host->dropped();
     }
     r["hostCalls"] = calls;
@@ -196,17 +211,18 @@ namespace {
 
 // What a run is played from, read before anything starts so that a bad one is told at once.
 struct RunInputs {
-    std::unique_ptr<ReplaySession> replay;       // recording this ride, or playing a kept one
-    std::unique_ptr<InputScriptPlayer> script;   // --input
+    std::unique_ptr<ReplaySession> replay;     // recording this ride, or playing a kept one
+    std::unique_ptr<InputScriptPlayer> script; // --input
 };
 
 // The replay and the script; the exit status when one of them is bad.
 std::optional<int> readRunInputs(ProgramOptions& opt, RunInputs& in) {
     // A replay stands for the options it recorded.
     try {
-        in.replay = opt.replay.empty()
-                        ? ReplaySession::record(opt.prefs.empty() ? defaultPrefsPath() : opt.prefs, opt.prefs.empty())
-                        : ReplaySession::play(opt.replay);
+        in.replay =
+            opt.replay.empty()
+                ? ReplaySession::record(opt.prefs.empty() ? defaultPrefsPath() : opt.prefs, opt.prefs.empty())
+                : ReplaySession::play(opt.replay);
         if (in.replay->playing()) startAsKept(in.replay->kept(), opt);
     } catch (const ReplayError& e) {
         std::cerr << "freewheel: --replay: " << escapeInvalidUtf8(e.what()) << "\n";
@@ -226,7 +242,8 @@ std::optional<int> readRunInputs(ProgramOptions& opt, RunInputs& in) {
 
 // The runtime's services as the command line asks: the log file, the screen, the seed, the
 // store, the device and its clock, the host.
-void setUpRuntime(Runtime& rt, const ProgramOptions& opt, const GameHooks& game, const std::vector<std::string>& args) {
+void setUpRuntime(Runtime& rt, const ProgramOptions& opt, const GameHooks& game,
+                  const std::vector<std::string>& args) {
     keepLogFile(rt.log(), args);
     rt.setHeadless(opt.headless);
     rt.setDeveloperMode(opt.developer);
@@ -247,16 +264,23 @@ void addServices(Runtime& rt, ReplaySession& session, const ProgramOptions& opt)
     ServiceSettings services = ServiceSettings::load(rt.assets().path("services.json").string(), rt.log());
     if (!opt.services.empty()) services.verificationBase = services.playRecordBase = opt.services;
     if (!opt.appcode.empty()) services.appcode = opt.appcode;
-    auto& http = static_cast<HttpClient&>(rt.addSystem(std::make_unique<HttpClient>(std::move(services), &rt.log())));
+    auto& http =
+        static_cast<HttpClient&>(rt.addSystem(std::make_unique<HttpClient>(std::move(services), &rt.log())));
     session.attachServices(http);
 }
 
 // A scripted call as the ride makes it: buttons, typing, and the host calling the game.
 void runScriptCall(Runtime& rt, const GameHooks& game, const ScriptCall& c) {
     switch (c.kind) {
-    case ScriptCall::Kind::ButtonDown: scriptButton(rt, c.name, true); break;
-    case ScriptCall::Kind::ButtonUp: scriptButton(rt, c.name, false); break;
-    case ScriptCall::Kind::Text: scriptText(rt, c.name, c.text); break;
+    case ScriptCall::Kind::ButtonDown:
+        scriptButton(rt, c.name, true);
+        break;
+    case ScriptCall::Kind::ButtonUp:
+        scriptButton(rt, c.name, false);
+        break;
+    case ScriptCall::Kind::Text:
+        scriptText(rt, c.name, c.text);
+        break;
     case ScriptCall::Kind::Host: {
         if (game.hostCallsGame) {
             game.hostCallsGame(rt, c.name, c.text, c.arg.value_or(""));
@@ -282,13 +306,17 @@ void feedInput(Runtime& rt, ReplaySession& session, InputScriptPlayer* script, c
     session.runScript = [&rt, &game](const ScriptCall& c) { runScriptCall(rt, game, c); };
     if (!script) return;
     using K = ScriptCall::Kind;
-    script->onButtonDown = [&session](const std::string& name) { session.script({K::ButtonDown, name, {}, {}}); };
+    script->onButtonDown = [&session](const std::string& name) {
+        session.script({K::ButtonDown, name, {}, {}});
+    };
     script->onButtonUp = [&session](const std::string& name) { session.script({K::ButtonUp, name, {}, {}}); };
     script->onText = [&session](const std::string& name, const std::string& text) {
         session.script({K::Text, name, text, {}});
     };
     script->onHost = [&session](const std::string& object, const std::string& method,
-                                const std::optional<std::string>& arg) { session.script({K::Host, object, method, arg}); };
+                                const std::optional<std::string>& arg) {
+        session.script({K::Host, object, method, arg});
+    };
 }
 
 // What a benchmark measures of each frame.
@@ -308,12 +336,15 @@ int runFrames(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, co
         // Setting up reads asset files (sounds, materials, meshes) as the scenes do: the same
         // errors end the run the same way.
         const bool pictures = !opt.screenshot.empty() || opt.benchmark;
-        installPlatform(rt, PlatformOptions{opt.headless, pictures, opt.benchmark, opt.quality, opt.sizeGiven});
+        installPlatform(rt,
+                        PlatformOptions{opt.headless, pictures, opt.benchmark, opt.quality, opt.sizeGiven});
         if (game.afterStart) game.afterStart(rt);
         rt.scenes().setBuildList(rt.assets().readBuildList());
-        std::string start = opt.scene.empty() ? (rt.scenes().buildList().empty() ? "" : rt.scenes().buildList()[0])
-                                              : rt.scenes().resolve(opt.scene);
-        if (start.empty()) throw LoadError(rt.assets().path("build.json").string() + ": the build list is empty");
+        std::string start = opt.scene.empty()
+                                ? (rt.scenes().buildList().empty() ? "" : rt.scenes().buildList()[0])
+                                : rt.scenes().resolve(opt.scene);
+        if (start.empty())
+            throw LoadError(rt.assets().path("build.json").string() + ": the build list is empty");
         rt.scenes().switchNow(start);
 
         using Clock = std::chrono::steady_clock;
@@ -398,8 +429,8 @@ int finishRun(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, co
             }
         }
     } catch (const std::bad_alloc&) {
-        std::cerr << "freewheel: not enough memory for the report" << (opt.report.empty() ? "" : " " + opt.report)
-                  << "\n";
+        std::cerr << "freewheel: not enough memory for the report"
+                  << (opt.report.empty() ? "" : " " + opt.report) << "\n";
         code = 1;
     }
     return code;
@@ -446,7 +477,7 @@ int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve
 } // namespace
 
 int runProgram(int argc, char** argv, const GameHooks& game) {
-    processStart();   // read the kernel's figure before anything slow runs
+    processStart(); // read the kernel's figure before anything slow runs
     MemoryReserve reserve;
     // What the set-up's own handlers do not take: out of memory, or no thread to be had.
     try {

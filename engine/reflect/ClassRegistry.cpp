@@ -31,7 +31,8 @@ const ComponentClass* ClassRegistry::find(std::type_index type) const {
 
 std::vector<std::string> ClassRegistry::names() const {
     std::vector<std::string> out;
-    for (const auto& c : classes_) out.push_back(c.name);
+    for (const auto& c : classes_)
+        out.push_back(c.name);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -39,7 +40,7 @@ std::vector<std::string> ClassRegistry::names() const {
 std::string readableTypeName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                               std::free);
+                                                std::free);
     std::string s = status == 0 && name ? name.get() : type.name();
     if (s.rfind("fw::", 0) == 0) s = s.substr(4);
     return s;

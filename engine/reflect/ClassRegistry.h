@@ -11,7 +11,7 @@
 namespace fw {
 
 class Component;
-template <class T> std::shared_ptr<T> makeComponent();  // engine/scene/Component.h
+template <class T> std::shared_ptr<T> makeComponent(); // engine/scene/Component.h
 
 struct ComponentClass {
     std::string name;
@@ -20,17 +20,17 @@ struct ComponentClass {
 };
 
 class ClassRegistry {
-public:
+  public:
     /// Registers class T under its name in scene files.
     template <class T> void add(std::string name) {
         addClass(std::move(name), typeid(T), [] { return std::shared_ptr<Component>(makeComponent<T>()); });
     }
     void addClass(std::string name, std::type_index type, std::function<std::shared_ptr<Component>()> create);
-    const ComponentClass* find(std::string_view name) const;  // nullptr when unknown
+    const ComponentClass* find(std::string_view name) const; // nullptr when unknown
     const ComponentClass* find(std::type_index type) const;
-    std::vector<std::string> names() const;                   // sorted
+    std::vector<std::string> names() const; // sorted
 
-private:
+  private:
     std::vector<ComponentClass> classes_;
     std::unordered_map<std::string, std::size_t> byName_;
     std::unordered_map<std::type_index, std::size_t> byType_;

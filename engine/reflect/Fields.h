@@ -43,7 +43,7 @@ struct AssetRef {
 
 /// A list of component references of one type, seen without its type.
 class ComponentRefListBase {
-public:
+  public:
     virtual ~ComponentRefListBase() = default;
     virtual std::size_t size() const = 0;
     virtual void resize(std::size_t n) = 0;
@@ -52,7 +52,7 @@ public:
 
 /// A list of plain records (each with its own describe), seen without its type.
 class RecordListBase {
-public:
+  public:
     virtual ~RecordListBase() = default;
     virtual std::size_t size() const = 0;
     virtual void resize(std::size_t n) = 0;
@@ -63,13 +63,13 @@ public:
 /// refuses a value outside by name.
 struct FieldRange {
     float min = 0;
-    bool aboveMin = false;                                    // min itself is refused
+    bool aboveMin = false; // min itself is refused
 };
 /// Sizes and radii: above zero.
 inline constexpr FieldRange kPositive{0, true};
 
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
 
     virtual void field(std::string_view name, bool& v) {}
@@ -109,40 +109,36 @@ void enumField(FieldVisitor& f, std::string_view name, E& v, std::initializer_li
     v = static_cast<E>(i);
 }
 
-template <class T>
-class ComponentRefList final : public ComponentRefListBase {
-public:
+template <class T> class ComponentRefList final : public ComponentRefListBase {
+  public:
     explicit ComponentRefList(std::vector<ComponentRef<T>>& v) : v_(v) {}
     std::size_t size() const override { return v_.size(); }
     void resize(std::size_t n) override { v_.resize(n); }
     ComponentRefBase& at(std::size_t i) override { return v_.at(i); }
 
-private:
+  private:
     std::vector<ComponentRef<T>>& v_;
 };
 
 /// A list of component references: f.field("wheels", refList(wheels)) is written refs(f, ...).
-template <class T>
-void refs(FieldVisitor& f, std::string_view name, std::vector<ComponentRef<T>>& v) {
+template <class T> void refs(FieldVisitor& f, std::string_view name, std::vector<ComponentRef<T>>& v) {
     ComponentRefList<T> list(v);
     f.field(name, list);
 }
 
-template <class T>
-class RecordList final : public RecordListBase {
-public:
+template <class T> class RecordList final : public RecordListBase {
+  public:
     explicit RecordList(std::vector<T>& v) : v_(v) {}
     std::size_t size() const override { return v_.size(); }
     void resize(std::size_t n) override { v_.resize(n); }
     void describeAt(std::size_t i, FieldVisitor& f) override { v_.at(i).describe(f); }
 
-private:
+  private:
     std::vector<T>& v_;
 };
 
 /// A list of records whose type T has `void describe(FieldVisitor&)`.
-template <class T>
-void records(FieldVisitor& f, std::string_view name, std::vector<T>& v) {
+template <class T> void records(FieldVisitor& f, std::string_view name, std::vector<T>& v) {
     RecordList<T> list(v);
     f.records(name, list);
 }

@@ -24,8 +24,10 @@ bool withinDepth(std::string_view text, int maxDepth, std::size_t& offset) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -42,12 +44,15 @@ bool withinDepth(std::string_view text, int maxDepth, std::size_t& offset) {
 
 // What of the value is beyond the limits, or empty. The text's size bounds the walk.
 std::string overLimits(const json& value, const JsonLimits& limits) {
-    const auto longString = [&] { return "a string longer than " + std::to_string(limits.maxString) + " bytes"; };
-    if (value.is_string()) return value.get_ref<const std::string&>().size() > limits.maxString ? longString() : "";
+    const auto longString = [&] {
+        return "a string longer than " + std::to_string(limits.maxString) + " bytes";
+    };
+    if (value.is_string())
+        return value.get_ref<const std::string&>().size() > limits.maxString ? longString() : "";
     if (!value.is_structured()) return "";
     if (value.size() > limits.maxItems)
-        return (value.is_array() ? "a list of more than " : "an object of more than ") + std::to_string(limits.maxItems) +
-               " entries";
+        return (value.is_array() ? "a list of more than " : "an object of more than ") +
+               std::to_string(limits.maxItems) + " entries";
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
             if (it.key().size() > limits.maxString) return longString();
@@ -128,8 +133,8 @@ json parseJsonText(std::string_view text, const std::string& file, const JsonLim
         throw LoadError(name + ": the file is larger than " + std::to_string(limits.maxBytes >> 10) + " KiB");
     std::size_t offset = 0;
     if (!withinDepth(text, limits.maxDepth, offset))
-        throw LoadError(name + ": nested deeper than " + std::to_string(limits.maxDepth) + " levels (at byte " +
-                        std::to_string(offset + 1) + ")");
+        throw LoadError(name + ": nested deeper than " + std::to_string(limits.maxDepth) +
+                        " levels (at byte " + std::to_string(offset + 1) + ")");
     json value;
     try {
         if (std::optional<json> quick = quickParse(text))
@@ -162,7 +167,8 @@ std::string jsonSnippet(const json& j) {
     std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
     if (s.size() > 60) {
         std::size_t cut = 57;
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xc0) == 0x80) --cut;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xc0) == 0x80)
+            --cut;
         s = s.substr(0, cut) + "...";
     }
     return s;

@@ -15,15 +15,15 @@ namespace fw {
 
 /// A bad scene, template or asset file; the message names the file, object path and field.
 class LoadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 struct JsonLimits {
-    std::size_t maxBytes = 4u << 20;       // the whole file
-    int maxDepth = 64;                     // arrays and objects inside each other
-    std::size_t maxString = 64u << 10;     // bytes of one string or key
-    std::size_t maxItems = 1u << 16;       // members of one object or elements of one array
+    std::size_t maxBytes = 4u << 20;   // the whole file
+    int maxDepth = 64;                 // arrays and objects inside each other
+    std::size_t maxString = 64u << 10; // bytes of one string or key
+    std::size_t maxItems = 1u << 16;   // members of one object or elements of one array
 };
 
 /// Parses text as JSON within the limits; `file` names the source in messages. Throws LoadError.

@@ -5,11 +5,11 @@
 
 namespace fw {
 
-struct TemplateData;   // the parsed file; defined by the loader
+struct TemplateData; // the parsed file; defined by the loader
 
 /// A reference to a template by name; empty when none.
 class TemplateRef {
-public:
+  public:
     TemplateRef() = default;
     TemplateRef(std::string name, std::shared_ptr<const TemplateData> data)
         : name_(std::move(name)), data_(std::move(data)) {}
@@ -19,7 +19,7 @@ public:
     const std::shared_ptr<const TemplateData>& data() const { return data_; }
     bool operator==(const TemplateRef& o) const { return data_ == o.data_; }
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<const TemplateData> data_;
 };

@@ -17,7 +17,8 @@ void Animator::setTrigger(std::string_view name) {
     ++count_;
     // Listeners may add listeners; a copy keeps the loop safe.
     auto listeners = listeners_;
-    for (auto& l : listeners) l(name);
+    for (auto& l : listeners)
+        l(name);
     gameObject().sendMessage("OnAnimatorTrigger", name);
 }
 

@@ -17,10 +17,10 @@
 namespace fw {
 
 class Animator : public Component {
-public:
-    float speed = 1;              // for the pose code to read (a playback rate)
+  public:
+    float speed = 1; // for the pose code to read (a playback rate)
 
-    void describe(FieldVisitor& f) override;                  // method "SetTrigger" (arg: name)
+    void describe(FieldVisitor& f) override; // method "SetTrigger" (arg: name)
 
     void setTrigger(std::string_view name);
     /// Forgets a remembered trigger (lastTrigger() becomes empty if it was that one).
@@ -29,9 +29,9 @@ public:
     void onTrigger(std::function<void(std::string_view)> listener);
 
     const std::string& lastTrigger() const { return last_; }
-    int triggerCount() const { return count_; }               // triggers delivered so far
+    int triggerCount() const { return count_; } // triggers delivered so far
 
-private:
+  private:
     std::vector<std::function<void(std::string_view)>> listeners_;
     std::string last_;
     int count_ = 0;

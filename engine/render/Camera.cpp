@@ -68,7 +68,8 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world, int width, int height) const 
     const Vec4 clip = projectionMatrix(aspect) * eye;
     if (std::abs(clip.w) < 1e-6f) return {0, 0, eye.z};
     const Vec3 ndc = Vec3(clip) / clip.w;
-    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width), (ndc.y * 0.5f + 0.5f) * static_cast<float>(height), eye.z};
+    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(width),
+            (ndc.y * 0.5f + 0.5f) * static_cast<float>(height), eye.z};
 }
 
 void Camera::screenPointToRay(const Vec2& pixel, int width, int height, Vec3& origin, Vec3& direction) const {

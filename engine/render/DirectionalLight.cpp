@@ -22,6 +22,8 @@ Vec3 DirectionalLight::direction() const {
     return len > 1e-6f ? d / len : Vec3(0, -1, 0);
 }
 
-DirectionalLight* DirectionalLight::main(Runtime& rt) { return rt.findObjectOfType<DirectionalLight>(); }
+DirectionalLight* DirectionalLight::main(Runtime& rt) {
+    return rt.findObjectOfType<DirectionalLight>();
+}
 
 } // namespace fw

@@ -12,8 +12,6 @@
 namespace fw {
 namespace {
 
-
-
 // A point of the unit square [-1, 1]^2 seen from its centre at the given angle (radians).
 Vec2 squareEdge(float angle) {
     Vec2 d(std::cos(angle), std::sin(angle));
@@ -45,9 +43,9 @@ Draw2D::Batch& Draw2D::batchFor(const Texture2D* tex) {
         return batches_.back();
     }
     Batch& last = batches_.back();
-    const bool sameClip = last.clipped == clipped_ &&
-                          (!clipped_ || (last.clip.x == clip_.x && last.clip.y == clip_.y && last.clip.w == clip_.w &&
-                                         last.clip.h == clip_.h));
+    const bool sameClip =
+        last.clipped == clipped_ && (!clipped_ || (last.clip.x == clip_.x && last.clip.y == clip_.y &&
+                                                   last.clip.w == clip_.w && last.clip.h == clip_.h));
     if (last.texture == tex && sameClip) return last;
     batches_.push_back({tex, clipped_, clip_, vertices_.size(), 0});
     return batches_.back();
@@ -62,7 +60,8 @@ void Draw2D::triangles(const Texture2D* tex, std::span<const Vertex2D> vertices,
     const std::size_t n = vertices.size() / 3 * 3;
     if (n == 0) return;
     batchFor(tex);
-    for (std::size_t i = 0; i < n; ++i) push(vertices[i], tint);
+    for (std::size_t i = 0; i < n; ++i)
+        push(vertices[i], tint);
 }
 
 void Draw2D::drawQuad(const Rect2D& r, const Rect2D& uv, const Color& c, const Texture2D* tex) {
@@ -107,13 +106,13 @@ void Draw2D::drawImage(const Rect2D& r, const Color& c, const Texture2D* tex, Fi
         }
         // A fan from the centre along the rectangle's edge, with a vertex at every corner it
         // passes so that the straight edges between corners stay exact.
-        static constexpr float kOrigin[4] = {-kPi / 2, 0, kPi / 2, kPi};   // bottom, right, top, left
+        static constexpr float kOrigin[4] = {-kPi / 2, 0, kPi / 2, kPi}; // bottom, right, top, left
         const float start = kOrigin[std::clamp(fillOrigin, 0, 3)];
         const float sweep = f * 2 * kPi * (clockwise ? -1.0f : 1.0f);
         std::vector<float> angles{start};
         for (int k = -8; k <= 8; ++k) {
             const float corner = kPi / 4 + static_cast<float>(k) * kPi / 2;
-            const float t = (corner - start) / sweep;   // where along the sweep it lies
+            const float t = (corner - start) / sweep; // where along the sweep it lies
             if (t > 1e-5f && t < 1 - 1e-5f) angles.push_back(corner);
         }
         std::sort(angles.begin() + 1, angles.end(),
@@ -164,9 +163,11 @@ void Draw2D::flush() {
                 glEnableVertexAttribArray(0);
                 glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
                 glEnableVertexAttribArray(1);
-                glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+                glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<void*>(2 * sizeof(float)));
                 glEnableVertexAttribArray(2);
-                glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+                glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<void*>(4 * sizeof(float)));
                 g->viewport = g->program.uniform("uViewport");
                 g->texture = g->program.uniform("uTexture");
                 g->useTexture = g->program.uniform("uUseTexture");

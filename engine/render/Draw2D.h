@@ -45,7 +45,7 @@ struct Vertex2D {
 class ShaderSources;
 
 class Draw2D {
-public:
+  public:
     /// One draw call's worth of triangles (exposed so that geometry can be checked without GL).
     struct Batch {
         const Texture2D* texture = nullptr;
@@ -64,7 +64,7 @@ public:
     Draw2D(const Draw2D&) = delete;
     Draw2D& operator=(const Draw2D&) = delete;
 
-    int width() const { return width_; }                     // the target in pixels
+    int width() const { return width_; } // the target in pixels
     int height() const { return height_; }
 
     /// A texture from rgba (w * h * 4 bytes, rows top to bottom, straight alpha); nullptr when
@@ -92,14 +92,14 @@ public:
         context_ = std::move(context);
         sources_ = &sources;
     }
-    void releaseGpu();                                       // before the context closes
+    void releaseGpu(); // before the context closes
     const std::vector<Batch>& batches() const { return batches_; }
     const std::vector<GpuVertex>& vertices() const { return vertices_; }
 
-private:
+  private:
     void push(const Vertex2D& v, const Color& c);
     Batch& batchFor(const Texture2D* tex);
-    struct Gpu;                                              // program and buffers, made on first flush
+    struct Gpu; // program and buffers, made on first flush
     void draw(Gpu& g);
 
     int width_ = 0;

@@ -5,7 +5,9 @@
 
 namespace fw {
 
-GlContext::~GlContext() { close(); }
+GlContext::~GlContext() {
+    close();
+}
 
 bool GlContext::open(bool offscreen, int width, int height, const std::string& title) {
     close();
@@ -29,7 +31,8 @@ bool GlContext::open(bool offscreen, int width, int height, const std::string& t
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!offscreen) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         error_ = std::string("no window: ") + SDL_GetError();
         close();
@@ -98,14 +101,16 @@ std::optional<WindowSize> GlContext::displayArea() const {
     SDL_Rect r{};
     if (!window_ || offscreen_) return std::nullopt;
     const int display = SDL_GetWindowDisplayIndex(window_);
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return std::nullopt;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0)
+        return std::nullopt;
     return WindowSize{r.w, r.h};
 }
 
 std::optional<WindowSize> GlContext::firstDisplayArea() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
     SDL_Rect r{};
-    const bool known = SDL_GetNumVideoDisplays() > 0 && SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0;
+    const bool known =
+        SDL_GetNumVideoDisplays() > 0 && SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return known ? std::optional<WindowSize>(WindowSize{r.w, r.h}) : std::nullopt;
 }

@@ -12,7 +12,7 @@ struct SDL_Window;
 namespace fw {
 
 class GlContext {
-public:
+  public:
     GlContext() = default;
     ~GlContext();
     GlContext(const GlContext&) = delete;
@@ -44,7 +44,7 @@ public:
     /// The same for the first display, before any window is open; nothing without a display.
     static std::optional<WindowSize> firstDisplayArea();
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool offscreen_ = false;

@@ -10,15 +10,17 @@
 namespace fw {
 namespace {
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 Color mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 float hashCell(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      seed * 2246822519u;
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff);
@@ -44,12 +46,14 @@ struct FileCloser {
 } // namespace
 
 Color Image::at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
 void Image::set(int x, int y, const Color& c) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     rgba[i] = toByte(c.r);
     rgba[i + 1] = toByte(c.g);
     rgba[i + 2] = toByte(c.b);
@@ -59,7 +63,8 @@ void Image::set(int x, int y, const Color& c) {
 Image makeSolidImage(int w, int h, const Color& c) {
     Image img{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)};
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.set(x, y, c);
+        for (int x = 0; x < w; ++x)
+            img.set(x, y, c);
     return img;
 }
 
@@ -80,7 +85,8 @@ Image makeNoiseImage(int size, float scale, const Color& a, const Color& b, std:
             const float u = static_cast<float>(x) / static_cast<float>(size) * static_cast<float>(period);
             const float v = static_cast<float>(y) / static_cast<float>(size) * static_cast<float>(period);
             // Two octaves: broad patches with a little grain.
-            const float n = valueNoise(u, v, period, seed) * 0.7f + valueNoise(u * 4, v * 4, period * 4, seed + 1) * 0.3f;
+            const float n =
+                valueNoise(u, v, period, seed) * 0.7f + valueNoise(u * 4, v * 4, period * 4, seed + 1) * 0.3f;
             img.set(x, y, mix(a, b, n));
         }
     return img;
@@ -91,7 +97,8 @@ Image makeStripesImage(int size, int count, const Color& a, const Color& b) {
     const int band = std::max(1, size / std::max(1, count * 2));
     for (int y = 0; y < size; ++y)
         if ((y / band) % 2)
-            for (int x = 0; x < size; ++x) img.set(x, y, b);
+            for (int x = 0; x < size; ++x)
+                img.set(x, y, b);
     return img;
 }
 
@@ -100,7 +107,8 @@ Image makeSpotImage(int size, const Color& a, const Color& b) {
     const float half = static_cast<float>(size) / 2;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f - half) / half, dy = (static_cast<float>(y) + 0.5f - half) / half;
+            const float dx = (static_cast<float>(x) + 0.5f - half) / half,
+                        dy = (static_cast<float>(y) + 0.5f - half) / half;
             const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
             const float t = d * d * (3 - 2 * d);
             img.set(x, y, mix(a, b, t));
@@ -129,7 +137,8 @@ bool writePng(const std::filesystem::path& path, const Image& image, std::string
     }
     png_init_io(png, file.get());
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 3);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y)

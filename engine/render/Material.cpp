@@ -4,8 +4,10 @@ namespace fw {
 
 void Material::setColor(std::string_view property, const Color& c) {
     auto it = colors_.find(property);
-    if (it == colors_.end()) colors_.emplace(std::string(property), c);
-    else it->second = c;
+    if (it == colors_.end())
+        colors_.emplace(std::string(property), c);
+    else
+        it->second = c;
 }
 
 Color Material::getColor(std::string_view property) const {
@@ -15,8 +17,10 @@ Color Material::getColor(std::string_view property) const {
 
 void Material::setTexture(std::string_view property, std::string_view textureName) {
     auto it = textures_.find(property);
-    if (it == textures_.end()) textures_.emplace(std::string(property), std::string(textureName));
-    else it->second = std::string(textureName);
+    if (it == textures_.end())
+        textures_.emplace(std::string(property), std::string(textureName));
+    else
+        it->second = std::string(textureName);
 }
 
 const std::string& Material::getTexture(std::string_view property) const {
@@ -27,8 +31,10 @@ const std::string& Material::getTexture(std::string_view property) const {
 
 void Material::setFloat(std::string_view property, float v) {
     auto it = floats_.find(property);
-    if (it == floats_.end()) floats_.emplace(std::string(property), v);
-    else it->second = v;
+    if (it == floats_.end())
+        floats_.emplace(std::string(property), v);
+    else
+        it->second = v;
 }
 
 float Material::getFloat(std::string_view property, float fallback) const {

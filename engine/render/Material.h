@@ -20,12 +20,12 @@
 namespace fw {
 
 class Material {
-public:
+  public:
     std::string name;
-    bool transparent = false;   // blended by "_Color"'s alpha, drawn after the opaque ones
-    bool flat = true;           // faceted shading (one normal per triangle), the low-poly look
+    bool transparent = false; // blended by "_Color"'s alpha, drawn after the opaque ones
+    bool flat = true;         // faceted shading (one normal per triangle), the low-poly look
     bool castShadows = true;
-    Vec2 tiling{1, 1};          // texture repeats across the mesh's texture coordinates
+    Vec2 tiling{1, 1}; // texture repeats across the mesh's texture coordinates
 
     Material() = default;
     explicit Material(std::string n) : name(std::move(n)) {}
@@ -48,7 +48,7 @@ public:
     const std::map<std::string, std::string, std::less<>>& textures() const { return textures_; }
     const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
 
-private:
+  private:
     std::map<std::string, Color, std::less<>> colors_;
     std::map<std::string, std::string, std::less<>> textures_;
     std::map<std::string, float, std::less<>> floats_;

@@ -18,7 +18,8 @@ using nlohmann::json;
 float readFloat(const json& v, const std::string& where) {
     if (!v.is_number()) throw LoadError(where + ": expected a number");
     const double d = v.get<double>();
-    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) throw LoadError(where + ": number out of range for a float");
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        throw LoadError(where + ": number out of range for a float");
     return static_cast<float>(d);
 }
 
@@ -30,7 +31,7 @@ std::int64_t readWhole(const json& v, std::int64_t lo, std::int64_t hi, const st
     if (d != std::trunc(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
         throw LoadError(where + ": expected a whole number" + range);
     return v.is_number_integer() ? (v.is_number_unsigned() ? static_cast<std::int64_t>(v.get<std::uint64_t>())
-                                                            : v.get<std::int64_t>())
+                                                           : v.get<std::int64_t>())
                                  : static_cast<std::int64_t>(d);
 }
 
@@ -58,7 +59,8 @@ std::string readString(const json& v, const std::string& where) {
 
 } // namespace
 
-void MaterialLibrary::load(const std::filesystem::path& materialsFile, const std::filesystem::path& textureDir) {
+void MaterialLibrary::load(const std::filesystem::path& materialsFile,
+                           const std::filesystem::path& textureDir) {
     textureDir_ = textureDir;
     std::error_code ec;
     if (!std::filesystem::exists(materialsFile, ec)) return;
@@ -68,7 +70,8 @@ void MaterialLibrary::load(const std::filesystem::path& materialsFile, const std
 void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
     if (!doc.is_object()) throw LoadError(file + ": expected an object with \"materials\" and \"textures\"");
     for (const auto& [key, value] : doc.items())
-        if (key != "materials" && key != "textures") throw LoadError(file + ": unknown section \"" + key + "\"");
+        if (key != "materials" && key != "textures")
+            throw LoadError(file + ": unknown section \"" + key + "\"");
 
     if (doc.contains("textures")) {
         const json& textures = doc["textures"];
@@ -79,8 +82,10 @@ void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
             Recipe r;
             if (!t.contains("kind") || !t["kind"].is_string()) throw LoadError(where + ": needs a \"kind\"");
             r.kind = t["kind"].get<std::string>();
-            if (r.kind != "solid" && r.kind != "checker" && r.kind != "noise" && r.kind != "stripes" && r.kind != "spot")
-                throw LoadError(where + ": unknown kind \"" + r.kind + "\" (solid, checker, noise, stripes, spot)");
+            if (r.kind != "solid" && r.kind != "checker" && r.kind != "noise" && r.kind != "stripes" &&
+                r.kind != "spot")
+                throw LoadError(where + ": unknown kind \"" + r.kind +
+                                "\" (solid, checker, noise, stripes, spot)");
             if (t.contains("size")) r.size = static_cast<int>(readWhole(t["size"], 1, 2048, where + ".size"));
             const char* countKey = r.kind == "checker" ? "cells" : "count";
             if (t.contains(countKey))
@@ -90,12 +95,14 @@ void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
                 r.seed = static_cast<std::uint32_t>(readWhole(t["seed"], 0, 4294967295, where + ".seed"));
             if (t.contains("colors")) {
                 const json& c = t["colors"];
-                if (!c.is_array() || c.empty() || c.size() > 2) throw LoadError(where + ".colors: expected one or two colours");
+                if (!c.is_array() || c.empty() || c.size() > 2)
+                    throw LoadError(where + ".colors: expected one or two colours");
                 r.a = readColor(c[0], where + ".colors[0]");
                 r.b = c.size() > 1 ? readColor(c[1], where + ".colors[1]") : r.a;
             }
             for (const auto& [k, v] : t.items())
-                if (k != "kind" && k != "size" && k != "cells" && k != "count" && k != "scale" && k != "seed" && k != "colors")
+                if (k != "kind" && k != "size" && k != "cells" && k != "count" && k != "scale" &&
+                    k != "seed" && k != "colors")
                     throw LoadError(where + ": unknown field \"" + k + "\"");
             recipes_[name] = r;
             images_.erase(name);
@@ -110,29 +117,38 @@ void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
             if (!m.is_object()) throw LoadError(where + ": expected an object");
             auto mat = std::make_shared<Material>(name);
             for (const auto& [k, v] : m.items()) {
-                if (k == "color") mat->setColor("_Color", readColor(v, where + ".color"));
-                else if (k == "texture") mat->setTexture("_MainTex", readString(v, where + ".texture"));
-                else if (k == "emission") mat->setColor("_EmissionColor", readColor(v, where + ".emission"));
+                if (k == "color")
+                    mat->setColor("_Color", readColor(v, where + ".color"));
+                else if (k == "texture")
+                    mat->setTexture("_MainTex", readString(v, where + ".texture"));
+                else if (k == "emission")
+                    mat->setColor("_EmissionColor", readColor(v, where + ".emission"));
                 else if (k == "colors") {
                     if (!v.is_object()) throw LoadError(where + ".colors: expected an object of colours");
-                    for (const auto& [p, c] : v.items()) mat->setColor(p, readColor(c, where + ".colors." + p));
+                    for (const auto& [p, c] : v.items())
+                        mat->setColor(p, readColor(c, where + ".colors." + p));
                 } else if (k == "textures") {
-                    if (!v.is_object()) throw LoadError(where + ".textures: expected an object of texture names");
-                    for (const auto& [p, t] : v.items()) mat->setTexture(p, readString(t, where + ".textures." + p));
+                    if (!v.is_object())
+                        throw LoadError(where + ".textures: expected an object of texture names");
+                    for (const auto& [p, t] : v.items())
+                        mat->setTexture(p, readString(t, where + ".textures." + p));
                 } else if (k == "floats") {
                     if (!v.is_object()) throw LoadError(where + ".floats: expected an object of numbers");
                     for (const auto& [p, f] : v.items()) {
                         mat->setFloat(p, readFloat(f, where + ".floats." + p));
                     }
-                } else if (k == "transparent") mat->transparent = readBool(m, "transparent", false, where);
-                else if (k == "flat") mat->flat = readBool(m, "flat", true, where);
-                else if (k == "castShadows") mat->castShadows = readBool(m, "castShadows", true, where);
+                } else if (k == "transparent")
+                    mat->transparent = readBool(m, "transparent", false, where);
+                else if (k == "flat")
+                    mat->flat = readBool(m, "flat", true, where);
+                else if (k == "castShadows")
+                    mat->castShadows = readBool(m, "castShadows", true, where);
                 else if (k == "tiling") {
                     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
                         throw LoadError(where + ".tiling: expected [x, y]");
                     mat->tiling = {readFloat(v[0], where + ".tiling"), readFloat(v[1], where + ".tiling")};
-                }
-                else throw LoadError(where + ": unknown field \"" + k + "\"");
+                } else
+                    throw LoadError(where + ": unknown field \"" + k + "\"");
             }
             if (!mat->hasProperty("_Color")) mat->setColor("_Color", Color{});
             materials_[name] = std::move(mat);
@@ -142,7 +158,8 @@ void MaterialLibrary::loadJson(const json& doc, const std::string& file) {
     for (const auto& [name, mat] : materials_)
         for (const auto& [property, texture] : mat->textures())
             if (!texture.empty() && !hasTexture(texture))
-                throw LoadError(file + ": material " + name + "." + property + ": no texture named \"" + texture + "\"");
+                throw LoadError(file + ": material " + name + "." + property + ": no texture named \"" +
+                                texture + "\"");
 }
 
 std::shared_ptr<Material> MaterialLibrary::find(std::string_view name) const {
@@ -156,7 +173,8 @@ void MaterialLibrary::add(std::shared_ptr<Material> m) {
 
 std::vector<std::string> MaterialLibrary::materialNames() const {
     std::vector<std::string> out;
-    for (const auto& [name, m] : materials_) out.push_back(name);
+    for (const auto& [name, m] : materials_)
+        out.push_back(name);
     return out;
 }
 
@@ -167,15 +185,21 @@ bool MaterialLibrary::hasTexture(std::string_view name) const {
     return !textureDir_.empty() && std::filesystem::exists(textureDir_ / (std::string(name) + ".png"), ec);
 }
 
-MaterialLibrary::Made MaterialLibrary::make(std::string_view name, const Recipe* recipe, const std::filesystem::path& png) {
+MaterialLibrary::Made MaterialLibrary::make(std::string_view name, const Recipe* recipe,
+                                            const std::filesystem::path& png) {
     Made m{std::string(name), {}, {}};
     if (recipe) {
         const Recipe& rc = *recipe;
-        if (rc.kind == "solid") m.image = makeSolidImage(rc.size, rc.size, rc.a);
-        else if (rc.kind == "checker") m.image = makeCheckerImage(rc.size, rc.count, rc.a, rc.b);
-        else if (rc.kind == "noise") m.image = makeNoiseImage(rc.size, rc.scale, rc.a, rc.b, rc.seed);
-        else if (rc.kind == "stripes") m.image = makeStripesImage(rc.size, rc.count, rc.a, rc.b);
-        else m.image = makeSpotImage(rc.size, rc.a, rc.b);
+        if (rc.kind == "solid")
+            m.image = makeSolidImage(rc.size, rc.size, rc.a);
+        else if (rc.kind == "checker")
+            m.image = makeCheckerImage(rc.size, rc.count, rc.a, rc.b);
+        else if (rc.kind == "noise")
+            m.image = makeNoiseImage(rc.size, rc.scale, rc.a, rc.b, rc.seed);
+        else if (rc.kind == "stripes")
+            m.image = makeStripesImage(rc.size, rc.count, rc.a, rc.b);
+        else
+            m.image = makeSpotImage(rc.size, rc.a, rc.b);
     } else if (!png.empty()) {
         std::string why;
         m.image = readPng(png, &why);
@@ -193,7 +217,8 @@ void MaterialLibrary::prepareImages() {
     if (todo.empty()) return;
     prepared_ = std::async(std::launch::async, [todo = std::move(todo)] {
         std::vector<Made> made;
-        for (const auto& [name, recipe] : todo) made.push_back(make(name, &recipe, {}));
+        for (const auto& [name, recipe] : todo)
+            made.push_back(make(name, &recipe, {}));
         return made;
     });
 }
@@ -216,7 +241,7 @@ const Image* MaterialLibrary::image(std::string_view name) {
                   png ? textureDir_ / (std::string(name) + ".png") : std::filesystem::path());
     if (!m.problem.empty()) problems_.push_back(m.problem);
     auto& slot = images_[std::string(name)];
-    if (m.image.empty()) return nullptr;   // remembered as missing, so the problem is told once
+    if (m.image.empty()) return nullptr; // remembered as missing, so the problem is told once
     slot = std::make_unique<Image>(std::move(m.image));
     return slot.get();
 }
@@ -226,6 +251,8 @@ void MaterialLibrary::addImage(std::string name, Image image) {
     images_[std::move(name)] = std::make_unique<Image>(std::move(image));
 }
 
-std::vector<std::string> MaterialLibrary::takeProblems() { return std::exchange(problems_, {}); }
+std::vector<std::string> MaterialLibrary::takeProblems() {
+    return std::exchange(problems_, {});
+}
 
 } // namespace fw

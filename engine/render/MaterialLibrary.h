@@ -27,7 +27,7 @@
 namespace fw {
 
 class MaterialLibrary {
-public:
+  public:
     MaterialLibrary() = default;
     /// Reads materialsFile (a missing file is an empty library); textureDir holds NAME.png.
     /// Throws LoadError naming the file and the entry when the file is bad.
@@ -55,11 +55,11 @@ public:
     /// Problems met while reading pictures, oldest first (the renderer logs them).
     std::vector<std::string> takeProblems();
 
-private:
+  private:
     struct Made {
         std::string name;
         Image image;
-        std::string problem;   // why it could not be made; empty when it was
+        std::string problem; // why it could not be made; empty when it was
     };
     struct Recipe {
         std::string kind;

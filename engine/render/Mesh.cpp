@@ -20,7 +20,7 @@ struct Builder {
         const auto& vb = mesh.vertices[b];
         const auto& vc = mesh.vertices[c];
         const Vec3 face = glm::cross(vb.position - va.position, vc.position - va.position);
-        if (glm::dot(face, face) < 1e-14f) return;   // degenerate (a pole): draws nothing
+        if (glm::dot(face, face) < 1e-14f) return; // degenerate (a pole): draws nothing
         if (glm::dot(face, va.normal + vb.normal + vc.normal) < 0) std::swap(b, c);
         mesh.indices.insert(mesh.indices.end(), {a, b, c});
     }
@@ -30,7 +30,8 @@ struct Builder {
     }
     // A flat face of four corners in order around it.
     void flatQuad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& n) {
-        auto a = vertex(p0, n, {0, 0}), b = vertex(p1, n, {1, 0}), c = vertex(p2, n, {1, 1}), d = vertex(p3, n, {0, 1});
+        auto a = vertex(p0, n, {0, 0}), b = vertex(p1, n, {1, 0}), c = vertex(p2, n, {1, 1}),
+             d = vertex(p3, n, {0, 1});
         quad(a, b, c, d);
     }
     // A disc at height y facing n (±y), radius r.
@@ -53,9 +54,9 @@ struct Builder {
 
 // Rows of a surface of revolution around y: for each row a radius, height and normal angle.
 struct Row {
-    float radius, y, ny;   // ny: the normal's y part before normalising against the radial part
-    float nr;              // the normal's radial part
-    float v;               // texture coordinate up the surface
+    float radius, y, ny; // ny: the normal's y part before normalising against the radial part
+    float nr;            // the normal's radial part
+    float v;             // texture coordinate up the surface
 };
 
 void revolve(Builder& b, const std::vector<Row>& rows, int segments) {
@@ -79,7 +80,8 @@ void revolve(Builder& b, const std::vector<Row>& rows, int segments) {
 
 int Mesh::slotCount() const {
     int n = 0;
-    for (const auto& s : subMeshes) n = std::max(n, s.slot + 1);
+    for (const auto& s : subMeshes)
+        n = std::max(n, s.slot + 1);
     return n;
 }
 
@@ -100,7 +102,8 @@ void Mesh::append(const Mesh& other, const Mat4& transform, int slot) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0;
     for (const auto& v : other.vertices)
-        vertices.push_back({Vec3(transform * Vec4(v.position, 1)), glm::normalize(normalMatrix * v.normal), v.uv});
+        vertices.push_back(
+            {Vec3(transform * Vec4(v.position, 1)), glm::normalize(normalMatrix * v.normal), v.uv});
     // Triangles of the same slot stay together so that a slot is one draw.
     std::vector<std::uint32_t> added;
     added.reserve(other.indices.size());
@@ -109,9 +112,11 @@ void Mesh::append(const Mesh& other, const Mat4& transform, int slot) {
         added.push_back(base + other.indices[mirrored ? i + 2 : i + 1]);
         added.push_back(base + other.indices[mirrored ? i + 1 : i + 2]);
     }
-    auto it = std::find_if(subMeshes.begin(), subMeshes.end(), [&](const SubMesh& s) { return s.slot == slot; });
+    auto it =
+        std::find_if(subMeshes.begin(), subMeshes.end(), [&](const SubMesh& s) { return s.slot == slot; });
     if (it == subMeshes.end()) {
-        subMeshes.push_back({slot, static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(added.size())});
+        subMeshes.push_back(
+            {slot, static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(added.size())});
         indices.insert(indices.end(), added.begin(), added.end());
     } else {
         const std::uint32_t at = it->firstIndex + it->indexCount;
@@ -130,7 +135,7 @@ Mesh makeBoxMesh() {
         for (float sign : {1.0f, -1.0f}) {
             const Vec3 n = axes[axis] * sign;
             const Vec3 v = axes[axis == 1 ? 2 : 1];
-            const Vec3 u = glm::cross(n, v);   // to the right, seen from outside
+            const Vec3 u = glm::cross(n, v); // to the right, seen from outside
             const Vec3 c = n * 0.5f;
             b.flatQuad(c - u * 0.5f - v * 0.5f, c + u * 0.5f - v * 0.5f, c + u * 0.5f + v * 0.5f,
                        c - u * 0.5f + v * 0.5f, n);
@@ -150,7 +155,7 @@ Mesh makeSphereMesh(int segments, int rings) {
     Builder b;
     std::vector<Row> rows;
     for (int j = 0; j <= rings; ++j) {
-        const float phi = kPi * static_cast<float>(j) / static_cast<float>(rings);   // 0 at the top
+        const float phi = kPi * static_cast<float>(j) / static_cast<float>(rings); // 0 at the top
         const float s = std::sin(phi), c = std::cos(phi);
         rows.push_back({0.5f * s, 0.5f * c, c, s, 1 - static_cast<float>(j) / static_cast<float>(rings)});
     }
@@ -162,12 +167,12 @@ Mesh makeCapsuleMesh(int segments, int rings) {
     Builder b;
     std::vector<Row> rows;
     const int half = std::max(2, rings / 2);
-    for (int j = 0; j <= half; ++j) {   // the top cap, pole to equator
+    for (int j = 0; j <= half; ++j) { // the top cap, pole to equator
         const float phi = kPi / 2 * static_cast<float>(j) / static_cast<float>(half);
         const float s = std::sin(phi), c = std::cos(phi);
         rows.push_back({0.5f * s, 0.5f + 0.5f * c, c, s, 0.75f + 0.25f * c});
     }
-    for (int j = 0; j <= half; ++j) {   // the bottom cap, equator to pole
+    for (int j = 0; j <= half; ++j) { // the bottom cap, equator to pole
         const float phi = kPi / 2 + kPi / 2 * static_cast<float>(j) / static_cast<float>(half);
         const float s = std::sin(phi), c = std::cos(phi);
         rows.push_back({0.5f * s, -0.5f + 0.5f * c, c, s, 0.25f + 0.25f * c});
@@ -210,12 +215,13 @@ Mesh makeConeMesh(int segments) {
 Mesh makeWedgeMesh() {
     Builder b;
     const float h = 0.5f;
-    b.flatQuad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});       // bottom
-    b.flatQuad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});            // the high end
-    b.flatQuad({-h, -h, -h}, {h, h, -h}, {h, h, h}, {-h, -h, h}, {-1, 1, 0});         // the slope
-    for (float z : {-h, h}) {                                                          // the sides
+    b.flatQuad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0}); // bottom
+    b.flatQuad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});      // the high end
+    b.flatQuad({-h, -h, -h}, {h, h, -h}, {h, h, h}, {-h, -h, h}, {-1, 1, 0});   // the slope
+    for (float z : {-h, h}) {                                                   // the sides
         const Vec3 n(0, 0, z < 0 ? -1 : 1);
-        auto p = b.vertex({-h, -h, z}, n, {0, 0}), q = b.vertex({h, -h, z}, n, {1, 0}), r = b.vertex({h, h, z}, n, {1, 1});
+        auto p = b.vertex({-h, -h, z}, n, {0, 0}), q = b.vertex({h, -h, z}, n, {1, 0}),
+             r = b.vertex({h, h, z}, n, {1, 1});
         b.triangle(p, q, r);
     }
     return b.finish("Wedge");
@@ -231,7 +237,8 @@ Mesh makeTorusMesh(int segments, int sides, float tube) {
             const float p = 2 * kPi * static_cast<float>(j) / static_cast<float>(sides);
             const Vec3 n = radial * std::cos(p) + Vec3(0, 0, 1) * std::sin(p);
             b.vertex(radial * 0.5f + n * tube, n,
-                     {static_cast<float>(i) / static_cast<float>(segments), static_cast<float>(j) / static_cast<float>(sides)});
+                     {static_cast<float>(i) / static_cast<float>(segments),
+                      static_cast<float>(j) / static_cast<float>(sides)});
         }
     }
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i)
@@ -243,8 +250,8 @@ Mesh makeTorusMesh(int segments, int sides, float tube) {
 }
 
 const std::vector<std::string>& builtinMeshNames() {
-    static const std::vector<std::string> names{"Box", "Cylinder", "Sphere", "Capsule", "Plane",
-                                                "Quad", "Cone", "Wedge", "Torus"};
+    static const std::vector<std::string> names{"Box",  "Cylinder", "Sphere", "Capsule", "Plane",
+                                                "Quad", "Cone",     "Wedge",  "Torus"};
     return names;
 }
 

@@ -38,12 +38,12 @@ struct Mesh {
     std::string name;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
-    std::vector<SubMesh> subMeshes;                          // at least one when not empty
+    std::vector<SubMesh> subMeshes; // at least one when not empty
     Vec3 boundsMin{0, 0, 0};
     Vec3 boundsMax{0, 0, 0};
 
     std::size_t triangleCount() const { return indices.size() / 3; }
-    int slotCount() const;                                   // 1 + the highest slot used
+    int slotCount() const; // 1 + the highest slot used
     void computeBounds();
     /// Appends other, moved by transform, as triangles of the given slot (merged with the
     /// sub-mesh of that slot if there is one).

@@ -59,15 +59,20 @@ void MeshLibrary::loadJson(const json& doc, const std::string& file) {
                 throw LoadError(at + ": needs \"mesh\" (a shape name)");
             Part part;
             for (const auto& [k, v] : p.items()) {
-                if (k == "mesh") part.mesh = v.get<std::string>();
-                else if (k == "position") part.position = readVec3(v, at + ".position");
-                else if (k == "rotation") part.rotation = readVec3(v, at + ".rotation");
-                else if (k == "scale") part.scale = readVec3(v, at + ".scale");
+                if (k == "mesh")
+                    part.mesh = v.get<std::string>();
+                else if (k == "position")
+                    part.position = readVec3(v, at + ".position");
+                else if (k == "rotation")
+                    part.rotation = readVec3(v, at + ".rotation");
+                else if (k == "scale")
+                    part.scale = readVec3(v, at + ".scale");
                 else if (k == "slot") {
                     if (!v.is_number_integer() || v.get<std::int64_t>() < 0 || v.get<std::int64_t>() > 15)
                         throw LoadError(at + ".slot: expected a whole number from 0 to 15");
                     part.slot = v.get<int>();
-                } else throw LoadError(at + ": unknown field \"" + k + "\"");
+                } else
+                    throw LoadError(at + ": unknown field \"" + k + "\"");
             }
             parts.push_back(part);
         }
@@ -87,7 +92,8 @@ void MeshLibrary::loadJson(const json& doc, const std::string& file) {
             auto known = composites_.find(name);
             if (known == composites_.end()) return 1;
             std::size_t n = 0;
-            for (const Part& p : known->second) n += countShapes(p.mesh);
+            for (const Part& p : known->second)
+                n += countShapes(p.mesh);
             return n;
         }
         if (auto it = shapes.find(name); it != shapes.end()) {
@@ -96,14 +102,16 @@ void MeshLibrary::loadJson(const json& doc, const std::string& file) {
         }
         shapes[name] = 0;
         std::size_t n = 0;
-        for (const Part& p : parts->second) n = std::min(n + countShapes(p.mesh), kMaxShapesPerMesh + 1);
+        for (const Part& p : parts->second)
+            n = std::min(n + countShapes(p.mesh), kMaxShapesPerMesh + 1);
         if (n > kMaxShapesPerMesh)
-            throw LoadError(file + ": mesh " + name + ": expands to more than " + std::to_string(kMaxShapesPerMesh) +
-                            " shapes");
+            throw LoadError(file + ": mesh " + name + ": expands to more than " +
+                            std::to_string(kMaxShapesPerMesh) + " shapes");
         shapes[name] = n;
         return n;
     };
-    for (const auto& [name, parts] : read) countShapes(name);
+    for (const auto& [name, parts] : read)
+        countShapes(name);
     for (auto& [name, parts] : read) {
         composites_[name] = parts;
         meshes_.erase(name);
@@ -111,7 +119,8 @@ void MeshLibrary::loadJson(const json& doc, const std::string& file) {
     }
     for (const auto& [name, parts] : read) {
         std::vector<std::string> building;
-        if (!build(name, MeshDetail::Normal, building)) throw LoadError(file + ": mesh " + name + ": contains itself");
+        if (!build(name, MeshDetail::Normal, building))
+            throw LoadError(file + ": mesh " + name + ": contains itself");
     }
 }
 
@@ -129,11 +138,12 @@ const Mesh* MeshLibrary::find(std::string_view name, MeshDetail detail) {
 void MeshLibrary::add(Mesh mesh) {
     std::string name = mesh.name;
     composites_.erase(name);
-    lowMeshes_.erase(name);   // an added mesh has one detail: find(name, Low) falls back to it
+    lowMeshes_.erase(name); // an added mesh has one detail: find(name, Low) falls back to it
     meshes_[name] = std::make_unique<Mesh>(std::move(mesh));
 }
 
-const Mesh* MeshLibrary::build(const std::string& name, MeshDetail detail, std::vector<std::string>& building) {
+const Mesh* MeshLibrary::build(const std::string& name, MeshDetail detail,
+                               std::vector<std::string>& building) {
     Cache& cache = detail == MeshDetail::Low ? lowMeshes_ : meshes_;
     if (auto it = cache.find(name); it != cache.end()) return it->second.get();
     auto composite = composites_.find(name);
@@ -159,7 +169,7 @@ const Mesh* MeshLibrary::build(const std::string& name, MeshDetail detail, std::
         // A composite part keeps its own slots, shifted by the part's slot.
         for (const SubMesh& s : part->subMeshes) {
             Mesh piece;
-            std::map<std::uint32_t, std::uint32_t> remap;   // only the vertices this run uses
+            std::map<std::uint32_t, std::uint32_t> remap; // only the vertices this run uses
             for (std::uint32_t k = s.firstIndex; k < s.firstIndex + s.indexCount; ++k) {
                 const std::uint32_t old = part->indices[k];
                 auto [it, fresh] = remap.emplace(old, static_cast<std::uint32_t>(piece.vertices.size()));

@@ -3,8 +3,8 @@
 //
 // assets/materials/meshes.json:
 //   { "meshes": { "Tree": { "parts": [
-//       { "mesh": "Cylinder", "position": [0, 0.5, 0], "rotation": [0, 0, 0], "scale": [0.2, 0.25, 0.2], "slot": 0 },
-//       { "mesh": "Cone", "position": [0, 1.4, 0], "scale": [1.2, 1.6, 1.2], "slot": 1 } ] } } }
+//       { "mesh": "Cylinder", "position": [0, 0.5, 0], "rotation": [0, 0, 0], "scale": [0.2, 0.25, 0.2],
+//       "slot": 0 }, { "mesh": "Cone", "position": [0, 1.4, 0], "scale": [1.2, 1.6, 1.2], "slot": 1 } ] } } }
 // A part may name a built-in shape or another composite. "rotation" is Euler degrees (z, x, y).
 // "slot" picks the renderer's material for the part (MeshRenderer::materials[slot]; a renderer
 // with fewer materials uses its last one).
@@ -22,7 +22,7 @@
 namespace fw {
 
 class MeshLibrary {
-public:
+  public:
     MeshLibrary();
     /// Reads composite definitions (a missing file adds none); throws LoadError when bad.
     void load(const std::filesystem::path& meshesFile);
@@ -34,7 +34,7 @@ public:
     /// Adds (or replaces) a mesh under its name.
     void add(Mesh mesh);
 
-private:
+  private:
     struct Part {
         std::string mesh;
         Vec3 position{0, 0, 0}, rotation{0, 0, 0}, scale{1, 1, 1};
@@ -43,8 +43,8 @@ private:
     using Cache = std::map<std::string, std::unique_ptr<Mesh>, std::less<>>;
     const Mesh* build(const std::string& name, MeshDetail detail, std::vector<std::string>& building);
 
-    Cache meshes_;                                            // normal detail
-    Cache lowMeshes_;                                         // low detail
+    Cache meshes_;    // normal detail
+    Cache lowMeshes_; // low detail
     std::map<std::string, std::vector<Part>, std::less<>> composites_;
 };
 

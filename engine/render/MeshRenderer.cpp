@@ -20,7 +20,9 @@ void MeshRenderer::describe(FieldVisitor& f) {
     f.field("receiveShadows", receiveShadows);
 }
 
-Renderer* MeshRenderer::renderer() const { return runtime().system<Renderer>(); }
+Renderer* MeshRenderer::renderer() const {
+    return runtime().system<Renderer>();
+}
 
 void MeshRenderer::onActivate() {
     registeredWith_ = renderer();
@@ -64,7 +66,9 @@ MeshRenderer::Slot& MeshRenderer::slotAt(int slot) {
     return s;
 }
 
-std::shared_ptr<Material> MeshRenderer::sharedMaterial(int slot) { return slotAt(slot).shared; }
+std::shared_ptr<Material> MeshRenderer::sharedMaterial(int slot) {
+    return slotAt(slot).shared;
+}
 
 Material& MeshRenderer::material(int slot) {
     Slot& s = slotAt(slot);
@@ -85,7 +89,8 @@ const Material& MeshRenderer::drawnMaterial(int slot) {
 
 void MeshRenderer::setMaterial(std::string_view name, int slot) {
     slot = std::max(slot, 0);
-    if (materials.size() <= static_cast<std::size_t>(slot)) materials.resize(static_cast<std::size_t>(slot) + 1);
+    if (materials.size() <= static_cast<std::size_t>(slot))
+        materials.resize(static_cast<std::size_t>(slot) + 1);
     materials[static_cast<std::size_t>(slot)].name = std::string(name);
     slotAt(slot);
 }
@@ -93,7 +98,8 @@ void MeshRenderer::setMaterial(std::string_view name, int slot) {
 void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m, int slot) {
     if (!m) return;
     slot = std::max(slot, 0);
-    if (materials.size() <= static_cast<std::size_t>(slot)) materials.resize(static_cast<std::size_t>(slot) + 1);
+    if (materials.size() <= static_cast<std::size_t>(slot))
+        materials.resize(static_cast<std::size_t>(slot) + 1);
     materials[static_cast<std::size_t>(slot)].name = m->name;
     if (slots_.size() < materials.size()) slots_.resize(materials.size());
     Slot& s = slots_[static_cast<std::size_t>(slot)];
@@ -102,9 +108,13 @@ void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m, int slot) {
     s.own.reset();
 }
 
-void MeshRenderer::setColor(std::string_view property, const Color& c, int slot) { material(slot).setColor(property, c); }
+void MeshRenderer::setColor(std::string_view property, const Color& c, int slot) {
+    material(slot).setColor(property, c);
+}
 
-Color MeshRenderer::getColor(std::string_view property, int slot) { return drawnMaterial(slot).getColor(property); }
+Color MeshRenderer::getColor(std::string_view property, int slot) {
+    return drawnMaterial(slot).getColor(property);
+}
 
 void MeshRenderer::setTexture(std::string_view property, std::string_view textureName, int slot) {
     material(slot).setTexture(property, textureName);

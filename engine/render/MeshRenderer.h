@@ -25,14 +25,14 @@ struct Mesh;
 class Renderer;
 
 class MeshRenderer : public Component {
-public:
+  public:
     AssetRef mesh{"Box"};
     std::vector<AssetRef> materials;
     bool castShadows = true;
     bool receiveShadows = true;
 
     void describe(FieldVisitor& f) override;
-    void onActivate() override;                               // joins the renderer's draw list
+    void onActivate() override; // joins the renderer's draw list
     void onDeactivate() override;
 
     /// The mesh as the renderer draws it; nullptr when the name is unknown.
@@ -59,9 +59,9 @@ public:
     /// Sets a texture property (by texture asset name) on the slot's own copy ("_mask3", ...).
     void setTexture(std::string_view property, std::string_view textureName, int slot = 0);
 
-private:
+  private:
     struct Slot {
-        std::string name;                                     // the `materials` entry it was made from
+        std::string name; // the `materials` entry it was made from
         std::shared_ptr<Material> shared;
         std::shared_ptr<Material> own;
     };

@@ -9,12 +9,12 @@ namespace fw {
 /// What one quality level turns on.
 struct QualityLevel {
     std::string name;
-    int msaaSamples = 0;           // multisampled edges (0 or 1: none)
-    int shadowMapSize = 1024;      // 0: no shadows
-    int shadowTaps = 1;            // 1: one hard-edged sample per pixel; 4: four filtered ones
-    bool fxaa = false;             // edge smoothing in the last pass when there is no MSAA
-    bool coarseMeshes = false;     // meshes drawn from their coarse cut (as shadows always are)
-    bool faceLighting = false;     // faceted meshes lit once a triangle rather than each pixel
+    int msaaSamples = 0;       // multisampled edges (0 or 1: none)
+    int shadowMapSize = 1024;  // 0: no shadows
+    int shadowTaps = 1;        // 1: one hard-edged sample per pixel; 4: four filtered ones
+    bool fxaa = false;         // edge smoothing in the last pass when there is no MSAA
+    bool coarseMeshes = false; // meshes drawn from their coarse cut (as shadows always are)
+    bool faceLighting = false; // faceted meshes lit once a triangle rather than each pixel
 };
 
 struct Quality {

@@ -10,6 +10,8 @@ void RenderBenchmark::describe(FieldVisitor& f) {
     f.field("effects", effects);
 }
 
-void RenderBenchmark::onCreate() { buildRenderBenchmarkScene(runtime(), meshes, effects); }
+void RenderBenchmark::onCreate() {
+    buildRenderBenchmarkScene(runtime(), meshes, effects);
+}
 
 } // namespace fw

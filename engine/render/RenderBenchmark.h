@@ -7,12 +7,12 @@
 namespace fw {
 
 class RenderBenchmark : public Component {
-public:
+  public:
     int meshes = 500;
-    bool effects = false;         // bloom, grading and high dynamic range on
+    bool effects = false; // bloom, grading and high dynamic range on
 
     void describe(FieldVisitor& f) override;
-    void onCreate() override;     // buildRenderBenchmarkScene(runtime(), meshes, effects)
+    void onCreate() override; // buildRenderBenchmarkScene(runtime(), meshes, effects)
 };
 
 } // namespace fw

@@ -1,12 +1,10 @@
-#include "engine/render/TickSmoothing.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/TickSmoothing.h"
 
 #include <array>
 #include <cmath>
 
-#include "engine/scene/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"
@@ -17,7 +15,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderBenchmark.h"
 #include "engine/render/VignetteGrading.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneFile.h"
 
 namespace fw {
 
@@ -43,13 +43,18 @@ Renderer& installRenderer(Runtime& rt, const RenderOptions& options) {
     r->meshes().load(rt.assets().path("materials/meshes.json"));
     // Where frames are drawn from the start, the first one needs the textures' pictures.
     if (r->hasContext()) r->materials().prepareImages();
-    rt.assets().setAssetCheck(AssetKind::Material, [r](std::string_view n) { return n.empty() || r->materials().hasMaterial(n); });
-    rt.assets().setAssetCheck(AssetKind::Mesh, [r](std::string_view n) { return n.empty() || r->meshes().exists(n); });
-    rt.assets().setAssetCheck(AssetKind::Texture, [r](std::string_view n) { return n.empty() || r->materials().hasTexture(n); });
+    rt.assets().setAssetCheck(AssetKind::Material,
+                              [r](std::string_view n) { return n.empty() || r->materials().hasMaterial(n); });
+    rt.assets().setAssetCheck(AssetKind::Mesh,
+                              [r](std::string_view n) { return n.empty() || r->meshes().exists(n); });
+    rt.assets().setAssetCheck(AssetKind::Texture,
+                              [r](std::string_view n) { return n.empty() || r->materials().hasTexture(n); });
     return *r;
 }
 
-Renderer* rendererOf(Runtime& rt) { return rt.system<Renderer>(); }
+Renderer* rendererOf(Runtime& rt) {
+    return rt.system<Renderer>();
+}
 
 void buildRenderBenchmarkScene(Runtime& rt, int meshes, bool effects) {
     GameObject& cam = rt.createObject("Main Camera");
@@ -69,9 +74,12 @@ void buildRenderBenchmarkScene(Runtime& rt, int meshes, bool effects) {
     Renderer* r = rendererOf(rt);
     // The benchmark's materials, so that it runs the same whatever the asset folder holds.
     static const std::array<std::pair<const char*, Color>, 6> kColours{{
-        {"Bench Grass", {0.42f, 0.68f, 0.3f, 1}},  {"Bench Rock", {0.55f, 0.53f, 0.5f, 1}},
-        {"Bench Red", {0.86f, 0.3f, 0.25f, 1}},    {"Bench Yellow", {0.95f, 0.78f, 0.3f, 1}},
-        {"Bench Blue", {0.3f, 0.5f, 0.85f, 1}},    {"Bench Wood", {0.6f, 0.42f, 0.26f, 1}},
+        {"Bench Grass", {0.42f, 0.68f, 0.3f, 1}},
+        {"Bench Rock", {0.55f, 0.53f, 0.5f, 1}},
+        {"Bench Red", {0.86f, 0.3f, 0.25f, 1}},
+        {"Bench Yellow", {0.95f, 0.78f, 0.3f, 1}},
+        {"Bench Blue", {0.3f, 0.5f, 0.85f, 1}},
+        {"Bench Wood", {0.6f, 0.42f, 0.26f, 1}},
     }};
     if (r)
         for (const auto& [name, colour] : kColours) {

@@ -38,7 +38,7 @@ double cpuMilliseconds(clockid_t clock) {
 }
 
 constexpr double kDragSettleSeconds = 0.5;
-constexpr int kPaceWithoutDisplay = 60;   // frames a second of a window that cannot draw
+constexpr int kPaceWithoutDisplay = 60; // frames a second of a window that cannot draw
 
 double wallSeconds() {
     using Clock = std::chrono::steady_clock;
@@ -62,7 +62,9 @@ Renderer::Renderer(Runtime& rt, RenderOptions options)
     if (!options_.headless || (options_.pictures && options_.everyFrame)) openContext();
 }
 
-Renderer::~Renderer() { closeContext(); }
+Renderer::~Renderer() {
+    closeContext();
+}
 
 // ---- window and context --------------------------------------------------------------------
 
@@ -71,14 +73,16 @@ bool Renderer::openContext() {
     if (contextFailed_) return false;
     auto gpu = std::make_unique<Gpu>();
     const Screen& screen = rt_.screen();
-    if (!gpu->context.open(options_.headless, std::max(16, screen.width), std::max(16, screen.height), options_.title)) {
+    if (!gpu->context.open(options_.headless, std::max(16, screen.width), std::max(16, screen.height),
+                           options_.title)) {
         contextFailed_ = true;
         rt_.log().write("Render: " + gpu->context.error() + "; nothing will be drawn");
         return false;
     }
     std::string error;
     if (!gpu->shaders.load(rt_.assets().path("shaders"), error) ||
-        !gpu->scene.init(gpu->context.aliveToken(), gpu->shaders, error) || !gpu->post.init(gpu->shaders, error)) {
+        !gpu->scene.init(gpu->context.aliveToken(), gpu->shaders, error) ||
+        !gpu->post.init(gpu->shaders, error)) {
         gpu->scene.release();
         gpu->post.release();
         contextFailed_ = true;
@@ -89,8 +93,10 @@ bool Renderer::openContext() {
     if (software_ < 0) {
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const std::string renderer = name ? name : "";
-        software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
-                    renderer.find("SwiftShader") != std::string::npos || renderer.find("Software") != std::string::npos;
+        software_ = renderer.find("llvmpipe") != std::string::npos ||
+                    renderer.find("softpipe") != std::string::npos ||
+                    renderer.find("SwiftShader") != std::string::npos ||
+                    renderer.find("Software") != std::string::npos;
     }
     gpu->draw2d.setContext(gpu->context.aliveToken(), gpu->shaders);
     if (!options_.headless && rt_.screen().fullscreen) gpu->context.setFullscreen(true);
@@ -98,7 +104,9 @@ bool Renderer::openContext() {
     return true;
 }
 
-bool Renderer::hasContext() const { return gpu_ != nullptr; }
+bool Renderer::hasContext() const {
+    return gpu_ != nullptr;
+}
 
 void Renderer::closeContext() {
     if (draggedTo_) keepWindowSize(*draggedTo_);
@@ -152,7 +160,9 @@ void Renderer::setFullscreen(bool on) {
     if (gpu_ && !options_.headless) gpu_->context.setFullscreen(on);
 }
 
-bool Renderer::fullscreen() const { return rt_.screen().fullscreen; }
+bool Renderer::fullscreen() const {
+    return rt_.screen().fullscreen;
+}
 
 void Renderer::setWindowSize(WindowSize size) {
     if (size.width <= 0 || size.height <= 0) return;
@@ -201,7 +211,8 @@ bool Renderer::softwareRasterizer() {
 
 ScreenOrientation Renderer::orientation() const {
     if (orientationSet_) return orientation_;
-    return rt_.screen().height > rt_.screen().width ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
+    return rt_.screen().height > rt_.screen().width ? ScreenOrientation::Portrait
+                                                    : ScreenOrientation::LandscapeLeft;
 }
 
 void Renderer::setOrientation(ScreenOrientation o) {
@@ -209,7 +220,9 @@ void Renderer::setOrientation(ScreenOrientation o) {
     orientationSet_ = true;
 }
 
-std::shared_ptr<Material> Renderer::material(std::string_view name) const { return materials_->find(name); }
+std::shared_ptr<Material> Renderer::material(std::string_view name) const {
+    return materials_->find(name);
+}
 
 void Renderer::addRenderer(MeshRenderer* r) {
     if (r->listedAt_ < renderers_.size() && renderers_[r->listedAt_] == r) return;
@@ -227,7 +240,8 @@ void Renderer::removeRenderer(MeshRenderer* r) {
 const std::vector<MeshRenderer*>& Renderer::renderers() {
     if (holes_ == 0) return renderers_;
     std::erase(renderers_, nullptr);
-    for (std::size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->listedAt_ = i;
+    for (std::size_t i = 0; i < renderers_.size(); ++i)
+        renderers_[i]->listedAt_ = i;
     holes_ = 0;
     return renderers_;
 }
@@ -278,7 +292,8 @@ void Renderer::drawFrame(bool inARow) {
     const bool hdr = quality_.hdr && camera && camera->allowHDR;
 
     stats_ = {};
-    for (const std::string& p : materials_->takeProblems()) logOnce("Render: " + p);
+    for (const std::string& p : materials_->takeProblems())
+        logOnce("Render: " + p);
     g.scene.prepareShadowMap(view.shadows ? level.shadowMapSize : 0, level.shadowTaps > 1);
     g.scene.collect(renderers(), *meshes_, *materials_, view, level, stats_);
     int samples = std::min(level.msaaSamples, g.maxSamples);
@@ -380,10 +395,11 @@ bool Renderer::capture(Image& out) {
     out.height = h;
     out.rgba.resize(pixels.size());
     const std::size_t row = static_cast<std::size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)   // GL's rows start at the bottom
+    for (int y = 0; y < h; ++y) // GL's rows start at the bottom
         std::memcpy(out.rgba.data() + row * static_cast<std::size_t>(y),
                     pixels.data() + row * static_cast<std::size_t>(h - 1 - y), row);
-    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = 255;
     return true;
 }
 
@@ -404,7 +420,8 @@ bool Renderer::saveScreenshot(const std::string& path) {
 FrameTiming Renderer::timedFrame() {
     FrameTiming t;
     if (!openContext()) return t;
-    const double c0 = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID), t0 = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
+    const double c0 = cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID),
+                 t0 = cpuMilliseconds(CLOCK_THREAD_CPUTIME_ID);
     const double w0 = wallSeconds();
     drawFrame(true);
     glFinish();

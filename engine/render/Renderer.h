@@ -40,39 +40,41 @@ class Runtime;
 struct Image;
 
 struct RenderOptions {
-    bool headless = true;          // no window; an offscreen context when pictures are needed
-    bool pictures = false;         // pictures will be asked for (screenshot, benchmark)
-    bool everyFrame = false;       // headless: draw every frame (the benchmark), not only on request
-    bool finishEachFrame = false;  // wait for the card at the end of each frame (honest timing)
-    bool unpaced = false;          // neither paced nor waiting for the display (the benchmark)
+    bool headless = true;         // no window; an offscreen context when pictures are needed
+    bool pictures = false;        // pictures will be asked for (screenshot, benchmark)
+    bool everyFrame = false;      // headless: draw every frame (the benchmark), not only on request
+    bool finishEachFrame = false; // wait for the card at the end of each frame (honest timing)
+    bool unpaced = false;         // neither paced nor waiting for the display (the benchmark)
     std::string title = "Freewheel";
 };
 
 /// What the last drawn frame cost.
 struct RenderStats {
     int drawCalls = 0;
-    int instances = 0;             // mesh parts drawn (after culling)
-    int culled = 0;                // mesh parts outside the view
+    int instances = 0; // mesh parts drawn (after culling)
+    int culled = 0;    // mesh parts outside the view
     long long triangles = 0;
 };
 
 /// The time one rendered frame took.
 struct FrameTiming {
-    double cpuMs = 0;              // this process's CPU time (all threads, a software rasteriser's too)
-    double threadCpuMs = 0;        // the calling thread's CPU time (the engine and the driver's front end)
+    double cpuMs = 0;       // this process's CPU time (all threads, a software rasteriser's too)
+    double threadCpuMs = 0; // the calling thread's CPU time (the engine and the driver's front end)
     double wallMs = 0;
 };
 
 class Renderer : public System {
-public:
+  public:
     Renderer(Runtime& rt, RenderOptions options);
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    void render(Runtime& rt) override;                        // draw, present, pace
+    void render(Runtime& rt) override; // draw, present, pace
     /// When the first frame was handed to the window or finished offscreen; nothing before that.
-    std::optional<std::chrono::steady_clock::time_point> firstPresentedAt() const { return firstPresentedAt_; }
+    std::optional<std::chrono::steady_clock::time_point> firstPresentedAt() const {
+        return firstPresentedAt_;
+    }
 
     // ---- window and context ------------------------------------------------------------
     /// Opens the window or the offscreen context if not yet open; false (logged) on failure.
@@ -101,7 +103,7 @@ public:
     // ---- settings --------------------------------------------------------------------------
     Quality& quality() { return quality_; }
     const Quality& quality() const { return quality_; }
-    void setQualityLevel(int level);                          // clamped to the levels there are
+    void setQualityLevel(int level); // clamped to the levels there are
     int qualityLevel() const { return quality_.level; }
     /// Quality::kFollowDisplay (vsync), 0 (as fast as it goes) or frames a second.
     void setTargetFrameRate(int fps) { quality_.targetFrameRate = std::max(Quality::kFollowDisplay, fps); }
@@ -109,7 +111,7 @@ public:
     /// The rendering resolution (clamped to the window's size when drawing); fullscreen also
     /// asks for the window to fill the screen (ignored headless).
     void setResolution(int width, int height, bool fullscreen);
-    int renderWidth() const;                                  // the size drawn at now
+    int renderWidth() const; // the size drawn at now
     int renderHeight() const;
     ScreenOrientation orientation() const;
     /// Fixes the reported orientation (tests, a rotated device); clearOrientation() derives it again.
@@ -136,7 +138,7 @@ public:
     const std::vector<MeshRenderer*>& renderers();
     const RenderOptions& options() const { return options_; }
 
-private:
+  private:
     struct Gpu;
     /// inARow: one of a run of frames (the window's, the benchmark's), which may reuse what the
     /// frame before made; otherwise a picture on its own, exact for this moment.
@@ -162,12 +164,12 @@ private:
     ScreenOrientation orientation_ = ScreenOrientation::LandscapeLeft;
     bool orientationSet_ = false;
     bool contextFailed_ = false;
-    int software_ = -1;                                       // -1: not yet known
+    int software_ = -1; // -1: not yet known
     FramePacer pacer_;
-    std::optional<WindowSize> draggedTo_;                     // a size the player gave the window, not yet kept
+    std::optional<WindowSize> draggedTo_; // a size the player gave the window, not yet kept
     double draggedAt_ = 0;
-    std::optional<bool> vsyncAsked_;                          // what the context was last asked
-    bool vsyncOn_ = false;                                    // the swaps wait for the display
+    std::optional<bool> vsyncAsked_; // what the context was last asked
+    bool vsyncOn_ = false;           // the swaps wait for the display
     std::optional<std::chrono::steady_clock::time_point> firstPresentedAt_;
     std::vector<std::string> told_;
 };

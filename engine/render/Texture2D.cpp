@@ -53,14 +53,18 @@ void Texture2D::update(const std::uint8_t* rgba) {
         next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
         auto at = [&](int x, int y, int c) {
             return flipped[(static_cast<std::size_t>(std::min(y, h - 1)) * static_cast<std::size_t>(w) +
-                            static_cast<std::size_t>(std::min(x, w - 1))) * 4 + static_cast<std::size_t>(c)];
+                            static_cast<std::size_t>(std::min(x, w - 1))) *
+                               4 +
+                           static_cast<std::size_t>(c)];
         };
         for (int y = 0; y < nh; ++y)
             for (int x = 0; x < nw; ++x)
                 for (int c = 0; c < 4; ++c) {
                     const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
                                     at(2 * x + 1, 2 * y + 1, c);
-                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) + static_cast<std::size_t>(x)) * 4 +
+                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) +
+                          static_cast<std::size_t>(x)) *
+                             4 +
                          static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
                 }
         glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
@@ -70,6 +74,8 @@ void Texture2D::update(const std::uint8_t* rgba) {
     }
 }
 
-unsigned Texture2D::glName() const { return context_.expired() ? 0 : name_; }
+unsigned Texture2D::glName() const {
+    return context_.expired() ? 0 : name_;
+}
 
 } // namespace fw

@@ -11,7 +11,7 @@
 namespace fw {
 
 class Texture2D {
-public:
+  public:
     /// Uploads rgba (w * h * 4 bytes); smooth picks linear filtering, otherwise nearest.
     /// `context` lives exactly as long as the GL context the texture belongs to.
     Texture2D(const std::uint8_t* rgba, int w, int h, bool smooth, std::weak_ptr<const void> context);
@@ -26,7 +26,7 @@ public:
     /// The GL texture name (0 once the context is gone).
     unsigned glName() const;
 
-private:
+  private:
     unsigned name_ = 0;
     int width_ = 0;
     int height_ = 0;

@@ -31,8 +31,10 @@ void TickSmoothing::lateTick() {
     }
     // Where the parent stood one step ago: what this frame's steps moved it, shared evenly (the
     // order of the ticks within a step does not matter). Moves between ticks carry along.
-    if (steps_ > 0) before_ = now - (now - seen_) / static_cast<float>(steps_);
-    else before_ += now - seen_;
+    if (steps_ > 0)
+        before_ = now - (now - seen_) / static_cast<float>(steps_);
+    else
+        before_ += now - seen_;
     steps_ = 0;
     seen_ = now;
     const float alpha = std::clamp(static_cast<float>(runtime().physicsLag() / Time::kFixedStep), 0.0f, 1.0f);
@@ -41,6 +43,8 @@ void TickSmoothing::lateTick() {
     transform().setPosition(transform().position() + (drawn - now));
 }
 
-void TickSmoothing::describe(FieldVisitor& f) { Component::describe(f); }
+void TickSmoothing::describe(FieldVisitor& f) {
+    Component::describe(f);
+}
 
 } // namespace fw

@@ -11,19 +11,19 @@
 namespace fw {
 
 class TickSmoothing : public Component {
-public:
+  public:
     void onActivate() override;
     void physicsTick() override; // back at rest; counts the steps
     void lateTick() override;    // drawn part-way between the parent's last two tick positions
 
     void describe(FieldVisitor& f) override;
 
-private:
-    Vec3 rest_{0, 0, 0};         // the object's own local position
-    Vec3 before_{0, 0, 0};       // the parent's world position one physics step ago
-    Vec3 seen_{0, 0, 0};         // ... and at the last frame
+  private:
+    Vec3 rest_{0, 0, 0};   // the object's own local position
+    Vec3 before_{0, 0, 0}; // the parent's world position one physics step ago
+    Vec3 seen_{0, 0, 0};   // ... and at the last frame
     bool haveSeen_ = false;
-    int steps_ = 0;              // physics steps since the last frame
+    int steps_ = 0; // physics steps since the last frame
 };
 
 } // namespace fw

@@ -6,14 +6,18 @@
 namespace fw {
 namespace {
 
-constexpr int kTitleBar = 48;                 // pixels a window manager's frame may take above the window
+constexpr int kTitleBar = 48; // pixels a window manager's frame may take above the window
 constexpr WindowSize kSmallest{320, 180};
-constexpr WindowSize kCommonSizes[] = {{800, 480},   {1024, 576},  {1280, 720},  {1600, 900},
+constexpr WindowSize kCommonSizes[] = {{800, 480},   {1024, 576},  {1280, 720}, {1600, 900},
                                        {1920, 1080}, {2560, 1440}, {3840, 2160}};
 
-WindowSize room(WindowSize area) { return {area.width, std::max(kSmallest.height, area.height - kTitleBar)}; }
+WindowSize room(WindowSize area) {
+    return {area.width, std::max(kSmallest.height, area.height - kTitleBar)};
+}
 
-bool fits(WindowSize size, WindowSize space) { return size.width <= space.width && size.height <= space.height; }
+bool fits(WindowSize size, WindowSize space) {
+    return size.width <= space.width && size.height <= space.height;
+}
 
 } // namespace
 

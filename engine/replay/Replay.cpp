@@ -19,9 +19,9 @@ namespace fw {
 namespace {
 
 constexpr char kMagic[4] = {'F', 'W', 'R', 'P'};
-constexpr std::size_t kHeader = 16;                    // magic, version, body length, CRC-32
+constexpr std::size_t kHeader = 16;                   // magic, version, body length, CRC-32
 constexpr std::uint32_t kMaxBody = 64u * 1024 * 1024; // beyond the longest ride kept; bounds a bad length
-constexpr float kPositionUnit = 100.0f;                // centimetres
+constexpr float kPositionUnit = 100.0f;               // centimetres
 constexpr float kRotationUnit = 4096.0f;
 // Fast packing: a ten-minute ride packs in a few milliseconds; the higher levels save a fifth of
 // the size for five times the time.
@@ -37,14 +37,18 @@ class Writer {
         }
         u8(static_cast<std::uint8_t>(v));
     }
-    void signedVarint(std::int64_t v) { varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
+    void signedVarint(std::int64_t v) {
+        varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
+    }
     void f32(float f) {
         const auto bits = std::bit_cast<std::uint32_t>(f);
-        for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(bits >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            u8(static_cast<std::uint8_t>(bits >> (8 * i)));
     }
     void f64(double d) {
         const auto bits = std::bit_cast<std::uint64_t>(d);
-        for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(bits >> (8 * i)));
+        for (int i = 0; i < 8; ++i)
+            u8(static_cast<std::uint8_t>(bits >> (8 * i)));
     }
     void text(std::string_view s) {
         varint(s.size());
@@ -59,7 +63,9 @@ class Writer {
 class Reader {
   public:
     Reader(std::string_view in, const std::string& name) : in_(in), name_(name) {}
-    [[noreturn]] void fail(const std::string& why) const { throw ReplayError(name_ + ": damaged replay (" + why + ")"); }
+    [[noreturn]] void fail(const std::string& why) const {
+        throw ReplayError(name_ + ": damaged replay (" + why + ")");
+    }
     std::uint8_t u8() {
         if (at_ >= in_.size()) fail("ends early");
         return static_cast<std::uint8_t>(in_[at_++]);
@@ -86,12 +92,14 @@ class Reader {
     }
     float f32() {
         std::uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(u8()) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            bits |= static_cast<std::uint32_t>(u8()) << (8 * i);
         return std::bit_cast<float>(bits);
     }
     double f64() {
         std::uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(u8()) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            bits |= static_cast<std::uint64_t>(u8()) << (8 * i);
         return std::bit_cast<double>(bits);
     }
     std::string text() {
@@ -114,11 +122,13 @@ std::uint32_t crc(std::string_view bytes) {
 }
 
 void putU32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>(v >> (8 * i)));
 }
 std::uint32_t getU32(std::string_view in, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(in[at + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(in[at + i])) << (8 * i);
     return v;
 }
 
@@ -133,9 +143,13 @@ void writeEvent(Writer& w, const Replay::Event& ev) {
         w.u8(static_cast<std::uint8_t>(e->kind));
         switch (e->kind) {
         case K::KeyPress:
-        case K::KeyRelease: w.varint(static_cast<std::uint64_t>(e->code)); break;
+        case K::KeyRelease:
+            w.varint(static_cast<std::uint64_t>(e->code));
+            break;
         case K::MousePress:
-        case K::MouseRelease: w.signedVarint(e->code); [[fallthrough]];
+        case K::MouseRelease:
+            w.signedVarint(e->code);
+            [[fallthrough]];
         case K::PointerPress:
         case K::PointerRelease:
         case K::PointerMove:
@@ -150,13 +164,16 @@ void writeEvent(Writer& w, const Replay::Event& ev) {
             w.f32(e->position.x);
             w.f32(e->position.y);
             break;
-        case K::Text: w.text(e->text); break;
+        case K::Text:
+            w.text(e->text);
+            break;
         case K::Stick:
             w.f32(e->position.x);
             w.f32(e->position.y);
             break;
         case K::ReleaseAll:
-        case K::Count: break;
+        case K::Count:
+            break;
         }
         return;
     }
@@ -214,7 +231,9 @@ Replay::Event readEvent(Reader& r, std::uint32_t version) {
         if (e.code < 0 || e.code >= static_cast<int>(Key::Count)) r.fail("an unknown key");
         break;
     case K::MousePress:
-    case K::MouseRelease: e.code = static_cast<int>(r.signedVarint()); [[fallthrough]];
+    case K::MouseRelease:
+        e.code = static_cast<int>(r.signedVarint());
+        [[fallthrough]];
     case K::PointerPress:
     case K::PointerRelease:
     case K::PointerMove:
@@ -229,13 +248,16 @@ Replay::Event readEvent(Reader& r, std::uint32_t version) {
         e.position.x = r.f32();
         e.position.y = r.f32();
         break;
-    case K::Text: e.text = r.text(); break;
+    case K::Text:
+        e.text = r.text();
+        break;
     case K::Stick:
         e.position.x = r.f32();
         e.position.y = r.f32();
         break;
     case K::ReleaseAll:
-    case K::Count: break;
+    case K::Count:
+        break;
     }
     return e;
 }
@@ -246,8 +268,9 @@ void writePoses(Writer& w, const std::vector<RiderPose>& poses) {
     w.varint(poses.size());
     std::int64_t last[7] = {}, lastStep[7] = {};
     for (const RiderPose& p : poses) {
-        const float v[7] = {p.position.x * kPositionUnit, p.position.y * kPositionUnit, p.position.z * kPositionUnit,
-                            p.rotation.w * kRotationUnit, p.rotation.x * kRotationUnit, p.rotation.y * kRotationUnit,
+        const float v[7] = {p.position.x * kPositionUnit, p.position.y * kPositionUnit,
+                            p.position.z * kPositionUnit, p.rotation.w * kRotationUnit,
+                            p.rotation.x * kRotationUnit, p.rotation.y * kRotationUnit,
                             p.rotation.z * kRotationUnit};
         for (int i = 0; i < 7; ++i) {
             const std::int64_t q = std::isfinite(v[i]) ? std::llround(std::clamp(v[i], -1e12f, 1e12f)) : 0;
@@ -290,9 +313,15 @@ std::string body(const Replay& rp) {
         w.text(e.key);
         w.u8(static_cast<std::uint8_t>(e.kind));
         switch (e.kind) {
-        case PrefEntry::Kind::Int: w.signedVarint(e.i); break;
-        case PrefEntry::Kind::Float: w.f32(e.f); break;
-        case PrefEntry::Kind::String: w.text(e.s); break;
+        case PrefEntry::Kind::Int:
+            w.signedVarint(e.i);
+            break;
+        case PrefEntry::Kind::Float:
+            w.f32(e.f);
+            break;
+        case PrefEntry::Kind::String:
+            w.text(e.s);
+            break;
         }
     }
     // A frame: its event count and whether its time is the last frame's (most often it is).
@@ -303,7 +332,8 @@ std::string body(const Replay& rp) {
         w.varint((static_cast<std::uint64_t>(f.events.size()) << 1) | (same ? 1 : 0));
         if (!same) w.f32(f.seconds);
         last = f.seconds;
-        for (const auto& e : f.events) writeEvent(w, e);
+        for (const auto& e : f.events)
+            writeEvent(w, e);
     }
     w.f64(rp.distance);
     writePoses(w, rp.poses);
@@ -317,8 +347,9 @@ std::string encodeReplay(const Replay& replay) {
     const std::string plain = body(replay);
     uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
     std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(plain.data()),
-                  static_cast<uLong>(plain.size()), kPackLevel) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()),
+                  kPackLevel) != Z_OK)
         throw ReplayError("replay: could not compress");
     packed.resize(packedSize);
     std::string out(kMagic, 4);
@@ -367,9 +398,15 @@ Replay readBody(const std::string& plain, std::uint32_t version, const std::stri
         if (kind > static_cast<std::uint8_t>(PrefEntry::Kind::String)) r.fail("a stored value's type");
         e.kind = static_cast<PrefEntry::Kind>(kind);
         switch (e.kind) {
-        case PrefEntry::Kind::Int: e.i = static_cast<int>(r.signedVarint()); break;
-        case PrefEntry::Kind::Float: e.f = r.f32(); break;
-        case PrefEntry::Kind::String: e.s = r.text(); break;
+        case PrefEntry::Kind::Int:
+            e.i = static_cast<int>(r.signedVarint());
+            break;
+        case PrefEntry::Kind::Float:
+            e.f = r.f32();
+            break;
+        case PrefEntry::Kind::String:
+            e.s = r.text();
+            break;
         }
     }
     const std::size_t frames = r.count(Replay::kMaxFrames, "longer than the longest ride kept");
@@ -385,7 +422,8 @@ Replay readBody(const std::string& plain, std::uint32_t version, const std::stri
         if (n > Replay::kMaxFrameEvents) r.fail("more events in a frame than a ride makes");
         events += static_cast<std::size_t>(n);
         if (events > Replay::kMaxEvents) r.fail("more events than the longest ride kept");
-        for (std::uint64_t k = 0; k < n; ++k) f.events.push_back(readEvent(r, version));
+        for (std::uint64_t k = 0; k < n; ++k)
+            f.events.push_back(readEvent(r, version));
     }
     rp.distance = r.f64();
     rp.poses = readPoses(r);
@@ -401,8 +439,8 @@ Replay decodeReplay(std::string_view bytes, const std::string& name) {
         throw ReplayError(name + ": not a replay file");
     const std::uint32_t version = getU32(bytes, 4);
     if (version != Replay::kVersion && version != 1)
-        throw ReplayError(name + ": replay of version " + std::to_string(version) + ", this game reads version " +
-                          std::to_string(Replay::kVersion));
+        throw ReplayError(name + ": replay of version " + std::to_string(version) +
+                          ", this game reads version " + std::to_string(Replay::kVersion));
     const std::uint32_t plainSize = getU32(bytes, 8);
     const std::string_view packed = bytes.substr(kHeader);
     if (crc(packed) != getU32(bytes, 12)) throw ReplayError(name + ": damaged replay (checksum)");
@@ -439,7 +477,9 @@ void saveBytes(const std::string& bytes, const std::filesystem::path& path) {
 
 } // namespace
 
-void saveReplay(const Replay& replay, const std::filesystem::path& path) { saveBytes(encodeReplay(replay), path); }
+void saveReplay(const Replay& replay, const std::filesystem::path& path) {
+    saveBytes(encodeReplay(replay), path);
+}
 
 namespace {
 
@@ -463,7 +503,8 @@ Replay loadReplay(const std::filesystem::path& path) {
     struct stat st {};
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) throw ReplayError(name + ": not a regular file");
     if (static_cast<std::uint64_t>(st.st_size) > Replay::kMaxFileBytes)
-        throw ReplayError(name + ": larger than any kept ride (" + std::to_string(Replay::kMaxFileBytes >> 20) + " MiB)");
+        throw ReplayError(name + ": larger than any kept ride (" +
+                          std::to_string(Replay::kMaxFileBytes >> 20) + " MiB)");
     try {
         std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
         std::size_t got = 0;
@@ -494,12 +535,15 @@ std::vector<std::filesystem::path> ReplayStore::recent() const {
         const std::string name = it->path().filename().string();
         if (!name.starts_with("ride-") || !name.ends_with(".fwr")) continue;
         const std::string digits = name.substr(5, name.size() - 9);
-        if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (digits.empty() || digits.size() > 18 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
         rides.emplace_back(std::stoull(digits), it->path());
     }
     std::ranges::sort(rides, std::greater<>{});
     std::vector<std::filesystem::path> out;
-    for (auto& r : rides) out.push_back(std::move(r.second));
+    for (auto& r : rides)
+        out.push_back(std::move(r.second));
     return out;
 }
 
@@ -514,7 +558,8 @@ void ReplayStore::keep(const Replay& replay, Log& log) const {
     saveBytes(bytes, folder_ / ("ride-" + std::to_string(next) + ".fwr"));
     rides.insert(rides.begin(), folder_ / ("ride-" + std::to_string(next) + ".fwr"));
     std::error_code ec;
-    for (std::size_t i = kRecent; i < rides.size(); ++i) std::filesystem::remove(rides[i], ec);
+    for (std::size_t i = kRecent; i < rides.size(); ++i)
+        std::filesystem::remove(rides[i], ec);
 
     const std::optional<Replay> old = best(log);
     if (!old || replay.distance > old->distance) saveBytes(bytes, bestPath());

@@ -1,9 +1,9 @@
 #pragma once
 // A ride kept as it reached the frame loop: the seed, each frame's unscaled time, every input
 // event, every web service's answer and every change of the local clock's second on the frame it
-// arrived, so that the ride can be played again exactly without asking any service; beside it the rider's pose per physics step, which a
-// ghost rides along with. A kept ride holds no identity of the player: the loop keeps the
-// identity keys blanked, the text typed into the identity form as placeholders, and of the
+// arrived, so that the ride can be played again exactly without asking any service; beside it the rider's
+// pose per physics step, which a ghost rides along with. A kept ride holds no identity of the player: the
+// loop keeps the identity keys blanked, the text typed into the identity form as placeholders, and of the
 // answers only what the game reads.
 //
 // On disk: "FWRP", the format version, the body's length and CRC-32, then the body deflated.
@@ -66,7 +66,8 @@ struct RiderPose {
 };
 
 struct Replay {
-    static constexpr std::uint32_t kVersion = 2; // 2 added the services' answers and the clock; 1 is still read
+    static constexpr std::uint32_t kVersion =
+        2; // 2 added the services' answers and the clock; 1 is still read
     // The longest ride kept: over four hours at 60 frames a second. It bounds what a damaged
     // file can make the reader allocate.
     static constexpr std::size_t kMaxFrames = 1'000'000;
@@ -80,19 +81,19 @@ struct Replay {
 
     using Event = std::variant<InputEvent, ScriptCall, ServiceAnswer, ClockReading>;
     struct Frame {
-        float seconds = 0;          // the unscaled frame time fed to the frame loop
-        std::vector<Event> events;  // in the order they reached the frame
+        float seconds = 0;         // the unscaled frame time fed to the frame loop
+        std::vector<Event> events; // in the order they reached the frame
     };
 
     std::uint32_t seed = 0;
-    std::string scene;              // the scene the ride started in
-    std::int64_t clock = 0;         // the local clock at the start, seconds since 1970 (no zone)
+    std::string scene;      // the scene the ride started in
+    std::int64_t clock = 0; // the local clock at the start, seconds since 1970 (no zone)
     int width = 0, height = 0;
-    std::vector<PrefEntry> prefs;   // the preference store as the ride found it
+    std::vector<PrefEntry> prefs; // the preference store as the ride found it
     std::vector<Frame> frames;
-    double distance = 0;            // how far the ride went
-    std::vector<RiderPose> poses;   // the rider, one per physics step of the ride
-    std::vector<RiderPose> rival;   // the ghost as it rode beside this ride
+    double distance = 0;          // how far the ride went
+    std::vector<RiderPose> poses; // the rider, one per physics step of the ride
+    std::vector<RiderPose> rival; // the ghost as it rode beside this ride
 };
 
 /// The file's bytes; positions are kept to the centimetre, rotations to about a tenth of a degree.

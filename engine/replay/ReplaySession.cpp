@@ -58,7 +58,8 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
         rt.setPrefs(std::make_unique<MemoryPreferences>(replay_.prefs));
         // A ride of the first version kept no clock: its playback's runs on the frames.
         const bool kept = std::ranges::any_of(replay_.frames, [](const Replay::Frame& f) {
-            return std::ranges::any_of(f.events, [](const Replay::Event& e) { return std::holds_alternative<ClockReading>(e); });
+            return std::ranges::any_of(
+                f.events, [](const Replay::Event& e) { return std::holds_alternative<ClockReading>(e); });
         });
         if (kept) clock.setElapsedSource([this] { return clockElapsed_; });
         clock.startAt(LocalClock::fromSeconds(replay_.clock));
@@ -72,10 +73,12 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
     clock.setElapsedSource([this] { return clockElapsed_; });
     clock.startAt(LocalClock::fromSeconds(replay_.clock));
     replay_.prefs = rt.prefs().entries();
-    if (replay_.prefs.size() > Replay::kMaxPrefs) stopKeeping("The preference store is too large to keep with a replay");
+    if (replay_.prefs.size() > Replay::kMaxPrefs)
+        stopKeeping("The preference store is too large to keep with a replay");
     hidden_ = hidden;
     for (PrefEntry& e : replay_.prefs)
-        if (e.kind == PrefEntry::Kind::String && std::find(hidden.begin(), hidden.end(), e.key) != hidden.end()) {
+        if (e.kind == PrefEntry::Kind::String &&
+            std::find(hidden.begin(), hidden.end(), e.key) != hidden.end()) {
             identity_.push_back(e.s);
             e.s = kHidden;
         }
@@ -119,13 +122,15 @@ void ReplaySession::attachServices(HttpClient& http) {
     }
     http.onAnswer = [this](const HttpRequest& request, const HttpResponse& r) {
         if (tooLong_ || replay_.frames.empty()) return;
-        keepEvent(ServiceAnswer{r.ok, r.status, request.keptForReplay ? request.keptForReplay(r.body) : r.body, r.error});
+        keepEvent(ServiceAnswer{r.ok, r.status,
+                                request.keptForReplay ? request.keptForReplay(r.body) : r.body, r.error});
     };
 }
 
 void ReplaySession::hideIdentity(Runtime& rt) {
     std::vector<std::string> values = identity_;
-    for (const std::string& key : hidden_) values.push_back(rt.prefs().getString(key, ""));
+    for (const std::string& key : hidden_)
+        values.push_back(rt.prefs().getString(key, ""));
     std::erase_if(values, [](const std::string& v) { return v.empty() || v == kHidden; });
     if (values.empty()) return;
     for (Replay::Frame& f : replay_.frames)
@@ -166,8 +171,9 @@ std::optional<float> ReplaySession::frameTime(float live, bool headless) {
     }
     // A window's clock keeps to the wall (a stalled or stopped window must not hold back the
     // night); a headless ride's to its frames.
-    clockElapsed_ = headless_ ? clockElapsed_ + seconds
-                              : std::chrono::duration<double>(std::chrono::steady_clock::now() - clockOrigin_).count();
+    clockElapsed_ =
+        headless_ ? clockElapsed_ + seconds
+                  : std::chrono::duration<double>(std::chrono::steady_clock::now() - clockOrigin_).count();
     if (tooLong_) return seconds;
     if (replay_.frames.size() < Replay::kMaxFrames) {
         replay_.frames.push_back({seconds, {}});
@@ -229,8 +235,8 @@ void ReplaySession::finish(Runtime& rt, const nlohmann::json& report) {
     if (distance == stats->end() || !distance->is_number() || !(distance->get<double>() > 0)) return;
     replay_.distance = distance->get<double>();
     if (rivalUsed_ && best_) {
-        replay_.rival.assign(best_->begin(), best_->begin() + static_cast<std::ptrdiff_t>(
-                                                                 std::min(best_->size(), replay_.poses.size())));
+        replay_.rival.assign(best_->begin(), best_->begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                  best_->size(), replay_.poses.size())));
     }
     hideIdentity(rt);
     try {

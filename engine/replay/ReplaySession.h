@@ -75,23 +75,23 @@ class ReplaySession : public System {
 
     bool playing_ = false;
     std::optional<ReplayStore> store_;
-    Replay replay_;                 // the recording, or the ride played back
-    std::size_t next_ = 0;          // playback: the next frame
+    Replay replay_;                              // the recording, or the ride played back
+    std::size_t next_ = 0;                       // playback: the next frame
     std::optional<std::vector<RiderPose>> best_; // recording: the best ride's poses, read on demand
     bool rivalUsed_ = false;
-    bool tooLong_ = false;          // recording: past what a replay keeps (frames, events, entries)
-    std::size_t keptEvents_ = 0;    // recording: in every frame so far
-    float windowCarry_ = 0;         // recording: what rounding the window's frame times left out
+    bool tooLong_ = false;       // recording: past what a replay keeps (frames, events, entries)
+    std::size_t keptEvents_ = 0; // recording: in every frame so far
+    float windowCarry_ = 0;      // recording: what rounding the window's frame times left out
     Log* log_ = nullptr;
     Runtime* rt_ = nullptr;
     HttpClient* http_ = nullptr;
-    std::vector<std::string> hidden_;        // recording: the preferences that hold the identity
-    std::vector<std::string> identity_;      // recording: their values as the ride found them
+    std::vector<std::string> hidden_;   // recording: the preferences that hold the identity
+    std::vector<std::string> identity_; // recording: their values as the ride found them
     // The local clock, read once per frame: a recording's runs from its start on the frames'
     // times (headless) or on the wall (a window), and each new second is kept; a playback's
     // stands on the second kept last.
     bool headless_ = true;
-    double clockElapsed_ = 0;                // seconds since the clock's start, as of this frame
+    double clockElapsed_ = 0; // seconds since the clock's start, as of this frame
     std::chrono::steady_clock::time_point clockOrigin_{};
     std::int64_t lastClock_ = INT64_MIN;
     void noteClock();

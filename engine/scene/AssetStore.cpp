@@ -10,12 +10,18 @@ namespace fw {
 
 const char* assetKindName(AssetKind kind) {
     switch (kind) {
-    case AssetKind::Material: return "material";
-    case AssetKind::Mesh: return "mesh";
-    case AssetKind::Texture: return "texture";
-    case AssetKind::Sprite: return "sprite";
-    case AssetKind::AudioClip: return "audio clip";
-    case AssetKind::Font: return "font";
+    case AssetKind::Material:
+        return "material";
+    case AssetKind::Mesh:
+        return "mesh";
+    case AssetKind::Texture:
+        return "texture";
+    case AssetKind::Sprite:
+        return "sprite";
+    case AssetKind::AudioClip:
+        return "audio clip";
+    case AssetKind::Font:
+        return "font";
     }
     return "asset";
 }
@@ -43,7 +49,8 @@ std::vector<std::string> AssetStore::readBuildList() const {
         throw LoadError(file.string() + ": expected {\"scenes\": [names in build order]}");
     std::vector<std::string> out;
     for (const auto& s : j["scenes"]) {
-        if (!s.is_string()) throw LoadError(file.string() + ": field 'scenes': every entry must be a scene name");
+        if (!s.is_string())
+            throw LoadError(file.string() + ": field 'scenes': every entry must be a scene name");
         try {
             checkAssetName(s.get<std::string>(), "scene", false);
         } catch (const LoadError& e) {

@@ -18,7 +18,7 @@ struct TemplateData;
 class ClassRegistry;
 
 class AssetStore {
-public:
+  public:
     explicit AssetStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path path(std::string_view relative) const { return dir_ / relative; }
@@ -38,13 +38,13 @@ public:
     void setAssetCheck(AssetKind kind, std::function<bool(std::string_view)> exists);
     bool assetExists(AssetKind kind, std::string_view name) const; // true when no check is set
 
-private:
+  private:
     std::filesystem::path dir_;
     std::map<std::string, std::shared_ptr<const SceneData>, std::less<>> scenes_;
     std::map<std::string, std::shared_ptr<const TemplateData>, std::less<>> templates_;
     std::map<AssetKind, std::function<bool(std::string_view)>> checks_;
     ObjectLimits limits_;
-    int templatesReading_ = 0;                                // templates inside templates being read
+    int templatesReading_ = 0; // templates inside templates being read
 };
 
 /// Throws LoadError unless name is a relative name inside its folder: parts joined by '/' when

@@ -9,14 +9,14 @@ namespace {
 
 /// Finds a method registered by name in a component's description.
 class MethodFinder final : public FieldVisitor {
-public:
+  public:
     explicit MethodFinder(std::string_view name) : name_(name) {}
     void method(std::string_view name, const std::function<void(std::string_view)>& fn) override {
         if (!found && name == name_) found = fn;
     }
     std::function<void(std::string_view)> found;
 
-private:
+  private:
     std::string_view name_;
 };
 
@@ -27,13 +27,27 @@ void Component::bind(GameObject& object, std::string className) {
     className_ = std::move(className);
 }
 
-Transform& Component::transform() const { return object_->transform(); }
-Runtime& Component::runtime() const { return object_->runtime(); }
-Time& Component::time() const { return runtime().time(); }
-Input& Component::input() const { return runtime().input(); }
-Log& Component::log() const { return runtime().log(); }
-Preferences& Component::prefs() const { return runtime().prefs(); }
-Random& Component::random() const { return runtime().random(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+Runtime& Component::runtime() const {
+    return object_->runtime();
+}
+Time& Component::time() const {
+    return runtime().time();
+}
+Input& Component::input() const {
+    return runtime().input();
+}
+Log& Component::log() const {
+    return runtime().log();
+}
+Preferences& Component::prefs() const {
+    return runtime().prefs();
+}
+Random& Component::random() const {
+    return runtime().random();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
@@ -54,8 +68,12 @@ RoutineHandle Component::startRoutine(Routine routine) {
     return runtime().scheduler().start(*this, std::move(routine), time());
 }
 
-void Component::stopRoutine(RoutineHandle handle) { runtime().scheduler().stop(handle); }
-void Component::stopAllRoutines() { runtime().scheduler().stopRoutinesOf(*this); }
+void Component::stopRoutine(RoutineHandle handle) {
+    runtime().scheduler().stop(handle);
+}
+void Component::stopAllRoutines() {
+    runtime().scheduler().stopRoutinesOf(*this);
+}
 
 void Component::invoke(std::string_view method, float delay) {
     runtime().scheduler().invoke(*this, method, delay, 0, time());
@@ -65,8 +83,12 @@ void Component::invokeRepeating(std::string_view method, float delay, float rate
     runtime().scheduler().invoke(*this, method, delay, rate, time());
 }
 
-void Component::cancelInvoke(std::string_view method) { runtime().scheduler().cancel(*this, method); }
-void Component::cancelInvoke() { runtime().scheduler().cancelAll(*this); }
+void Component::cancelInvoke(std::string_view method) {
+    runtime().scheduler().cancel(*this, method);
+}
+void Component::cancelInvoke() {
+    runtime().scheduler().cancelAll(*this);
+}
 bool Component::isInvoking(std::string_view method) const {
     return runtime().scheduler().isInvoking(*this, method);
 }

@@ -34,15 +34,15 @@ class Transform;
 
 /// What a component learns about the other party of a contact or trigger.
 struct ContactInfo {
-    Collider* otherCollider = nullptr;   // the other collider (valid during the call)
-    GameObject* other = nullptr;         // the other collider's object
-    Vec3 point{0, 0, 0};                 // a world contact point (collisions only)
-    Vec3 normal{0, 1, 0};                // contact normal pointing towards this object
+    Collider* otherCollider = nullptr; // the other collider (valid during the call)
+    GameObject* other = nullptr;       // the other collider's object
+    Vec3 point{0, 0, 0};               // a world contact point (collisions only)
+    Vec3 normal{0, 1, 0};              // contact normal pointing towards this object
     Vec3 relativeVelocity{0, 0, 0};
 };
 
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -98,8 +98,8 @@ public:
     void invoke(std::string_view method, float delay);
     /// The same, repeating every `rate` seconds after the first call.
     void invokeRepeating(std::string_view method, float delay, float rate);
-    void cancelInvoke(std::string_view method);               // pending calls of that name
-    void cancelInvoke();                                      // every pending call
+    void cancelInvoke(std::string_view method); // pending calls of that name
+    void cancelInvoke();                        // every pending call
     bool isInvoking(std::string_view method) const;
     /// Calls one of this component's methods registered by name; false when it has none.
     bool callMethod(std::string_view method, std::string_view arg = {});
@@ -120,7 +120,7 @@ public:
     std::uint8_t ticks() const { return ticks_; }
     void setTicks(std::uint8_t ticks) { ticks_ = ticks; }
 
-private:
+  private:
     GameObject* object_ = nullptr;
     std::string className_;
     bool enabled_ = true;
@@ -135,9 +135,18 @@ private:
 template <class T> constexpr std::uint8_t overriddenTicks() {
     using Empty = void (Component::*)();
     std::uint8_t ticks = 0;
-    if constexpr (!requires { { &T::physicsTick } -> std::same_as<Empty>; }) ticks |= Component::kPhysicsTick;
-    if constexpr (!requires { { &T::frameTick } -> std::same_as<Empty>; }) ticks |= Component::kFrameTick;
-    if constexpr (!requires { { &T::lateTick } -> std::same_as<Empty>; }) ticks |= Component::kLateTick;
+    if constexpr (!requires {
+                      { &T::physicsTick } -> std::same_as<Empty>;
+                  })
+        ticks |= Component::kPhysicsTick;
+    if constexpr (!requires {
+                      { &T::frameTick } -> std::same_as<Empty>;
+                  })
+        ticks |= Component::kFrameTick;
+    if constexpr (!requires {
+                      { &T::lateTick } -> std::same_as<Empty>;
+                  })
+        ticks |= Component::kLateTick;
     return ticks;
 }
 

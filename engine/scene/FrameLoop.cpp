@@ -11,7 +11,8 @@ void Runtime::runFrame(float unscaledDelta) {
     // 1. Input: clear last frame's edges, then let the program feed events and scripts.
     input_.beginFrame(time_.unscaledTime());
     if (onInputRead) onInputRead(*this);
-    for (auto& s : systems_) s->afterInput(*this);
+    for (auto& s : systems_)
+        s->afterInput(*this);
 
     // 2. Physics ticks in fixed steps of scaled time; none while the time scale is 0.
     physicsPhase();
@@ -35,7 +36,8 @@ void Runtime::runFrame(float unscaledDelta) {
     scenes_.endOfFrame();
 
     // 7. Render and present.
-    for (auto& s : systems_) s->render(*this);
+    for (auto& s : systems_)
+        s->render(*this);
 
     if (runningDirty_) {
         std::erase(physicsTicked_, nullptr);
@@ -48,7 +50,8 @@ void Runtime::runFrame(float unscaledDelta) {
 
 void Runtime::runFor(double seconds) {
     const double end = time_.unscaledTime() + seconds - 1e-9;
-    while (time_.unscaledTime() < end && !quitRequested()) runFrame(1.0f / 60.0f);
+    while (time_.unscaledTime() < end && !quitRequested())
+        runFrame(1.0f / 60.0f);
 }
 
 void Runtime::startPending() {
@@ -72,7 +75,8 @@ void Runtime::physicsPhase() {
         const std::size_t n = physicsTicked_.size();
         for (std::size_t i = 0; i < n; ++i)
             if (Component* c = physicsTicked_[i]; c && c->started()) c->physicsTick();
-        for (auto& s : systems_) s->physicsStep(*this, Time::kFixedStep);
+        for (auto& s : systems_)
+            s->physicsStep(*this, Time::kFixedStep);
         time_.setInPhysics(false);
     }
 }

@@ -35,7 +35,8 @@ void GameObject::refreshActive() {
                     keep->markCreated();
                     keep->onCreate();
                 }
-                if (activeInHierarchy_ && keep->enabled() && !keep->isRunning()) runtime_.componentStarted(*keep);
+                if (activeInHierarchy_ && keep->enabled() && !keep->isRunning())
+                    runtime_.componentStarted(*keep);
             }
         } else {
             for (std::size_t i = 0; i < components_.size(); ++i) {
@@ -46,7 +47,8 @@ void GameObject::refreshActive() {
         }
     }
     auto children = transform_.children();
-    for (Transform* child : children) child->gameObject().refreshActive();
+    for (Transform* child : children)
+        child->gameObject().refreshActive();
 }
 
 Component* GameObject::addComponent(std::string_view className) {
@@ -91,20 +93,23 @@ void GameObject::removeComponent(Component& c) {
 bool GameObject::sendMessage(std::string_view method, std::string_view arg) {
     bool any = false;
     auto comps = components_;
-    for (auto& c : comps) any = c->callMethod(method, arg) || any;
+    for (auto& c : comps)
+        any = c->callMethod(method, arg) || any;
     return any;
 }
 
 bool GameObject::broadcastMessage(std::string_view method, std::string_view arg) {
     bool any = sendMessage(method, arg);
     auto children = transform_.children();
-    for (Transform* child : children) any = child->gameObject().broadcastMessage(method, arg) || any;
+    for (Transform* child : children)
+        any = child->gameObject().broadcastMessage(method, arg) || any;
     return any;
 }
 
 std::string GameObject::path() const {
     std::string p = name_;
-    for (GameObject* o = parent(); o; o = o->parent()) p = o->name_ + "/" + p;
+    for (GameObject* o = parent(); o; o = o->parent())
+        p = o->name_ + "/" + p;
     return p;
 }
 

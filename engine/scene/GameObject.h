@@ -14,7 +14,7 @@ class Component;
 class Runtime;
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
-public:
+  public:
     GameObject(Runtime& runtime, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -61,9 +61,9 @@ public:
     std::uint64_t id() const { return id_; }
 
     // Engine internals below.
-    void attachComponent(std::shared_ptr<Component> c);       // takes ownership and wires it up
-    void removeComponent(Component& c);                       // destroys one component
-    void refreshActive();                                     // recompute from parent and own flag
+    void attachComponent(std::shared_ptr<Component> c); // takes ownership and wires it up
+    void removeComponent(Component& c);                 // destroys one component
+    void refreshActive();                               // recompute from parent and own flag
     void markDestroyed() { destroyed_ = true; }
     /// A staged object stays inactive while the loader builds it.
     void setStaged(bool staged) { staged_ = staged; }
@@ -71,8 +71,7 @@ public:
     void markPersistent() { persistent_ = true; }
     void setId(std::uint64_t id) { id_ = id; }
 
-private:
-
+  private:
     Runtime& runtime_;
     std::string name_;
     std::string tag_ = "Untagged";

@@ -11,7 +11,9 @@ ObjectRef::ObjectRef(GameObject* object) {
     }
 }
 
-GameObject* ObjectRef::get() const { return ref_.expired() ? nullptr : object_; }
+GameObject* ObjectRef::get() const {
+    return ref_.expired() ? nullptr : object_;
+}
 
 void ComponentRefBase::setBase(Component* c) {
     if (c)

@@ -11,10 +11,10 @@ class Component;
 
 /// A non-owning reference to a scene object; empty once the object is destroyed.
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(GameObject* object); // NOLINT: implicit, like a pointer
-    GameObject* get() const;                                  // nullptr when empty or destroyed
+    GameObject* get() const;       // nullptr when empty or destroyed
     GameObject* operator->() const { return get(); }
     GameObject& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -24,7 +24,7 @@ public:
         object_ = nullptr;
     }
 
-private:
+  private:
     // The weak pointer only tells whether the object is still there: locking it costs two
     // atomic operations a call, and scene code asks for its objects hundreds of thousands of
     // times a ride, all on the main thread.
@@ -34,22 +34,21 @@ private:
 
 /// Type-erased part of a component reference; the loader fills it from a path.
 class ComponentRefBase {
-public:
+  public:
     virtual ~ComponentRefBase() = default;
     Component* getBase() const { return ref_.expired() ? nullptr : component_; }
-    void setBase(Component* c);                               // nullptr clears
-    virtual bool accepts(const Component& c) const = 0;       // is c of the referenced type?
-    virtual const std::type_info& type() const = 0;           // the referenced class
+    void setBase(Component* c);                         // nullptr clears
+    virtual bool accepts(const Component& c) const = 0; // is c of the referenced type?
+    virtual const std::type_info& type() const = 0;     // the referenced class
 
-private:
+  private:
     std::weak_ptr<Component> ref_; // only asked whether the component is still there, as in ObjectRef
     Component* component_ = nullptr;
 };
 
 /// A non-owning reference to a component of type T; empty once the component is destroyed.
-template <class T>
-class ComponentRef final : public ComponentRefBase {
-public:
+template <class T> class ComponentRef final : public ComponentRefBase {
+  public:
     ComponentRef() = default;
     ComponentRef(T* c) { setBase(c); } // NOLINT: implicit, like a pointer
     T* get() const { return static_cast<T*>(getBase()); }

@@ -30,7 +30,8 @@ Runtime::~Runtime() {
         r->setStaged(true);
         r->refreshActive();
     }
-    for (GameObject* r : roots) destroyNow(*r);
+    for (GameObject* r : roots)
+        destroyNow(*r);
     objects_.clear();
     foundSystems_.clear();
     gamepads_.reset();
@@ -45,8 +46,12 @@ void Runtime::setDevice(std::unique_ptr<Device> d) {
     device_ = std::move(d);
     device_->clock().setElapsedSource([this] { return time_.unscaledTime(); });
 }
-void Runtime::setHost(std::unique_ptr<Host> h) { host_ = std::move(h); }
-void Runtime::setGamepads(std::unique_ptr<Gamepads> pads) { gamepads_ = std::move(pads); }
+void Runtime::setHost(std::unique_ptr<Host> h) {
+    host_ = std::move(h);
+}
+void Runtime::setGamepads(std::unique_ptr<Gamepads> pads) {
+    gamepads_ = std::move(pads);
+}
 
 System& Runtime::addSystem(std::unique_ptr<System> s) {
     systems_.push_back(std::move(s));
@@ -120,7 +125,9 @@ void Runtime::destroy(GameObject& object, float delay) {
     toDestroy_.push_back(object.weak_from_this());
 }
 
-void Runtime::destroy(Component& component) { componentsToDestroy_.push_back(component.weak_from_this()); }
+void Runtime::destroy(Component& component) {
+    componentsToDestroy_.push_back(component.weak_from_this());
+}
 
 void Runtime::dontDestroyOnLoad(GameObject& object) {
     Transform& root = object.transform().root();
@@ -138,15 +145,18 @@ void Runtime::destroyNow(GameObject& object) {
     std::vector<GameObject*> subtree;
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
         subtree.push_back(&o);
-        for (Transform* c : o.transform().children()) collect(c->gameObject());
+        for (Transform* c : o.transform().children())
+            collect(c->gameObject());
     };
     collect(object);
     // Deactivation steps for the whole subtree first, then destruction.
-    for (GameObject* o : subtree) o->markDestroyed();
+    for (GameObject* o : subtree)
+        o->markDestroyed();
     object.refreshActive();
     for (GameObject* o : subtree) {
         auto comps = o->components();
-        for (auto& c : comps) o->removeComponent(*c);
+        for (auto& c : comps)
+            o->removeComponent(*c);
     }
     object.transform().setParent(nullptr, false);
     removeRoot(object);
@@ -163,7 +173,8 @@ void Runtime::unloadSceneObjects() {
         r->setStaged(true);
         r->refreshActive();
     }
-    for (GameObject* r : roots) destroyNow(*r);
+    for (GameObject* r : roots)
+        destroyNow(*r);
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.target.expired(); });
 }
 
@@ -173,7 +184,8 @@ void visitTree(GameObject& o, const std::function<void(GameObject&)>& fn, bool a
     if (activeOnly && !o.activeInHierarchy()) return;
     fn(o);
     auto children = o.transform().children();
-    for (Transform* c : children) visitTree(c->gameObject(), fn, activeOnly);
+    for (Transform* c : children)
+        visitTree(c->gameObject(), fn, activeOnly);
 }
 
 } // namespace
@@ -181,7 +193,8 @@ void visitTree(GameObject& o, const std::function<void(GameObject&)>& fn, bool a
 void Runtime::forEachObject(const std::function<void(GameObject&)>& fn) const {
     auto roots = persistentRoots_;
     roots.insert(roots.end(), roots_.begin(), roots_.end());
-    for (GameObject* r : roots) visitTree(*r, fn, false);
+    for (GameObject* r : roots)
+        visitTree(*r, fn, false);
 }
 
 GameObject* Runtime::find(std::string_view name) const {
@@ -190,7 +203,8 @@ GameObject* Runtime::find(std::string_view name) const {
         for (const auto* list : {&persistentRoots_, &roots_})
             for (GameObject* r : *list)
                 if (r->name() == first && r->activeInHierarchy())
-                    if (GameObject* o = r->findChild(name.substr(first.size() + 1)); o && o->activeInHierarchy())
+                    if (GameObject* o = r->findChild(name.substr(first.size() + 1));
+                        o && o->activeInHierarchy())
                         return o;
         return nullptr;
     }
@@ -201,10 +215,12 @@ GameObject* Runtime::find(std::string_view name) const {
             found = &o;
             return;
         }
-        for (Transform* c : o.transform().children()) walk(c->gameObject());
+        for (Transform* c : o.transform().children())
+            walk(c->gameObject());
     };
     for (const auto* list : {&persistentRoots_, &roots_})
-        for (GameObject* r : *list) walk(*r);
+        for (GameObject* r : *list)
+            walk(*r);
     return found;
 }
 
@@ -217,17 +233,25 @@ std::vector<GameObject*> Runtime::findObjectsWithTag(std::string_view tag) const
     std::vector<GameObject*> out;
     for (const auto* list : {&persistentRoots_, &roots_})
         for (GameObject* r : *list)
-            visitTree(*r, [&](GameObject& o) { if (o.tag() == tag) out.push_back(&o); }, true);
+            visitTree(
+                *r,
+                [&](GameObject& o) {
+                    if (o.tag() == tag) out.push_back(&o);
+                },
+                true);
     return out;
 }
 
 void Runtime::sceneSwitched() {
     // Read again at every scene: the store may have been wiped or edited since.
     input_.actions().load(*prefs_);
-    for (auto& s : systems_) s->sceneSwitched(*this);
+    for (auto& s : systems_)
+        s->sceneSwitched(*this);
 }
 
-bool Runtime::quitRequested() const { return device_->quitRequested(); }
+bool Runtime::quitRequested() const {
+    return device_->quitRequested();
+}
 
 // ---- running lists ---------------------------------------------------------------------------
 

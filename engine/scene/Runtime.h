@@ -17,8 +17,8 @@
 #include "engine/reflect/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/System.h"
 #include "engine/scene/Scheduler.h"
+#include "engine/scene/System.h"
 #include "engine/time/Time.h"
 
 namespace fw {
@@ -32,7 +32,7 @@ class AssetStore;
 
 /// The base of what a game keeps for as long as its runtime lives (Runtime::gameData).
 class GameData {
-public:
+  public:
     virtual ~GameData() = default;
 };
 
@@ -44,7 +44,7 @@ struct Screen {
 };
 
 class Runtime {
-public:
+  public:
     /// assetDir: the folder with build.json, scenes/ and templates/ (empty: defaultDataFolder()).
     explicit Runtime(std::string assetDir = {});
     ~Runtime();
@@ -120,7 +120,7 @@ public:
     void dontDestroyOnLoad(GameObject& object);
 
     /// Active objects only, in hierarchy order.
-    GameObject* find(std::string_view name) const;            // by name, or by path "A/B"
+    GameObject* find(std::string_view name) const; // by name, or by path "A/B"
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
     template <class T> T* findObjectOfType() const;
@@ -141,8 +141,8 @@ public:
     bool quitRequested() const;
 
     // ---- engine internals ----------------------------------------------------------------
-    void componentStarted(Component& c);                      // entered the running lists
-    void componentStopped(Component& c);                      // left the running lists
+    void componentStarted(Component& c); // entered the running lists
+    void componentStopped(Component& c); // left the running lists
     std::uint64_t nextTransformStamp() { return ++transformStamp_; }
     /// Grows whenever the shape of the scene changes: a component starts or stops running, is
     /// added or removed, an object is re-parented, a root comes or goes. Caches of what the
@@ -153,10 +153,10 @@ public:
     void removeRoot(GameObject& o);
     std::shared_ptr<GameObject> newObject(std::string name); // owned by the runtime, no parent
     void destroyNow(GameObject& object);
-    void unloadSceneObjects();                                // the old scene on a switch
-    void sceneSwitched();                                     // tells the systems
+    void unloadSceneObjects(); // the old scene on a switch
+    void sceneSwitched();      // tells the systems
 
-private:
+  private:
     void startPending();
     void physicsPhase();
     void destroyPending();
@@ -183,8 +183,8 @@ private:
     };
     mutable std::vector<FoundSystem> foundSystems_;
 
-    std::vector<std::shared_ptr<GameObject>> objects_;        // owner of every object
-    std::vector<GameObject*> roots_;                          // scene roots in order
+    std::vector<std::shared_ptr<GameObject>> objects_; // owner of every object
+    std::vector<GameObject*> roots_;                   // scene roots in order
     std::vector<GameObject*> persistentRoots_;
     // The running components that have each tick, each list in activation order; a stopped
     // component's entry is cleared and swept at the end of the frame.

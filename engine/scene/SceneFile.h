@@ -34,23 +34,23 @@ struct TemplateData;
 
 /// One object entry of a file, checked.
 struct ObjectDesc {
-    nlohmann::json json;                                      // the entry as written, but "children"
-    std::vector<ObjectDesc> children;                         // "children"
-    std::shared_ptr<const TemplateData> templ;                // a template instance: its template
+    nlohmann::json json;                       // the entry as written, but "children"
+    std::vector<ObjectDesc> children;          // "children"
+    std::shared_ptr<const TemplateData> templ; // a template instance: its template
 };
 
 /// Bounds on what one file may make, so that a small file cannot make a vast tree.
 struct ObjectLimits {
-    std::size_t maxObjects = 50000;                           // per file, templates expanded
-    int maxTemplateDepth = 16;                                // templates holding templates
-    int maxLevels = 128;                                      // objects inside objects, expanded
+    std::size_t maxObjects = 50000; // per file, templates expanded
+    int maxTemplateDepth = 16;      // templates holding templates
+    int maxLevels = 128;            // objects inside objects, expanded
 };
 
 struct FileData {
-    std::string file;                                         // for messages
+    std::string file; // for messages
     std::vector<ObjectDesc> objects;
-    std::size_t objectCount = 0;                              // objects made, templates expanded
-    int levels = 0;                                           // deepest nesting made, expanded
+    std::size_t objectCount = 0; // objects made, templates expanded
+    int levels = 0;              // deepest nesting made, expanded
 };
 struct SceneData : FileData {};
 struct TemplateData : FileData {};
@@ -59,8 +59,8 @@ struct TemplateData : FileData {};
 void readObjectFile(const std::filesystem::path& path, FileData& out, const ClassRegistry& classes,
                     AssetStore& assets);
 /// The same for text already read; `file` names it in messages.
-void readObjectText(std::string_view text, const std::string& file, FileData& out, const ClassRegistry& classes,
-                    AssetStore& assets);
+void readObjectText(std::string_view text, const std::string& file, FileData& out,
+                    const ClassRegistry& classes, AssetStore& assets);
 
 /// Creates the file's objects under parent (or as roots), resolves references, then activates
 /// them in file order unless activate is false. Returns the created top-level objects.

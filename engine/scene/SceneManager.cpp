@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "engine/scene/AssetStore.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneFile.h"
 
 namespace fw {
 
@@ -26,7 +26,9 @@ std::string SceneManager::resolve(std::string_view nameOrIndex) const {
     return std::string(nameOrIndex);
 }
 
-void SceneManager::loadScene(std::string_view name) { pending_ = std::string(name); }
+void SceneManager::loadScene(std::string_view name) {
+    pending_ = std::string(name);
+}
 
 void SceneManager::loadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.size())) {

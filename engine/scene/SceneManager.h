@@ -12,13 +12,13 @@ struct SceneData;
 
 /// The progress of an asynchronous load: 0 to 0.9 while loading, 1 once activated.
 class AsyncLoad {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     /// While false, the load stops at 0.9 and waits.
     bool allowSceneActivation = true;
 
-private:
+  private:
     friend class SceneManager;
     std::string scene_;
     std::shared_ptr<const SceneData> data_;
@@ -28,12 +28,12 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Runtime& rt) : rt_(rt) {}
 
     void setBuildList(std::vector<std::string> names) { build_ = std::move(names); }
     const std::vector<std::string>& buildList() const { return build_; }
-    int buildIndexOf(std::string_view name) const;            // -1 when not in the list
+    int buildIndexOf(std::string_view name) const; // -1 when not in the list
     /// A scene name or a build index written as digits; throws LoadError when unknown.
     std::string resolve(std::string_view nameOrIndex) const;
 
@@ -54,7 +54,7 @@ public:
     /// Step 6 of the frame: advances async loads and carries out a pending switch.
     void endOfFrame();
 
-private:
+  private:
     void doSwitch(const std::string& name, const std::shared_ptr<const SceneData>& data);
     bool available(const std::string& name) const;
 

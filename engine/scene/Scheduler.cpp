@@ -96,10 +96,18 @@ void Scheduler::runDue(const Time& time) {
         bool ready = false;
         switch (p.kind) {
         case Routine::WaitKind::None:
-        case Routine::WaitKind::Frame: ready = true; break;
-        case Routine::WaitKind::Seconds: ready = time.time() >= p.deadline; break;
-        case Routine::WaitKind::RealSeconds: ready = time.unscaledTime() >= p.deadline; break;
-        case Routine::WaitKind::Until: ready = !p.until || p.until(); break;
+        case Routine::WaitKind::Frame:
+            ready = true;
+            break;
+        case Routine::WaitKind::Seconds:
+            ready = time.time() >= p.deadline;
+            break;
+        case Routine::WaitKind::RealSeconds:
+            ready = time.unscaledTime() >= p.deadline;
+            break;
+        case Routine::WaitKind::Until:
+            ready = !p.until || p.until();
+            break;
         }
         if (ready) due.push_back(e.id);
     }
@@ -107,15 +115,19 @@ void Scheduler::runDue(const Time& time) {
         RoutineEntry* e = findRoutine(id);
         if (e && e->owner && !e->alive.expired()) resume(id, time);
     }
-    std::erase_if(routines_, [](const RoutineEntry& e) { return !e.owner || e.alive.expired() || e.routine.done(); });
+    std::erase_if(routines_,
+                  [](const RoutineEntry& e) { return !e.owner || e.alive.expired() || e.routine.done(); });
 
     // Delayed calls, in the order they fall due.
     std::vector<std::uint64_t> dueCalls;
     for (const auto& c : calls_)
-        if (c.owner && !c.alive.expired() && c.frame < frame && time.time() >= c.due) dueCalls.push_back(c.id);
+        if (c.owner && !c.alive.expired() && c.frame < frame && time.time() >= c.due)
+            dueCalls.push_back(c.id);
     std::stable_sort(dueCalls.begin(), dueCalls.end(), [&](std::uint64_t a, std::uint64_t b) {
-        auto da = std::find_if(calls_.begin(), calls_.end(), [&](const CallEntry& c) { return c.id == a; })->due;
-        auto db = std::find_if(calls_.begin(), calls_.end(), [&](const CallEntry& c) { return c.id == b; })->due;
+        auto da =
+            std::find_if(calls_.begin(), calls_.end(), [&](const CallEntry& c) { return c.id == a; })->due;
+        auto db =
+            std::find_if(calls_.begin(), calls_.end(), [&](const CallEntry& c) { return c.id == b; })->due;
         return da < db;
     });
     for (std::uint64_t id : dueCalls) {

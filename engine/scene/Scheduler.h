@@ -14,7 +14,7 @@ class GameObject;
 class Time;
 
 class Scheduler {
-public:
+  public:
     /// Runs the routine up to its first wait, then keeps it until it finishes.
     RoutineHandle start(Component& owner, Routine routine, const Time& time);
     void stop(RoutineHandle handle);
@@ -32,7 +32,7 @@ public:
     /// Forgets everything of a destroyed component.
     void forget(const Component& owner);
 
-private:
+  private:
     struct RoutineEntry {
         RoutineHandle id;
         const Component* owner;
@@ -47,10 +47,10 @@ private:
         std::string name;
         double due;
         float rate;
-        std::uint64_t frame;                                  // frame it was (re)scheduled in
+        std::uint64_t frame; // frame it was (re)scheduled in
     };
     void schedule(RoutineEntry& e, const Time& time);
-    bool resume(RoutineHandle id, const Time& time);          // false when finished or gone
+    bool resume(RoutineHandle id, const Time& time); // false when finished or gone
     RoutineEntry* findRoutine(RoutineHandle id);
 
     std::vector<RoutineEntry> routines_;

@@ -6,7 +6,7 @@ namespace fw {
 class Runtime;
 
 class System {
-public:
+  public:
     virtual ~System() = default;
     /// After the components' physics ticks of each fixed step: step and deliver contacts.
     virtual void physicsStep(Runtime& rt, float step) {}

@@ -25,7 +25,8 @@ void Transform::forgetBelow() {
 
 void Transform::keep(std::uint8_t what) const {
     kept_ |= what;
-    for (const Transform* t = this; t && !t->watched_; t = t->parent_) t->watched_ = true;
+    for (const Transform* t = this; t && !t->watched_; t = t->parent_)
+        t->watched_ = true;
 }
 
 namespace {
@@ -77,7 +78,8 @@ bool Transform::isChildOf(const Transform& ancestor) const {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -105,7 +107,9 @@ Mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
@@ -148,7 +152,9 @@ Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
     return unscaled(glm::inverse(localRotation_) * (p - localPosition_));
 }
 
-Vec3 Transform::transformDirection(const Vec3& local) const { return rotation() * local; }
+Vec3 Transform::transformDirection(const Vec3& local) const {
+    return rotation() * local;
+}
 
 void Transform::translate(const Vec3& d, Space space) {
     const Vec3 move = space == Space::World ? d : rotation() * d;
@@ -173,11 +179,13 @@ Vec3 Transform::unscaled(const Vec3& p) const {
 }
 
 void Transform::rotate(const Vec3& eulerDegrees, Space space) {
-    if (eulerDegrees == Vec3(0, 0, 0)) return;   // a paused spinner turns nothing
+    if (eulerDegrees == Vec3(0, 0, 0)) return; // a paused spinner turns nothing
     applyTurn(quatFromEuler(eulerDegrees), space);
 }
 
-void Transform::rotate(const Vec3& axis, float degrees, Space space) { applyTurn(quatAngleAxis(degrees, axis), space); }
+void Transform::rotate(const Vec3& axis, float degrees, Space space) {
+    applyTurn(quatAngleAxis(degrees, axis), space);
+}
 
 void Transform::applyTurn(const Quat& q, Space space) {
     if (space == Space::Self || !parent_) {

@@ -12,7 +12,7 @@ class GameObject;
 enum class Space { Self, World };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -24,7 +24,7 @@ public:
     std::size_t childCount() const { return children_.size(); }
     /// Re-parents; keepWorld keeps the world pose, otherwise the local pose is kept.
     void setParent(Transform* parent, bool keepWorld = true);
-    bool isChildOf(const Transform& ancestor) const;          // true for itself too
+    bool isChildOf(const Transform& ancestor) const; // true for itself too
     Transform& root();
     std::size_t siblingIndex() const;
 
@@ -37,10 +37,10 @@ public:
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
     void setLocalScale(const Vec3& s);
 
-    Vec3 position() const;                                    // world position
-    Quat rotation() const;                                    // world rotation
+    Vec3 position() const; // world position
+    Quat rotation() const; // world rotation
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
-    Vec3 lossyScale() const;                                  // world scale, ignoring shear
+    Vec3 lossyScale() const; // world scale, ignoring shear
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
     void setEulerAngles(const Vec3& degrees) { setRotation(quatFromEuler(degrees)); }
@@ -50,7 +50,7 @@ public:
     Mat4 worldToLocal() const;
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
-    Vec3 transformDirection(const Vec3& local) const;         // rotation only
+    Vec3 transformDirection(const Vec3& local) const; // rotation only
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -64,7 +64,7 @@ public:
     /// The newest change stamp of this transform and its ancestors.
     std::uint64_t worldChangeStamp() const;
 
-private:
+  private:
     friend class GameObject;
     // World values kept until this transform or an ancestor changes. Each is the very value the
     // walk up the parents would give, so keeping them changes no result.

@@ -9,7 +9,7 @@
 namespace fw {
 
 class FramePacer {
-public:
+  public:
     /// Frames a second to keep to; 0 or less: no pacing (every sleep is 0).
     void setRate(int framesPerSecond);
     /// A frame ended at `now` (seconds on any steady clock): the seconds to sleep before the next.
@@ -17,10 +17,10 @@ public:
     /// Forgets the grid: the next frame starts a new one.
     void restart() { started_ = false; }
 
-private:
+  private:
     int rate_ = 0;
     bool started_ = false;
-    double due_ = 0;   // when the frame now ending should be shown
+    double due_ = 0; // when the frame now ending should be shown
 };
 
 } // namespace fw

@@ -15,20 +15,26 @@
 
 namespace fw {
 
-struct WaitSeconds { float seconds; };         // seconds of scaled game time (0: next frame)
-struct WaitRealSeconds { float seconds; };     // seconds of unscaled time
-struct NextFrame {};                           // until the next frame
-struct WaitUntil { std::function<bool()> done; }; // until done() returns true (checked each frame)
+struct WaitSeconds {
+    float seconds;
+}; // seconds of scaled game time (0: next frame)
+struct WaitRealSeconds {
+    float seconds;
+};                   // seconds of unscaled time
+struct NextFrame {}; // until the next frame
+struct WaitUntil {
+    std::function<bool()> done;
+}; // until done() returns true (checked each frame)
 
 using RoutineHandle = std::uint64_t;
 
 class Routine {
-public:
+  public:
     enum class WaitKind { None, Seconds, RealSeconds, Frame, Until };
 
     struct promise_type {
         WaitKind kind = WaitKind::None;
-        double amount = 0;                     // seconds asked for, until the runtime schedules it
+        double amount = 0; // seconds asked for, until the runtime schedules it
         bool scheduled = false;
         double deadline = 0;
         std::function<bool()> until;
@@ -41,14 +47,16 @@ public:
         void unhandled_exception() { error = std::current_exception(); }
 
         std::suspend_always await_transform(WaitSeconds w) { return wait(WaitKind::Seconds, w.seconds); }
-        std::suspend_always await_transform(WaitRealSeconds w) { return wait(WaitKind::RealSeconds, w.seconds); }
+        std::suspend_always await_transform(WaitRealSeconds w) {
+            return wait(WaitKind::RealSeconds, w.seconds);
+        }
         std::suspend_always await_transform(NextFrame) { return wait(WaitKind::Frame, 0); }
         std::suspend_always await_transform(WaitUntil w) {
             until = std::move(w.done);
             return wait(WaitKind::Until, 0);
         }
 
-    private:
+      private:
         std::suspend_always wait(WaitKind k, double a) {
             kind = k;
             amount = a;
@@ -78,7 +86,7 @@ public:
     promise_type& promise() const { return handle_.promise(); }
     Handle handle() const { return handle_; }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

@@ -5,17 +5,17 @@
 namespace fw {
 
 class Time {
-public:
-    static constexpr float kFixedStep = 0.02f;                // physics step, seconds
-    static constexpr float kMaxDelta = 1.0f / 3.0f;           // cap of one frame's scaled time
+  public:
+    static constexpr float kFixedStep = 0.02f;      // physics step, seconds
+    static constexpr float kMaxDelta = 1.0f / 3.0f; // cap of one frame's scaled time
 
     /// Scaled seconds of this frame; the fixed step while physics ticks run.
     float deltaTime() const { return inPhysics_ ? kFixedStep : delta_; }
     float unscaledDeltaTime() const { return unscaledDelta_; }
     float fixedDeltaTime() const { return kFixedStep; }
-    double time() const { return time_; }                     // scaled seconds since start
+    double time() const { return time_; } // scaled seconds since start
     double timeSinceLevelLoad() const { return time_ - levelLoadTime_; }
-    double unscaledTime() const { return unscaledTime_; }     // real seconds since start
+    double unscaledTime() const { return unscaledTime_; } // real seconds since start
     float timeScale() const { return timeScale_; }
     /// Ignored once frozen.
     void setTimeScale(float s) {
@@ -35,7 +35,7 @@ public:
     void markLevelLoaded() { levelLoadTime_ = time_; }
     void setInPhysics(bool on) { inPhysics_ = on; }
 
-private:
+  private:
     float delta_ = 0;
     float unscaledDelta_ = 0;
     double time_ = 0;

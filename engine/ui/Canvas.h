@@ -13,12 +13,12 @@
 namespace fw {
 
 class Canvas : public Component {
-public:
+  public:
     Vec2 referenceResolution{1280, 720};
-    float matchWidthOrHeight = 0;   // 0 width, 1 height
-    bool expand = false;            // instead: the whole reference stays on screen (the smaller scale)
-    int sortOrder = 0;              // higher canvases draw over lower ones and catch touches first
-    float textOutline = 0;          // the outline of its texts that do not choose one (canvas units)
+    float matchWidthOrHeight = 0; // 0 width, 1 height
+    bool expand = false;          // instead: the whole reference stays on screen (the smaller scale)
+    int sortOrder = 0;            // higher canvases draw over lower ones and catch touches first
+    float textOutline = 0;        // the outline of its texts that do not choose one (canvas units)
 
     /// Pixels per canvas unit on a screen of the given size.
     static float scaleFor(Vec2 reference, float match, Vec2 screen);

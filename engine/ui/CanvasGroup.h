@@ -5,9 +5,9 @@
 namespace fw {
 
 class CanvasGroup : public Component {
-public:
-    float alpha = 1;              // multiplies the drawn alpha of every element below
-    bool blocksRaycasts = true;   // false: nothing below catches touches
+  public:
+    float alpha = 1;            // multiplies the drawn alpha of every element below
+    bool blocksRaycasts = true; // false: nothing below catches touches
 
     void describe(FieldVisitor& f) override;
 };

@@ -17,14 +17,14 @@ class GameObject;
 
 /// One pointer notification.
 struct PointerEvent {
-    Vec2 position{0, 0};            // pixels, origin bottom left
-    GameObject* hit = nullptr;      // the topmost touch-catching element under the pointer (or none)
-    GameObject* target = nullptr;   // the object whose handlers are called
-    int tapCount = 1;               // taps in a row
+    Vec2 position{0, 0};          // pixels, origin bottom left
+    GameObject* hit = nullptr;    // the topmost touch-catching element under the pointer (or none)
+    GameObject* target = nullptr; // the object whose handlers are called
+    int tapCount = 1;             // taps in a row
 };
 
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     /// A press went down on the element.
     virtual void onPointerDown(const PointerEvent& event) {}

@@ -28,14 +28,16 @@ std::shared_ptr<const UiBitmap> paint(int width, int height, const Shade& shade)
             for (int sy = 0; sy < kSub; ++sy)
                 for (int sx = 0; sx < kSub; ++sx) {
                     const Vec2 p((static_cast<float>(col) + (sx + 0.5f) / kSub) / static_cast<float>(width),
-                                 1.0f - (static_cast<float>(row) + (sy + 0.5f) / kSub) / static_cast<float>(height));
+                                 1.0f - (static_cast<float>(row) + (sy + 0.5f) / kSub) /
+                                            static_cast<float>(height));
                     const Vec4 c = shade(p);
                     sum += Vec4(Vec3(c) * c.w, c.w);
                 }
             sum /= static_cast<float>(kSub * kSub);
             const Vec3 rgb = sum.w > 0 ? Vec3(sum) / sum.w : Vec3(0);
             auto* px = &out->rgba[static_cast<std::size_t>((row * width + col) * 4)];
-            for (int i = 0; i < 3; ++i) px[i] = static_cast<std::uint8_t>(std::lround(clamp01(rgb[i]) * 255));
+            for (int i = 0; i < 3; ++i)
+                px[i] = static_cast<std::uint8_t>(std::lround(clamp01(rgb[i]) * 255));
             px[3] = static_cast<std::uint8_t>(std::lround(clamp01(sum.w) * 255));
         }
     return out;
@@ -47,11 +49,13 @@ float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     return glm::length(p - (a + ab * t));
 }
 
-float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 bool inTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     const float d1 = cross(b - a, p - a), d2 = cross(c - b, p - b), d3 = cross(a - c, p - c);
-    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
@@ -64,7 +68,9 @@ bool inPolygon(Vec2 p, const std::vector<Vec2>& poly) {
     return inside;
 }
 
-bool inBox(Vec2 p, Vec2 lo, Vec2 hi) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
+bool inBox(Vec2 p, Vec2 lo, Vec2 hi) {
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+}
 
 std::vector<Vec2> starPolygon(Vec2 centre, float outer, float inner) {
     std::vector<Vec2> poly;
@@ -94,25 +100,28 @@ Sprite makeBuiltIn(std::string_view name) {
     if (name == "White") return {paint(4, 4, [](Vec2) { return kWhite; }), {}};
     if (name == "RoundedRect")
         return {paint(64, 64, shape([c](Vec2 p) {
-                    const float r = 0.25f;
-                    const Vec2 q = glm::abs(p - c) - Vec2(0.5f - r);
-                    return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r <= 0;
-                })),
+                          const float r = 0.25f;
+                          const Vec2 q = glm::abs(p - c) - Vec2(0.5f - r);
+                          return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r <=
+                                 0;
+                      })),
                 Vec4(20, 20, 20, 20)};
-    if (name == "Frame")   // the rounded rectangle's outline: the keys' focus mark
+    if (name == "Frame") // the rounded rectangle's outline: the keys' focus mark
         return {paint(64, 64, shape([c](Vec2 p) {
-                    const float r = 0.25f;
-                    const Vec2 q = glm::abs(p - c) - Vec2(0.5f - r);
-                    const float d = glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
-                    return d <= 0 && d >= -0.09f;
-                })),
+                          const float r = 0.25f;
+                          const Vec2 q = glm::abs(p - c) - Vec2(0.5f - r);
+                          const float d =
+                              glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+                          return d <= 0 && d >= -0.09f;
+                      })),
                 Vec4(20, 20, 20, 20)};
-    if (name == "Circle") return {paint(128, 128, shape([c](Vec2 p) { return glm::distance(p, c) <= 0.5f; })), {}};
+    if (name == "Circle")
+        return {paint(128, 128, shape([c](Vec2 p) { return glm::distance(p, c) <= 0.5f; })), {}};
     if (name == "Ring")
         return {paint(128, 128, shape([c](Vec2 p) {
-                    const float d = glm::distance(p, c);
-                    return d <= 0.5f && d >= 0.41f;
-                })),
+                          const float d = glm::distance(p, c);
+                          return d <= 0.5f && d >= 0.41f;
+                      })),
                 {}};
     if (name == "Coin") {
         const auto star = starPolygon(c, 0.22f, 0.09f);
@@ -120,7 +129,8 @@ Sprite makeBuiltIn(std::string_view name) {
                       [c, star](Vec2 p) {
                           const float d = glm::distance(p, c);
                           if (d > 0.5f) return kClear;
-                          const Vec4 rim(0.78f, 0.52f, 0.05f, 1), face(1.0f, 0.80f, 0.18f, 1), mark(0.85f, 0.6f, 0.08f, 1);
+                          const Vec4 rim(0.78f, 0.52f, 0.05f, 1), face(1.0f, 0.80f, 0.18f, 1),
+                              mark(0.85f, 0.6f, 0.08f, 1);
                           if (d > 0.42f) return rim;
                           if (inPolygon(p, star) || (d > 0.33f && d < 0.36f)) return mark;
                           // A little light from the top left.
@@ -134,38 +144,42 @@ Sprite makeBuiltIn(std::string_view name) {
         return {paint(128, 128, shape([star](Vec2 p) { return inPolygon(p, star); })), {}};
     }
     if (name == "Pause")
-        return {paint(64, 64, shape([](Vec2 p) {
-                    return inBox(p, {0.2f, 0.15f}, {0.4f, 0.85f}) || inBox(p, {0.6f, 0.15f}, {0.8f, 0.85f});
-                })),
-                {}};
+        return {
+            paint(64, 64, shape([](Vec2 p) {
+                      return inBox(p, {0.2f, 0.15f}, {0.4f, 0.85f}) || inBox(p, {0.6f, 0.15f}, {0.8f, 0.85f});
+                  })),
+            {}};
     if (name == "Play")
-        return {paint(64, 64, shape([](Vec2 p) { return inTriangle(p, {0.25f, 0.15f}, {0.85f, 0.5f}, {0.25f, 0.85f}); })),
+        return {paint(64, 64, shape([](Vec2 p) {
+                          return inTriangle(p, {0.25f, 0.15f}, {0.85f, 0.5f}, {0.25f, 0.85f});
+                      })),
                 {}};
     if (name == "Speaker")
         return {paint(64, 64, shape([](Vec2 p) {
-                    if (inSpeaker(p)) return true;
-                    const Vec2 d = p - Vec2(0.55f, 0.5f);
-                    const float r = glm::length(d);
-                    const bool ahead = d.x > 0 && std::abs(d.y) < d.x;
-                    return ahead && ((r > 0.15f && r < 0.21f) || (r > 0.28f && r < 0.34f));
-                })),
+                          if (inSpeaker(p)) return true;
+                          const Vec2 d = p - Vec2(0.55f, 0.5f);
+                          const float r = glm::length(d);
+                          const bool ahead = d.x > 0 && std::abs(d.y) < d.x;
+                          return ahead && ((r > 0.15f && r < 0.21f) || (r > 0.28f && r < 0.34f));
+                      })),
                 {}};
     if (name == "SpeakerOff")
         return {paint(64, 64, shape([](Vec2 p) {
-                    return inSpeaker(p) || segmentDistance(p, {0.64f, 0.36f}, {0.9f, 0.64f}) < 0.05f ||
-                           segmentDistance(p, {0.64f, 0.64f}, {0.9f, 0.36f}) < 0.05f;
-                })),
+                          return inSpeaker(p) || segmentDistance(p, {0.64f, 0.36f}, {0.9f, 0.64f}) < 0.05f ||
+                                 segmentDistance(p, {0.64f, 0.64f}, {0.9f, 0.36f}) < 0.05f;
+                      })),
                 {}};
     if (name == "Back")
         return {paint(64, 64, shape([](Vec2 p) {
-                    return inBox(p, {0.35f, 0.43f}, {0.88f, 0.57f}) || inTriangle(p, {0.1f, 0.5f}, {0.42f, 0.18f}, {0.42f, 0.82f});
-                })),
+                          return inBox(p, {0.35f, 0.43f}, {0.88f, 0.57f}) ||
+                                 inTriangle(p, {0.1f, 0.5f}, {0.42f, 0.18f}, {0.42f, 0.82f});
+                      })),
                 {}};
     if (name == "Close")
         return {paint(64, 64, shape([](Vec2 p) {
-                    return segmentDistance(p, {0.2f, 0.2f}, {0.8f, 0.8f}) < 0.09f ||
-                           segmentDistance(p, {0.2f, 0.8f}, {0.8f, 0.2f}) < 0.09f;
-                })),
+                          return segmentDistance(p, {0.2f, 0.2f}, {0.8f, 0.8f}) < 0.09f ||
+                                 segmentDistance(p, {0.2f, 0.8f}, {0.8f, 0.2f}) < 0.09f;
+                      })),
                 {}};
     return {};
 }
@@ -175,8 +189,9 @@ Sprite makeBuiltIn(std::string_view name) {
 SpriteLibrary::SpriteLibrary(std::filesystem::path spriteDir) : dir_(std::move(spriteDir)) {}
 
 const std::vector<std::string>& SpriteLibrary::builtInNames() {
-    static const std::vector<std::string> names{"White", "RoundedRect", "Frame", "Circle", "Ring", "Coin", "Star",
-                                                "Pause", "Play", "Speaker", "SpeakerOff", "Back", "Close"};
+    static const std::vector<std::string> names{"White",      "RoundedRect", "Frame", "Circle", "Ring",
+                                                "Coin",       "Star",        "Pause", "Play",   "Speaker",
+                                                "SpeakerOff", "Back",        "Close"};
     return names;
 }
 
@@ -184,23 +199,28 @@ bool SpriteLibrary::exists(std::string_view name) const {
     const auto& b = builtInNames();
     if (std::find(b.begin(), b.end(), name) != b.end()) return true;
     std::error_code ec;
-    return !dir_.empty() && !name.empty() && std::filesystem::is_regular_file(dir_ / (std::string(name) + ".png"), ec);
+    return !dir_.empty() && !name.empty() &&
+           std::filesystem::is_regular_file(dir_ / (std::string(name) + ".png"), ec);
 }
 
-const Sprite& SpriteLibrary::white() { return *find("White"); }
+const Sprite& SpriteLibrary::white() {
+    return *find("White");
+}
 
 void SpriteLibrary::prepareBuiltIns() {
     if (prepared_.valid()) return;
     prepared_ = std::async(std::launch::async, [] {
         std::vector<std::pair<std::string, Sprite>> painted;
-        for (const std::string& name : builtInNames()) painted.emplace_back(name, makeBuiltIn(name));
+        for (const std::string& name : builtInNames())
+            painted.emplace_back(name, makeBuiltIn(name));
         return painted;
     });
 }
 
 const Sprite* SpriteLibrary::find(std::string_view name) {
     if (prepared_.valid())
-        for (auto& [painted, sprite] : prepared_.get()) sprites_.emplace(painted, std::move(sprite));
+        for (auto& [painted, sprite] : prepared_.get())
+            sprites_.emplace(painted, std::move(sprite));
     if (auto it = sprites_.find(name); it != sprites_.end()) return &it->second;
     Sprite s = makeBuiltIn(name);
     if (!s.picture && !dir_.empty() && !name.empty()) {

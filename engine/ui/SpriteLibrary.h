@@ -21,11 +21,11 @@ namespace fw {
 
 struct Sprite {
     std::shared_ptr<const UiBitmap> picture;
-    Vec4 border{0, 0, 0, 0};   // left, bottom, right, top, in picture pixels; kept unstretched
+    Vec4 border{0, 0, 0, 0}; // left, bottom, right, top, in picture pixels; kept unstretched
 };
 
 class SpriteLibrary {
-public:
+  public:
     /// spriteDir: where NAME.png files live (may be empty or missing).
     explicit SpriteLibrary(std::filesystem::path spriteDir = {});
 
@@ -41,7 +41,7 @@ public:
     /// The last error while loading a file (for the log), empty when none.
     const std::string& lastError() const { return error_; }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::map<std::string, Sprite, std::less<>> sprites_;
     std::string error_;

@@ -13,7 +13,7 @@
 namespace fw {
 namespace {
 
-constexpr std::uint64_t kKeepFrames = 120;    // a block unused this long is dropped
+constexpr std::uint64_t kKeepFrames = 120; // a block unused this long is dropped
 constexpr char32_t kProbeGlyph = U'你';
 
 struct FontChoice {
@@ -80,11 +80,16 @@ std::vector<std::string> breakUnits(std::string_view text) {
         const bool space = c == U' ' || c == U'\t';
         const bool wide = isWideScript(c) && !isClosingPunctuation(c);
         bool startNew = false;
-        if (cur.empty()) startNew = false;
-        else if (space) startNew = false;                        // spaces stay with what precedes
-        else if (isClosingPunctuation(c)) startNew = false;      // never start a line with these
-        else if (wide) startNew = true;
-        else startNew = curWide || curSpaces;
+        if (cur.empty())
+            startNew = false;
+        else if (space)
+            startNew = false; // spaces stay with what precedes
+        else if (isClosingPunctuation(c))
+            startNew = false; // never start a line with these
+        else if (wide)
+            startNew = true;
+        else
+            startNew = curWide || curSpaces;
         if (startNew) {
             units.push_back(std::move(cur));
             cur.clear();
@@ -112,7 +117,8 @@ std::shared_ptr<UiBitmap> grown(const UiBitmap& text, int radius) {
     std::vector<Tap> taps;
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx) {
-            const float reach = static_cast<float>(radius) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy));
+            const float reach =
+                static_cast<float>(radius) + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy));
             if (reach > 0) taps.push_back({dx, dy, std::min(1.0f, reach)});
         }
     const int w = text.width, h = text.height;
@@ -130,13 +136,16 @@ std::shared_ptr<UiBitmap> grown(const UiBitmap& text, int radius) {
 }
 
 std::string trimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
     return s;
 }
 
 } // namespace
 
-void TextRenderer::startFontSearch() { fontSearch(); }
+void TextRenderer::startFontSearch() {
+    fontSearch();
+}
 
 TextRenderer::TextRenderer() {
     std::string error;
@@ -167,7 +176,8 @@ TextRenderer::TextRenderer() {
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [size, f] : fonts_) api_->ttfCloseFont(f);
+    for (auto& [size, f] : fonts_)
+        api_->ttfCloseFont(f);
     if (ttfStarted_) api_->ttfQuit();
 }
 
@@ -185,7 +195,8 @@ int TextRenderer::width(std::string_view utf8, int pixelSize) {
     if (!f) {
         // Without a font, estimate: half an em for narrow characters, a whole one for wide ones.
         int w = 0;
-        for (std::size_t at = 0; at < utf8.size();) w += isWideScript(nextCodePoint(utf8, at)) ? pixelSize : pixelSize / 2;
+        for (std::size_t at = 0; at < utf8.size();)
+            w += isWideScript(nextCodePoint(utf8, at)) ? pixelSize : pixelSize / 2;
         return w;
     }
     int w = 0, h = 0;
@@ -208,7 +219,8 @@ std::vector<TextRenderer::Line> TextRenderer::wrap(std::string_view utf8, int pi
     std::size_t from = 0;
     while (true) {
         const std::size_t nl = utf8.find('\n', from);
-        const std::string_view paragraph = utf8.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+        const std::string_view paragraph =
+            utf8.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
         if (maxWidth <= 0) {
             finish(std::string(paragraph));
         } else {
@@ -225,7 +237,8 @@ std::vector<TextRenderer::Line> TextRenderer::wrap(std::string_view utf8, int pi
                 while (width(trimRight(line), pixelSize) > maxWidth && codePointCount(trimRight(line)) > 1) {
                     std::size_t keep = 1;
                     const std::size_t count = codePointCount(line);
-                    while (keep + 1 < count && width(line.substr(0, prefixBytes(line, keep + 1)), pixelSize) <= maxWidth)
+                    while (keep + 1 < count &&
+                           width(line.substr(0, prefixBytes(line, keep + 1)), pixelSize) <= maxWidth)
                         ++keep;
                     const std::size_t cut = prefixBytes(line, keep);
                     finish(line.substr(0, cut));
@@ -251,7 +264,8 @@ const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelS
     Block b;
     b.lines = wrap(utf8, pixelSize, maxWidth);
     const int skip = lineHeight(pixelSize);
-    for (const Line& l : b.lines) b.width = std::max(b.width, l.width);
+    for (const Line& l : b.lines)
+        b.width = std::max(b.width, l.width);
     b.height = skip * static_cast<int>(b.lines.size());
     b.margin = outlinePixels;
     TTF_Font* f = font(pixelSize);
@@ -264,12 +278,15 @@ const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelS
         for (std::size_t i = 0; i < b.lines.size(); ++i) {
             const Line& line = b.lines[i];
             if (line.text.empty()) continue;
-            SDL_Surface* raw = api_->ttfRenderUTF8Blended(f, line.text.c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* raw =
+                api_->ttfRenderUTF8Blended(f, line.text.c_str(), SDL_Color{255, 255, 255, 255});
             if (!raw) continue;
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(raw);
             if (!rgba) continue;
-            const int x0 = m + (hAlign == 0 ? 0 : hAlign == 1 ? (b.width - line.width) / 2 : b.width - line.width);
+            const int x0 = m + (hAlign == 0   ? 0
+                                : hAlign == 1 ? (b.width - line.width) / 2
+                                              : b.width - line.width);
             const int y0 = m + static_cast<int>(i) * skip;
             SDL_LockSurface(rgba);
             for (int y = 0; y < rgba->h && y0 + y < m + b.height; ++y) {

@@ -25,7 +25,7 @@ namespace fw {
 struct FontApi;
 
 class TextRenderer {
-public:
+  public:
     /// Finds and opens the font; without one, measuring estimates and nothing is drawn.
     TextRenderer();
     ~TextRenderer();
@@ -42,19 +42,19 @@ public:
 
     struct Line {
         std::string text;
-        int width = 0;   // pixels
+        int width = 0; // pixels
     };
     /// Breaks text into lines no wider than maxWidth pixels (0 or less: only at newlines).
     std::vector<Line> wrap(std::string_view utf8, int pixelSize, int maxWidth);
-    int width(std::string_view utf8, int pixelSize);          // pixels of one line
-    int lineHeight(int pixelSize);                            // pixels from line to line
+    int width(std::string_view utf8, int pixelSize); // pixels of one line
+    int lineHeight(int pixelSize);                   // pixels from line to line
 
     struct Block {
         std::vector<Line> lines;
-        int width = 0, height = 0;                            // pixels, without the margin
-        int margin = 0;                                       // pixels the pictures add on every side
-        std::shared_ptr<const UiBitmap> picture;              // null when nothing to draw
-        std::shared_ptr<const UiBitmap> outline;              // null without an outline
+        int width = 0, height = 0;               // pixels, without the margin
+        int margin = 0;                          // pixels the pictures add on every side
+        std::shared_ptr<const UiBitmap> picture; // null when nothing to draw
+        std::shared_ptr<const UiBitmap> outline; // null without an outline
     };
     /// The text laid out and drawn; hAlign 0 left, 1 centre, 2 right within the widest line;
     /// outlinePixels > 0 adds an outline that wide (and a margin for it to both pictures).
@@ -62,7 +62,7 @@ public:
     /// Forgets blocks unused for a while; call once a frame.
     void endFrame();
 
-private:
+  private:
     TTF_Font* font(int pixelSize);
 
     const FontApi* api_ = nullptr;

@@ -20,7 +20,8 @@ void UiButton::onPointerUp(const PointerEvent& event) {
 void UiButton::click() {
     if (!isRunning() || method.empty()) return;
     GameObject& receiver = target ? *target : gameObject();
-    if (!receiver.sendMessage(method)) log().write("UI: " + gameObject().path() + ": nothing on " + receiver.path() + " has " + method);
+    if (!receiver.sendMessage(method))
+        log().write("UI: " + gameObject().path() + ": nothing on " + receiver.path() + " has " + method);
 }
 
 } // namespace fw

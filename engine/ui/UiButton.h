@@ -11,7 +11,7 @@
 namespace fw {
 
 class UiButton : public Component, public PointerHandler {
-public:
+  public:
     ObjectRef target;
     std::string method;
 

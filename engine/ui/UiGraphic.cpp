@@ -43,7 +43,9 @@ void UiGraphic::frameTick() {
     stepFade(fade_.unscaled ? t.unscaledDeltaTime() : t.deltaTime());
 }
 
-void UiGraphic::onDeactivate() { fade_.active = false; }
+void UiGraphic::onDeactivate() {
+    fade_.active = false;
+}
 
 Color UiGraphic::drawnColor(float groupAlpha) const {
     Color c = color;

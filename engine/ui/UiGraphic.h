@@ -25,13 +25,13 @@ struct UiDrawContext {
     UiPainter& painter;
     TextRenderer& text;
     SpriteLibrary& sprites;
-    double unscaledTime = 0;   // for blinking carets
+    double unscaledTime = 0; // for blinking carets
 };
 
 class UiGraphic : public Component {
-public:
+  public:
     Color color{1, 1, 1, 1};
-    bool raycastTarget = true;    // catches touches
+    bool raycastTarget = true; // catches touches
 
     float displayAlpha() const { return alpha_; }
     /// Sets the display alpha at once and stops a running fade.
@@ -47,11 +47,11 @@ public:
     void onDeactivate() override;
     void describe(FieldVisitor& f) override;
 
-protected:
+  protected:
     /// The colour as drawn: colour × display alpha × the groups' alpha.
     Color drawnColor(float groupAlpha) const;
 
-private:
+  private:
     void stepFade(float dt);
 
     struct Fade {

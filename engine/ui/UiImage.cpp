@@ -35,7 +35,8 @@ void appendSliced(std::vector<UiVertex>& out, const UiLayout& layout, const Spri
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
-                appendQuad(out, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]});
+                appendQuad(out, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
+                           {us[i + 1], vs[j + 1]});
 }
 
 } // namespace
@@ -44,16 +45,20 @@ std::vector<Vec2> UiImage::fillTriangles() const {
     std::vector<Vec2> out;
     const float amount = clamp01(fillAmount);
     switch (fillMethod) {
-    case FillMethod::None: appendRect(out, {0, 0}, {1, 1}); break;
+    case FillMethod::None:
+        appendRect(out, {0, 0}, {1, 1});
+        break;
     case FillMethod::Horizontal:
-        if (amount > 0) appendRect(out, {fillOrigin == 1 ? 1 - amount : 0, 0}, {fillOrigin == 1 ? 1 : amount, 1});
+        if (amount > 0)
+            appendRect(out, {fillOrigin == 1 ? 1 - amount : 0, 0}, {fillOrigin == 1 ? 1 : amount, 1});
         break;
     case FillMethod::Vertical:
-        if (amount > 0) appendRect(out, {0, fillOrigin == 1 ? 1 - amount : 0}, {1, fillOrigin == 1 ? 1 : amount});
+        if (amount > 0)
+            appendRect(out, {0, fillOrigin == 1 ? 1 - amount : 0}, {1, fillOrigin == 1 ? 1 : amount});
         break;
     case FillMethod::Radial360: {
         if (amount <= 0) break;
-        static constexpr std::array<float, 4> kOriginAngle{-90, 0, 90, 180};   // bottom, right, top, left
+        static constexpr std::array<float, 4> kOriginAngle{-90, 0, 90, 180}; // bottom, right, top, left
         const float start = kOriginAngle[static_cast<std::size_t>(std::clamp(fillOrigin, 0, 3))];
         const float dir = fillClockwise ? -1.0f : 1.0f;
         const float sweep = amount * 360.0f;
@@ -67,7 +72,8 @@ std::vector<Vec2> UiImage::fillTriangles() const {
         along.push_back(sweep);
         const Vec2 centre(0.5f);
         for (std::size_t i = 0; i + 1 < along.size(); ++i)
-            out.insert(out.end(), {centre, squareEdge(start + dir * along[i]), squareEdge(start + dir * along[i + 1])});
+            out.insert(out.end(),
+                       {centre, squareEdge(start + dir * along[i]), squareEdge(start + dir * along[i + 1])});
         break;
     }
     }
@@ -84,7 +90,8 @@ void UiImage::draw(UiDrawContext& context, const UiLayout& layout, float groupAl
     if (fillMethod == FillMethod::None && hasBorder) {
         appendSliced(vertices, layout, *s);
     } else {
-        for (const Vec2& f : fillTriangles()) vertices.push_back({layout.toScreen(f), f});
+        for (const Vec2& f : fillTriangles())
+            vertices.push_back({layout.toScreen(f), f});
     }
     if (!vertices.empty()) context.painter.triangles(s->picture, vertices, tint);
 }

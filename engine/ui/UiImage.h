@@ -15,11 +15,11 @@ namespace fw {
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 class UiImage : public UiGraphic {
-public:
-    AssetRef sprite;                          // "" shows plain white
+  public:
+    AssetRef sprite; // "" shows plain white
     FillMethod fillMethod = FillMethod::None;
     int fillOrigin = 0;
-    float fillAmount = 1;                     // 0..1, clamped when drawn
+    float fillAmount = 1; // 0..1, clamped when drawn
     bool fillClockwise = true;
 
     /// The shown part as triangles (three points each) in fractions of the rectangle, y up.

@@ -19,14 +19,18 @@ UiInputField::UiInputField() {
 }
 
 void UiInputField::focus() {
-    if (auto* ui = runtime().system<UiSystem>()) ui->focus(this);
-    else setFocusedFlag(true, time().unscaledTime());
+    if (auto* ui = runtime().system<UiSystem>())
+        ui->focus(this);
+    else
+        setFocusedFlag(true, time().unscaledTime());
 }
 
 void UiInputField::unfocus() {
     if (!focused_) return;
-    if (auto* ui = runtime().system<UiSystem>(); ui && ui->focusedField() == this) ui->focus(nullptr);
-    else setFocusedFlag(false, time().unscaledTime());
+    if (auto* ui = runtime().system<UiSystem>(); ui && ui->focusedField() == this)
+        ui->focus(nullptr);
+    else
+        setFocusedFlag(false, time().unscaledTime());
 }
 
 void UiInputField::setFocusedFlag(bool focused, double now) {
@@ -36,16 +40,20 @@ void UiInputField::setFocusedFlag(bool focused, double now) {
     selected_ = focused && selectAllOnFocus && !text.empty();
     // On a phone this raises the on-screen keyboard; on the desktop it turns on text events.
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (focused) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (focused)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     }
 }
 
 bool UiInputField::accepts(char32_t c) const {
-    if (c < 0x20 || c == 0x7F) return false;   // control characters, newlines among them
+    if (c < 0x20 || c == 0x7F) return false; // control characters, newlines among them
     switch (contentType) {
-    case ContentType::Standard: return true;
-    case ContentType::IntegerNumber: return (c >= U'0' && c <= U'9') || (c == U'-' && text.empty());
+    case ContentType::Standard:
+        return true;
+    case ContentType::IntegerNumber:
+        return (c >= U'0' && c <= U'9') || (c == U'-' && text.empty());
     case ContentType::Alphanumeric:
         return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
     }
@@ -60,7 +68,7 @@ void UiInputField::insertText(std::string_view utf8) {
         const std::size_t start = at;
         const char32_t c = nextCodePoint(utf8, at);
         if (characterLimit > 0 && count >= static_cast<std::size_t>(characterLimit)) break;
-        if (c == 0xFFFD && utf8.substr(start, at - start) != "\xEF\xBF\xBD") continue;   // broken bytes
+        if (c == 0xFFFD && utf8.substr(start, at - start) != "\xEF\xBF\xBD") continue; // broken bytes
         if (!accepts(c)) continue;
         text += utf8.substr(start, at - start);
         ++count;
@@ -68,8 +76,10 @@ void UiInputField::insertText(std::string_view utf8) {
 }
 
 void UiInputField::backspace() {
-    if (selected_) text.clear();
-    else popCodePoint(text);
+    if (selected_)
+        text.clear();
+    else
+        popCodePoint(text);
     selected_ = false;
 }
 
@@ -78,14 +88,17 @@ void UiInputField::addSubmitListener(std::function<void(std::string_view)> fn) {
 }
 
 void UiInputField::onPointerDown(const PointerEvent&) {
-    if (focused_) selected_ = false;
-    else focus();
+    if (focused_)
+        selected_ = false;
+    else
+        focus();
 }
 
 void UiInputField::onSubmit(std::string_view submitted) {
     // Copied: a listener may add listeners.
     const auto listeners = submitListeners_;
-    for (const auto& fn : listeners) fn(submitted);
+    for (const auto& fn : listeners)
+        fn(submitted);
 }
 
 void UiInputField::onDeactivate() {
@@ -96,10 +109,12 @@ void UiInputField::onDeactivate() {
 void UiInputField::draw(UiDrawContext& context, const UiLayout& layout, float groupAlpha) {
     const ScreenRect outer = layout.screenRect();
     const Vec2 inset = padding * glm::abs(layout.scale);
-    const ScreenRect inner{outer.x + inset.x, outer.y + inset.y, outer.width - 2 * inset.x, outer.height - 2 * inset.y};
+    const ScreenRect inner{outer.x + inset.x, outer.y + inset.y, outer.width - 2 * inset.x,
+                           outer.height - 2 * inset.y};
     if (inner.width <= 0 || inner.height <= 0) return;
 
-    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * std::abs(layout.scale.y))));
+    const int px =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * std::abs(layout.scale.y))));
     const bool showPlaceholder = text.empty();
     const std::string& shown = showPlaceholder ? placeholder : text;
     Color tint = showPlaceholder ? placeholderColor : color;
@@ -141,8 +156,8 @@ void UiInputField::draw(UiDrawContext& context, const UiLayout& layout, float gr
         const float w = std::max(1.0f, std::round(2 * std::abs(layout.scale.x)));
         std::vector<UiVertex> quad;
         appendQuad(quad, {std::min(caretX, inner.x + inner.width - w), lineY},
-                   {std::min(caretX, inner.x + inner.width - w) + w, lineY + static_cast<float>(lineHeight)}, {0, 0},
-                   {1, 1});
+                   {std::min(caretX, inner.x + inner.width - w) + w, lineY + static_cast<float>(lineHeight)},
+                   {0, 0}, {1, 1});
         context.painter.triangles(context.sprites.white().picture, quad, caret);
     }
 }

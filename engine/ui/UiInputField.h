@@ -3,8 +3,8 @@
 // SDL's text input or a script) goes in at the end, Backspace removes the last character, and
 // Enter submits. Taking the focus selects the whole text (with selectAllOnFocus), so what is
 // typed first replaces it and Backspace clears it; a press on the focused field keeps the text
-// and only lifts the selection. On Enter, every pointer handler on its object hears onSubmit with the text, and so do the
-// field's own submit listeners; the field then stops editing.
+// and only lifts the selection. On Enter, every pointer handler on its object hears onSubmit with the text,
+// and so do the field's own submit listeners; the field then stops editing.
 //
 // The field draws its text (or, while empty, the placeholder) inside its rectangle, inset by
 // padding, with a blinking caret while focused; a text too long for the field shows its end.
@@ -22,13 +22,13 @@ namespace fw {
 enum class ContentType { Standard, IntegerNumber, Alphanumeric };
 
 class UiInputField : public UiText, public PointerHandler {
-public:
+  public:
     std::string placeholder;
     Color placeholderColor{0.5f, 0.5f, 0.5f, 0.8f};
     int characterLimit = 0;
     ContentType contentType = ContentType::Standard;
-    float caretBlinkRate = 0.85f;   // blinks per second
-    float padding = 10;             // canvas units between the rectangle's sides and the text
+    float caretBlinkRate = 0.85f; // blinks per second
+    float padding = 10;           // canvas units between the rectangle's sides and the text
     bool selectAllOnFocus = true;
     Color selectionColor{0.66f, 0.81f, 1.0f, 0.75f};
 
@@ -56,7 +56,7 @@ public:
     // Called by the UI system.
     void setFocusedFlag(bool focused, double now);
 
-private:
+  private:
     bool accepts(char32_t c) const;
 
     bool focused_ = false;

@@ -2,15 +2,15 @@
 
 #include <optional>
 
-#include "engine/scene/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextRenderer.h"
-#include "engine/ui/UiImage.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiInputField.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
@@ -39,9 +39,11 @@ std::optional<Vec2> aimAt(Runtime& rt, const std::string& event, const std::stri
     const Vec2 centre = layout->screenRect().center();
     GameObject* hit = ui->raycast(rt, centre);
     if (!hit)
-        rt.log().write("UI: " + event + " " + name + ": nothing there catches touches; the press reaches nothing");
+        rt.log().write("UI: " + event + " " + name +
+                       ": nothing there catches touches; the press reaches nothing");
     else if (!hit->transform().isChildOf(object->transform()))
-        rt.log().write("UI: " + event + " " + name + ": covered by " + hit->path() + ", which gets the press");
+        rt.log().write("UI: " + event + " " + name + ": covered by " + hit->path() +
+                       ", which gets the press");
     return centre;
 }
 
@@ -62,7 +64,8 @@ void installUi(Runtime& rt) {
     auto owned = std::make_unique<UiSystem>(rt.assets().path("sprites"));
     UiSystem* ui = owned.get();
     rt.addSystem(std::move(owned));
-    rt.assets().setAssetCheck(AssetKind::Sprite, [ui](std::string_view name) { return ui->sprites().exists(name); });
+    rt.assets().setAssetCheck(AssetKind::Sprite,
+                              [ui](std::string_view name) { return ui->sprites().exists(name); });
     ui->connectRenderer(rt);
     // Where frames are drawn from the start, the first one needs the painted shapes and a font;
     // a run that draws nothing looks for neither (the font search reads all of fontconfig's setup).
@@ -83,7 +86,7 @@ void releaseUiElement(Runtime& rt, const std::string& objectName) {
     auto* ui = rt.system<UiSystem>();
     if (!ui) return;
     Vec2 at;
-    if (!ui->takeScriptedPress(objectName, at)) return;   // the press never went down
+    if (!ui->takeScriptedPress(objectName, at)) return; // the press never went down
     rt.input().pointerRelease(at);
 }
 

@@ -28,7 +28,7 @@ struct UiVertex {
 };
 
 class UiPainter {
-public:
+  public:
     virtual ~UiPainter() = default;
     /// Draws triangles (three vertices each) of the picture, each texel multiplied by tint.
     virtual void triangles(const std::shared_ptr<const UiBitmap>& picture, std::span<const UiVertex> vertices,

@@ -22,7 +22,9 @@ ScreenRect UiLayout::screenRect() const {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-Vec2 UiLayout::toScreen(Vec2 fraction) const { return pivotPixel + scale * ((fraction - pivot) * size); }
+Vec2 UiLayout::toScreen(Vec2 fraction) const {
+    return pivotPixel + scale * ((fraction - pivot) * size);
+}
 
 UiLayout UiRect::canvasLayout(Canvas& canvas) {
     const Screen& s = canvas.runtime().screen();
@@ -48,7 +50,7 @@ UiLayout UiRect::childLayout(const UiLayout& parent, GameObject& child, UiRect* 
     l.sortCanvas = parent.sortCanvas;
     if (c && c->enabled()) l.sortCanvas = c;
 
-    const Vec2 parentMin = -parent.pivot * parent.size;       // relative to the parent's pivot
+    const Vec2 parentMin = -parent.pivot * parent.size; // relative to the parent's pivot
     Vec2 pivotLocal;
     if (r) {
         r->absorbTransformMove();

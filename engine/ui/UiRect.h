@@ -24,27 +24,27 @@ class Canvas;
 /// A rectangle on screen in pixels, origin bottom left.
 struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0;
-    bool contains(Vec2 p) const;                              // min edges inside, max edges outside
+    bool contains(Vec2 p) const; // min edges inside, max edges outside
     Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     bool operator==(const ScreenRect&) const = default;
 };
 
 /// Where an object below a canvas ends up once it and its ancestors are laid out.
 struct UiLayout {
-    Vec2 pivotPixel{0, 0};   // the pivot on screen, pixels
-    Vec2 scale{1, 1};        // pixels per unit of the object's own rectangle
-    Vec2 size{0, 0};         // the rectangle's size in its own units
-    Vec2 pivot{0.5f, 0.5f};  // the pivot as a fraction of the size
-    Canvas* canvas = nullptr;      // the root canvas
-    Canvas* sortCanvas = nullptr;  // the nearest canvas (root or nested): its sort order applies
+    Vec2 pivotPixel{0, 0};        // the pivot on screen, pixels
+    Vec2 scale{1, 1};             // pixels per unit of the object's own rectangle
+    Vec2 size{0, 0};              // the rectangle's size in its own units
+    Vec2 pivot{0.5f, 0.5f};       // the pivot as a fraction of the size
+    Canvas* canvas = nullptr;     // the root canvas
+    Canvas* sortCanvas = nullptr; // the nearest canvas (root or nested): its sort order applies
 
-    ScreenRect screenRect() const;                            // the rectangle in pixels
-    Vec2 toScreen(Vec2 fraction) const;                       // a point given as fractions of the rectangle
+    ScreenRect screenRect() const;      // the rectangle in pixels
+    Vec2 toScreen(Vec2 fraction) const; // a point given as fractions of the rectangle
     bool operator==(const UiLayout&) const = default;
 };
 
 class UiRect : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -69,11 +69,11 @@ public:
 
     void describe(FieldVisitor& f) override;
 
-private:
+  private:
     void absorbTransformMove();
     void mirrorToTransform(Vec2 pivotLocal);
 
-    bool mirrored_ = false;           // the transform holds a position we wrote
+    bool mirrored_ = false; // the transform holds a position we wrote
     std::uint64_t mirroredStamp_ = 0;
     Vec3 mirroredLocal_{0, 0, 0};
 };

@@ -36,7 +36,8 @@ void collectTree(GameObject& o, int parent, std::vector<UiSystem::Node>& out) {
     }
     const int self = static_cast<int>(out.size());
     out.push_back(std::move(n));
-    for (Transform* child : o.transform().children()) collectTree(child->gameObject(), self, out);
+    for (Transform* child : o.transform().children())
+        collectTree(child->gameObject(), self, out);
 }
 
 std::vector<std::weak_ptr<Component>> handlersOf(GameObject* o) {
@@ -80,7 +81,8 @@ namespace {
 std::vector<std::size_t> hierarchyKey(Runtime& rt, GameObject& o) {
     std::vector<std::size_t> key;
     Transform* t = &o.transform();
-    for (; t->parent(); t = t->parent()) key.push_back(t->siblingIndex());
+    for (; t->parent(); t = t->parent())
+        key.push_back(t->siblingIndex());
     GameObject& root = t->gameObject();
     const auto& persistent = rt.persistentRoots();
     const auto& scene = rt.roots();
@@ -88,7 +90,8 @@ std::vector<std::size_t> hierarchyKey(Runtime& rt, GameObject& o) {
     if (auto it = std::find(persistent.begin(), persistent.end(), &root); it != persistent.end())
         index = static_cast<std::size_t>(it - persistent.begin());
     else
-        index = persistent.size() + static_cast<std::size_t>(std::find(scene.begin(), scene.end(), &root) - scene.begin());
+        index = persistent.size() +
+                static_cast<std::size_t>(std::find(scene.begin(), scene.end(), &root) - scene.begin());
     key.push_back(index);
     std::reverse(key.begin(), key.end());
     return key;
@@ -109,7 +112,8 @@ void UiSystem::rebuildTree(Runtime& rt) {
         if (!nested) tops.emplace_back(hierarchyKey(rt, c->gameObject()), &c->gameObject());
     }
     std::sort(tops.begin(), tops.end());
-    for (auto& [key, object] : tops) collectTree(*object, -1, tree_);
+    for (auto& [key, object] : tops)
+        collectTree(*object, -1, tree_);
 }
 
 const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
@@ -117,7 +121,8 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
         scanned_ = true;
         rt.forEachObject([&](GameObject& o) {
             for (const auto& c : o.components())
-                if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isRunning()) canvasStarted(*canvas);
+                if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isRunning())
+                    canvasStarted(*canvas);
         });
     }
     // The tree is rebuilt only when the scene's shape changed; the layout is checked every frame
@@ -139,8 +144,10 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
             slot.blocks = true;
         } else {
             const Slot& up = layouts_[static_cast<std::size_t>(n.parent)];
-            Slot::Inputs in{up.layout, {}, n.object->transform().changeStamp(), n.canvas && n.canvas->enabled()};
-            if (const UiRect* r = n.rect) in.rect = {r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta};
+            Slot::Inputs in{
+                up.layout, {}, n.object->transform().changeStamp(), n.canvas && n.canvas->enabled()};
+            if (const UiRect* r = n.rect)
+                in.rect = {r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta};
             if (!slot.made || !(slot.madeFrom == in)) {
                 slot.layout = UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas);
                 in.stamp = n.object->transform().changeStamp();
@@ -158,15 +165,19 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
         if (n.graphics.empty()) continue;
         const ScreenRect rect = slot.layout.screenRect();
         for (UiGraphic* g : n.graphics)
-            laid_.push_back({n.object, g, slot.layout, rect, slot.sort, slot.alpha, slot.blocks && g->raycastTarget});
+            laid_.push_back(
+                {n.object, g, slot.layout, rect, slot.sort, slot.alpha, slot.blocks && g->raycastTarget});
     }
     const auto bySort = [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; };
     // Mostly the canvases come in order already; sorting anyway took a fresh buffer every frame.
-    if (!std::is_sorted(laid_.begin(), laid_.end(), bySort)) std::stable_sort(laid_.begin(), laid_.end(), bySort);
+    if (!std::is_sorted(laid_.begin(), laid_.end(), bySort))
+        std::stable_sort(laid_.begin(), laid_.end(), bySort);
     return laid_;
 }
 
-std::vector<UiElement> UiSystem::elements(Runtime& rt) { return layout(rt); }
+std::vector<UiElement> UiSystem::elements(Runtime& rt) {
+    return layout(rt);
+}
 
 GameObject* UiSystem::raycast(Runtime& rt, Vec2 pixel) {
     const auto& els = layout(rt);
@@ -223,7 +234,8 @@ void UiSystem::press(Runtime& rt, Vec2 pixel) {
     GameObject* target = handlerTarget(hit);
     pressed_ = target;
     selected_ = target;
-    if (UiInputField* field = focusedField(); field && (!target || &field->gameObject() != target)) focus(nullptr);
+    if (UiInputField* field = focusedField(); field && (!target || &field->gameObject() != target))
+        focus(nullptr);
     if (!target) return;
     PointerEvent e{pixel, hit, target, std::max(1, rt.input().tapCount())};
     pressedHandlers_ = handlersOf(target);
@@ -266,8 +278,9 @@ void UiSystem::connectRenderer(Runtime& rt) {
     painter_ = std::make_unique<Draw2DPainter>();
     renderer->setUiPass([this, &rt](Draw2D& draw) {
         const Screen& s = rt.screen();
-        painter_->begin(draw, Vec2(static_cast<float>(draw.width()) / static_cast<float>(std::max(1, s.width)),
-                                   static_cast<float>(draw.height()) / static_cast<float>(std::max(1, s.height))));
+        painter_->begin(draw,
+                        Vec2(static_cast<float>(draw.width()) / static_cast<float>(std::max(1, s.width)),
+                             static_cast<float>(draw.height()) / static_cast<float>(std::max(1, s.height))));
         this->draw(rt, *painter_);
         painter_->end();
     });
@@ -280,7 +293,8 @@ void UiSystem::draw(Runtime& rt, UiPainter& painter) {
         if (!renderer.problem().empty()) rt.log().write("UI: " + renderer.problem());
     }
     UiDrawContext context{painter, renderer, sprites_, rt.time().unscaledTime()};
-    for (const UiElement& e : elements(rt)) e.graphic->draw(context, e.layout, e.groupAlpha);
+    for (const UiElement& e : elements(rt))
+        e.graphic->draw(context, e.layout, e.groupAlpha);
     renderer.endFrame();
 }
 

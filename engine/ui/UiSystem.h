@@ -48,13 +48,13 @@ struct UiElement {
     UiGraphic* graphic = nullptr;
     UiLayout layout;
     ScreenRect rect;
-    int sortOrder = 0;          // of the nearest canvas
-    float groupAlpha = 1;       // the canvas groups above, multiplied
+    int sortOrder = 0;    // of the nearest canvas
+    float groupAlpha = 1; // the canvas groups above, multiplied
     bool catchesTouches = false;
 };
 
 class UiSystem : public System {
-public:
+  public:
     /// spriteDir: the folder with NAME.png sprites.
     explicit UiSystem(std::filesystem::path spriteDir = {});
     ~UiSystem() override;
@@ -70,11 +70,11 @@ public:
     /// An object of the UI tree as the layout walks it (kept between frames).
     struct Node {
         GameObject* object = nullptr;
-        int parent = -1;                                       // index in the tree; -1 for a top canvas
+        int parent = -1; // index in the tree; -1 for a top canvas
         Canvas* canvas = nullptr;
         UiRect* rect = nullptr;
-        std::vector<CanvasGroup*> groups;                      // running ones
-        std::vector<UiGraphic*> graphics;                      // running ones
+        std::vector<CanvasGroup*> groups; // running ones
+        std::vector<UiGraphic*> graphics; // running ones
     };
     /// Canvases tell the system when they start and stop running, so that a frame visits the
     /// UI's objects only, not the whole scene.
@@ -85,7 +85,7 @@ public:
     /// The object whose handlers hear of a press on hit: hit or its nearest ancestor with a handler.
     static GameObject* handlerTarget(GameObject* hit);
 
-    GameObject* pressed() const { return pressed_.get(); }     // holds the current press
+    GameObject* pressed() const { return pressed_.get(); } // holds the current press
     GameObject* selected() const { return selected_.get(); }
     /// Makes o the selected object without a press (keyboard and gamepad navigation).
     void select(GameObject* o) { selected_ = o; }
@@ -98,14 +98,14 @@ public:
     /// Hands the UI pass to the runtime's renderer, once there is one (also tried every frame).
     void connectRenderer(Runtime& rt);
 
-    TextRenderer& text();                                      // opened on first use
+    TextRenderer& text(); // opened on first use
     SpriteLibrary& sprites() { return sprites_; }
 
     /// Scripted presses: where the press of a named element went, so that its release lands there.
     void rememberScriptedPress(const std::string& name, Vec2 pixel) { scriptedPresses_[name] = pixel; }
     bool takeScriptedPress(const std::string& name, Vec2& pixel);
 
-private:
+  private:
     void release(Runtime& rt, Vec2 pixel);
     void press(Runtime& rt, Vec2 pixel);
     void submit(Runtime& rt);
@@ -139,7 +139,7 @@ private:
     std::unique_ptr<Draw2DPainter> painter_;
     bool reportedFont_ = false;
     std::vector<Canvas*> canvases_;
-    bool scanned_ = false;  // canvases that ran before the system existed have been found
+    bool scanned_ = false; // canvases that ran before the system existed have been found
     std::vector<Node> tree_;
     std::uint64_t treeStamp_ = ~0ull;
     std::vector<Slot> layouts_;

@@ -16,7 +16,9 @@ int pixelSize(int size, const UiLayout& layout) {
 
 } // namespace
 
-UiText::UiText() { raycastTarget = false; }
+UiText::UiText() {
+    raycastTarget = false;
+}
 
 int UiText::shownFontSize(TextRenderer& renderer, const UiLayout& layout) const {
     if (!bestFit) return fontSize;
@@ -25,7 +27,8 @@ int UiText::shownFontSize(TextRenderer& renderer, const UiLayout& layout) const 
     auto fits = [&](int size) {
         const int px = pixelSize(size, layout);
         const auto lines = renderer.wrap(text, px, maxWidth);
-        if (static_cast<float>(lines.size()) * static_cast<float>(renderer.lineHeight(px)) > rect.height) return false;
+        if (static_cast<float>(lines.size()) * static_cast<float>(renderer.lineHeight(px)) > rect.height)
+            return false;
         return std::all_of(lines.begin(), lines.end(), [&](const auto& l) { return l.width <= maxWidth; });
     };
     // Fitting only gets easier as the size shrinks, so search for the largest size that fits.
@@ -33,8 +36,10 @@ int UiText::shownFontSize(TextRenderer& renderer, const UiLayout& layout) const 
     if (!fits(lo)) return lo;
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
-        if (fits(mid)) lo = mid;
-        else hi = mid - 1;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo;
 }
@@ -42,8 +47,12 @@ int UiText::shownFontSize(TextRenderer& renderer, const UiLayout& layout) const 
 Vec2 UiText::placeBlock(const ScreenRect& rect, Vec2 blockSize) const {
     Vec2 p;
     const int h = horizontalAlignment(), v = verticalAlignment();
-    p.x = h == 0 ? rect.x : h == 1 ? rect.x + (rect.width - blockSize.x) * 0.5f : rect.x + rect.width - blockSize.x;
-    p.y = v == 0 ? rect.y + rect.height - blockSize.y : v == 1 ? rect.y + (rect.height - blockSize.y) * 0.5f : rect.y;
+    p.x = h == 0   ? rect.x
+          : h == 1 ? rect.x + (rect.width - blockSize.x) * 0.5f
+                   : rect.x + rect.width - blockSize.x;
+    p.y = v == 0   ? rect.y + rect.height - blockSize.y
+          : v == 1 ? rect.y + (rect.height - blockSize.y) * 0.5f
+                   : rect.y;
     // Whole pixels keep the glyphs sharp.
     return glm::round(p);
 }
@@ -55,9 +64,10 @@ void UiText::draw(UiDrawContext& context, const UiLayout& layout, float groupAlp
     const ScreenRect rect = layout.screenRect();
     const int px = pixelSize(shownFontSize(context.text, layout), layout);
     const float width = outline >= 0 ? outline : layout.canvas ? layout.canvas->textOutline : 0;
-    const int outlinePx = width > 0 ? std::max(1, static_cast<int>(std::lround(width * std::abs(layout.scale.y)))) : 0;
-    const auto& block =
-        context.text.block(text, px, static_cast<int>(std::floor(rect.width)), horizontalAlignment(), outlinePx);
+    const int outlinePx =
+        width > 0 ? std::max(1, static_cast<int>(std::lround(width * std::abs(layout.scale.y)))) : 0;
+    const auto& block = context.text.block(text, px, static_cast<int>(std::floor(rect.width)),
+                                           horizontalAlignment(), outlinePx);
     if (!block.picture) return;
     const Vec2 size(static_cast<float>(block.width), static_cast<float>(block.height));
     const Vec2 margin(static_cast<float>(block.margin));
@@ -77,8 +87,8 @@ void UiText::describe(FieldVisitor& f) {
     f.field("text", text);
     f.field("fontSize", fontSize);
     enumField(f, "alignment", alignment,
-              {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
-               "LowerCenter", "LowerRight"});
+              {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+               "LowerLeft", "LowerCenter", "LowerRight"});
     f.field("bestFit", bestFit);
     f.field("minFontSize", minFontSize);
     f.field("maxFontSize", maxFontSize);

@@ -15,13 +15,19 @@
 namespace fw {
 
 enum class TextAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 class UiText : public UiGraphic {
-public:
+  public:
     std::string text;
     int fontSize = 24;
     TextAlignment alignment = TextAlignment::MiddleCenter;
@@ -40,11 +46,11 @@ public:
     void draw(UiDrawContext& context, const UiLayout& layout, float groupAlpha) override;
     void describe(FieldVisitor& f) override;
 
-protected:
+  protected:
     /// Where a block of the given pixel size lands in the rectangle (its bottom-left corner).
     Vec2 placeBlock(const ScreenRect& rect, Vec2 blockSize) const;
-    int horizontalAlignment() const { return static_cast<int>(alignment) % 3; }  // 0 left, 1 centre, 2 right
-    int verticalAlignment() const { return static_cast<int>(alignment) / 3; }    // 0 upper, 1 middle, 2 lower
+    int horizontalAlignment() const { return static_cast<int>(alignment) % 3; } // 0 left, 1 centre, 2 right
+    int verticalAlignment() const { return static_cast<int>(alignment) / 3; }   // 0 upper, 1 middle, 2 lower
 };
 
 } // namespace fw

@@ -10,14 +10,14 @@ class Runtime;
 }
 
 class BgMusicHandler : public Tovi {
-public:
+  public:
     static constexpr int kTracks = 5;
     static constexpr float kMinSecondsBetweenTracks = 20.0f;
 
     /// "BG_Music" followed by the track number, e.g. BG_Music3.
     static std::string TrackName(int track);
 
-    void onStart() override;            // starts a track chosen uniformly from 1 to 5
+    void onStart() override; // starts a track chosen uniformly from 1 to 5
 
     // When a track was last chosen, and whether StopAllBG ran since, are kept in the runtime's
     // GameState (lastTime, noBg): they outlive the scene.

@@ -34,7 +34,8 @@ void SoundController::collectLoopSounds() {
 void SoundController::onCreate() {
     if (loopSounds.size() < kMinLoops) collectLoopSounds();
     if (audioSources.size() < kMinPool)
-        for (int i = 0; i < kNewPoolSources; ++i) audioSources.emplace_back(gameObject().addComponent<fw::AudioSource>());
+        for (int i = 0; i < kNewPoolSources; ++i)
+            audioSources.emplace_back(gameObject().addComponent<fw::AudioSource>());
     for (auto& loop : loopSounds)
         if (fw::AudioSource* s = loop.get()) {
             s->setEnabled(false);
@@ -139,12 +140,17 @@ bool SoundController::IsMuted(fw::Runtime& rt) {
     return audio && audio->listenerVolume() == 0;
 }
 
-void SoundController::StartMusic(const ToviSender&, const ToviEventArgs&) { setListenerVolume(1); }
+void SoundController::StartMusic(const ToviSender&, const ToviEventArgs&) {
+    setListenerVolume(1);
+}
 
-void SoundController::StopMusic(const ToviSender&, const ToviEventArgs&) { setListenerVolume(0); }
+void SoundController::StopMusic(const ToviSender&, const ToviEventArgs&) {
+    setListenerVolume(0);
+}
 
 void SoundController::SetUpData() {
     gameObject().setName("SoundController");
     collectLoopSounds();
-    for (fw::AudioSource* s : gameObject().getComponentsInChildren<fw::AudioSource>(true)) s->setLoop(true);
+    for (fw::AudioSource* s : gameObject().getComponentsInChildren<fw::AudioSource>(true))
+        s->setLoop(true);
 }

@@ -12,14 +12,14 @@
 #include "game/core/ToviEvents.h"
 
 class SoundController : public fw::Component {
-public:
-    std::vector<fw::ComponentRef<fw::AudioSource>> audioSources;  // the one-shot pool, in order
-    std::vector<fw::ComponentRef<fw::AudioSource>> loopSounds;    // the looping sounds, in order
-    std::vector<SoundsAndName> SingleShotSounds;                  // the one-shot table
+  public:
+    std::vector<fw::ComponentRef<fw::AudioSource>> audioSources; // the one-shot pool, in order
+    std::vector<fw::ComponentRef<fw::AudioSource>> loopSounds;   // the looping sounds, in order
+    std::vector<SoundsAndName> SingleShotSounds;                 // the one-shot table
 
-    void onCreate() override;                                     // settles the pool and the loops
-    void onActivate() override;                                   // subscribes the five handlers, applies the volumes
-    void onDeactivate() override;                                 // and removes them
+    void onCreate() override;     // settles the pool and the loops
+    void onActivate() override;   // subscribes the five handlers, applies the volumes
+    void onDeactivate() override; // and removes them
 
     /// Plays every table entry whose name contains the sender's text.
     void playSingleShotSoundFromName(const ToviSender& sender, const ToviEventArgs& args);
@@ -50,7 +50,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void collectLoopSounds();
     void setListenerVolume(float volume);
 };

@@ -6,8 +6,8 @@
 
 struct SoundsAndName {
     std::string name;
-    fw::AssetRef clip;        // may be missing
-    float volume = 0.5f;      // 0 to 1
+    fw::AssetRef clip;   // may be missing
+    float volume = 0.5f; // 0 to 1
 
     void describe(fw::FieldVisitor& f);
 };

@@ -32,7 +32,9 @@ void startComplianceObjects(fw::Runtime& rt) {
     }
 }
 
-bool identityFormShown(fw::Runtime& rt) { return rt.findObjectOfType<IDVerificantion>() != nullptr; }
+bool identityFormShown(fw::Runtime& rt) {
+    return rt.findObjectOfType<IDVerificantion>() != nullptr;
+}
 
 void hideIdentityInReport(fw::Runtime& rt, nlohmann::json& report) {
     constexpr const char* kHidden = "(hidden)";

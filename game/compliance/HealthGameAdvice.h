@@ -6,12 +6,12 @@
 #include "engine/ui/UiImage.h"
 
 class HealthGameAdvice : public fw::Component {
-public:
+  public:
     fw::ComponentRef<fw::UiImage> healthAdviceImage;
 
     void onStart() override;
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     fw::Routine removeLater();
 };

@@ -22,7 +22,7 @@ namespace {
 /// next write. An acknowledged write makes the older ones of the same player moot: it carries
 /// the newer total (and the service keeps one record a player).
 class UnsentWrites : public fw::System {
-public:
+  public:
     static UnsentWrites& of(fw::Runtime& rt) {
         if (auto* w = rt.system<UnsentWrites>()) return *w;
         return static_cast<UnsentWrites&>(rt.addSystem(std::make_unique<UnsentWrites>()));
@@ -38,7 +38,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Write {
         std::uint64_t id;
         std::string idCard, body;
@@ -46,9 +46,12 @@ private:
     };
     void send(fw::Runtime& rt, Write& w) {
         w.failed = false;
-        HttpPlayerID::HttpPost(rt, HttpPlayerID::writeUrl, w.body, [this, &rt, id = w.id](const std::string& reply) {
-            answered(rt, id, reply != HttpPlayerID::kPostFailed);
-        }, [](const std::string&) { return std::string(); });
+        HttpPlayerID::HttpPost(
+            rt, HttpPlayerID::writeUrl, w.body,
+            [this, &rt, id = w.id](const std::string& reply) {
+                answered(rt, id, reply != HttpPlayerID::kPostFailed);
+            },
+            [](const std::string&) { return std::string(); });
     }
     void answered(fw::Runtime& rt, std::uint64_t id, bool ok) {
         const auto it = std::ranges::find(writes_, id, &Write::id);
@@ -60,7 +63,8 @@ private:
         }
         const std::string idCard = it->idCard;
         const auto end = std::next(it);
-        writes_.erase(std::remove_if(writes_.begin(), end, [&](const Write& w) { return w.idCard == idCard; }), end);
+        writes_.erase(
+            std::remove_if(writes_.begin(), end, [&](const Write& w) { return w.idCard == idCard; }), end);
     }
 
     std::deque<Write> writes_;
@@ -103,13 +107,16 @@ std::optional<float> HttpPlayerID::secondsOf(std::string_view playerData) {
     if (comma == std::string_view::npos) return std::nullopt;
     std::string_view s = playerData.substr(comma + 1);
     s = s.substr(0, s.find(','));
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
     float v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     // A record that cannot be a play time (NaN, infinite, negative, more than a day) would lift
     // the limits or overflow the minutes shown.
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0 || v > kDaySeconds)
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v) || v < 0 ||
+        v > kDaySeconds)
         return std::nullopt;
     return v;
 }
@@ -126,7 +133,8 @@ std::optional<int> HttpPlayerID::dayOf(std::string_view date) {
         if (ec != std::errc() || digits == 0 || digits > (i == 0 ? 4 : 2)) return std::nullopt;
         date.remove_prefix(static_cast<std::size_t>(digits));
     }
-    if (!date.empty() || part[0] < 1000 || part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > 31) return std::nullopt;
+    if (!date.empty() || part[0] < 1000 || part[1] < 1 || part[1] > 12 || part[2] < 1 || part[2] > 31)
+        return std::nullopt;
     return part[0] * 10000 + part[1] * 100 + part[2];
 }
 
@@ -157,44 +165,51 @@ std::string HttpPlayerID::keptOfRecord(const std::string& reply) {
 void HttpPlayerID::ReadDate(fw::Runtime& rt, const std::string& idCard_data, std::function<void()> action,
                             std::function<void()> failed) {
     setUrls(rt);
-    const std::string body = fw::compactObject({{"game_id", IDVerificantion::gameId(rt)}, {"id_card", idCard_data}});
-    HttpPost(rt, readUrl, body, [&rt, action = std::move(action), failed = std::move(failed)](const std::string& reply) {
-        auto fail = [&](const char* why) {
-            rt.log().write(std::string("Play record: the read failed: ") + why);
-            if (failed) failed();
-        };
-        if (reply == kPostFailed) return fail("no answer from the service");
-        if (reply == "null") {
+    const std::string body =
+        fw::compactObject({{"game_id", IDVerificantion::gameId(rt)}, {"id_card", idCard_data}});
+    HttpPost(
+        rt, readUrl, body,
+        [&rt, action = std::move(action), failed = std::move(failed)](const std::string& reply) {
+            auto fail = [&](const char* why) {
+                rt.log().write(std::string("Play record: the read failed: ") + why);
+                if (failed) failed();
+            };
+            if (reply == kPostFailed) return fail("no answer from the service");
+            if (reply == "null") {
+                if (action) action();
+                return;
+            }
+            auto record = IdData::fromJson(reply);
+            if (!record) return fail("the answer is not a record");
+            const auto comma = record->PlayerData.find(',');
+            std::string date = record->PlayerData.substr(0, comma);
+            date.erase(std::remove(date.begin(), date.end(), ' '), date.end());
+            auto seconds = secondsOf(record->PlayerData);
+            const std::string storedDate = rt.prefs().getString("LastDateTime", "");
+            const auto stored = dayOf(storedDate), served = dayOf(date);
+            if (seconds && stored && served && *stored > *served) {
+                // What this device played on a later day than the service knows of stays.
+                if (action) action();
+                return;
+            }
+            const bool today = seconds && stored && stored == served;
+            rt.prefs().setString("LastDateTime", date);
+            if (!seconds) return fail("the record holds no play time");
+            rt.prefs().setFloat("PlayTime", today ? std::max(*seconds, storedPlayTime(rt)) : *seconds);
             if (action) action();
-            return;
-        }
-        auto record = IdData::fromJson(reply);
-        if (!record) return fail("the answer is not a record");
-        const auto comma = record->PlayerData.find(',');
-        std::string date = record->PlayerData.substr(0, comma);
-        date.erase(std::remove(date.begin(), date.end(), ' '), date.end());
-        auto seconds = secondsOf(record->PlayerData);
-        const std::string storedDate = rt.prefs().getString("LastDateTime", "");
-        const auto stored = dayOf(storedDate), served = dayOf(date);
-        if (seconds && stored && served && *stored > *served) {
-            // What this device played on a later day than the service knows of stays.
-            if (action) action();
-            return;
-        }
-        const bool today = seconds && stored && stored == served;
-        rt.prefs().setString("LastDateTime", date);
-        if (!seconds) return fail("the record holds no play time");
-        rt.prefs().setFloat("PlayTime", today ? std::max(*seconds, storedPlayTime(rt)) : *seconds);
-        if (action) action();
-    }, keptOfRecord);
+        },
+        keptOfRecord);
 }
 
-void HttpPlayerID::prepareWrites(fw::Runtime& rt) { UnsentWrites::of(rt); }
+void HttpPlayerID::prepareWrites(fw::Runtime& rt) {
+    UnsentWrites::of(rt);
+}
 
 void HttpPlayerID::WriteDate(fw::Runtime& rt, const std::string& idCard_data, const std::string& date_data,
                              float time_data) {
     setUrls(rt);
-    const std::string body = fw::compactObject(
-        {{"game_id", IDVerificantion::gameId(rt)}, {"id_card", idCard_data}, {"data", recordData(date_data, time_data)}});
+    const std::string body = fw::compactObject({{"game_id", IDVerificantion::gameId(rt)},
+                                                {"id_card", idCard_data},
+                                                {"data", recordData(date_data, time_data)}});
     UnsentWrites::of(rt).write(rt, idCard_data, body);
 }

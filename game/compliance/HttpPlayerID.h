@@ -16,7 +16,7 @@ class Runtime;
 }
 
 class HttpPlayerID {
-public:
+  public:
     /// The reply a failed post gives in place of a body.
     static constexpr const char* kPostFailed = "Post失败";
 
@@ -64,6 +64,6 @@ public:
     /// Of a record read's answer, what a kept ride may hold: "null" or the record's data alone.
     static std::string keptOfRecord(const std::string& reply);
 
-private:
+  private:
     static void setUrls(fw::Runtime& rt);
 };

@@ -27,7 +27,8 @@ namespace {
 constexpr fw::Color kErrorColor{0.86f, 0.2f, 0.2f, 1};
 constexpr fw::Color kNoteColor{0.35f, 0.38f, 0.45f, 1};
 
-void showText(const fw::ComponentRef<fw::UiText>& t, const std::string& text, std::optional<fw::Color> color = {}) {
+void showText(const fw::ComponentRef<fw::UiText>& t, const std::string& text,
+              std::optional<fw::Color> color = {}) {
     if (!t) return;
     t->gameObject().setActive(true);
     t->setEnabled(true);
@@ -35,7 +36,9 @@ void showText(const fw::ComponentRef<fw::UiText>& t, const std::string& text, st
     if (color) t->color = *color;
 }
 
-bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool leapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 } // namespace
 
@@ -129,7 +132,8 @@ std::optional<fw::LocalDateTime> IDVerificantion::readBirthday(std::string_view 
         used = 8;
     }
     // Nothing but an optional time may follow the date.
-    if (static_cast<std::size_t>(used) < text.size() && text[used] != ' ' && text[used] != 'T') return std::nullopt;
+    if (static_cast<std::size_t>(used) < text.size() && text[used] != ' ' && text[used] != 'T')
+        return std::nullopt;
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d 00:00:00", y, m, d);
     return fw::LocalClock::parse(stamp);
@@ -169,7 +173,8 @@ void IDVerificantion::setChecking(bool checking) {
     checking_ = checking;
     if (confirmButton) {
         if (auto* button = confirmButton->getComponent<fw::UiButton>()) button->setEnabled(!checking);
-        if (auto* image = confirmButton->getComponent<fw::UiImage>()) image->color.a = checking ? 0.45f : 1.0f;
+        if (auto* image = confirmButton->getComponent<fw::UiImage>())
+            image->color.a = checking ? 0.45f : 1.0f;
     }
     if (checking) showText(errorTxt, kChecking, kNoteColor);
 }
@@ -252,9 +257,13 @@ void IDVerificantion::readRecord(const std::string& idCard) {
         });
 }
 
-void IDVerificantion::retryRecord() { readRecord(prefs().getString("PlayerIdCard", "")); }
+void IDVerificantion::retryRecord() {
+    readRecord(prefs().getString("PlayerIdCard", ""));
+}
 
-void IDVerificantion::hideForm() { gameObject().setActive(false); }
+void IDVerificantion::hideForm() {
+    gameObject().setActive(false);
+}
 
 void IDVerificantion::Init() {
     TimerManager* timer = TimerManager::Instance;

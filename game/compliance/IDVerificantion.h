@@ -21,13 +21,13 @@ class Runtime;
 }
 
 class IDVerificantion : public fw::Component {
-public:
+  public:
     static constexpr const char* kChecking = "正在验证…";
     static constexpr const char* kNetworkFailed = "网络连接失败，请稍后重试";
     static constexpr const char* kServiceFailed = "验证服务暂时不可用，请稍后重试";
 
-    std::string appcode;  // the verification service's access code (a setting)
-    std::string url;      // the verification endpoint: the setting's base + "/nidCard"
+    std::string appcode; // the verification service's access code (a setting)
+    std::string url;     // the verification endpoint: the setting's base + "/nidCard"
     fw::ComponentRef<fw::UiInputField> nameInput;
     fw::ComponentRef<fw::UiInputField> idInput;
     fw::ComponentRef<fw::UiText> errorTxt;
@@ -38,7 +38,7 @@ public:
     /// gameid_data, set first when no form has set it (a process that starts past this scene).
     static const std::string& gameId(fw::Runtime& rt);
     fw::ObjectRef JKGG;
-    fw::ObjectRef recordRetry; // the message and retry button shown when a minor's record cannot be read
+    fw::ObjectRef recordRetry;   // the message and retry button shown when a minor's record cannot be read
     fw::ObjectRef confirmButton; // switched off while a check is out
 
     void onCreate() override;
@@ -70,7 +70,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void readRecord(const std::string& idCard);
     void hideForm();
     /// The confirm button off (and the form saying so) while a check is out, on again after.

@@ -6,8 +6,9 @@ std::optional<IdData> IdData::fromJson(std::string_view reply) {
     auto j = fw::parseJsonObject(reply);
     if (!j) return std::nullopt;
     IdData d;
-    for (auto [key, into] : {std::pair{"PlayerGameId", &d.PlayerGameId}, std::pair{"PlayerIdCard", &d.PlayerIdCard},
-                             std::pair{"PlayerData", &d.PlayerData}}) {
+    for (auto [key, into] :
+         {std::pair{"PlayerGameId", &d.PlayerGameId}, std::pair{"PlayerIdCard", &d.PlayerIdCard},
+          std::pair{"PlayerData", &d.PlayerData}}) {
         auto it = j->find(key);
         if (it == j->end() || it->is_null()) continue;
         if (!it->is_string()) return std::nullopt;

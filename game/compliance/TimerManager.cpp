@@ -84,13 +84,20 @@ void TimerManager::adoptRecord() {
 
 bool TimerManager::isHolidayDate(int month, int day) {
     switch (month) {
-    case 1: return day == 1;
-    case 2: return day >= 11 && day <= 17;
-    case 4: return day == 5;
-    case 5: return day == 1 || day == 4 || day == 5;
-    case 6: return day == 25 || day == 26;
-    case 10: return day >= 1 && day <= 3;
-    default: return false;
+    case 1:
+        return day == 1;
+    case 2:
+        return day >= 11 && day <= 17;
+    case 4:
+        return day == 5;
+    case 5:
+        return day == 1 || day == 4 || day == 5;
+    case 6:
+        return day == 25 || day == 26;
+    case 10:
+        return day >= 1 && day <= 3;
+    default:
+        return false;
     }
 }
 
@@ -135,8 +142,12 @@ void TimerManager::block(fw::ObjectRef& board) {
     time().freeze();
 }
 
-void TimerManager::ShowCurfewBoard() { block(CurfewBoard); }
-void TimerManager::ShowOverTimeBoard() { block(OverTimeBoard); }
+void TimerManager::ShowCurfewBoard() {
+    block(CurfewBoard);
+}
+void TimerManager::ShowOverTimeBoard() {
+    block(OverTimeBoard);
+}
 
 void TimerManager::Init() {
     isUnderAge = IsUnderAge();
@@ -203,17 +214,20 @@ void TimerManager::ShowTimeTip() {
     const int s = static_cast<int>(PlayTime);
     if (s == 0) return;
     if (burangwan)
-        burangwan->text = "您目前为未成年人账号，已被纳入防沉迷系统。\n根据国家新闻出版署《关于防止未成年人沉迷\n网络游戏的通知》,\n"
-                          "未成年账号每日累计游戏不得超过90分钟，\n目前已超出健康游戏体验时间，将强制游戏下线";
+        burangwan->text =
+            "您目前为未成年人账号，已被纳入防沉迷系统。\n根据国家新闻出版署《关于防止未成年人沉迷\n网络游戏的"
+            "通知》,\n"
+            "未成年账号每日累计游戏不得超过90分钟，\n目前已超出健康游戏体验时间，将强制游戏下线";
     if (s % 1800 != 0 || s / 1800 == TimeTipCount) return;
     TimeTipCount = s / 1800;
     if (TimeTip) TimeTip->setActive(true);
     if (Tishi) Tishi->text = "您是未成年人，按照有关规定，您只能在线90分钟游戏";
-    if (TipLabel)
-        TipLabel->text = "剩余时间：" + std::to_string(remainingMinutes(PlayTime)) + "分钟";
+    if (TipLabel) TipLabel->text = "剩余时间：" + std::to_string(remainingMinutes(PlayTime)) + "分钟";
 }
 
-void TimerManager::MandatoryOffline() { runtime().device().quit(); }
+void TimerManager::MandatoryOffline() {
+    runtime().device().quit();
+}
 
 void TimerManager::HideTimeTip() {
     if (TimeTip) TimeTip->setActive(false);

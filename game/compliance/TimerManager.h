@@ -14,7 +14,7 @@
 #include "engine/ui/UiText.h"
 
 class TimerManager : public fw::Component {
-public:
+  public:
     static inline TimerManager* Instance = nullptr;
 
     fw::ObjectRef OverTimeBoard;
@@ -64,7 +64,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     /// Shows the board and stops the game for good; a minor's play time is reported.
     void block(fw::ObjectRef& board);
     void switchOnNotices();

@@ -61,9 +61,13 @@ void jishiqi::describe(fw::FieldVisitor& f) {
     f.method("Week", [this](std::string_view) { Week(); });
 }
 
-fw::LocalDateTime jishiqi::now() const { return runtime().device().clock().now(); }
+fw::LocalDateTime jishiqi::now() const {
+    return runtime().device().clock().now();
+}
 
-void jishiqi::host(const char* method) { CallAndroidUtil::GetInstance().CallAndroid(runtime(), method, {}); }
+void jishiqi::host(const char* method) {
+    CallAndroidUtil::GetInstance().CallAndroid(runtime(), method, {});
+}
 
 void jishiqi::forcedExit(const char* method) {
     prefs().setString("SetTime", now().toString());
@@ -96,7 +100,8 @@ void jishiqi::onCreate() {
     xingqiji = Week();
     if (float stored = prefs().getFloat("times", 0); stored != 0) floatTime1 = stored;
     bool anyClock = false;
-    for (const char* k : kClockKeys) anyClock = anyClock || prefs().getInt(k, 0) != 0;
+    for (const char* k : kClockKeys)
+        anyClock = anyClock || prefs().getInt(k, 0) != 0;
     if (anyClock) cunchushijian();
     const fw::LocalDateTime today = now();
     if (prefs().getInt("year", 0) == today.year && prefs().getInt("month", 0) == today.month &&
@@ -105,31 +110,39 @@ void jishiqi::onCreate() {
     shijianqingling();
 }
 
-std::array<int*, 6> jishiqi::clockFields() { return {&year, &month, &day, &hour, &minute, &second}; }
+std::array<int*, 6> jishiqi::clockFields() {
+    return {&year, &month, &day, &hour, &minute, &second};
+}
 
 void jishiqi::frameTick() {
     if (duplicate_) return;
     const fw::LocalDateTime t = now();
     const auto fields = clockFields();
     const int values[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
-    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = values[i];
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        *fields[i] = values[i];
     floatTime1 += time().deltaTime();
     prefs().setFloat("times", floatTime1);
     // The host's checks run before the stored clock moves on: the guest check of the first
     // frame on a new date still sees the last date played, and the guest lock can fire.
     host("xuanze");
-    for (std::size_t i = 0; i < fields.size(); ++i) prefs().setInt(kClockKeys[i], *fields[i]);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        prefs().setInt(kClockKeys[i], *fields[i]);
 }
 
-std::string jishiqi::Week() { return kWeekdays[now().dayOfWeek % 7]; }
+std::string jishiqi::Week() {
+    return kWeekdays[now().dayOfWeek % 7];
+}
 
 void jishiqi::cunchushijian() {
     const auto fields = clockFields();
-    for (std::size_t i = 0; i < fields.size(); ++i) *fields[i] = prefs().getInt(kClockKeys[i], 0);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        *fields[i] = prefs().getInt(kClockKeys[i], 0);
 }
 
 void jishiqi::weichengnianren() {
-    const bool holiday = (month == 10 && day >= 1 && day <= 3) || (month == 6 && day == 25) || (month == 5 && day == 1);
+    const bool holiday =
+        (month == 10 && day >= 1 && day <= 3) || (month == 6 && day == 25) || (month == 5 && day == 1);
     if (holiday) {
         tishi3();
         shuangxiuri();
@@ -149,9 +162,15 @@ void jishiqi::shuangxiuri() {
     if (floatTime1 >= 10800) forcedExit("quitGame2");
 }
 
-void jishiqi::tishi1() { showNotice("您未进行实名认证，我们将只能为您提供1小时的游戏时间"); }
-void jishiqi::tishi2() { showNotice("根据国家有关规定，您今日游戏体验时长累计不能超过90分钟"); }
-void jishiqi::tishi3() { showNotice("根据国家有关规定，您今日游戏体验时长累计不能超过3小时"); }
+void jishiqi::tishi1() {
+    showNotice("您未进行实名认证，我们将只能为您提供1小时的游戏时间");
+}
+void jishiqi::tishi2() {
+    showNotice("根据国家有关规定，您今日游戏体验时长累计不能超过90分钟");
+}
+void jishiqi::tishi3() {
+    showNotice("根据国家有关规定，您今日游戏体验时长累计不能超过3小时");
+}
 
 void jishiqi::TiShiJiShiQi() {
     const float t = floatTime1;
@@ -171,7 +190,8 @@ void jishiqi::TiShiKuang() {
     static constexpr const char* kLeft[] = {"剩余时间:60分钟", "剩余时间:30分钟", "剩余时间:0分钟"};
     if (tishiNum >= 1 && tishiNum <= 3) {
         if (tishiKuang) tishiKuang->setActive(true);
-        if (tishiText) tishiText->text = "您是未成年人,按照有关规定您节假日只能使用180分钟,非节假日能玩90分钟";
+        if (tishiText)
+            tishiText->text = "您是未成年人,按照有关规定您节假日只能使用180分钟,非节假日能玩90分钟";
         if (tishiText2) tishiText2->text = kLeft[tishiNum - 1];
         tishiTime += time().deltaTime();
     }

@@ -15,7 +15,7 @@
 #include "engine/ui/UiText.h"
 
 class jishiqi : public fw::Component {
-public:
+  public:
     fw::ComponentRef<fw::UiText> tishi;
     fw::ComponentRef<fw::UiText> tishiText2;
     fw::ObjectRef tishiKuang;
@@ -55,7 +55,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void host(const char* method);
     void forcedExit(const char* method);
     void showNotice(const char* text);

@@ -15,7 +15,7 @@ class AsyncLoad;
 /// The menus of the home scene.
 enum class MenuStates : std::int32_t {
     mainMenu = 0,
-    PlaySelections = 1,       // rider selection
+    PlaySelections = 1, // rider selection
     loading = 2,
     Exit = 3,
     LevelSelection = 4,
@@ -48,32 +48,32 @@ struct GameState final : fw::GameData {
     void reset() { *this = GameState(); }
 
     // ---- Tovi's values, shared by every component derived from it ---------------------------
-    bool GameRestart = false;        // the ride was restarted from the HUD: skip the tutorial
-    float PlayerHealth = 0;          // kept, never used
-    bool Reverse = false;            // kept, never used
-    int BounsCoins = 0;              // kept, never used
-    int waitTimeForGameEndUI = 2;    // 0 once the rider fell below its death height
-    fw::ObjectRef PlayerTrans;       // kept, never used
-    int coinCount = 0;               // the ride's statistics: Tovi::CoinCount
-    float distance = 0;              //   Tovi::DistanceCount, metres / 10
-    float JumpCount = 0;             //   Tovi::jumpCount
-    float StuntPlayTime = 0;         //   Tovi::stuntPlayTime
+    bool GameRestart = false;         // the ride was restarted from the HUD: skip the tutorial
+    float PlayerHealth = 0;           // kept, never used
+    bool Reverse = false;             // kept, never used
+    int BounsCoins = 0;               // kept, never used
+    int waitTimeForGameEndUI = 2;     // 0 once the rider fell below its death height
+    fw::ObjectRef PlayerTrans;        // kept, never used
+    int coinCount = 0;                // the ride's statistics: Tovi::CoinCount
+    float distance = 0;               //   Tovi::DistanceCount, metres / 10
+    float JumpCount = 0;              //   Tovi::jumpCount
+    float StuntPlayTime = 0;          //   Tovi::stuntPlayTime
     bool isVideoADDAvailable = false; // the answer to CheckIfVideoAvailable
 
     // ---- the bus's two flags (ToviEvents) ----------------------------------------------------
-    bool isEffectsEnabled = true;        // the device can afford the image effects
-    bool isVideoAvailableToShow = true;  // a rewarded video can be shown (the free-coins panel)
+    bool isEffectsEnabled = true;       // the device can afford the image effects
+    bool isVideoAvailableToShow = true; // a rewarded video can be shown (the free-coins panel)
 
     // ---- values of single component classes, shared by their instances ------------------------
-    bool canJump = false;            // PlayerController: a jump request waiting for the next physics tick
-    bool isGameEnd = false;          // GameController
-    float shake = 0;                 // CameraShake: seconds of shaking left
-    int TopStreak = 0;               // CoinsUiPunch: the longest coin streak so far
-    float lastTime = 0;              // BgMusicHandler: scene time when a track was last chosen
-    bool noBg = false;               // BgMusicHandler: StopAllBG ran and no track was chosen since
-    bool OnlyOnce = false;           // ToviResolutionManager: the device set-up has run
-    bool capturingKey = false;       // SettingsPanel: waiting for a key to bind (the back key is not "back")
-    MenuRecord Menus;                // the home scene's menu record
+    bool canJump = false;      // PlayerController: a jump request waiting for the next physics tick
+    bool isGameEnd = false;    // GameController
+    float shake = 0;           // CameraShake: seconds of shaking left
+    int TopStreak = 0;         // CoinsUiPunch: the longest coin streak so far
+    float lastTime = 0;        // BgMusicHandler: scene time when a track was last chosen
+    bool noBg = false;         // BgMusicHandler: StopAllBG ran and no track was chosen since
+    bool OnlyOnce = false;     // ToviResolutionManager: the device set-up has run
+    bool capturingKey = false; // SettingsPanel: waiting for a key to bind (the back key is not "back")
+    MenuRecord Menus;          // the home scene's menu record
     std::shared_ptr<fw::AsyncLoad> async; // SplashScreen: the next scene's load, shared by splash screens
     fw::ComponentRef<fw::Component> walletOnScreen; // CoinWallet: the HUD's wallet that last got ready
 };

@@ -14,17 +14,25 @@ fw::RigidBody* Tovi::rigidBody() {
     return rigidBody_P.get();
 }
 
-void Tovi::onActivate() { ToviButtonEvents::buttonDown.add<&Tovi::buttonDownHandler>(this); }
+void Tovi::onActivate() {
+    ToviButtonEvents::buttonDown.add<&Tovi::buttonDownHandler>(this);
+}
 
-void Tovi::onDeactivate() { ToviButtonEvents::buttonDown.remove<&Tovi::buttonDownHandler>(this); }
+void Tovi::onDeactivate() {
+    ToviButtonEvents::buttonDown.remove<&Tovi::buttonDownHandler>(this);
+}
 
 void Tovi::PlayerSingleShotSound(std::string_view clipName) {
     ToviEvents::PlaySingleShotSound.raise(std::string(clipName));
 }
 
-void Tovi::PlayLoopSpound(std::string_view clipName) { ToviEvents::PlayLoopSound.raise(std::string(clipName)); }
+void Tovi::PlayLoopSpound(std::string_view clipName) {
+    ToviEvents::PlayLoopSound.raise(std::string(clipName));
+}
 
-void Tovi::StopLoopSpound(std::string_view clipName) { ToviEvents::StopLoopSound.raise(std::string(clipName)); }
+void Tovi::StopLoopSpound(std::string_view clipName) {
+    ToviEvents::StopLoopSound.raise(std::string(clipName));
+}
 
 bool Tovi::IsVideoAdAvailable() {
     if (ToviEvents::CheckIfVideoAvailable.hasHandlers()) {
@@ -34,14 +42,26 @@ bool Tovi::IsVideoAdAvailable() {
     return state().isVideoADDAvailable;
 }
 
-void Tovi::showADD() { ToviEvents::showAdd.raise(gameObject().name()); }
+void Tovi::showADD() {
+    ToviEvents::showAdd.raise(gameObject().name());
+}
 
-void Tovi::ShowVideoReWard() { ToviEvents::showVideo.raise(gameObject().name()); }
+void Tovi::ShowVideoReWard() {
+    ToviEvents::showVideo.raise(gameObject().name());
+}
 
-void Tovi::LoadScene(std::string_view sceneName) { runtime().scenes().loadSceneAsync(sceneName); }
+void Tovi::LoadScene(std::string_view sceneName) {
+    runtime().scenes().loadSceneAsync(sceneName);
+}
 
-void Tovi::LoadScene(int sceneNumber) { runtime().scenes().loadSceneAsync(sceneNumber); }
+void Tovi::LoadScene(int sceneNumber) {
+    runtime().scenes().loadSceneAsync(sceneNumber);
+}
 
-void Tovi::SubmitScoreToLeaderBoard(int score) { ToviEvents::silentScoreSubmit.raise(score); }
+void Tovi::SubmitScoreToLeaderBoard(int score) {
+    ToviEvents::silentScoreSubmit.raise(score);
+}
 
-void Tovi::ShowLeaderBoard() { ToviEvents::displayLeaderBoard.raise(); }
+void Tovi::ShowLeaderBoard() {
+    ToviEvents::displayLeaderBoard.raise();
+}

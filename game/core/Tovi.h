@@ -12,9 +12,8 @@
 #include "game/core/GameState.h"
 #include "game/core/ToviEvents.h"
 
-
 class Tovi : public fw::Component {
-public:
+  public:
     /// The values every Tovi component shares for the life of the runtime (the ride's
     /// statistics among them).
     GameState& state() const { return GameState::of(runtime()); }
@@ -35,8 +34,8 @@ public:
     fw::RigidBody* rigidBody();
 
     // ---- lifecycle: derived components call these from their overrides -------------------
-    void onActivate() override;    // subscribes OnButtonClick to buttonDown
-    void onDeactivate() override;  // removes it again
+    void onActivate() override;   // subscribes OnButtonClick to buttonDown
+    void onDeactivate() override; // removes it again
 
     /// Every press of a configurable button while active; sender is the button's object name.
     virtual void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) {}
@@ -54,8 +53,10 @@ public:
     static void SubmitScoreToLeaderBoard(int score);
     static void ShowLeaderBoard();
 
-private:
-    void buttonDownHandler(const ToviSender& sender, const ToviEventArgs& args) { OnButtonClick(sender, args); }
+  private:
+    void buttonDownHandler(const ToviSender& sender, const ToviEventArgs& args) {
+        OnButtonClick(sender, args);
+    }
 
     fw::ObjectRef thisTrans_P;
     fw::ComponentRef<fw::RigidBody> rigidBody_P;

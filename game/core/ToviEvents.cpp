@@ -7,7 +7,9 @@ std::string_view senderText(const ToviSender& sender) {
     return {};
 }
 
-bool senderIsText(const ToviSender& sender) { return std::holds_alternative<std::string>(sender); }
+bool senderIsText(const ToviSender& sender) {
+    return std::holds_alternative<std::string>(sender);
+}
 
 std::string senderString(const ToviSender& sender) {
     if (const auto* i = std::get_if<int>(&sender)) return std::to_string(*i);
@@ -29,7 +31,8 @@ void ToviEvent::addHandler(Handler h) {
 void ToviEvent::removeHandler(Handler h) {
     auto it = std::find(handlers_.rbegin(), handlers_.rend(), h);
     if (it == handlers_.rend()) return;
-    const std::size_t index = static_cast<std::size_t>(std::distance(handlers_.begin(), std::next(it).base()));
+    const std::size_t index =
+        static_cast<std::size_t>(std::distance(handlers_.begin(), std::next(it).base()));
     beforeChange();
     handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -41,7 +44,8 @@ void ToviEvent::raiseAll(const ToviSender& sender) const {
         // Few handlers: a copy on the stack is the cheapest snapshot.
         Handler local[4];
         std::copy(handlers_.begin(), handlers_.end(), local);
-        for (std::size_t i = 0; i < n; ++i) local[i].thunk(local[i].target, sender, args);
+        for (std::size_t i = 0; i < n; ++i)
+            local[i].thunk(local[i].target, sender, args);
         return;
     }
     const Handler* list = handlers_.data();
@@ -52,5 +56,6 @@ void ToviEvent::raiseAll(const ToviSender& sender) const {
             if (--e.raising_ == 0) e.retired_.clear();
         }
     } done{*this};
-    for (std::size_t i = 0; i < n; ++i) list[i].thunk(list[i].target, sender, args);
+    for (std::size_t i = 0; i < n; ++i)
+        list[i].thunk(list[i].target, sender, args);
 }

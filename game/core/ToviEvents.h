@@ -26,7 +26,7 @@ std::string senderString(const ToviSender& sender);
 
 /// One event: an ordered list of handlers.
 class ToviEvent {
-public:
+  public:
     template <auto Method, class T> void add(T* target) { addHandler({target, &thunk<Method, T>}); }
     template <auto Method, class T> void remove(T* target) { removeHandler({target, &thunk<Method, T>}); }
     /// Calls every handler present when the raise began, in list order.
@@ -42,7 +42,7 @@ public:
     std::size_t size() const { return handlers_.size(); }
     void clear() { handlers_.clear(); }
 
-private:
+  private:
     using Thunk = void (*)(void*, const ToviSender&, const ToviEventArgs&);
     struct Handler {
         void* target;

@@ -37,8 +37,14 @@ template <class T> static T pick(const std::vector<T>& v, fw::Random& random) {
     return v[static_cast<std::size_t>(random.range(0, static_cast<int>(v.size())))];
 }
 
-fw::ObjectRef GetOneFromArray(const std::vector<fw::ObjectRef>& array, fw::Random& random) { return pick(array, random); }
-fw::AssetRef GetOneFromArray(const std::vector<fw::AssetRef>& array, fw::Random& random) { return pick(array, random); }
-fw::ObjectRef GetOneFromList(const std::vector<fw::ObjectRef>& array, fw::Random& random) { return pick(array, random); }
+fw::ObjectRef GetOneFromArray(const std::vector<fw::ObjectRef>& array, fw::Random& random) {
+    return pick(array, random);
+}
+fw::AssetRef GetOneFromArray(const std::vector<fw::AssetRef>& array, fw::Random& random) {
+    return pick(array, random);
+}
+fw::ObjectRef GetOneFromList(const std::vector<fw::ObjectRef>& array, fw::Random& random) {
+    return pick(array, random);
+}
 
 } // namespace ToviHelper

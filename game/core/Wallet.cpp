@@ -6,7 +6,9 @@
 
 namespace wallet {
 
-int coins(fw::Preferences& prefs) { return prefs.getInt(PrefKeys::TotalCurrency, 0); }
+int coins(fw::Preferences& prefs) {
+    return prefs.getInt(PrefKeys::TotalCurrency, 0);
+}
 
 void add(fw::Preferences& prefs, long long amount) {
     prefs.setInt(PrefKeys::TotalCurrency, fw::saturatingAdd(coins(prefs), amount));

@@ -14,10 +14,13 @@ CallAndroidUtil& CallAndroidUtil::GetInstance() {
     return *single;
 }
 
-void CallAndroidUtil::SetInstance(std::unique_ptr<CallAndroidUtil> replacement) { instance() = std::move(replacement); }
+void CallAndroidUtil::SetInstance(std::unique_ptr<CallAndroidUtil> replacement) {
+    instance() = std::move(replacement);
+}
 
 // The activity is looked up on every call and nothing is kept: the runtime may change hosts.
-void CallAndroidUtil::CallAndroid(fw::Runtime& rt, std::string_view str, const std::vector<std::string>& args) {
+void CallAndroidUtil::CallAndroid(fw::Runtime& rt, std::string_view str,
+                                  const std::vector<std::string>& args) {
     rt.host().call(str, args);
 }
 
@@ -31,7 +34,8 @@ std::string CallAndroidUtil::CallAndroidString(fw::Runtime& rt, std::string_view
     return rt.host().call(str, args);
 }
 
-bool CallAndroidUtil::CallAndroidBool(fw::Runtime& rt, std::string_view str, const std::vector<std::string>& args) {
+bool CallAndroidUtil::CallAndroidBool(fw::Runtime& rt, std::string_view str,
+                                      const std::vector<std::string>& args) {
     const std::string answer = rt.host().call(str, args);
     return answer == "true" || answer == "1";
 }

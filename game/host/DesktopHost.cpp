@@ -14,12 +14,18 @@ namespace {
 // Why the play timer ends play, by the number in "quitGameN".
 const char* quitReason(char n) {
     switch (n) {
-    case '1': return "a minor's time for the day is used up";
-    case '2': return "a minor's holiday time is used up";
-    case '3': return "guest play is locked";
-    case '4': return "the guest trial hour is used up";
-    case '5': return "no play at night";
-    default: return nullptr;
+    case '1':
+        return "a minor's time for the day is used up";
+    case '2':
+        return "a minor's holiday time is used up";
+    case '3':
+        return "guest play is locked";
+    case '4':
+        return "the guest trial hour is used up";
+    case '5':
+        return "no play at night";
+    default:
+        return nullptr;
     }
 }
 
@@ -31,7 +37,9 @@ constexpr const char* kCoinMethod = "AddCoinSV";
 
 DesktopHost::DesktopHost(fw::Runtime& rt, WindowShake* shake) : rt_(rt), shake_(shake) {}
 
-DesktopHost::~DesktopHost() { Vibration::forgetHost(this); }
+DesktopHost::~DesktopHost() {
+    Vibration::forgetHost(this);
+}
 
 std::string DesktopHost::answer(std::string_view method, const std::vector<std::string>& args) {
     if (method == "getSystemService") return !args.empty() && args[0] == kVibrator ? kVibrator : "";
@@ -57,8 +65,8 @@ std::string DesktopHost::answer(std::string_view method, const std::vector<std::
 void DesktopHost::runPlayTimerChecks() {
     if (endAt_) {
         if (rt_.time().unscaledTime() >= *endAt_) {
-            rt_.log().write("Host: the board has been up for " + std::to_string(static_cast<int>(kBoardSeconds)) +
-                            " s; play ends");
+            rt_.log().write("Host: the board has been up for " +
+                            std::to_string(static_cast<int>(kBoardSeconds)) + " s; play ends");
             rt_.device().quit();
         }
         return;
@@ -83,7 +91,9 @@ void DesktopHost::endPlay(std::string_view method) {
     // The player reads why before the window goes: the time-keeper's board that says it, with the
     // game stopped behind it, until its exit button or the while is over. A guest's lock and trial
     // have no board of their own: play ends at once.
-    const char* board = method.back() == '5' ? "ShowCurfewBoard" : method.back() <= '2' ? "ShowOverTimeBoard" : nullptr;
+    const char* board = method.back() == '5'   ? "ShowCurfewBoard"
+                        : method.back() <= '2' ? "ShowOverTimeBoard"
+                                               : nullptr;
     fw::Component* keeper = board ? findRunningComponent(rt_, "TimerManager") : nullptr;
     if (!keeper || !keeper->callMethod(board)) {
         rt_.log().write(why);
@@ -97,8 +107,8 @@ void DesktopHost::endPlay(std::string_view method) {
 void DesktopHost::grantVideoReward() {
     for (const char* cls : kCoinEntryPoints) {
         if (fw::Component* found = findRunningComponent(rt_, cls)) {
-            rt_.log().write("Host: JniCoin: the reward goes through " + std::string(cls) + "." + kCoinMethod + " on " +
-                            found->gameObject().path());
+            rt_.log().write("Host: JniCoin: the reward goes through " + std::string(cls) + "." + kCoinMethod +
+                            " on " + found->gameObject().path());
             found->callMethod(kCoinMethod);
             return;
         }

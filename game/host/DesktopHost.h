@@ -18,7 +18,7 @@ class Runtime;
 class WindowShake;
 
 class DesktopHost : public fw::RecordingHost {
-public:
+  public:
     static constexpr const char* kVibrator = "vibrator";
     static constexpr double kBoardSeconds = 30; // how long a board stands before play ends
 
@@ -28,10 +28,10 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
-protected:
+  protected:
     std::string answer(std::string_view method, const std::vector<std::string>& args) override;
 
-private:
+  private:
     void endPlay(std::string_view method);
     void grantVideoReward();
     void runPlayTimerChecks();

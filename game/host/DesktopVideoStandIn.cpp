@@ -35,7 +35,8 @@ void DesktopVideoStandIn::describe(fw::FieldVisitor& f) {
 }
 
 void DesktopVideoStandIn::onCreate() {
-    if (!requestEvent(request)) log().write("DesktopVideoStandIn: no bus request named \"" + request + "\" to answer");
+    if (!requestEvent(request))
+        log().write("DesktopVideoStandIn: no bus request named \"" + request + "\" to answer");
 }
 
 void DesktopVideoStandIn::onActivate() {

@@ -15,18 +15,18 @@
 #include "game/host/VideoReward.h"
 
 class DesktopVideoStandIn : public Tovi {
-public:
-    std::string request = "showVideo";       // the bus event answered
-    std::vector<VideoReward> rewards;        // tried in order when a video is asked for
-    float seconds = 3;                       // length of the stand-in video, real seconds
-    fw::ObjectRef panel;                     // the full-screen panel
-    fw::ComponentRef<fw::UiText> countdown;  // the seconds left
-    std::string skipButton = "SkipVideo";    // the button identifier that skips
-    bool pauseGame = true;                   // time scale 0 while the video shows
+  public:
+    std::string request = "showVideo";      // the bus event answered
+    std::vector<VideoReward> rewards;       // tried in order when a video is asked for
+    float seconds = 3;                      // length of the stand-in video, real seconds
+    fw::ObjectRef panel;                    // the full-screen panel
+    fw::ComponentRef<fw::UiText> countdown; // the seconds left
+    std::string skipButton = "SkipVideo";   // the button identifier that skips
+    bool pauseGame = true;                  // time scale 0 while the video shows
 
-    void onCreate() override;                // reports a request it cannot answer
+    void onCreate() override; // reports a request it cannot answer
     void onActivate() override;
-    void onDeactivate() override;            // an unfinished video is dropped, the game unpaused
+    void onDeactivate() override; // an unfinished video is dropped, the game unpaused
     void frameTick() override;
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
 
@@ -40,13 +40,13 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void close();
     void showCountdown();
 
     bool showing_ = false;
     float left_ = 0;
-    float timeScale_ = 1;    // the time scale before the video
-    std::string target_;     // the object to call back, chosen when the video was asked for
+    float timeScale_ = 1; // the time scale before the video
+    std::string target_;  // the object to call back, chosen when the video was asked for
     std::string method_, argument_;
 };

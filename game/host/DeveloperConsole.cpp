@@ -16,7 +16,7 @@
 namespace {
 
 constexpr fw::Key kToggle = fw::Key::Backquote;
-constexpr int kSortOrder = 10000;   // above every canvas of the game
+constexpr int kSortOrder = 10000; // above every canvas of the game
 
 std::string_view nextWord(std::string_view& rest) {
     const std::size_t start = rest.find_first_not_of(' ');

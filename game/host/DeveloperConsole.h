@@ -14,17 +14,17 @@ class UiText;
 }
 
 class DeveloperConsole : public fw::System {
-public:
+  public:
     bool isOpen() const { return static_cast<bool>(panel_); }
-    const std::string& line() const { return line_; }          // what has been typed so far
-    const std::string& lastResult() const { return result_; }  // the outcome of the last call
+    const std::string& line() const { return line_; }         // what has been typed so far
+    const std::string& lastResult() const { return result_; } // the outcome of the last call
 
     void afterInput(fw::Runtime& rt) override;
 
     /// Runs one line "Object Method [argument]"; returns the outcome as shown.
     static std::string run(fw::Runtime& rt, std::string_view line);
 
-private:
+  private:
     void open(fw::Runtime& rt);
     void close(fw::Runtime& rt);
     void edit(fw::Runtime& rt);

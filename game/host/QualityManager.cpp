@@ -30,19 +30,24 @@ void QualityManager::onStart() {
 
 void QualityManager::addCoinAnd(std::string_view num) {
     // Surrounding blanks and a sign are part of a whole number; anything else is not.
-    while (!num.empty() && (num.front() == ' ' || num.front() == '\t')) num.remove_prefix(1);
-    while (!num.empty() && (num.back() == ' ' || num.back() == '\t')) num.remove_suffix(1);
+    while (!num.empty() && (num.front() == ' ' || num.front() == '\t'))
+        num.remove_prefix(1);
+    while (!num.empty() && (num.back() == ' ' || num.back() == '\t'))
+        num.remove_suffix(1);
     if (!num.empty() && num.front() == '+') num.remove_prefix(1);
     int coins = 0;
     const auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), coins);
     if (num.empty() || ec != std::errc() || end != num.data() + num.size()) {
-        log().write("QualityManager.addCoinAnd: '" + std::string(num) + "' is not a whole number; no coins added");
+        log().write("QualityManager.addCoinAnd: '" + std::string(num) +
+                    "' is not a whole number; no coins added");
         return;
     }
     grant(coins);
 }
 
-void QualityManager::addTest() { grant(kTestCoins); }
+void QualityManager::addTest() {
+    grant(kTestCoins);
+}
 
 void QualityManager::grant(int coins) {
     CoinWallet* shown = CoinWallet::onScreen(runtime());

@@ -12,11 +12,11 @@
 #include "engine/scene/Handles.h"
 
 class QualityManager : public fw::Component {
-public:
+  public:
     static constexpr int kFrameRate = 40;
     static constexpr int kTestCoins = 100;
 
-    std::vector<fw::ComponentRef<fw::ImageEffect>> Effects; // the scene's image effects
+    std::vector<fw::ComponentRef<fw::ImageEffect>> Effects;  // the scene's image effects
     fw::ComponentRef<fw::DirectionalLight> DirectionalLight; // set in the scene, not used
 
     void onStart() override;
@@ -27,6 +27,6 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void grant(int coins);
 };

@@ -29,7 +29,9 @@ void Sorvo::describe(fw::FieldVisitor& f) {
     f.method("AddCoinSV", [this](std::string_view) { AddCoinSV(); });
 }
 
-void Sorvo::onCreate() { _instance = this; }
+void Sorvo::onCreate() {
+    _instance = this;
+}
 
 void Sorvo::show(fw::ComponentRef<fw::UiText>& text, bool shown) {
     if (text) text->gameObject().setActive(shown);
@@ -41,8 +43,10 @@ void Sorvo::frameTick() {
         time += dt;
     } else if (isbool2) {
         time2 += dt;
-        if (time2 > kRidingPromptFrom && time2 < kRidingPromptUntil) zhongtu();
-        else if (time2 > kRidingCycle) jieshu2();
+        if (time2 > kRidingPromptFrom && time2 < kRidingPromptUntil)
+            zhongtu();
+        else if (time2 > kRidingCycle)
+            jieshu2();
     }
     if (time > kPromptSeconds) jieshu();
 }
@@ -67,14 +71,18 @@ void Sorvo::jieshu() {
     time = 0;
 }
 
-void Sorvo::zhongtu() { show(guliText2, true); }
+void Sorvo::zhongtu() {
+    show(guliText2, true);
+}
 
 void Sorvo::jieshu2() {
     show(guliText2, false);
     time2 = 0;
 }
 
-void Sorvo::panduan() { isbool2 = true; }
+void Sorvo::panduan() {
+    isbool2 = true;
+}
 
 void Sorvo::chongxin() {
     if (guliText) guliText->text = kReplayPrompt;

@@ -7,7 +7,7 @@
 #include "engine/ui/UiText.h"
 
 class Sorvo : public fw::Component {
-public:
+  public:
     // The wording a ride opens with after a crash. It promises no wait: the wait after a crash
     // is what the crash screens make it (the offer, the card), never a fixed five seconds.
     static constexpr const char* kReplayPrompt = "千万不要灰心，继续加油！";
@@ -21,12 +21,12 @@ public:
     /// The most recently created instance.
     static inline fw::ComponentRef<Sorvo> _instance;
 
-    fw::ComponentRef<fw::UiText> guliText;    // the start and replay prompt
-    float time = 0;                           // how long that prompt has been up
-    bool isbool = false;                      // that prompt is up
-    fw::ComponentRef<fw::UiText> guliText2;   // the riding prompt
-    float time2 = 0;                          // the riding prompt's cycle clock
-    bool isbool2 = false;                     // the riding-prompt cycle runs
+    fw::ComponentRef<fw::UiText> guliText;  // the start and replay prompt
+    float time = 0;                         // how long that prompt has been up
+    bool isbool = false;                    // that prompt is up
+    fw::ComponentRef<fw::UiText> guliText2; // the riding prompt
+    float time2 = 0;                        // the riding prompt's cycle clock
+    bool isbool2 = false;                   // the riding-prompt cycle runs
 
     void onCreate() override;
     void frameTick() override;
@@ -36,16 +36,16 @@ public:
     /// The ride ended: remembers it for the next start's wording and hides both prompts, so that
     /// no line sits over the crash screens or stays up after the rider comes back.
     void chongwan();
-    void jieshu();    // hides the start or replay prompt
-    void zhongtu();   // shows the riding prompt
-    void jieshu2();   // hides the riding prompt and restarts its cycle
-    void panduan();   // starts the riding-prompt cycle
-    void chongxin();  // puts the replay wording in the prompt without showing it
+    void jieshu();   // hides the start or replay prompt
+    void zhongtu();  // shows the riding prompt
+    void jieshu2();  // hides the riding prompt and restarts its cycle
+    void panduan();  // starts the riding-prompt cycle
+    void chongxin(); // puts the replay wording in the prompt without showing it
     /// Adds 500 coins to the wallet's key.
     void AddCoinSV();
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     static void show(fw::ComponentRef<fw::UiText>& text, bool shown);
 };

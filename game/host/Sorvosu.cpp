@@ -3,7 +3,9 @@
 #include "engine/reflect/Fields.h"
 #include "game/host/CallAndroidUtil.h"
 
-void Sorvosu::chaping() { CallAndroidUtil::GetInstance().CallAndroid(runtime(), "chaping", {}); }
+void Sorvosu::chaping() {
+    CallAndroidUtil::GetInstance().CallAndroid(runtime(), "chaping", {});
+}
 
 void Sorvosu::describe(fw::FieldVisitor& f) {
     Component::describe(f);

@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 
 class Sorvosu : public fw::Component {
-public:
+  public:
     /// Calls the host's "chaping"; the game neither waits nor pauses.
     void chaping();
     void describe(fw::FieldVisitor& f) override;

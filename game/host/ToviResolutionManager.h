@@ -6,12 +6,12 @@
 #include "engine/scene/Component.h"
 
 class ToviResolutionManager : public fw::Component {
-public:
+  public:
     static constexpr int kFrameRate = 30;
-    static constexpr int kLargeScreen = 1300;      // pixels along the long side
-    static constexpr int kEffectsMemoryMB = 2048;  // less memory: no effects
+    static constexpr int kLargeScreen = 1300;     // pixels along the long side
+    static constexpr int kEffectsMemoryMB = 2048; // less memory: no effects
 
-    int width = 0;    // the screen size found at set-up
+    int width = 0; // the screen size found at set-up
     int height = 0;
     // Whether the set-up has run is GameState::OnlyOnce: once per runtime, which is the process.
 

@@ -10,10 +10,10 @@ class Runtime;
 } // namespace fw
 
 class Vibration {
-public:
-    static inline fw::Runtime* playerClass = nullptr;    // what runs the game
-    static inline fw::Host* currentActivity = nullptr;   // the host activity
-    static inline std::string vibrator;                  // the host's vibrator service
+  public:
+    static inline fw::Runtime* playerClass = nullptr;  // what runs the game
+    static inline fw::Host* currentActivity = nullptr; // the host activity
+    static inline std::string vibrator;                // the host's vibrator service
 
     /// Vibrates for the duration; throws std::runtime_error when the host has no vibrator.
     static void Vibrate(fw::Runtime& rt, std::int64_t milliseconds);
@@ -24,6 +24,6 @@ public:
     /// Drops the kept handles (a host going away, or any host when host is nullptr).
     static void forgetHost(const fw::Host* host = nullptr);
 
-private:
+  private:
     static void obtain(fw::Runtime& rt);
 };

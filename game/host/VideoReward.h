@@ -8,10 +8,10 @@ class FieldVisitor;
 }
 
 struct VideoReward {
-    std::string offer;     // a component class; the row applies while one of them is running
-    std::string object;    // the object called, by name or path; "" for the offer's own object
-    std::string method;    // the entry point
-    std::string argument;  // its text argument, "" for none
+    std::string offer;    // a component class; the row applies while one of them is running
+    std::string object;   // the object called, by name or path; "" for the offer's own object
+    std::string method;   // the entry point
+    std::string argument; // its text argument, "" for none
 
     void describe(fw::FieldVisitor& f);
 };

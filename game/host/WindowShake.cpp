@@ -11,7 +11,8 @@ namespace {
 SDL_Window* gameWindow() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
     SDL_Window* w = SDL_GL_GetCurrentWindow();
-    if (!w || (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return nullptr;
+    if (!w || (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)))
+        return nullptr;
     return w;
 }
 

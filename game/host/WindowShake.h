@@ -5,8 +5,8 @@
 #include "engine/scene/System.h"
 
 class WindowShake : public fw::System {
-public:
-    static constexpr double kMinSeconds = 0.12;   // a 5 ms buzz would be invisible
+  public:
+    static constexpr double kMinSeconds = 0.12; // a 5 ms buzz would be invisible
     static constexpr int kPixels = 4;
 
     /// Starts (or lengthens) a shake of at least the given length.
@@ -17,8 +17,8 @@ public:
 
     void afterInput(fw::Runtime& rt) override;
 
-private:
-    double until_ = 0;        // unscaled time at which the shake ends; 0: none
+  private:
+    double until_ = 0; // unscaled time at which the shake ends; 0: none
     int homeX_ = 0, homeY_ = 0;
     int step_ = 0;
 };

@@ -7,7 +7,9 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/GameState.h"
 
-void CoinsUiPunch::onActivate() { ToviEvents::ToviTweenCall.add<&CoinsUiPunch::PunchCoinUI>(this); }
+void CoinsUiPunch::onActivate() {
+    ToviEvents::ToviTweenCall.add<&CoinsUiPunch::PunchCoinUI>(this);
+}
 
 void CoinsUiPunch::onDeactivate() {
     cancelInvoke("ResetUI");
@@ -20,7 +22,8 @@ void CoinsUiPunch::onStart() {
 }
 
 void CoinsUiPunch::PunchCoinUI(const ToviSender& sender, const ToviEventArgs&) {
-    if (senderIsText(sender) && senderText(sender).find("atomPunch") != std::string_view::npos) playCoinsCount();
+    if (senderIsText(sender) && senderText(sender).find("atomPunch") != std::string_view::npos)
+        playCoinsCount();
 }
 
 void CoinsUiPunch::playCoinsCount() {
@@ -42,7 +45,8 @@ void CoinsUiPunch::LateFadeToZero() {
 void CoinsUiPunch::ResetUI() {
     int& top = GameState::of(runtime()).TopStreak;
     if (count > top) top = count;
-    if (count > 0) log().write("Coin streak ended at +" + std::to_string(count) + "; longest +" + std::to_string(top));
+    if (count > 0)
+        log().write("Coin streak ended at +" + std::to_string(count) + "; longest +" + std::to_string(top));
     if (ui) ui->text = " ";
     count = 0;
 }

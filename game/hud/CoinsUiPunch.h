@@ -10,7 +10,7 @@
 #include "game/uikit/ToviTweener.h"
 
 class CoinsUiPunch : public fw::Component {
-public:
+  public:
     // The longest streak so far is the runtime's GameState::TopStreak.
 
     fw::ComponentRef<fw::UiText> ui;     // the popup text

@@ -41,9 +41,13 @@ void GameEnd::onActivate() {
     PlayerSingleShotSound(SingleShotSounds::SlideUI);
 }
 
-float GameEnd::now() const { return static_cast<float>(time().timeSinceLevelLoad()); }
+float GameEnd::now() const {
+    return static_cast<float>(time().timeSinceLevelLoad());
+}
 
-float GameEnd::buttonsShownFor() const { return buttonsShownAt_ < 0 ? -1.0f : now() - buttonsShownAt_; }
+float GameEnd::buttonsShownFor() const {
+    return buttonsShownAt_ < 0 ? -1.0f : now() - buttonsShownAt_;
+}
 
 void GameEnd::PrepareCard() {
     setActive(buttonGroup, false);
@@ -73,7 +77,8 @@ void GameEnd::PrepareCard() {
     presentstate = scorecardstates::show_score;
 
     // The ride's whole earnings by the one formula; a settlement pays what is not paid yet.
-    const float owed = rideDistance_ * static_cast<float>(CoinCount()) + 10.0f * (jumpCount() + TotalJumptime);
+    const float owed =
+        rideDistance_ * static_cast<float>(CoinCount()) + 10.0f * (jumpCount() + TotalJumptime);
     valueForCurrency = owed - owed_;
     owed_ = owed;
     earned_ = std::max(0, fw::roundToEven(owed) - paid_);
@@ -134,12 +139,17 @@ void GameEnd::showStats() {
 }
 
 void GameEnd::slideIn() {
-    for (auto& o : SlidingObject) setActive(o, true);
+    for (auto& o : SlidingObject)
+        setActive(o, true);
 }
 
-void GameEnd::toCurrency() { presentstate = scorecardstates::show_currency; }
+void GameEnd::toCurrency() {
+    presentstate = scorecardstates::show_currency;
+}
 
-void GameEnd::toButtons() { presentstate = scorecardstates::show_buttons; }
+void GameEnd::toButtons() {
+    presentstate = scorecardstates::show_buttons;
+}
 
 void GameEnd::showCurrency() {
     setText(EarnedCoins, std::to_string(earned_));

@@ -4,8 +4,8 @@
 #include "game/hud/CoinsUiPunch.h"
 #include "game/hud/GameEnd.h"
 #include "game/hud/INGameUI.h"
-#include "game/hud/ToviTimer.h"
 #include "game/hud/TotalCurrency.h"
+#include "game/hud/ToviTimer.h"
 #include "game/hud/WatchVideoToContinueGame.h"
 #include "game/hud/blinkingText.h"
 

@@ -96,7 +96,9 @@ void INGameUI::OnGameStart(const ToviSender&, const ToviEventArgs&) {
     setActive(ResumeMenu, false);
 }
 
-void INGameUI::OnGameEnd(const ToviSender&, const ToviEventArgs&) { GameEnd(); }
+void INGameUI::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
+    GameEnd();
+}
 
 void INGameUI::GameEnd() {
     if (GameEndMenu)
@@ -108,8 +110,10 @@ void INGameUI::GameEnd() {
 }
 
 void INGameUI::lateGameEnd() {
-    if (WatchVideoMenu) setActive(WatchVideoMenu, true);
-    else setActive(GameEndMenu, true);
+    if (WatchVideoMenu)
+        setActive(WatchVideoMenu, true);
+    else
+        setActive(GameEndMenu, true);
 }
 
 void INGameUI::OnPlayerRespawn(const ToviSender&, const ToviEventArgs&) {
@@ -134,7 +138,8 @@ bool INGameUI::skipPressed() const {
     // A tap on a button, and Enter or a pad's A (which comes with Enter) on the focused one, press
     // that button; everything else skips.
     if (in.pointerDown() && !(ui && isButton(ui->pressed()))) return true;
-    if ((in.keyDown(fw::Key::Enter) || in.keyDown(fw::Key::PadA)) && !(ui && isButton(ui->selected()))) return true;
+    if ((in.keyDown(fw::Key::Enter) || in.keyDown(fw::Key::PadA)) && !(ui && isButton(ui->selected())))
+        return true;
     return in.keyDown(fw::Key::Space) || in.actionKeyDown(fw::Action::Jump);
 }
 
@@ -145,8 +150,10 @@ void INGameUI::skipCrashScreens() {
     }
     if (!GameEndMenu || !GameEndMenu->activeInHierarchy()) return;
     auto* card = GameEndMenu->getComponent<::GameEnd>();
-    if (card && card->buttonsShownFor() < 0) card->completeReveal();
-    else rideOn();
+    if (card && card->buttonsShownFor() < 0)
+        card->completeReveal();
+    else
+        rideOn();
 }
 
 void INGameUI::rideOn() {
@@ -158,13 +165,17 @@ void INGameUI::frameTick() {
     const bool crashScreensUp = (WatchVideoMenu && WatchVideoMenu->activeInHierarchy()) ||
                                 (GameEndMenu && GameEndMenu->activeInHierarchy());
     const double now = runtime().time().unscaledTime();
-    if (!crashScreensUp) crashScreensSince_ = -1;
-    else if (crashScreensSince_ < 0) crashScreensSince_ = now;
+    if (!crashScreensUp)
+        crashScreensSince_ = -1;
+    else if (crashScreensSince_ < 0)
+        crashScreensSince_ = now;
     if (crashScreensUp && now - crashScreensSince_ >= kSkipGraceSeconds && skipPressed()) skipCrashScreens();
     // The keyboard's back key pauses as the phone's does; a pad's B ducks in the ride instead.
     if (!in.actionDown(fw::Action::Pause) && !in.actionKeyDown(fw::Action::Back)) return;
-    if (ResumeMenu && ResumeMenu->activeInHierarchy()) OnButtonClick(std::string("Resume"), {});
-    else if (HUD && HUD->activeInHierarchy()) OnButtonClick(std::string("Pause"), {});
+    if (ResumeMenu && ResumeMenu->activeInHierarchy())
+        OnButtonClick(std::string("Resume"), {});
+    else if (HUD && HUD->activeInHierarchy())
+        OnButtonClick(std::string("Pause"), {});
 }
 
 void INGameUI::magnetTimerExample() {

@@ -7,29 +7,29 @@
 #include "game/hud/ToviTimer.h"
 
 class INGameUI : public Tovi {
-public:
+  public:
     static constexpr float kMagnetSeconds = 20.0f;
     static constexpr float kButtonsReachTime = 3.0f; // the card's buttons stay this long before a revive
     // Presses this soon after the crash screens come are taken as late jumps, not as a wish to skip.
     static constexpr double kSkipGraceSeconds = 0.3;
 
-    fw::ObjectRef HUD;                               // the ride's heads-up display
-    fw::ObjectRef TutorialMenu;                      // shown before the ride starts
-    fw::ObjectRef ResumeMenu;                        // the pause menu
-    fw::ObjectRef GameEndMenu;                       // the result card, with its GameEnd
-    fw::ObjectRef WatchVideoMenu;                    // the offer to go on after a video; optional
-    fw::ObjectRef GratificationMenu;                 // set in the scene; the HUD leaves it alone
+    fw::ObjectRef HUD;               // the ride's heads-up display
+    fw::ObjectRef TutorialMenu;      // shown before the ride starts
+    fw::ObjectRef ResumeMenu;        // the pause menu
+    fw::ObjectRef GameEndMenu;       // the result card, with its GameEnd
+    fw::ObjectRef WatchVideoMenu;    // the offer to go on after a video; optional
+    fw::ObjectRef GratificationMenu; // set in the scene; the HUD leaves it alone
     fw::ComponentRef<ToviTimer> MagnetTimer;
     fw::ComponentRef<fw::UiText> CoinCountText;
     fw::ComponentRef<fw::UiText> DistanceCountText;
-    fw::ObjectRef SpeakerOn;                         // turns sound on; visible while muted
-    fw::ObjectRef SpeakerOff;                        // turns sound off; visible while sound is on
-    bool isMuted = false;                            // sound is muted, as the buttons show
+    fw::ObjectRef SpeakerOn;  // turns sound on; visible while muted
+    fw::ObjectRef SpeakerOff; // turns sound off; visible while sound is on
+    bool isMuted = false;     // sound is muted, as the buttons show
 
-    void onActivate() override;    // only the tutorial shows; counts zeroed; normal speed; sound buttons as is
+    void onActivate() override; // only the tutorial shows; counts zeroed; normal speed; sound buttons as is
     void onDeactivate() override;
-    void physicsTick() override;   // the coin and distance texts
-    void frameTick() override;     // the back key pauses and resumes
+    void physicsTick() override; // the coin and distance texts
+    void frameTick() override;   // the back key pauses and resumes
 
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     void OnGameStart(const ToviSender& sender, const ToviEventArgs& args);
@@ -55,7 +55,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void showSoundButtons(bool muted);
     /// This frame's press asks to get on with it, and is no press of a button of its own.
     bool skipPressed() const;

@@ -18,7 +18,8 @@ bool parseAmount(fw::Component& c, std::string_view method, std::string_view arg
     const char* end = arg.data() + arg.size();
     auto [p, ec] = std::from_chars(arg.data(), end, out);
     if (arg.empty() || ec != std::errc() || p != end) {
-        c.log().write("TotalCurrency." + std::string(method) + ": '" + std::string(arg) + "' is not a whole number");
+        c.log().write("TotalCurrency." + std::string(method) + ": '" + std::string(arg) +
+                      "' is not a whole number");
         return false;
     }
     return true;
@@ -57,11 +58,17 @@ void TotalCurrency::SubtractCurrency(int SubtractingCurrency) {
     UpdateCurrency();
 }
 
-int TotalCurrency::getCurrencyCount() { return wallet::coins(prefs()); }
+int TotalCurrency::getCurrencyCount() {
+    return wallet::coins(prefs());
+}
 
-void TotalCurrency::AddCoinSV() { AddCurrency(kHostGrant); }
+void TotalCurrency::AddCoinSV() {
+    AddCurrency(kHostGrant);
+}
 
-void TotalCurrency::ClearCurrency() { prefs().deleteAll(); }
+void TotalCurrency::ClearCurrency() {
+    prefs().deleteAll();
+}
 
 void TotalCurrency::describe(fw::FieldVisitor& f) {
     Component::describe(f);

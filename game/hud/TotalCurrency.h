@@ -7,18 +7,18 @@
 #include "game/core/CoinWallet.h"
 
 class TotalCurrency : public fw::Component, public CoinWallet {
-public:
-    static constexpr int kDeveloperGrant = 100000;   // the P key's grant
-    static constexpr int kHostGrant = 500;           // AddCoinSV's grant
+  public:
+    static constexpr int kDeveloperGrant = 100000; // the P key's grant
+    static constexpr int kHostGrant = 500;         // AddCoinSV's grant
 
     /// The wallet that last got ready; empty until one has.
     static inline fw::ComponentRef<TotalCurrency> Static;
 
-    fw::ComponentRef<fw::UiText> TotalCurrencytext;  // the balance label
-    int totalCurrency = 0;                           // the balance as last read
+    fw::ComponentRef<fw::UiText> TotalCurrencytext; // the balance label
+    int totalCurrency = 0;                          // the balance as last read
 
-    void onStart() override;     // shows the balance, becomes Static, sets normal speed
-    void frameTick() override;   // the developer keys P and Q (developer mode only)
+    void onStart() override;   // shows the balance, becomes Static, sets normal speed
+    void frameTick() override; // the developer keys P and Q (developer mode only)
 
     /// Reads the balance and shows it.
     void UpdateCurrency();

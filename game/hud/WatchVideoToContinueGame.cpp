@@ -9,7 +9,9 @@
 #include "engine/time/Time.h"
 #include "game/audio/SingleShotSounds.h"
 
-float WatchVideoToContinueGame::fill() const { return fillmage ? fillmage->fillAmount : fill_; }
+float WatchVideoToContinueGame::fill() const {
+    return fillmage ? fillmage->fillAmount : fill_;
+}
 
 void WatchVideoToContinueGame::setFill(float f) {
     fill_ = std::clamp(f, 0.0f, 1.0f);
@@ -44,8 +46,10 @@ void WatchVideoToContinueGame::skip() {
 void WatchVideoToContinueGame::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
     if (!senderIsText(sender)) return;
     const std::string_view id = senderText(sender);
-    if (id == "WatchVideo") ForContinueGame();
-    else if (id == "SkipVideo") setFill(1);
+    if (id == "WatchVideo")
+        ForContinueGame();
+    else if (id == "SkipVideo")
+        setFill(1);
 }
 
 void WatchVideoToContinueGame::ForContinueGame() {

@@ -8,17 +8,17 @@
 #include "game/core/Tovi.h"
 
 class WatchVideoToContinueGame : public Tovi {
-public:
+  public:
     static constexpr float kFillPerSecond = 0.1f;
 
-    fw::ComponentRef<fw::UiImage> fillmage;   // the filling ring
-    fw::ComponentRef<fw::UiText> counter;     // the seconds left on the ring
-    fw::ObjectRef gameEnd;                    // the result card, shown when time runs out
-    fw::ObjectRef Watchvediomenu;             // the offer panel itself
-    fw::ObjectRef HUD;                        // the ride HUD, shown again after the video
+    fw::ComponentRef<fw::UiImage> fillmage; // the filling ring
+    fw::ComponentRef<fw::UiText> counter;   // the seconds left on the ring
+    fw::ObjectRef gameEnd;                  // the result card, shown when time runs out
+    fw::ObjectRef Watchvediomenu;           // the offer panel itself
+    fw::ObjectRef HUD;                      // the ride HUD, shown again after the video
 
-    void onActivate() override;   // the ring starts empty
-    void frameTick() override;    // fills the ring and counts down
+    void onActivate() override; // the ring starts empty
+    void frameTick() override;  // fills the ring and counts down
 
     /// "WatchVideo" asks for the video; "SkipVideo" lets the ring run out at once.
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
@@ -31,7 +31,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     float fill() const;
     void setFill(float f);
     void closeOffer();

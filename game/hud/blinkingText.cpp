@@ -6,7 +6,9 @@
 #include "engine/reflect/Fields.h"
 #include "engine/time/Time.h"
 
-void blinkingText::onStart() { timeCounter = 25.0f * static_cast<float>(random().range(4, 8)); }
+void blinkingText::onStart() {
+    timeCounter = 25.0f * static_cast<float>(random().range(4, 8));
+}
 
 void blinkingText::frameTick() {
     timeCounter += time().deltaTime() * modulationMul;

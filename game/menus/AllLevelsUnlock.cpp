@@ -7,5 +7,6 @@
 
 void AllLevelsUnlock::onActivate() {
     if (runtime().device().productName().find("allLevels") == std::string::npos) return;
-    for (int n = 0; n < kLevels; ++n) prefs().setInt(PrefKeys::LevelStars(n), 3);
+    for (int n = 0; n < kLevels; ++n)
+        prefs().setInt(PrefKeys::LevelStars(n), 3);
 }

@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 
 class AllLevelsUnlock : public fw::Component {
-public:
+  public:
     static constexpr int kLevels = 80;
     void onActivate() override;
 };

@@ -9,10 +9,10 @@
 #include "game/core/Tovi.h"
 
 class BackClosesPanel : public Tovi {
-public:
-    fw::ObjectRef reopen;       // what the overlay covered, shown again when it closes
-    std::string reopenGroup;    // a menu group it slid away, brought back in when it closes
-    std::string backButton;     // the overlay's own back button
+  public:
+    fw::ObjectRef reopen;    // what the overlay covered, shown again when it closes
+    std::string reopenGroup; // a menu group it slid away, brought back in when it closes
+    std::string backButton;  // the overlay's own back button
 
     /// Hides the overlay and shows what it covered.
     void close();

@@ -5,11 +5,11 @@
 #include "game/core/Tovi.h"
 
 class ControllerSelection : public Tovi {
-public:
+  public:
     static constexpr int kTilt = 0;
     static constexpr int kTouch = 1;
 
-    fw::ObjectRef LevelSelection;   // scene dressing
+    fw::ObjectRef LevelSelection; // scene dressing
     fw::ObjectRef LoadingScreen;
 
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;

@@ -4,7 +4,7 @@
 #include "game/core/Tovi.h"
 
 class CreditScene : public Tovi {
-public:
-    fw::ObjectRef MainMenuObject;   // scene dressing
+  public:
+    fw::ObjectRef MainMenuObject; // scene dressing
     void describe(fw::FieldVisitor& f) override;
 };

@@ -5,11 +5,11 @@
 #include "game/core/Tovi.h"
 
 class ExitScript : public Tovi {
-public:
-    fw::ObjectRef Mainmenu;   // scene dressing
-    fw::ObjectRef TotalCoin;  // the coin display
+  public:
+    fw::ObjectRef Mainmenu;  // scene dressing
+    fw::ObjectRef TotalCoin; // the coin display
 
-    void onActivate() override;   // hideCoins
+    void onActivate() override; // hideCoins
     void hideCoins();
     void showCoins();
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;

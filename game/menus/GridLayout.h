@@ -6,11 +6,11 @@
 #include "engine/scene/Component.h"
 
 class GridLayout : public fw::Component {
-public:
+  public:
     int columns = 4;
-    fw::Vec2 cellSize{100, 100};   // the step between cell centres, less the spacing
+    fw::Vec2 cellSize{100, 100}; // the step between cell centres, less the spacing
     fw::Vec2 spacing{10, 10};
-    fw::Vec2 start{0, 0};          // the first cell's centre, in the parent's rectangle
+    fw::Vec2 start{0, 0}; // the first cell's centre, in the parent's rectangle
 
     void lateTick() override;
     void onStart() override { lateTick(); }

@@ -17,7 +17,9 @@ void eachDescendant(fw::GameObject& o, const std::function<void(fw::GameObject&)
 }
 } // namespace
 
-void InAppDesigner::onStart() { SetUpData(); }
+void InAppDesigner::onStart() {
+    SetUpData();
+}
 
 void InAppDesigner::SetUpData() {
     if (!Layout) return;

@@ -8,11 +8,11 @@
 #include "game/menus/InAppDataLayout.h"
 
 class InAppDesigner : public fw::Component {
-public:
+  public:
     std::vector<InAppDataLayout> Layouts;
-    fw::ObjectRef Layout;      // the card template, a child of the scene
+    fw::ObjectRef Layout; // the card template, a child of the scene
 
-    void onStart() override;   // SetUpData
+    void onStart() override; // SetUpData
     void SetUpData();
 
     void describe(fw::FieldVisitor& f) override;

@@ -4,10 +4,10 @@
 #include "engine/scene/Handles.h"
 
 class LevelButtonCreator : public fw::Component {
-public:
+  public:
     fw::ObjectRef FirstButton;
     int startingNumber = 0;
-    int ObjToCreateCount = 20;   // buttons in all, the first included
+    int ObjToCreateCount = 20; // buttons in all, the first included
     bool DoOnce = false;
 
     void onStart() override;

@@ -2,11 +2,11 @@
 
 #include "engine/app/Log.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneFile.h"
 #include "game/core/PrefKeys.h"
 #include "game/track/ObjectCreatorOnScene.h"
 
@@ -51,8 +51,10 @@ void LevelLook::onActivate() {
     // Laid inactive, so that the creators read this level's switch time when they come up.
     std::vector<fw::GameObject*> made = fw::instantiateFile(rt, *TrackSystem.data(), nullptr, false);
     for (fw::GameObject* top : made)
-        for (auto* creator : top->getComponentsInChildren<ObjectCreatorOnScene>(true)) creator->SwitchObjectTime = row.SwitchObjectTime;
-    for (fw::GameObject* top : made) fw::activateTree(*top);
+        for (auto* creator : top->getComponentsInChildren<ObjectCreatorOnScene>(true))
+            creator->SwitchObjectTime = row.SwitchObjectTime;
+    for (fw::GameObject* top : made)
+        fw::activateTree(*top);
 }
 
 void LevelLook::describe(fw::FieldVisitor& f) {

@@ -21,20 +21,20 @@ struct LevelLookRow {
     fw::Vec3 sunRotation{44, 28, 0};
     fw::Color ambientSky{0.55f, 0.62f, 0.72f, 1};
     fw::Color ambientGround{0.36f, 0.33f, 0.3f, 1};
-    int SwitchObjectTime = 50;      // seconds of riding before hard pieces join the easy ones
+    int SwitchObjectTime = 50; // seconds of riding before hard pieces join the easy ones
 
     void describe(fw::FieldVisitor& f);
 };
 
 class LevelLook : public fw::Component {
-public:
-    std::vector<LevelLookRow> levels;   // by the stored "Level" (repeating past the last; below 0: level 0)
+  public:
+    std::vector<LevelLookRow> levels; // by the stored "Level" (repeating past the last; below 0: level 0)
     fw::TemplateRef TrackSystem;
-    int level = 0;                      // the level this ride uses
+    int level = 0; // the level this ride uses
 
     void onActivate() override;
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     bool laid_ = false;
 };

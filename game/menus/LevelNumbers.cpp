@@ -12,4 +12,6 @@ std::optional<int> numberAfterUnderscore(std::string_view name) {
     return n;
 }
 
-std::string_view prefixBeforeUnderscore(std::string_view name) { return name.substr(0, name.find('_')); }
+std::string_view prefixBeforeUnderscore(std::string_view name) {
+    return name.substr(0, name.find('_'));
+}

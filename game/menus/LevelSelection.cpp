@@ -2,9 +2,9 @@
 
 #include "engine/prefs/Preferences.h"
 #include "engine/reflect/Fields.h"
-#include "game/core/PrefKeys.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "game/core/PrefKeys.h"
 #include "game/menus/BackClosesPanel.h"
 #include "game/menus/LevelNumbers.h"
 #include "game/menus/LevelUnLocker.h"

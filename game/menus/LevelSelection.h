@@ -5,10 +5,10 @@
 #include "game/core/Tovi.h"
 
 class LevelSelection : public Tovi {
-public:
-    fw::ObjectRef PlayerSelection;          // scene dressing
+  public:
+    fw::ObjectRef PlayerSelection; // scene dressing
     fw::ObjectRef ControllerSelectionMenu;
-    fw::ObjectRef LevelGrid;                // "MoreLevels" opens it in this menu's place
+    fw::ObjectRef LevelGrid; // "MoreLevels" opens it in this menu's place
 
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     void LoadControlSelect();

@@ -9,7 +9,9 @@
 #include "game/core/PrefKeys.h"
 #include "game/menus/LevelNumbers.h"
 
-void LevelUnLocker::onActivate() { invoke("ShowStars", kShowDelay); }
+void LevelUnLocker::onActivate() {
+    invoke("ShowStars", kShowDelay);
+}
 
 void LevelUnLocker::ShowStars() {
     const auto n = numberAfterUnderscore(gameObject().name());

@@ -9,7 +9,7 @@
 #include "engine/ui/UiText.h"
 
 class LevelUnLocker : public fw::Component {
-public:
+  public:
     static constexpr float kShowDelay = 0.2f;
 
     fw::ObjectRef lockButton;
@@ -18,12 +18,12 @@ public:
     std::vector<fw::ObjectRef> Stars;
     int awardedStars = 0;
 
-    void onActivate() override;   // ShowStars, a moment later
+    void onActivate() override; // ShowStars, a moment later
     void ShowStars();
     /// Open to play: shown without its lock (nothing is open before the stars are shown).
     bool isOpen() const { return open_; }
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     bool open_ = false;
 };

@@ -22,7 +22,8 @@ void Loading::onActivate() {
 fw::Routine Loading::loadLevel() {
     async = sceneloads::start(*this, currentType, value);
     const auto op = async;
-    while (!op->isDone()) co_await fw::NextFrame{};
+    while (!op->isDone())
+        co_await fw::NextFrame{};
 }
 
 void Loading::frameTick() {

@@ -13,7 +13,7 @@
 #include "game/menus/LoadingType.h"
 
 class Loading : public fw::Component {
-public:
+  public:
     static constexpr float kFadeSeconds = 1.5f;
 
     fw::ComponentRef<fw::UiImage> progressBallImage;
@@ -32,6 +32,6 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     bool fadePending_ = false;
 };

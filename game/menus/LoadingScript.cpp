@@ -13,7 +13,8 @@ void LoadingScript::onActivate() {
 fw::Routine LoadingScript::loadLevel() {
     async = sceneloads::start(*this, currentType, value);
     const auto op = async;
-    while (!op->isDone()) co_await fw::NextFrame{};
+    while (!op->isDone())
+        co_await fw::NextFrame{};
 }
 
 void LoadingScript::frameTick() {

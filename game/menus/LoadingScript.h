@@ -12,13 +12,13 @@
 #include "game/menus/LoadingType.h"
 
 class LoadingScript : public Tovi {
-public:
+  public:
     fw::ComponentRef<fw::UiImage> progressBallImage;
     std::string value = "GamePlay";
     loadingType currentType = loadingType::NextLevel;
     fw::ComponentRef<fw::UiText> loadinTextCount;
     std::shared_ptr<fw::AsyncLoad> async;
-    float startingVolume = 0;   // kept for the scene's sake; this screen leaves the music alone
+    float startingVolume = 0; // kept for the scene's sake; this screen leaves the music alone
 
     void onActivate() override;
     void frameTick() override;

@@ -10,4 +10,4 @@ enum class loadingType : std::int32_t {
 };
 
 inline constexpr std::initializer_list<const char*> kLoadingTypeNames = {"NextLevel", "LoadFromStringValue",
-                                                                          "LoadFromPlayerPrefence"};
+                                                                         "LoadFromPlayerPrefence"};

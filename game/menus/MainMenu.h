@@ -5,7 +5,7 @@
 #include "game/core/Tovi.h"
 
 class MainMenu : public Tovi {
-public:
+  public:
     fw::ObjectRef PlayerSelection;
     fw::ObjectRef Store;
     fw::ObjectRef Credit;

@@ -12,8 +12,8 @@
 
 namespace {
 constexpr std::array<std::string_view, 9> kBackButtons = {
-    "PlayerSelectionBack", "CreditsBack", "StoreBack", "LevelSelectionBack",
-    "ControlSelectionBack", "NoAvailable", "WatchVideoBack", "In_AppBack", "SettingsBack"};
+    "PlayerSelectionBack", "CreditsBack",    "StoreBack",  "LevelSelectionBack", "ControlSelectionBack",
+    "NoAvailable",         "WatchVideoBack", "In_AppBack", "SettingsBack"};
 
 // The pop-ups and the menu each one slid away when it came: closing one brings that menu back,
 // as the pop-up's own cancel button ("PNo", "backToplayerMenu", "ok") does.
@@ -82,7 +82,9 @@ void MenuBackButton::onBackButtonPress(const ToviSender&, const ToviEventArgs&) 
     case mainMenu:
         if (home) home->openExit();
         break;
-    case PlaySelections: backHome("PlayerSelection"); break;
+    case PlaySelections:
+        backHome("PlayerSelection");
+        break;
     case Exit:
         if (home) home->closeExit();
         break;
@@ -97,9 +99,15 @@ void MenuBackButton::onBackButtonPress(const ToviSender&, const ToviEventArgs&) 
         raiseMenu("LevelSelection");
         menus.currentMenu = LevelSelection;
         break;
-    case StoreSelection: backHome("Store"); break;
-    case CreditMenu: backHome("CreditMenu"); break;
-    case SettingsMenu: backHome("SettingsMenu"); break;
+    case StoreSelection:
+        backHome("Store");
+        break;
+    case CreditMenu:
+        backHome("CreditMenu");
+        break;
+    case SettingsMenu:
+        backHome("SettingsMenu");
+        break;
     case FreeCoinsScene:
         if (menus.previousMenu == mainMenu) {
             backHome("FreeCurrency");
@@ -111,8 +119,11 @@ void MenuBackButton::onBackButtonPress(const ToviSender&, const ToviEventArgs&) 
         break;
     case loading:
     case InAppMenu:
-    default: break;
+    default:
+        break;
     }
 }
 
-void MenuBackButton::describe(fw::FieldVisitor& f) { Tovi::describe(f); }
+void MenuBackButton::describe(fw::FieldVisitor& f) {
+    Tovi::describe(f);
+}

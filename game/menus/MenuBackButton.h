@@ -6,10 +6,10 @@
 #include "game/core/Tovi.h"
 
 class MenuBackButton : public Tovi {
-public:
-    void onActivate() override;      // also listens to OnBackButtonPress
+  public:
+    void onActivate() override; // also listens to OnBackButtonPress
     void onDeactivate() override;
-    void frameTick() override;       // the back key's release
+    void frameTick() override; // the back key's release
 
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     /// One step back from GameState::Menus.currentMenu; previousMenu is never changed here.
@@ -19,6 +19,6 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
-    float lastBackAt_ = -1;   // scene time of the last back key that acted
+  private:
+    float lastBackAt_ = -1; // scene time of the last back key that acted
 };

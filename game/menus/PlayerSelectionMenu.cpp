@@ -28,7 +28,9 @@ void PlayerSelectionMenu::onActivate() {
     setActive(SelectionMenu, true);
 }
 
-bool PlayerSelectionMenu::owned(int index) { return prefs().getInt(PrefKeys::PlayerPurchaseStatus(index), 0) == 1; }
+bool PlayerSelectionMenu::owned(int index) {
+    return prefs().getInt(PrefKeys::PlayerPurchaseStatus(index), 0) == 1;
+}
 
 void PlayerSelectionMenu::limitBoundsForIndex() {
     const int n = static_cast<int>(AllPlayers.size());
@@ -36,7 +38,8 @@ void PlayerSelectionMenu::limitBoundsForIndex() {
         playerIndex = 0;
     else if (playerIndex < 0)
         playerIndex = n - 1;
-    for (players& p : AllPlayers) setActive(p.playerObject, false);
+    for (players& p : AllPlayers)
+        setActive(p.playerObject, false);
 }
 
 void PlayerSelectionMenu::updateInfo() {
@@ -47,7 +50,8 @@ void PlayerSelectionMenu::updateInfo() {
     setText(priceText, price);
     setText(popUpPriceText, "您想要花费 " + price + "购买么?");
     // A rider with fewer info entries than fields leaves the rest empty.
-    for (std::size_t i = 0; i < infoTexts.size(); ++i) setText(infoTexts[i], i < rider.info.size() ? rider.info[i] : "");
+    for (std::size_t i = 0; i < infoTexts.size(); ++i)
+        setText(infoTexts[i], i < rider.info.size() ? rider.info[i] : "");
     if (owned(playerIndex)) {
         setText(selectButtonText, kOwned);
         setText(priceText, kAlreadyOwned);
@@ -126,7 +130,8 @@ void PlayerSelectionMenu::OnPlayerConfirmation() {
     // wallet can change while it is open: a rider is paid for once, and only with coins there.
     const int price = AllPlayers[static_cast<std::size_t>(playerIndex)].price;
     if (owned(playerIndex) || price > wallet::coins(*this)) {
-        log().write("Rider " + std::to_string(playerIndex) + " not bought: already owned or not enough coins");
+        log().write("Rider " + std::to_string(playerIndex) +
+                    " not bought: already owned or not enough coins");
         return;
     }
     prefs().setInt(PrefKeys::PlayerPurchaseStatus(playerIndex), 1);

@@ -12,9 +12,9 @@
 #include "game/menus/players.h"
 
 class PlayerSelectionMenu : public Tovi {
-public:
-    static constexpr const char* kOwned = "使用";        // select button of an owned rider
-    static constexpr const char* kBuy = "购买";          // ... of one still to buy
+  public:
+    static constexpr const char* kOwned = "使用"; // select button of an owned rider
+    static constexpr const char* kBuy = "购买";   // ... of one still to buy
     static constexpr const char* kAlreadyOwned = "已经拥有";
 
     std::vector<players> AllPlayers;
@@ -31,7 +31,7 @@ public:
     fw::ObjectRef LevelSelect;
     fw::ObjectRef WatchVideoObj;
 
-    void onActivate() override;   // starts at rider 0, which is always owned
+    void onActivate() override; // starts at rider 0, which is always owned
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
 
     void OnNext();

@@ -11,14 +11,19 @@ namespace sceneloads {
 std::shared_ptr<fw::AsyncLoad> start(fw::Component& c, loadingType type, const std::string& value) {
     fw::SceneManager& scenes = c.runtime().scenes();
     switch (type) {
-    case loadingType::NextLevel: return scenes.loadSceneAsync(scenes.activeSceneIndex() + 1);
-    case loadingType::LoadFromStringValue: return scenes.loadSceneAsync(value);
-    case loadingType::LoadFromPlayerPrefence: return scenes.loadSceneAsync(c.prefs().getString(value, "GamePlay"));
+    case loadingType::NextLevel:
+        return scenes.loadSceneAsync(scenes.activeSceneIndex() + 1);
+    case loadingType::LoadFromStringValue:
+        return scenes.loadSceneAsync(value);
+    case loadingType::LoadFromPlayerPrefence:
+        return scenes.loadSceneAsync(c.prefs().getString(value, "GamePlay"));
     }
     return scenes.loadSceneAsync(value);
 }
 
-float fraction(const fw::AsyncLoad& op) { return op.progress() / kLoadedAt; }
+float fraction(const fw::AsyncLoad& op) {
+    return op.progress() / kLoadedAt;
+}
 
 std::string percentText(float fill) {
     return std::to_string(static_cast<long long>(std::nearbyint(fill * 100.0f))) + "%";

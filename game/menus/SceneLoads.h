@@ -16,7 +16,7 @@ class Component;
 
 namespace sceneloads {
 
-inline constexpr float kLoadedAt = 0.9f;   // an async load's progress once its data is in
+inline constexpr float kLoadedAt = 0.9f; // an async load's progress once its data is in
 
 /// Starts the asynchronous load of the scene that type and value name.
 std::shared_ptr<fw::AsyncLoad> start(fw::Component& c, loadingType type, const std::string& value);

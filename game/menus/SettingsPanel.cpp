@@ -18,11 +18,16 @@ constexpr const char* kOff = "关";
 
 std::string_view actionLabel(fw::Action a) {
     switch (a) {
-    case fw::Action::Jump: return "跳跃";
-    case fw::Action::Duck: return "下蹲";
-    case fw::Action::Pause: return "暂停";
-    case fw::Action::Back: return "返回";
-    case fw::Action::Count: break;
+    case fw::Action::Jump:
+        return "跳跃";
+    case fw::Action::Duck:
+        return "下蹲";
+    case fw::Action::Pause:
+        return "暂停";
+    case fw::Action::Back:
+        return "返回";
+    case fw::Action::Count:
+        break;
     }
     return "?";
 }
@@ -39,7 +44,9 @@ std::string capText(int fps) {
     return fps > 0 ? std::to_string(fps) + " 帧" : std::string("不限");
 }
 
-std::string sizeText(fw::WindowSize s) { return std::to_string(s.width) + " × " + std::to_string(s.height); }
+std::string sizeText(fw::WindowSize s) {
+    return std::to_string(s.width) + " × " + std::to_string(s.height);
+}
 
 } // namespace
 
@@ -86,7 +93,9 @@ void SettingsPanel::OnButtonClick(const ToviSender& sender, const ToviEventArgs&
         const fw::Renderer* r = fw::rendererOf(runtime());
         const int now = store.getInt(kFrameRateCapKey, r ? r->targetFrameRate() : kFollowDisplay);
         const auto* it = std::find(std::begin(kFrameRateCaps), std::end(kFrameRateCaps), now);
-        const auto* next = it == std::end(kFrameRateCaps) || it + 1 == std::end(kFrameRateCaps) ? std::begin(kFrameRateCaps) : it + 1;
+        const auto* next = it == std::end(kFrameRateCaps) || it + 1 == std::end(kFrameRateCaps)
+                               ? std::begin(kFrameRateCaps)
+                               : it + 1;
         store.setInt(kFrameRateCapKey, *next);
         ApplyStored(runtime());
     } else if (s == "ResetKeys") {
@@ -122,7 +131,8 @@ void SettingsPanel::nextWindowSize() {
 fw::WindowSize SettingsPanel::windowSize() {
     // The kept size: the window may still be on its way to it.
     const fw::Screen& screen = runtime().screen();
-    return {prefs().getInt(fw::kWindowWidthKey, screen.width), prefs().getInt(fw::kWindowHeightKey, screen.height)};
+    return {prefs().getInt(fw::kWindowWidthKey, screen.width),
+            prefs().getInt(fw::kWindowHeightKey, screen.height)};
 }
 
 void SettingsPanel::startCapture(fw::Action a) {
@@ -137,7 +147,7 @@ void SettingsPanel::frameTick() {
     if (pressed_ && !in.key(*pressed_) && !in.keyUp(*pressed_)) pressed_.reset();
     if (waiting_) {
         if (!armed_) {
-            armed_ = true;   // the press that opened the wait is no answer to it
+            armed_ = true; // the press that opened the wait is no answer to it
         } else if (const auto pad = firstDown(in, fw::Key::PadA, fw::Key::Count)) {
             // A pad's buttons are fixed: a press of one leaves the keys as they were.
             waiting_.reset();
@@ -172,10 +182,14 @@ void SettingsPanel::capture(fw::Key k) {
 
 fw::ComponentRef<fw::UiText>& SettingsPanel::keyText(fw::Action a) {
     switch (a) {
-    case fw::Action::Jump: return JumpText;
-    case fw::Action::Duck: return DuckText;
-    case fw::Action::Pause: return PauseText;
-    default: return BackText;
+    case fw::Action::Jump:
+        return JumpText;
+    case fw::Action::Duck:
+        return DuckText;
+    case fw::Action::Pause:
+        return PauseText;
+    default:
+        return BackText;
     }
 }
 
@@ -188,7 +202,9 @@ void SettingsPanel::refresh() {
     auto set = [](fw::ComponentRef<fw::UiText>& t, std::string s) {
         if (t) t->text = std::move(s);
     };
-    auto percent = [&](const char* key) { return std::to_string(std::clamp(store.getInt(key, 100), 0, 100)) + "%"; };
+    auto percent = [&](const char* key) {
+        return std::to_string(std::clamp(store.getInt(key, 100), 0, 100)) + "%";
+    };
     set(MusicText, percent(SoundController::kMusicVolumeKey));
     set(SoundText, percent(SoundController::kSoundVolumeKey));
     const fw::Renderer* r = fw::rendererOf(runtime());
@@ -197,7 +213,8 @@ void SettingsPanel::refresh() {
     set(WindowSizeText, sizeText(windowSize()));
     set(FrameCapText, capText(store.getInt(kFrameRateCapKey, r ? r->targetFrameRate() : kFollowDisplay)));
     for (fw::Action a : fw::kActions)
-        set(keyText(a), waiting_ == a ? std::string("按下新键…") : fw::ActionMap::join(input().actions().keys(a), " / "));
+        set(keyText(a),
+            waiting_ == a ? std::string("按下新键…") : fw::ActionMap::join(input().actions().keys(a), " / "));
 }
 
 void SettingsPanel::describe(fw::FieldVisitor& f) {

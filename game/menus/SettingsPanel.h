@@ -22,20 +22,21 @@ class Runtime;
 }
 
 class SettingsPanel : public Tovi {
-public:
+  public:
     // The preference keys (the volumes' are SoundController's).
-    static constexpr const char* kFullscreenKey = "Fullscreen";     // int, 1 fullscreen
-    static constexpr const char* kGhostKey = "GhostEnabled";        // int, 1 on (the default), 0 off
+    static constexpr const char* kFullscreenKey = "Fullscreen"; // int, 1 fullscreen
+    static constexpr const char* kGhostKey = "GhostEnabled";    // int, 1 on (the default), 0 off
     /// int: frames a second, 0 no cap, -1 (as when none is stored) the display's refresh
     static constexpr const char* kFrameRateCapKey = "FrameRateCap";
-    static constexpr int kVolumeStep = 10;                          // percent a press moves a volume
+    static constexpr int kVolumeStep = 10; // percent a press moves a volume
     static constexpr int kFollowDisplay = fw::Quality::kFollowDisplay;
     static constexpr int kFrameRateCaps[] = {kFollowDisplay, 30, 60, 120, 144, 0};
 
     // GameState::capturingKey is true while a key is being changed, until the pressed key is let
     // go: the back key then belongs to the panel, not to the menus' back navigation.
 
-    fw::ComponentRef<fw::UiText> MusicText, SoundText, FullscreenText, WindowSizeText, GhostText, FrameCapText;
+    fw::ComponentRef<fw::UiText> MusicText, SoundText, FullscreenText, WindowSizeText, GhostText,
+        FrameCapText;
     fw::ComponentRef<fw::UiText> JumpText, DuckText, PauseText, BackText;
     fw::ComponentRef<fw::UiText> MessageText;
 
@@ -52,7 +53,7 @@ public:
     /// The action whose new key is awaited.
     std::optional<fw::Action> waitingFor() const { return waiting_; }
 
-private:
+  private:
     void startCapture(fw::Action a);
     void capture(fw::Key k);
     void stepVolume(const char* key, int by);

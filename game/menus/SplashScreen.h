@@ -9,17 +9,17 @@
 #include "engine/ui/UiImage.h"
 
 class SplashScreen : public fw::Component {
-public:
+  public:
     static constexpr float kShowSeconds = 4.0f;
 
-    fw::ComponentRef<fw::UiImage> LoadingBar;   // may be unset
-    float fillamount = 0;                       // kept for the scene's sake
+    fw::ComponentRef<fw::UiImage> LoadingBar; // may be unset
+    float fillamount = 0;                     // kept for the scene's sake
     // The load itself is GameState::async: a later splash screen of the same run takes it over.
     bool isLoaded = false;
 
     void onStart() override;
     void frameTick() override;
-    void onDestroy() override;     // lets go of the shared load once its scene is gone
+    void onDestroy() override; // lets go of the shared load once its scene is gone
     void loadMenuLevel();
     fw::Routine Wait();
     void NeverRuns() {}

@@ -4,10 +4,10 @@
 #include "game/core/Tovi.h"
 
 class StoreMenuScript : public Tovi {
-public:
-    fw::ObjectRef Mainmenu;       // scene dressing
-    fw::ObjectRef NoCurrenPopUp;  // the same
-    fw::ObjectRef StoreObj;       // the same
+  public:
+    fw::ObjectRef Mainmenu;      // scene dressing
+    fw::ObjectRef NoCurrenPopUp; // the same
+    fw::ObjectRef StoreObj;      // the same
 
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     void describe(fw::FieldVisitor& f) override;

@@ -15,9 +15,13 @@ void StoreUpgradeHandler::onActivate() {
     ShowProgress();
 }
 
-void StoreUpgradeHandler::onDeactivate() { ToviButtonEvents::buttonDown.remove<&StoreUpgradeHandler::OnButtonDown>(this); }
+void StoreUpgradeHandler::onDeactivate() {
+    ToviButtonEvents::buttonDown.remove<&StoreUpgradeHandler::OnButtonDown>(this);
+}
 
-int StoreUpgradeHandler::level() { return prefs().getInt(gameObject().name(), 0); }
+int StoreUpgradeHandler::level() {
+    return prefs().getInt(gameObject().name(), 0);
+}
 
 void StoreUpgradeHandler::ShowProgress() {
     const int lv = level();
@@ -30,7 +34,8 @@ void StoreUpgradeHandler::ShowProgress() {
     }
     if (CurrentUpgradeCurrency && !purchaseCurrency.empty()) {
         const int last = static_cast<int>(purchaseCurrency.size()) - 1;
-        CurrentUpgradeCurrency->text = std::to_string(purchaseCurrency[static_cast<std::size_t>(std::clamp(lv, 0, last))]);
+        CurrentUpgradeCurrency->text =
+            std::to_string(purchaseCurrency[static_cast<std::size_t>(std::clamp(lv, 0, last))]);
     }
 }
 

@@ -11,19 +11,19 @@
 #include "game/core/ToviEvents.h"
 
 class StoreUpgradeHandler : public fw::Component {
-public:
-    std::vector<int> purchaseCurrency;         // price of the next level, by current level
-    std::vector<float> ProgressFillAmount;     // bar fill, by level
+  public:
+    std::vector<int> purchaseCurrency;     // price of the next level, by current level
+    std::vector<float> ProgressFillAmount; // bar fill, by level
     fw::ComponentRef<fw::UiImage> ProgressFill;
     fw::ComponentRef<fw::UiText> CurrentUpgradeCurrency;
-    std::string BuyButtonName = "Buy";         // presses of buttons whose name contains this count
+    std::string BuyButtonName = "Buy"; // presses of buttons whose name contains this count
     fw::ObjectRef NoCurrenPopUp;
-    fw::ObjectRef DeactivateMenu;              // scene dressing
-    fw::ObjectRef OnCompleteDisableObject;     // hidden once the row is complete
+    fw::ObjectRef DeactivateMenu;          // scene dressing
+    fw::ObjectRef OnCompleteDisableObject; // hidden once the row is complete
     fw::ComponentRef<fw::UiText> onCompleteStringText;
     std::string stringToWriteOnComplete;
 
-    void onActivate() override;                // listens to buttonDown, redraws
+    void onActivate() override; // listens to buttonDown, redraws
     void onDeactivate() override;
 
     void OnButtonDown(const ToviSender& sender, const ToviEventArgs& args);
@@ -34,6 +34,6 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     float shownFill_ = 0;
 };

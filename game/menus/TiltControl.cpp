@@ -15,7 +15,8 @@
 #include "game/ride/PlayerController.h"
 
 void TiltControl::onActivate() {
-    tiltMode = prefs().getInt(PrefKeys::Controller, ControllerSelection::kTouch) == ControllerSelection::kTilt;
+    tiltMode =
+        prefs().getInt(PrefKeys::Controller, ControllerSelection::kTouch) == ControllerSelection::kTilt;
 }
 
 float TiltControl::leanInput() const {

@@ -5,10 +5,10 @@
 #include "engine/scene/Component.h"
 
 class TiltControl : public fw::Component {
-public:
-    float leanRate = 2.5f;       // radians per second of turn added per second at full lean
-    float maxLeanSpeed = 3.0f;   // radians per second the lean never pushes past
-    bool tiltMode = false;       // read from "Controller" at activation
+  public:
+    float leanRate = 2.5f;     // radians per second of turn added per second at full lean
+    float maxLeanSpeed = 3.0f; // radians per second the lean never pushes past
+    bool tiltMode = false;     // read from "Controller" at activation
 
     void onActivate() override;
     void physicsTick() override;

@@ -9,7 +9,9 @@
 #include "game/core/GameState.h"
 #include "game/ride/PlayerController.h"
 
-int UpgradeBoosts::rowLevel(const std::string& row) { return std::clamp(prefs().getInt(row, 0), 0, kMaxLevel); }
+int UpgradeBoosts::rowLevel(const std::string& row) {
+    return std::clamp(prefs().getInt(row, 0), 0, kMaxLevel);
+}
 
 void UpgradeBoosts::onActivate() {
     ToviEvents::ToviActionCall.add<&UpgradeBoosts::coinPicked>(this);
@@ -21,7 +23,9 @@ void UpgradeBoosts::onActivate() {
     rider->JumpMovingSpeed *= 1.0f + static_cast<float>(rowLevel(longJumpRow)) * longJumpPerLevel;
 }
 
-void UpgradeBoosts::onDeactivate() { ToviEvents::ToviActionCall.remove<&UpgradeBoosts::coinPicked>(this); }
+void UpgradeBoosts::onDeactivate() {
+    ToviEvents::ToviActionCall.remove<&UpgradeBoosts::coinPicked>(this);
+}
 
 // Every pick-up raises "EmitCoinParticle" once, after the coin is counted.
 void UpgradeBoosts::coinPicked(const ToviSender& sender, const ToviEventArgs&) {

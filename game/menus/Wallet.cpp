@@ -5,7 +5,9 @@
 
 namespace wallet {
 
-int coins(fw::Component& asker) { return coins(asker.prefs()); }
+int coins(fw::Component& asker) {
+    return coins(asker.prefs());
+}
 
 void spend(fw::Component& asker, int amount) {
     if (TotalCurrency* w = TotalCurrency::Static.get())

@@ -22,12 +22,15 @@ void WatchVideoToGetCoins::OnButtonClick(const ToviSender& sender, const ToviEve
 }
 
 void WatchVideoToGetCoins::ShowVideo() {
-    if (ToviEvents::PlaySingleShotSound.hasHandlers()) ToviEvents::PlaySingleShotSound.raise(std::string(SingleShotSounds::Click));
+    if (ToviEvents::PlaySingleShotSound.hasHandlers())
+        ToviEvents::PlaySingleShotSound.raise(std::string(SingleShotSounds::Click));
     if (ToviEvents::showVideo.hasHandlers()) ToviEvents::showVideo.raise();
     refresh();
 }
 
-void WatchVideoToGetCoins::afterWatchedVideo(int) { CallAndroidUtil::GetInstance().CallAndroid(runtime(), "JniCoin", {}); }
+void WatchVideoToGetCoins::afterWatchedVideo(int) {
+    CallAndroidUtil::GetInstance().CallAndroid(runtime(), "JniCoin", {});
+}
 
 void WatchVideoToGetCoins::describe(fw::FieldVisitor& f) {
     Tovi::describe(f);

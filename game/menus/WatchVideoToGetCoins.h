@@ -5,12 +5,12 @@
 #include "game/core/Tovi.h"
 
 class WatchVideoToGetCoins : public Tovi {
-public:
-    int FreeCoinAmount = 500;       // what the offer says; the host decides the grant
+  public:
+    int FreeCoinAmount = 500; // what the offer says; the host decides the grant
     fw::ObjectRef VideoAvailable;
     fw::ObjectRef NoAvailable;
 
-    void onActivate() override;     // picks the sub-panel
+    void onActivate() override; // picks the sub-panel
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     void ShowVideo();
     /// The host's call after a completed video: tells the host the reward is due.
@@ -18,6 +18,6 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void refresh();
 };

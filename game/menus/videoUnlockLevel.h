@@ -9,7 +9,7 @@
 #include "game/core/Tovi.h"
 
 class videoUnlockLevel : public Tovi {
-public:
+  public:
     static constexpr const char* kPlaceholder = "#####";
     static constexpr const char* kWatch = "看视频解锁";
     static constexpr const char* kNoVideo = "暂时没有视频";
@@ -19,8 +19,8 @@ public:
     fw::ComponentRef<fw::UiText> buttonText;
     fw::ObjectRef LevelSelMenu;
 
-    void onActivate() override;     // the offer's texts
-    void onDeactivate() override;   // the placeholder back in the info text
+    void onActivate() override;   // the offer's texts
+    void onDeactivate() override; // the placeholder back in the info text
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
     /// The reward: three stars on nextLevel, the offer moves on, back to the grid.
     void OnVideoWatched();
@@ -30,8 +30,8 @@ public:
     /// "第2关" for the key "Level_2"; the key itself when it names no level.
     static std::string levelCaption(std::string_view key);
 
-private:
-    std::string shown_;   // what stands in the info text in the placeholder's place
+  private:
+    std::string shown_; // what stands in the info text in the placeholder's place
 };
 
 /// Every occurrence of from in text replaced by to.

@@ -6,7 +6,7 @@
 
 class CameraShake : public fw::Component {
   public:
-    fw::ObjectRef camTransform;    // empty: this object's own transform
+    fw::ObjectRef camTransform; // empty: this object's own transform
     float shakeAmount = 0.7f;
     float decreaseFactor = 1.0f;
     fw::Vec3 originalPos{0, 0, 0};

@@ -10,8 +10,8 @@
 
 class GhostRider : public fw::Component {
   public:
-    fw::ObjectRef model;            // what is shown; hidden when there is nothing to ride
-    fw::Vec3 offset{0, 0, 1.4f};    // from the recorded place, so the two riders do not overlap
+    fw::ObjectRef model;         // what is shown; hidden when there is nothing to ride
+    fw::Vec3 offset{0, 0, 1.4f}; // from the recorded place, so the two riders do not overlap
 
     void onStart() override;
     void physicsTick() override;

@@ -21,7 +21,7 @@ class PlayerCollisions : public Tovi {
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     // Several of the rider's colliders can meet one obstacle at once; that is one crash, and
     // the ride is settled (and paid) once for it.
     double lastCrashTime_ = -1;

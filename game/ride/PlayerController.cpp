@@ -115,7 +115,8 @@ fw::Routine PlayerController::reviveCountdown(int revive) {
     co_await fw::WaitSeconds{kReviveDelay};
     // The crash screens first offer their ways on (the video, the card's buttons).
     const fw::ComponentRef<INGameUI> hud = ingameUi();
-    while (hud && revivePending_ && revive == reviveCount_ && !hud->rideMayGoOn()) co_await fw::NextFrame{};
+    while (hud && revivePending_ && revive == reviveCount_ && !hud->rideMayGoOn())
+        co_await fw::NextFrame{};
     if (revivePending_ && revive == reviveCount_) finishRevive(true);
 }
 
@@ -129,12 +130,15 @@ void PlayerController::finishRevive(bool announce) {
 }
 
 void PlayerController::followRideLoops() {
-    const bool riding = currentPlayerState == playerStates::alive && !revivePending_ && time().timeScale() > 0;
+    const bool riding =
+        currentPlayerState == playerStates::alive && !revivePending_ && time().timeScale() > 0;
     if (riding == rideLoopsOn_) return;
     rideLoopsOn_ = riding;
     for (const char* loop : {LoopSounds::gameplayBg, LoopSounds::CyclePedaling}) {
-        if (riding) PlayLoopSpound(loop);
-        else StopLoopSpound(loop);
+        if (riding)
+            PlayLoopSpound(loop);
+        else
+            StopLoopSpound(loop);
     }
 }
 
@@ -209,7 +213,8 @@ void PlayerController::PlayerSwipeDown() {
 
 void PlayerController::followDuck() {
     if (!ducking_) return;
-    if (static_cast<float>(time().timeSinceLevelLoad()) < duckUntil_ || input().action(fw::Action::Duck)) return;
+    if (static_cast<float>(time().timeSinceLevelLoad()) < duckUntil_ || input().action(fw::Action::Duck))
+        return;
     ducking_ = false;
     if (CharacterCollider) CharacterCollider->setActive(true);
 }

@@ -114,5 +114,5 @@ class PlayerController : public Tovi, public RideResumer {
     bool ducking_ = false;
     float duckUntil_ = 0;   // level time at which the latest duck's time is up
     float jumpAskedAt_ = 0; // level time of the pending jump request
-    int reviveCount_ = 0; // tells a countdown whether its revive already happened
+    int reviveCount_ = 0;   // tells a countdown whether its revive already happened
 };

@@ -39,7 +39,8 @@ void Tutorial::frameTick() {
     // Five presses of 0.2 fill the bar; the clamp makes the fifth land on exactly 1. On a
     // keyboard, the jump keys, Space and Enter are taps too (Space even when jumping is on another key).
     const fw::Input& in = input();
-    if (in.pointerDown() || in.actionDown(fw::Action::Jump) || in.keyDown(fw::Key::Enter) || in.keyDown(fw::Key::Space))
+    if (in.pointerDown() || in.actionDown(fw::Action::Jump) || in.keyDown(fw::Key::Enter) ||
+        in.keyDown(fw::Key::Space))
         progressFill->fillAmount = std::clamp(progressFill->fillAmount + 0.2f, 0.0f, 1.0f);
 }
 

@@ -11,7 +11,9 @@ void AutoMoveAndRotate::describe(fw::FieldVisitor& f) {
     f.field("m_LastRealTime", m_LastRealTime);
 }
 
-void AutoMoveAndRotate::onStart() { m_LastRealTime = static_cast<float>(time().unscaledTime()); }
+void AutoMoveAndRotate::onStart() {
+    m_LastRealTime = static_cast<float>(time().unscaledTime());
+}
 
 void AutoMoveAndRotate::frameTick() {
     float d = time().deltaTime();

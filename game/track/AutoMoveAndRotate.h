@@ -5,11 +5,11 @@
 #include "game/track/Vector3andSpace.h"
 
 class AutoMoveAndRotate : public fw::Component {
-public:
+  public:
     Vector3andSpace moveUnitsPerSecond;
     Vector3andSpace rotateDegreesPerSecond;
     bool ignoreTimescale = false;
-    float m_LastRealTime = 0;                // real seconds since start-up at the last tick
+    float m_LastRealTime = 0; // real seconds since start-up at the last tick
 
     void describe(fw::FieldVisitor& f) override;
     void onStart() override;

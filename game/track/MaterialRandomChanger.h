@@ -6,7 +6,7 @@
 #include "engine/scene/Component.h"
 
 class MaterialRandomChanger : public fw::Component {
-public:
+  public:
     std::vector<fw::AssetRef> materials;
 
     void describe(fw::FieldVisitor& f) override;

@@ -14,7 +14,7 @@ struct MeterialcolorChangeColor {
 };
 
 class MeterialcolorChange : public fw::Component {
-public:
+  public:
     std::vector<fw::AssetRef> materials;
     std::vector<MeterialcolorChangeColor> Colors;
 

@@ -16,7 +16,8 @@ void ObjectCreatorOnScene::describe(fw::FieldVisitor& f) {
     fw::enumField(f, "SelectedGenType", SelectedGenType, {"poolBased", "NewObjectEveryTime"});
     f.field("OwerTag", OwerTag);
     f.field("ObjectName", ObjectName);
-    fw::enumField(f, "currentSelection", currentSelection, {"lastObjectPostion", "FromPlayer", "EndObjectPosition"});
+    fw::enumField(f, "currentSelection", currentSelection,
+                  {"lastObjectPostion", "FromPlayer", "EndObjectPosition"});
     f.field("TargetPoint", TargetPoint);
     f.field("DistanceToCreate", DistanceToCreate);
     f.field("DistanceToStopCreating", DistanceToStopCreating);
@@ -58,7 +59,8 @@ void ObjectCreatorOnScene::describe(fw::FieldVisitor& f) {
 
 void ObjectCreatorOnScene::onActivate() {
     AllObjects = &EasyObjects;
-    startRoutine(ToviHelper::waitThenCallback(static_cast<float>(SwitchObjectTime), [this] { switchToHardObjects(); }));
+    startRoutine(ToviHelper::waitThenCallback(static_cast<float>(SwitchObjectTime),
+                                              [this] { switchToHardObjects(); }));
     randomizeList(*AllObjects);
 }
 
@@ -90,7 +92,8 @@ void ObjectCreatorOnScene::onStart() {
     }
     startAtOwner();
     if (CanStartCreatingObjectsAtStart)
-        for (int i = 0; i < CreateObjectsOnStartCount; ++i) CreateObject();
+        for (int i = 0; i < CreateObjectsOnStartCount; ++i)
+            CreateObject();
 }
 
 // A rider can start far ahead of where the scene's track begins (a position saved in an earlier
@@ -103,7 +106,8 @@ void ObjectCreatorOnScene::startAtOwner() {
     const fw::Vec3 c = cur->position();
     const fw::Vec3 o = Owner->transform().position();
     if (o.x <= c.x || glm::distance(c, o) <= DistanceToStopCreating) return;
-    const float lead = currentSelection == ReferencePoint::EndObjectPosition ? 1.0f : DistanceToStopCreating / 2;
+    const float lead =
+        currentSelection == ReferencePoint::EndObjectPosition ? 1.0f : DistanceToStopCreating / 2;
     cur->setPosition({o.x - lead, c.y, c.z});
 }
 
@@ -118,7 +122,8 @@ void ObjectCreatorOnScene::physicsTick() {
 }
 
 void ObjectCreatorOnScene::StartCreatingObjects() {
-    for (int i = 0; i < CreateObjectsOnStartCount; ++i) CreateObject();
+    for (int i = 0; i < CreateObjectsOnStartCount; ++i)
+        CreateObject();
 }
 
 void ObjectCreatorOnScene::StopCreating() {
@@ -126,7 +131,9 @@ void ObjectCreatorOnScene::StopCreating() {
     log().write("Stopped creating for " + gameObject().name());
 }
 
-fw::Transform* ObjectCreatorOnScene::cursor() const { return transform().parent(); }
+fw::Transform* ObjectCreatorOnScene::cursor() const {
+    return transform().parent();
+}
 
 void ObjectCreatorOnScene::CreateObject() {
     if (time().timeScale() != 1.0f) return;
@@ -138,7 +145,8 @@ void ObjectCreatorOnScene::CreateObject() {
     fw::Transform* cur = cursor();
     if (movesCursor) {
         if (!cur) {
-            log().write("ObjectCreatorOnScene on " + gameObject().name() + " has no parent to move along the track");
+            log().write("ObjectCreatorOnScene on " + gameObject().name() +
+                        " has no parent to move along the track");
             return;
         }
         if (glm::distance(cur->position(), ownerPos) > DistanceToStopCreating) return;
@@ -162,8 +170,10 @@ void ObjectCreatorOnScene::CreateObject() {
         if (p.z < lastCreatePos.z + 10) TargetPoint.z = p.z + 100;
         lastCreatePos = TargetPoint;
         obj->transform().setPosition(TargetPoint);
-        if (fw::GameObject* right = GetObject()) right->transform().setPosition(TargetPoint + fw::Vec3(90, 0, 0));
-        if (fw::GameObject* left = GetObject()) left->transform().setPosition(TargetPoint + fw::Vec3(-90, 0, 0));
+        if (fw::GameObject* right = GetObject())
+            right->transform().setPosition(TargetPoint + fw::Vec3(90, 0, 0));
+        if (fw::GameObject* left = GetObject())
+            left->transform().setPosition(TargetPoint + fw::Vec3(-90, 0, 0));
         break;
     }
     case ReferencePoint::EndObjectPosition: {
@@ -183,7 +193,8 @@ fw::Vec3 ObjectCreatorOnScene::GetRandomizeValues() {
     const float x = random().range(RandomizeLastValueForX_negative, RandomizeLastValueForX_positive);
     const float y = random().range(RandomizeLastValueForY_negative, RandomizeLastValueForY_positive);
     const float z = random().range(RandomizeLastValueForZ_negative, RandomizeLastValueForZ_positive);
-    return {x * static_cast<float>(X_multipler), y * static_cast<float>(Y_multipler), z * static_cast<float>(Z_multipler)};
+    return {x * static_cast<float>(X_multipler), y * static_cast<float>(Y_multipler),
+            z * static_cast<float>(Z_multipler)};
 }
 
 fw::GameObject* ObjectCreatorOnScene::GetObjectFromPool() {

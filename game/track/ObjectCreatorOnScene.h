@@ -18,19 +18,19 @@ class GameObject;
 
 /// Where a new object is placed.
 enum class ReferencePoint {
-    lastObjectPostion = 0,   // a fixed offset after the cursor, which then moves there
-    FromPlayer = 1,          // relative to the owner with a random offset, plus two side copies
-    EndObjectPosition = 2,   // at the cursor plus a random offset; the cursor moves to its "End"
+    lastObjectPostion = 0, // a fixed offset after the cursor, which then moves there
+    FromPlayer = 1,        // relative to the owner with a random offset, plus two side copies
+    EndObjectPosition = 2, // at the cursor plus a random offset; the cursor moves to its "End"
 };
 
 /// Where a new object comes from.
 enum class Generationtype {
-    poolBased = 0,           // a recycling pool
-    NewObjectEveryTime = 1,  // a fresh copy; old copies destroyed after a delay
+    poolBased = 0,          // a recycling pool
+    NewObjectEveryTime = 1, // a fresh copy; old copies destroyed after a delay
 };
 
 class ObjectCreatorOnScene : public fw::Component {
-public:
+  public:
     std::vector<fw::TemplateRef> EasyObjects;
     std::vector<fw::TemplateRef> HardObjects;
     int SwitchObjectTime = 50;
@@ -55,7 +55,7 @@ public:
     float RandomizeLastValueForZ_negative = 0;
     float RandomizeLastValueForZ_positive = 0;
     int Z_multipler = 1;
-    fw::ObjectRef Owner;                      // the owner's object; its transform is followed
+    fw::ObjectRef Owner; // the owner's object; its transform is followed
     bool CanStartCreatingObjectsAtStart = true;
     int CreateObjectsOnStartCount = 0;
     bool stopCreatingSortByWorld = false;
@@ -100,7 +100,7 @@ public:
     void OnGameEnd(const ToviSender& sender, const ToviEventArgs& args) {}
     void OnPlayerRespwan(const ToviSender& sender, const ToviEventArgs& args) {}
 
-private:
+  private:
     void switchToHardObjects();
     void startAtOwner();
     fw::Transform* cursor() const;

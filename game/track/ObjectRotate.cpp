@@ -9,4 +9,6 @@ void ObjectRotate::describe(fw::FieldVisitor& f) {
     fw::enumField(f, "space", space, {"Self", "World"});
 }
 
-void ObjectRotate::frameTick() { transform().rotate(speedVector * time().deltaTime(), space); }
+void ObjectRotate::frameTick() {
+    transform().rotate(speedVector * time().deltaTime(), space);
+}

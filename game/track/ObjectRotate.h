@@ -5,9 +5,9 @@
 #include "engine/scene/Transform.h"
 
 class ObjectRotate : public fw::Component {
-public:
-    fw::Vec3 speedVector{0, 0, 0};           // degrees per second, per axis
-    fw::Space space = fw::Space::Self;       // own axes or world axes
+  public:
+    fw::Vec3 speedVector{0, 0, 0};     // degrees per second, per axis
+    fw::Space space = fw::Space::Self; // own axes or world axes
 
     void describe(fw::FieldVisitor& f) override;
     void frameTick() override;

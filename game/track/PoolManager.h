@@ -8,15 +8,15 @@
 #include "engine/scene/Handles.h"
 
 class PoolManager : public fw::Component {
-public:
-    int NoOfObjectsToBeCreated = 30;          // size limit; the pool holds one fewer
-    std::vector<fw::ObjectRef> AllObjects;    // the copies, in creation order
-    fw::TemplateRef TemplateObject;           // what is copied
-    int SlectedIndex = 0;                     // next copy handed out once the pool is full
-    int currentObjectGenerattionCount = 0;    // copies made so far
-    std::string NameToAppend;                 // name given to every copy handed out
-    fw::ObjectRef selected;                   // the copy handed out last
-    float lastCallTime = 0;                   // scene time of the last request
+  public:
+    int NoOfObjectsToBeCreated = 30;       // size limit; the pool holds one fewer
+    std::vector<fw::ObjectRef> AllObjects; // the copies, in creation order
+    fw::TemplateRef TemplateObject;        // what is copied
+    int SlectedIndex = 0;                  // next copy handed out once the pool is full
+    int currentObjectGenerattionCount = 0; // copies made so far
+    std::string NameToAppend;              // name given to every copy handed out
+    fw::ObjectRef selected;                // the copy handed out last
+    float lastCallTime = 0;                // scene time of the last request
 
     void describe(fw::FieldVisitor& f) override;
 

@@ -3,7 +3,7 @@
 #include "engine/scene/Component.h"
 
 class RestartLevel : public fw::Component {
-public:
+  public:
     void describe(fw::FieldVisitor& f) override { fw::Component::describe(f); }
     void frameTick() override;
 };

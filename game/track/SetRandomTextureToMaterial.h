@@ -10,7 +10,7 @@
 #include "engine/scene/Handles.h"
 
 class SetRandomTextureToMaterial : public fw::Component {
-public:
+  public:
     std::vector<fw::AssetRef> Tex;
     fw::ComponentRef<fw::MeshRenderer> render;
     std::string TextureName = "_mask3";

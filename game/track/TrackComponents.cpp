@@ -9,10 +9,10 @@
 #include "game/track/PoolManager.h"
 #include "game/track/RestartLevel.h"
 #include "game/track/SetRandomTextureToMaterial.h"
-#include "game/track/TripleTransformRepeater.h"
 #include "game/track/TrignometricMovement.h"
 #include "game/track/TrignometricRotation.h"
 #include "game/track/TrignometricScale.h"
+#include "game/track/TripleTransformRepeater.h"
 #include "game/track/pingPongRotate.h"
 #include "game/track/smoothRandomNoise.h"
 

@@ -15,16 +15,24 @@ void TrignometricMovement::describe(fw::FieldVisitor& f) {
     f.field("Position", Position);
 }
 
-void TrignometricMovement::onStart() { StartPosition = thisTrans().position(); }
+void TrignometricMovement::onStart() {
+    StartPosition = thisTrans().position();
+}
 
 void TrignometricMovement::frameTick() {
     const float t = static_cast<float>(time().timeSinceLevelLoad());
     const float dx = Distance.x * std::sin(t * Frequency.x);
     const float dy = Distance.y * std::sin(t * Frequency.y);
     switch (movementMode) {
-    case MovementMode::Horizontal: Position = {StartPosition.x + dx, StartPosition.y, StartPosition.z}; break;
-    case MovementMode::Vertical: Position = {StartPosition.x, StartPosition.y + dy, StartPosition.z}; break;
-    case MovementMode::Diagonal: Position = {StartPosition.x + dx, StartPosition.y + dy, StartPosition.z}; break;
+    case MovementMode::Horizontal:
+        Position = {StartPosition.x + dx, StartPosition.y, StartPosition.z};
+        break;
+    case MovementMode::Vertical:
+        Position = {StartPosition.x, StartPosition.y + dy, StartPosition.z};
+        break;
+    case MovementMode::Diagonal:
+        Position = {StartPosition.x + dx, StartPosition.y + dy, StartPosition.z};
+        break;
     }
     thisTrans().setPosition(Position);
 }

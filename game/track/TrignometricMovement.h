@@ -6,12 +6,12 @@
 enum class MovementMode { Horizontal = 0, Vertical = 1, Diagonal = 2 };
 
 class TrignometricMovement : public Tovi {
-public:
+  public:
     MovementMode movementMode = MovementMode::Horizontal;
     fw::Vec3 StartPosition{0, 0, 0};
-    fw::Vec3 Frequency{0, 0, 0};             // radians per second, per axis (z unused)
-    fw::Vec3 Distance{0, 0, 0};              // amplitude in world units, per axis (z unused)
-    fw::Vec3 Position{0, 0, 0};              // the position set in the last frame tick
+    fw::Vec3 Frequency{0, 0, 0}; // radians per second, per axis (z unused)
+    fw::Vec3 Distance{0, 0, 0};  // amplitude in world units, per axis (z unused)
+    fw::Vec3 Position{0, 0, 0};  // the position set in the last frame tick
 
     void describe(fw::FieldVisitor& f) override;
     void onStart() override;

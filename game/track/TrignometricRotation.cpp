@@ -14,7 +14,9 @@ void TrignometricRotation::describe(fw::FieldVisitor& f) {
     f.field("startingRotation", startingRotation);
 }
 
-void TrignometricRotation::onStart() { startingRotation = thisTrans().eulerAngles(); }
+void TrignometricRotation::onStart() {
+    startingRotation = thisTrans().eulerAngles();
+}
 
 void TrignometricRotation::frameTick() {
     const float t = static_cast<float>(time().timeSinceLevelLoad());

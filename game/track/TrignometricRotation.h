@@ -5,11 +5,11 @@
 #include "game/core/Tovi.h"
 
 class TrignometricRotation : public Tovi {
-public:
-    fw::Vec3 Rotation{0, 0, 0};              // the turn applied in the last frame tick, degrees
-    fw::Vec3 Speed{0, 0, 0};                 // amplitude in degrees, per axis
-    fw::Vec3 Frequency{0, 0, 0};             // radians per second, per axis
-    fw::Vec3 startingRotation{0, 0, 0};      // world Euler angles before the first frame tick
+  public:
+    fw::Vec3 Rotation{0, 0, 0};         // the turn applied in the last frame tick, degrees
+    fw::Vec3 Speed{0, 0, 0};            // amplitude in degrees, per axis
+    fw::Vec3 Frequency{0, 0, 0};        // radians per second, per axis
+    fw::Vec3 startingRotation{0, 0, 0}; // world Euler angles before the first frame tick
 
     void describe(fw::FieldVisitor& f) override;
     void onStart() override;

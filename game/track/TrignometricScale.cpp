@@ -14,10 +14,13 @@ void TrignometricScale::describe(fw::FieldVisitor& f) {
     f.field("startingScale", startingScale);
 }
 
-void TrignometricScale::onStart() { startingScale = thisTrans().localScale(); }
+void TrignometricScale::onStart() {
+    startingScale = thisTrans().localScale();
+}
 
 void TrignometricScale::frameTick() {
     const float t = static_cast<float>(time().timeSinceLevelLoad());
-    for (int i = 0; i < 3; ++i) ThisScale[i] = Speed[i] * std::sin(t * Frequency[i]) + startingScale[i];
+    for (int i = 0; i < 3; ++i)
+        ThisScale[i] = Speed[i] * std::sin(t * Frequency[i]) + startingScale[i];
     thisTrans().setLocalScale(ThisScale);
 }

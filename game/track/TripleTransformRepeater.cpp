@@ -41,7 +41,8 @@ void TripleTransformRepeater::catchUp(float x) {
     if (rounds > 0)
         for (fw::ObjectRef& piece : transforms)
             if (piece) piece->transform().translate(round, fw::Space::Self);
-    for (double i = rounds * static_cast<double>(transforms.size()); i < owed; ++i) leap(DistanceToChange);
+    for (double i = rounds * static_cast<double>(transforms.size()); i < owed; ++i)
+        leap(DistanceToChange);
     lastPos += static_cast<float>(owed) * ChangeTrackingDistance;
 }
 

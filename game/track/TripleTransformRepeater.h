@@ -8,19 +8,19 @@
 #include "engine/scene/Handles.h"
 
 class TripleTransformRepeater : public fw::Component {
-public:
-    float ChangeTrackingDistance = 0;         // camera advance along X that triggers a leap
-    float DistanceToChange = 0;               // how far a piece moves per leap, along its own X
-    std::vector<fw::ObjectRef> transforms;    // the pieces, leapt in this order, cyclically
-    fw::ObjectRef TrackingTrans;              // the main camera, found before the first frame tick
-    float lastPos = 0;                        // camera X at the last leap
-    int CurrentTransID = 0;                   // the piece that leaps next
+  public:
+    float ChangeTrackingDistance = 0;      // camera advance along X that triggers a leap
+    float DistanceToChange = 0;            // how far a piece moves per leap, along its own X
+    std::vector<fw::ObjectRef> transforms; // the pieces, leapt in this order, cyclically
+    fw::ObjectRef TrackingTrans;           // the main camera, found before the first frame tick
+    float lastPos = 0;                     // camera X at the last leap
+    int CurrentTransID = 0;                // the piece that leaps next
 
     void describe(fw::FieldVisitor& f) override;
     void onStart() override;
     void lateTick() override;
 
-private:
-    void leap(float distance);   // moves the next piece along its own X
-    void catchUp(float x);       // the leaps owed to a camera that jumped far ahead
+  private:
+    void leap(float distance); // moves the next piece along its own X
+    void catchUp(float x);     // the leaps owed to a camera that jumped far ahead
 };

@@ -14,7 +14,9 @@ void pingPongRotate::describe(fw::FieldVisitor& f) {
     f.method("InverseSpeed", [this](std::string_view) { InverseSpeed(); });
 }
 
-void pingPongRotate::onStart() { invokeRepeating("InverseSpeed", InvokeTime.x, InvokeTime.y); }
+void pingPongRotate::onStart() {
+    invokeRepeating("InverseSpeed", InvokeTime.x, InvokeTime.y);
+}
 
 void pingPongRotate::frameTick() {
     const float dt = time().deltaTime();

@@ -5,12 +5,12 @@
 #include "game/core/Tovi.h"
 
 class pingPongRotate : public Tovi {
-public:
-    fw::Vec2 InvokeTime{0, 0};               // x: first turn after, y: then every, seconds
-    float rotateSpeed = 10.0f;               // degrees per second; its sign flips at each turn
-    float catchUp = 0;                       // the eased speed actually applied
-    float catchUpSpeed = 1.0f;               // how quickly catchUp follows rotateSpeed
-    fw::Vec3 rotar{0, 0, 0};                 // local Euler angles, degrees
+  public:
+    fw::Vec2 InvokeTime{0, 0}; // x: first turn after, y: then every, seconds
+    float rotateSpeed = 10.0f; // degrees per second; its sign flips at each turn
+    float catchUp = 0;         // the eased speed actually applied
+    float catchUpSpeed = 1.0f; // how quickly catchUp follows rotateSpeed
+    fw::Vec3 rotar{0, 0, 0};   // local Euler angles, degrees
 
     void describe(fw::FieldVisitor& f) override;
     void onStart() override;

@@ -11,7 +11,9 @@ void smoothRandomNoise::describe(fw::FieldVisitor& f) {
     f.field("perlinVal", perlinVal);
 }
 
-void smoothRandomNoise::onStart() { thisTrans = &gameObject(); }
+void smoothRandomNoise::onStart() {
+    thisTrans = &gameObject();
+}
 
 void smoothRandomNoise::frameTick() {
     if (!thisTrans) return;

@@ -10,7 +10,7 @@
 enum class TweenType : std::int32_t { TweenPosition, TweenRotation, TweenAlpha };
 
 class BaseTweenObject {
-public:
+  public:
     float totalTime = 0;
     float delay = 0;
     Ease ease = Ease::Linear;
@@ -31,7 +31,7 @@ public:
     /// Takes over another tween's time, delay, curve and kind.
     void CopyTween(const BaseTweenObject& other);
 
-private:
+  private:
     TweenType _tweenType = TweenType::TweenPosition;
     float _startTime = 0;
     bool _ended = false;

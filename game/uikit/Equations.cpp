@@ -9,7 +9,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBackOvershoot = 1.70158f;
 constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
 
-float pow2(float x) { return std::pow(2.0f, x); }
+float pow2(float x) {
+    return std::pow(2.0f, x);
+}
 
 /// The Out curve over the first half (half the change, on doubled time), then the In curve.
 template <float (*Out)(float, float, float, float), float (*In)(float, float, float, float)>
@@ -22,7 +24,9 @@ float outIn(float t, float b, float c, float d) {
 
 // ---- Linear ----------------------------------------------------------------------------------
 
-float Equations::EaseNone(float t, float b, float c, float d) { return c * t / d + b; }
+float Equations::EaseNone(float t, float b, float c, float d) {
+    return c * t / d + b;
+}
 
 // ---- Quad --------------------------------------------------------------------------------------
 
@@ -43,7 +47,9 @@ float Equations::EaseInOutQuad(float t, float b, float c, float d) {
     return -c / 2 * (t * (t - 2) - 1) + b;
 }
 
-float Equations::EaseOutInQuad(float t, float b, float c, float d) { return outIn<EaseOutQuad, EaseInQuad>(t, b, c, d); }
+float Equations::EaseOutInQuad(float t, float b, float c, float d) {
+    return outIn<EaseOutQuad, EaseInQuad>(t, b, c, d);
+}
 
 // ---- Cubic -------------------------------------------------------------------------------------
 
@@ -64,7 +70,9 @@ float Equations::EaseInOutCubic(float t, float b, float c, float d) {
     return c / 2 * (t * t * t + 2) + b;
 }
 
-float Equations::EaseOutInCubic(float t, float b, float c, float d) { return outIn<EaseOutCubic, EaseInCubic>(t, b, c, d); }
+float Equations::EaseOutInCubic(float t, float b, float c, float d) {
+    return outIn<EaseOutCubic, EaseInCubic>(t, b, c, d);
+}
 
 // ---- Quart -------------------------------------------------------------------------------------
 
@@ -85,7 +93,9 @@ float Equations::EaseInOutQuart(float t, float b, float c, float d) {
     return -c / 2 * (t * t * t * t - 2) + b;
 }
 
-float Equations::EaseOutInQuart(float t, float b, float c, float d) { return outIn<EaseOutQuart, EaseInQuart>(t, b, c, d); }
+float Equations::EaseOutInQuart(float t, float b, float c, float d) {
+    return outIn<EaseOutQuart, EaseInQuart>(t, b, c, d);
+}
 
 // ---- Quint -------------------------------------------------------------------------------------
 
@@ -106,17 +116,27 @@ float Equations::EaseInOutQuint(float t, float b, float c, float d) {
     return c / 2 * (t * t * t * t * t + 2) + b;
 }
 
-float Equations::EaseOutInQuint(float t, float b, float c, float d) { return outIn<EaseOutQuint, EaseInQuint>(t, b, c, d); }
+float Equations::EaseOutInQuint(float t, float b, float c, float d) {
+    return outIn<EaseOutQuint, EaseInQuint>(t, b, c, d);
+}
 
 // ---- Sine --------------------------------------------------------------------------------------
 
-float Equations::EaseInSine(float t, float b, float c, float d) { return -c * std::cos(t / d * (kPi / 2)) + c + b; }
+float Equations::EaseInSine(float t, float b, float c, float d) {
+    return -c * std::cos(t / d * (kPi / 2)) + c + b;
+}
 
-float Equations::EaseOutSine(float t, float b, float c, float d) { return c * std::sin(t / d * (kPi / 2)) + b; }
+float Equations::EaseOutSine(float t, float b, float c, float d) {
+    return c * std::sin(t / d * (kPi / 2)) + b;
+}
 
-float Equations::EaseInOutSine(float t, float b, float c, float d) { return -c / 2 * (std::cos(kPi * t / d) - 1) + b; }
+float Equations::EaseInOutSine(float t, float b, float c, float d) {
+    return -c / 2 * (std::cos(kPi * t / d) - 1) + b;
+}
 
-float Equations::EaseOutInSine(float t, float b, float c, float d) { return outIn<EaseOutSine, EaseInSine>(t, b, c, d); }
+float Equations::EaseOutInSine(float t, float b, float c, float d) {
+    return outIn<EaseOutSine, EaseInSine>(t, b, c, d);
+}
 
 // ---- Expo: the game's curves carry correction terms of 0.1% (0.05% for each half of InOut) ----
 
@@ -139,7 +159,9 @@ float Equations::EaseInOutExpo(float t, float b, float c, float d) {
     return c / 2 * 1.0005f * (2 - pow2(-10 * t)) + b;
 }
 
-float Equations::EaseOutInExpo(float t, float b, float c, float d) { return outIn<EaseOutExpo, EaseInExpo>(t, b, c, d); }
+float Equations::EaseOutInExpo(float t, float b, float c, float d) {
+    return outIn<EaseOutExpo, EaseInExpo>(t, b, c, d);
+}
 
 // ---- Circ --------------------------------------------------------------------------------------
 
@@ -160,7 +182,9 @@ float Equations::EaseInOutCirc(float t, float b, float c, float d) {
     return c / 2 * (std::sqrt(1 - t * t) + 1) + b;
 }
 
-float Equations::EaseOutInCirc(float t, float b, float c, float d) { return outIn<EaseOutCirc, EaseInCirc>(t, b, c, d); }
+float Equations::EaseOutInCirc(float t, float b, float c, float d) {
+    return outIn<EaseOutCirc, EaseInCirc>(t, b, c, d);
+}
 
 // ---- Elastic: the amplitude is the change itself, the phase a quarter period -------------------
 
@@ -220,7 +244,9 @@ float Equations::EaseInOutBack(float t, float b, float c, float d) {
     return c / 2 * (t * t * ((s + 1) * t + s) + 2) + b;
 }
 
-float Equations::EaseOutInBack(float t, float b, float c, float d) { return outIn<EaseOutBack, EaseInBack>(t, b, c, d); }
+float Equations::EaseOutInBack(float t, float b, float c, float d) {
+    return outIn<EaseOutBack, EaseInBack>(t, b, c, d);
+}
 
 // ---- Bounce: four parabolas that meet at 1/2.75, 2/2.75 and 2.5/2.75 ---------------------------
 
@@ -239,30 +265,30 @@ float Equations::EaseOutBounce(float t, float b, float c, float d) {
     return c * (7.5625f * t * t + 0.984375f) + b;
 }
 
-float Equations::EaseInBounce(float t, float b, float c, float d) { return c - EaseOutBounce(d - t, 0, c, d) + b; }
+float Equations::EaseInBounce(float t, float b, float c, float d) {
+    return c - EaseOutBounce(d - t, 0, c, d) + b;
+}
 
 float Equations::EaseInOutBounce(float t, float b, float c, float d) {
     if (t < d / 2) return EaseInBounce(t * 2, 0, c, d) * 0.5f + b;
     return EaseOutBounce(t * 2 - d, 0, c, d) * 0.5f + c * 0.5f + b;
 }
 
-float Equations::EaseOutInBounce(float t, float b, float c, float d) { return outIn<EaseOutBounce, EaseInBounce>(t, b, c, d); }
+float Equations::EaseOutInBounce(float t, float b, float c, float d) {
+    return outIn<EaseOutBounce, EaseInBounce>(t, b, c, d);
+}
 
 // ---- the table -----------------------------------------------------------------------------------
 
 // Function addresses are constants, so the table is filled before any code runs.
 const std::array<Equations::EaseDelegate, kEaseCount> Equations::methods = {
-    EaseNone,
-    EaseInQuad, EaseOutQuad, EaseInOutQuad, EaseOutInQuad,
-    EaseInCubic, EaseOutCubic, EaseInOutCubic, EaseOutInCubic,
-    EaseInQuart, EaseOutQuart, EaseInOutQuart, EaseOutInQuart,
-    EaseInQuint, EaseOutQuint, EaseInOutQuint, EaseOutInQuint,
-    EaseInSine, EaseOutSine, EaseInOutSine, EaseOutInSine,
-    EaseInExpo, EaseOutExpo, EaseInOutExpo, EaseOutInExpo,
-    EaseInCirc, EaseOutCirc, EaseInOutCirc, EaseOutInCirc,
-    EaseInElastic, EaseOutElastic, EaseInOutElastic, EaseOutInElastic,
-    EaseInBack, EaseOutBack, EaseInOutBack, EaseOutInBack,
-    EaseInBounce, EaseOutBounce, EaseInOutBounce, EaseOutInBounce,
+    EaseNone,       EaseInQuad,       EaseOutQuad,      EaseInOutQuad,   EaseOutInQuad,   EaseInCubic,
+    EaseOutCubic,   EaseInOutCubic,   EaseOutInCubic,   EaseInQuart,     EaseOutQuart,    EaseInOutQuart,
+    EaseOutInQuart, EaseInQuint,      EaseOutQuint,     EaseInOutQuint,  EaseOutInQuint,  EaseInSine,
+    EaseOutSine,    EaseInOutSine,    EaseOutInSine,    EaseInExpo,      EaseOutExpo,     EaseInOutExpo,
+    EaseOutInExpo,  EaseInCirc,       EaseOutCirc,      EaseInOutCirc,   EaseOutInCirc,   EaseInElastic,
+    EaseOutElastic, EaseInOutElastic, EaseOutInElastic, EaseInBack,      EaseOutBack,     EaseInOutBack,
+    EaseOutInBack,  EaseInBounce,     EaseOutBounce,    EaseInOutBounce, EaseOutInBounce,
 };
 
 namespace {
@@ -273,7 +299,9 @@ Equations::EaseDelegate curveOf(Ease ease) {
     return i < Equations::methods.size() ? Equations::methods[i] : Equations::EaseNone;
 }
 
-float zeroIfNaN(float v) { return std::isnan(v) ? 0.0f : v; }
+float zeroIfNaN(float v) {
+    return std::isnan(v) ? 0.0f : v;
+}
 
 } // namespace
 
@@ -282,4 +310,6 @@ fw::Vec3 Equations::ChangeVector(float t, const fw::Vec3& b, const fw::Vec3& c, 
     return {zeroIfNaN(f(t, b.x, c.x, d)), zeroIfNaN(f(t, b.y, c.y, d)), zeroIfNaN(f(t, b.z, c.z, d))};
 }
 
-float Equations::ChangeFloat(float t, float b, float c, float d, Ease ease) { return curveOf(ease)(t, b, c, d); }
+float Equations::ChangeFloat(float t, float b, float c, float d, Ease ease) {
+    return curveOf(ease)(t, b, c, d);
+}

@@ -12,7 +12,7 @@
 #include "game/uikit/Ease.h"
 
 class Equations {
-public:
+  public:
     using EaseDelegate = float (*)(float t, float b, float c, float d);
 
     /// The curve of each Ease value, indexed by the value.

@@ -8,11 +8,11 @@
 #include "game/uikit/MenuTween.h"
 
 class MenusTweenHolder : public Tovi {
-public:
+  public:
     std::vector<MenuTween> MenuTweens;
 
     void onActivate() override;
-    void onDeactivate() override;   // the music goes on
+    void onDeactivate() override; // the music goes on
 
     /// PlayMenuTween: plays every group whose MenuName contains the sender's text.
     void PlayMenuTween(const ToviSender& sender, const ToviEventArgs& args);

@@ -11,18 +11,19 @@ void ToviAction::describe(fw::FieldVisitor& f) {
     Component::describe(f);
     f.field("Target", Target);
     fw::enumField(f, "SelectionState", SelectionState,
-                  {"OnEnable", "OnDisable", "OnTriggerEnter", "OnTriggerExit", "OnCollisionEnter", "OnCollisionExit",
-                   "ScriptCall"});
+                  {"OnEnable", "OnDisable", "OnTriggerEnter", "OnTriggerExit", "OnCollisionEnter",
+                   "OnCollisionExit", "ScriptCall"});
     fw::enumField(f, "SelectionActionType", SelectionActionType, {"GameEvents", "SceneEvents"});
     fw::enumField(f, "SelectedObject", SelectedObject, {"AnyOne", "SpecifiedName", "SpecifiedTag"});
     f.field("ScriptName", ScriptName);
     fw::enumField(f, "selectedTask", selectedTask,
                   {"Activate", "Deactivate", "SendMessage", "BroadCastMessage", "ToviActionScriptCall",
-                   "DestroyThisObject", "DestroyTarget", "PlaySingleShotSound", "PlayLoopSound", "StopLoopSound",
-                   "AddCoins", "AddScore", "SetPosition", "SetRotation", "SetScale", "SetTransfrom", "Translate",
-                   "Rotate"});
+                   "DestroyThisObject", "DestroyTarget", "PlaySingleShotSound", "PlayLoopSound",
+                   "StopLoopSound", "AddCoins", "AddScore", "SetPosition", "SetRotation", "SetScale",
+                   "SetTransfrom", "Translate", "Rotate"});
     f.field("DelayInAction", DelayInAction);
-    fw::enumField(f, "findMethod", findMethod, {"thisObject", "byCollision", "byTriggered", "byTag", "byName"});
+    fw::enumField(f, "findMethod", findMethod,
+                  {"thisObject", "byCollision", "byTriggered", "byTag", "byName"});
     f.field("value", value);
     f.field("functionName", functionName);
     f.field("otherObjectName", otherObjectName);
@@ -53,16 +54,26 @@ void ToviAction::onDeactivate() {
     ToviEvents::ToviActionCall.remove<&ToviAction::OnToviEvent>(this);
 }
 
-void ToviAction::onTriggerEnter(const fw::ContactInfo& c) { contact(c, ActionState::OnTriggerEnter); }
-void ToviAction::onTriggerLeave(const fw::ContactInfo& c) { contact(c, ActionState::OnTriggerExit); }
-void ToviAction::onCollisionBegin(const fw::ContactInfo& c) { contact(c, ActionState::OnCollisionEnter); }
-void ToviAction::onCollisionEnd(const fw::ContactInfo& c) { contact(c, ActionState::OnCollisionExit); }
+void ToviAction::onTriggerEnter(const fw::ContactInfo& c) {
+    contact(c, ActionState::OnTriggerEnter);
+}
+void ToviAction::onTriggerLeave(const fw::ContactInfo& c) {
+    contact(c, ActionState::OnTriggerExit);
+}
+void ToviAction::onCollisionBegin(const fw::ContactInfo& c) {
+    contact(c, ActionState::OnCollisionEnter);
+}
+void ToviAction::onCollisionEnd(const fw::ContactInfo& c) {
+    contact(c, ActionState::OnCollisionExit);
+}
 
 void ToviAction::contact(const fw::ContactInfo& c, ActionState state) {
     if (!c.other) return;
-    if (SelectedObject == OtherObject::SpecifiedName && c.other->name().find(otherObjectName) == std::string::npos)
+    if (SelectedObject == OtherObject::SpecifiedName &&
+        c.other->name().find(otherObjectName) == std::string::npos)
         return;
-    if (SelectedObject == OtherObject::SpecifiedTag && c.other->tag().find(otherObjectName) == std::string::npos)
+    if (SelectedObject == OtherObject::SpecifiedTag &&
+        c.other->tag().find(otherObjectName) == std::string::npos)
         return;
     Target = c.other;
     if (SelectionState == state) ProcessAction();
@@ -82,20 +93,30 @@ void ToviAction::ProcessAction() {
 
 void ToviAction::runAction() {
     switch (SelectionActionType) {
-    case ActionType::GameEvents: ToviEvent(); break;
+    case ActionType::GameEvents:
+        ToviEvent();
+        break;
     case ActionType::SceneEvents:
-        for (const SceneCall& call : ActionEvent) call.invoke();
+        for (const SceneCall& call : ActionEvent)
+            call.invoke();
         break;
     }
 }
 
 void ToviAction::AssaginTarget() {
     switch (findMethod) {
-    case TargetFindMedhtod::thisObject: Target = &gameObject(); break;
-    case TargetFindMedhtod::byName: Target = runtime().find(value); break;
-    case TargetFindMedhtod::byTag: Target = runtime().findWithTag(value); break;
+    case TargetFindMedhtod::thisObject:
+        Target = &gameObject();
+        break;
+    case TargetFindMedhtod::byName:
+        Target = runtime().find(value);
+        break;
+    case TargetFindMedhtod::byTag:
+        Target = runtime().findWithTag(value);
+        break;
     case TargetFindMedhtod::byCollision:
-    case TargetFindMedhtod::byTriggered: break;
+    case TargetFindMedhtod::byTriggered:
+        break;
     }
 }
 
@@ -117,12 +138,16 @@ bool ToviAction::parseValue(int& out) {
 void ToviAction::ToviEvent() {
     const fw::Space space = isLocal ? fw::Space::World : fw::Space::Self;
     auto placeAt = [this](fw::Transform& t) {
-        if (isLocal) t.setPosition(position);
-        else t.setLocalPosition(position);
+        if (isLocal)
+            t.setPosition(position);
+        else
+            t.setLocalPosition(position);
     };
     auto turnTo = [this](fw::Transform& t) {
-        if (isLocal) t.setEulerAngles(rotation);
-        else t.setLocalEulerAngles(rotation);
+        if (isLocal)
+            t.setEulerAngles(rotation);
+        else
+            t.setLocalEulerAngles(rotation);
     };
 
     switch (selectedTask) {
@@ -133,7 +158,9 @@ void ToviAction::ToviEvent() {
         ToviEvents::ToviActionCall.raise(ScriptName);
         performing_ = false;
         return;
-    case TaskType::DestroyThisObject: runtime().destroy(gameObject()); return;
+    case TaskType::DestroyThisObject:
+        runtime().destroy(gameObject());
+        return;
     case TaskType::PlaySingleShotSound:
         if (ToviEvents::PlaySingleShotSound.hasHandlers()) ToviEvents::PlaySingleShotSound.raise(value);
         return;
@@ -150,7 +177,8 @@ void ToviAction::ToviEvent() {
         (selectedTask == TaskType::AddCoins ? ToviEvents::AddCoins : ToviEvents::AddScore).raise(amount);
         return;
     }
-    default: break;
+    default:
+        break;
     }
 
     // The rest act on the target.
@@ -158,21 +186,42 @@ void ToviAction::ToviEvent() {
     if (!target) return;
     fw::Transform& t = target->transform();
     switch (selectedTask) {
-    case TaskType::Activate: target->setActive(true); break;
-    case TaskType::Deactivate: target->setActive(false); break;
-    case TaskType::SendMessage: target->sendMessage(functionName); break;
-    case TaskType::BroadCastMessage: target->broadcastMessage(functionName); break;
-    case TaskType::DestroyTarget: runtime().destroy(*target); break;
-    case TaskType::SetPosition: placeAt(t); break;
-    case TaskType::SetRotation: turnTo(t); break;
-    case TaskType::SetScale: t.setLocalScale(Scale); break;
+    case TaskType::Activate:
+        target->setActive(true);
+        break;
+    case TaskType::Deactivate:
+        target->setActive(false);
+        break;
+    case TaskType::SendMessage:
+        target->sendMessage(functionName);
+        break;
+    case TaskType::BroadCastMessage:
+        target->broadcastMessage(functionName);
+        break;
+    case TaskType::DestroyTarget:
+        runtime().destroy(*target);
+        break;
+    case TaskType::SetPosition:
+        placeAt(t);
+        break;
+    case TaskType::SetRotation:
+        turnTo(t);
+        break;
+    case TaskType::SetScale:
+        t.setLocalScale(Scale);
+        break;
     case TaskType::SetTransfrom:
         placeAt(t);
         turnTo(t);
         t.setLocalScale(Scale);
         break;
-    case TaskType::Translate: t.translate(position, space); break;
-    case TaskType::Rotate: t.rotate(rotation, space); break;
-    default: break;
+    case TaskType::Translate:
+        t.translate(position, space);
+        break;
+    case TaskType::Rotate:
+        t.rotate(rotation, space);
+        break;
+    default:
+        break;
     }
 }

@@ -13,7 +13,13 @@
 #include "game/uikit/SceneCall.h"
 
 enum class ActionState : std::int32_t {
-    OnEnable, OnDisable, OnTriggerEnter, OnTriggerExit, OnCollisionEnter, OnCollisionExit, ScriptCall
+    OnEnable,
+    OnDisable,
+    OnTriggerEnter,
+    OnTriggerExit,
+    OnCollisionEnter,
+    OnCollisionExit,
+    ScriptCall
 };
 
 enum class ActionType : std::int32_t { GameEvents, SceneEvents };
@@ -44,7 +50,7 @@ enum class TaskType : std::int32_t {
 };
 
 class ToviAction : public fw::Component {
-public:
+  public:
     fw::ObjectRef Target;
     ActionState SelectionState = ActionState::OnEnable;
     ActionType SelectionActionType = ActionType::GameEvents;
@@ -53,16 +59,16 @@ public:
     TaskType selectedTask = TaskType::Activate;
     float DelayInAction = 0;
     TargetFindMedhtod findMethod = TargetFindMedhtod::thisObject;
-    std::string value;               // a sound name, a number, or the name or tag to find
-    std::string functionName;        // the method of the message tasks
-    std::string otherObjectName;     // the contact filter's text
+    std::string value;           // a sound name, a number, or the name or tag to find
+    std::string functionName;    // the method of the message tasks
+    std::string otherObjectName; // the contact filter's text
     std::vector<SceneCall> ActionEvent;
-    bool isLocal = false;            // set: world space; clear: local space
+    bool isLocal = false; // set: world space; clear: local space
     fw::Vec3 position{0, 0, 0};
     fw::Vec3 rotation{0, 0, 0};
     fw::Vec3 Scale{1, 1, 1};
 
-    void onCreate() override;        // reports settings that cannot work
+    void onCreate() override; // reports settings that cannot work
     void onActivate() override;
     void onDeactivate() override;
     void onTriggerEnter(const fw::ContactInfo& contact) override;
@@ -81,12 +87,12 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void runAction();
     void contact(const fw::ContactInfo& contact, ActionState state);
     /// Finds the target for a task; logs and returns nullptr when there is none.
     fw::GameObject* findTarget();
     bool parseValue(int& out);
 
-    bool performing_ = false;        // a task that calls actions does not call itself again
+    bool performing_ = false; // a task that calls actions does not call itself again
 };

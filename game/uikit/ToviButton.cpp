@@ -16,10 +16,27 @@
 void ToviButton::describe(fw::FieldVisitor& f) {
     Tovi::describe(f);
     fw::enumField(f, "SelectedButtonType", SelectedButtonType,
-                  {"EventGenerator", "TargetActiveDeactiveParent", "TargetActiveOnly", "ScriptActive", "ScriptDisable",
-                   "SetPlayerPrefence", "SetPlayerPrefenceInt", "OpenUrl", "ApplicationQuit", "LoadNextLevel",
-                   "LoadLevel", "LoadedLevel", "GamePaused", "Gameresumed", "FbLike", "StopMusic", "StartMusic",
-                   "PramoteGame", "OpenReview", "ToviActionScriptCall", "ToviTweenScriptCall"});
+                  {"EventGenerator",
+                   "TargetActiveDeactiveParent",
+                   "TargetActiveOnly",
+                   "ScriptActive",
+                   "ScriptDisable",
+                   "SetPlayerPrefence",
+                   "SetPlayerPrefenceInt",
+                   "OpenUrl",
+                   "ApplicationQuit",
+                   "LoadNextLevel",
+                   "LoadLevel",
+                   "LoadedLevel",
+                   "GamePaused",
+                   "Gameresumed",
+                   "FbLike",
+                   "StopMusic",
+                   "StartMusic",
+                   "PramoteGame",
+                   "OpenReview",
+                   "ToviActionScriptCall",
+                   "ToviTweenScriptCall"});
     f.field("ObjectToActivate", ObjectToActivate);
     f.field("ObjectToDeActivate", ObjectToDeActivate);
     f.field("behaviour", behaviour);
@@ -37,7 +54,9 @@ void ToviButton::describe(fw::FieldVisitor& f) {
     f.method("yinyueJian", [this](std::string_view) { yinyueJian(); });
 }
 
-void ToviButton::settingsError(const std::string& what) { log().write(gameObject().name() + what); }
+void ToviButton::settingsError(const std::string& what) {
+    log().write(gameObject().name() + what);
+}
 
 // There is no scene editor to check settings as they are typed, so they are checked as the
 // scene comes up.
@@ -51,7 +70,8 @@ void ToviButton::onCreate() {
     case ButtonType::TargetActiveOnly:
         if (!ObjectToActivate) settingsError(" plz give reference to ObjectToActivate variable");
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -92,16 +112,21 @@ void ToviButton::completeRelease(bool leaving) {
     if (listening) buttonUp.add<&ToviButton::onButtonDown>(this);
     prefs().setString(PrefKeys::Game111, "kaishi");
     prefs().setFloat(PrefKeys::X, PrefKeys::kNoSavedPosition);
-    if (leaving && DelayInAction <= 0) ButtonAction();
-    else invoke("ButtonAction", DelayInAction);
+    if (leaving && DelayInAction <= 0)
+        ButtonAction();
+    else
+        invoke("ButtonAction", DelayInAction);
 }
 
-void ToviButton::onSubmit(std::string_view) { onButtonDown(gameObject().name(), {}); }
+void ToviButton::onSubmit(std::string_view) {
+    onButtonDown(gameObject().name(), {});
+}
 
 void ToviButton::onButtonDown(const ToviSender& sender, const ToviEventArgs&) {
     prefs().setString(PrefKeys::Game111, "kaishi");
     prefs().setFloat(PrefKeys::X, PrefKeys::kNoSavedPosition);
-    if (gameObject().activeInHierarchy() && senderText(sender).find(gameObject().name()) != std::string_view::npos)
+    if (gameObject().activeInHierarchy() &&
+        senderText(sender).find(gameObject().name()) != std::string_view::npos)
         invoke("ButtonAction", DelayInAction);
 }
 
@@ -118,7 +143,8 @@ void ToviButton::ButtonAction() {
 bool ToviButton::performAction() {
     auto& scenes = runtime().scenes();
     switch (SelectedButtonType) {
-    case ButtonType::EventGenerator: return true;
+    case ButtonType::EventGenerator:
+        return true;
     case ButtonType::TargetActiveDeactiveParent:
         if (!ObjectToActivate) return false;
         ObjectToActivate->setActive(true);
@@ -134,7 +160,9 @@ bool ToviButton::performAction() {
         if (!behaviour) return false;
         behaviour->setEnabled(SelectedButtonType == ButtonType::ScriptActive);
         return true;
-    case ButtonType::SetPlayerPrefence: prefs().setString(stringValue, levelToLoad); return true;
+    case ButtonType::SetPlayerPrefence:
+        prefs().setString(stringValue, levelToLoad);
+        return true;
     case ButtonType::SetPlayerPrefenceInt: {
         std::int32_t value = 0;
         const char* end = levelToLoad.data() + levelToLoad.size();
@@ -151,10 +179,18 @@ bool ToviButton::performAction() {
         OpenUrl();
         ToviEvents::OpenMoreGames.raise();
         return true;
-    case ButtonType::ApplicationQuit: Quit(); return true;
-    case ButtonType::LoadNextLevel: scenes.loadSceneAsync(scenes.activeSceneIndex() + 1); return true;
-    case ButtonType::LoadLevel: scenes.loadSceneAsync(levelToLoad); return true;
-    case ButtonType::LoadedLevel: scenes.loadScene(scenes.activeSceneName()); return true;
+    case ButtonType::ApplicationQuit:
+        Quit();
+        return true;
+    case ButtonType::LoadNextLevel:
+        scenes.loadSceneAsync(scenes.activeSceneIndex() + 1);
+        return true;
+    case ButtonType::LoadLevel:
+        scenes.loadSceneAsync(levelToLoad);
+        return true;
+    case ButtonType::LoadedLevel:
+        scenes.loadScene(scenes.activeSceneName());
+        return true;
     case ButtonType::GamePaused:
         ToviEvents::MuteSound.raise();
         time().setTimeScale(0);
@@ -163,19 +199,25 @@ bool ToviButton::performAction() {
         ToviEvents::playSound.raise();
         time().setTimeScale(1);
         return true;
-    case ButtonType::FbLike: FbLike(); return true;
+    case ButtonType::FbLike:
+        FbLike();
+        return true;
     case ButtonType::StopMusic:
         if (ToviEvents::MuteSound.hasHandlers()) ToviEvents::MuteSound.raise();
         return true;
     case ButtonType::StartMusic:
         if (ToviEvents::playSound.hasHandlers()) ToviEvents::playSound.raise();
         return true;
-    case ButtonType::PramoteGame: GameLink(); return true;
+    case ButtonType::PramoteGame:
+        GameLink();
+        return true;
     case ButtonType::OpenReview:
-        runtime().device().openUrl(std::string(StoreLinks::MarketDetails) + runtime().device().applicationIdentifier());
+        runtime().device().openUrl(std::string(StoreLinks::MarketDetails) +
+                                   runtime().device().applicationIdentifier());
         return true;
     case ButtonType::ToviActionScriptCall:
-        if (ToviEvents::ToviActionCall.hasHandlers()) ToviEvents::ToviActionCall.raise(toviActionScriptIDName);
+        if (ToviEvents::ToviActionCall.hasHandlers())
+            ToviEvents::ToviActionCall.raise(toviActionScriptIDName);
         return true;
     case ButtonType::ToviTweenScriptCall:
         if (ToviEvents::ToviTweenCall.hasHandlers()) ToviEvents::ToviTweenCall.raise(toviActionScriptIDName);
@@ -184,14 +226,26 @@ bool ToviButton::performAction() {
     return true;
 }
 
-void ToviButton::OpenUrl() { runtime().device().openUrl(StoreLinks::DeveloperPage); }
+void ToviButton::OpenUrl() {
+    runtime().device().openUrl(StoreLinks::DeveloperPage);
+}
 
-void ToviButton::FbLike() { runtime().device().openUrl(StoreLinks::SocialPage); }
+void ToviButton::FbLike() {
+    runtime().device().openUrl(StoreLinks::SocialPage);
+}
 
-void ToviButton::GameLink() { runtime().device().openUrl(StoreLinks::OtherGame); }
+void ToviButton::GameLink() {
+    runtime().device().openUrl(StoreLinks::OtherGame);
+}
 
-void ToviButton::Quit() { runtime().device().quit(); }
+void ToviButton::Quit() {
+    runtime().device().quit();
+}
 
-void ToviButton::yinyueOpen() { CallAndroidUtil::GetInstance().CallAndroid(runtime(), "JniSound", {}); }
+void ToviButton::yinyueOpen() {
+    CallAndroidUtil::GetInstance().CallAndroid(runtime(), "JniSound", {});
+}
 
-void ToviButton::yinyueJian() { CallAndroidUtil::GetInstance().CallAndroid(runtime(), "JniSoundjian", {}); }
+void ToviButton::yinyueJian() {
+    CallAndroidUtil::GetInstance().CallAndroid(runtime(), "JniSoundjian", {});
+}

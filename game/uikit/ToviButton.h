@@ -34,21 +34,21 @@ enum class ButtonType : std::int32_t {
 };
 
 class ToviButton : public Tovi, public ToviButtonEvents, public fw::PointerHandler {
-public:
+  public:
     static constexpr std::int64_t kVibrationMilliseconds = 5;
 
     ButtonType SelectedButtonType = ButtonType::EventGenerator;
     fw::ObjectRef ObjectToActivate;
     fw::ObjectRef ObjectToDeActivate;
     fw::ComponentRef<fw::Component> behaviour;
-    std::string stringValue = "PlayerIndex";   // the preference key of the two preference types
+    std::string stringValue = "PlayerIndex"; // the preference key of the two preference types
     float DelayInAction = 0;
-    std::string levelToLoad;                   // a scene name, or the value to store
-    std::string toviActionScriptIDName;        // the name sent by the two script-call types
+    std::string levelToLoad;            // a scene name, or the value to store
+    std::string toviActionScriptIDName; // the name sent by the two script-call types
     bool canVibrate = true;
 
-    void onCreate() override;                  // reports settings that cannot work
-    void onActivate() override;                // listens to buttonUp
+    void onCreate() override;   // reports settings that cannot work
+    void onActivate() override; // listens to buttonUp
     void onDeactivate() override;
 
     void onPointerDown(const fw::PointerEvent& event) override;
@@ -70,7 +70,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     /// False when the action stopped at a missing reference or a bad value.
     bool performAction();
     void settingsError(const std::string& what);

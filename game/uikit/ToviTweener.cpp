@@ -48,7 +48,9 @@ void ToviTweener::describe(fw::FieldVisitor& f) {
 
 // A scene editor derives the values of PrepareTween whenever the settings change and stores
 // them with the scene. There is no editor here, so the same derivation runs as the scene comes up.
-void ToviTweener::onCreate() { PrepareTween(); }
+void ToviTweener::onCreate() {
+    PrepareTween();
+}
 
 void ToviTweener::onActivate() {
     ToviEvents::ToviTweenCall.add<&ToviTweener::PlayTween>(this);
@@ -134,14 +136,17 @@ void ToviTweener::PlayTween(const ToviSender& sender, const ToviEventArgs&) {
 
 void ToviTweener::write(const fw::Vec3& value) {
     switch (selectedType) {
-    case TweenerType::Scale: transform().setLocalScale(value); break;
+    case TweenerType::Scale:
+        transform().setLocalScale(value);
+        break;
     case TweenerType::Position:
         if (fw::UiRect* r = rect.get())
             r->setAnchoredPosition({value.x, value.y});
         else
             transform().setPosition(value);
         break;
-    case TweenerType::UIPosition: break;
+    case TweenerType::UIPosition:
+        break;
     }
 }
 
@@ -159,10 +164,11 @@ void ToviTweener::frameTick() {
             beginTween();
         } else if (tweenRepeat != 0) {
             beginTween();
-            --tweenRepeat;   // even when the start was refused
+            --tweenRepeat; // even when the start was refused
         }
         if (canSendMessageOnComplete && tweenRepeat == 0) {
-            for (const SceneCall& call : CompletionEvent) call.invoke();
+            for (const SceneCall& call : CompletionEvent)
+                call.invoke();
             canSendMessageOnComplete = false;
         }
         if (canDisableScript && tweenRepeatCount == 0) setEnabled(false);

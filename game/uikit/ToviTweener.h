@@ -23,34 +23,34 @@
 enum class TweenerType : std::int32_t { Position, Scale, UIPosition };
 
 class ToviTweener : public fw::Component {
-public:
+  public:
     TweenerType selectedType = TweenerType::Position;
-    std::string ScriptName = "ScriptName";     // the name ToviTweenCall restarts it by
-    bool PlayTweenOnStart = true;               // start on activation; set by every start
+    std::string ScriptName = "ScriptName"; // the name ToviTweenCall restarts it by
+    bool PlayTweenOnStart = true;          // start on activation; set by every start
     fw::Vec3 tweenBegin{0, 0, 0};
     fw::Vec3 tweenFinish{0, 0, 0};
-    float startTime = 0;                        // game time at which the current run began
-    float timetoFinishTween = 1;                // seconds of one run
-    float delayTime = 0;                        // wait after startTime before moving
+    float startTime = 0;         // game time at which the current run began
+    float timetoFinishTween = 1; // seconds of one run
+    float delayTime = 0;         // wait after startTime before moving
     Ease ease = Ease::EaseOutBounce;
-    fw::ObjectRef thisTransfrom;                // the own object, taken on activation
-    int enabledCount = 0;                       // activations so far
-    bool UseSlidersForPosition = true;          // world begin position = rest × (OutX, OutY)
+    fw::ObjectRef thisTransfrom;       // the own object, taken on activation
+    int enabledCount = 0;              // activations so far
+    bool UseSlidersForPosition = true; // world begin position = rest × (OutX, OutY)
     float OutX = 1, OutY = 1;
-    bool useScaleAmount = true;                 // begin scale = rest × ScaleAmount
+    bool useScaleAmount = true; // begin scale = rest × ScaleAmount
     float ScaleAmount = 1;
     bool loopTween = false;
-    int tweenRepeatCount = 0;                   // extra runs configured
-    int tweenRepeat = 0;                        // extra runs still to do
-    bool canDisableScript = false;              // disable itself once a run without repeats is over
-    fw::Vec3 originalScale{0, 0, 0};            // the local scale after each activation
-    bool canSendMessageOnComplete = false;      // armed by every start
-    std::vector<SceneCall> CompletionEvent;     // called when a run completes
-    fw::ComponentRef<fw::UiRect> rect;          // set: positions are anchored positions
+    int tweenRepeatCount = 0;               // extra runs configured
+    int tweenRepeat = 0;                    // extra runs still to do
+    bool canDisableScript = false;          // disable itself once a run without repeats is over
+    fw::Vec3 originalScale{0, 0, 0};        // the local scale after each activation
+    bool canSendMessageOnComplete = false;  // armed by every start
+    std::vector<SceneCall> CompletionEvent; // called when a run completes
+    fw::ComponentRef<fw::UiRect> rect;      // set: positions are anchored positions
     bool DoOnce = false;
-    float ZeroX = 0, ZeroY = 0;                 // the resting anchored position, 0 read as 100
-    float lastTime = 0;                         // scene time of the last accepted start
-    float TweenRepeatDelay = 0.1f;              // minimum scene time between two accepted starts
+    float ZeroX = 0, ZeroY = 0;    // the resting anchored position, 0 read as 100
+    float lastTime = 0;            // scene time of the last accepted start
+    float TweenRepeatDelay = 0.1f; // minimum scene time between two accepted starts
     bool isReversed = false;
 
     void onCreate() override;
@@ -73,7 +73,7 @@ public:
 
     void describe(fw::FieldVisitor& f) override;
 
-private:
+  private:
     void write(const fw::Vec3& value);
 
     bool started_ = false;   // a start has been accepted since creation

@@ -19,13 +19,15 @@ template <class T> void collectActive(fw::GameObject& o, std::vector<T*>& out) {
     if (!o.activeSelf()) return;
     for (const auto& c : o.components())
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (fw::Transform* child : o.transform().children()) collectActive(child->gameObject(), out);
+    for (fw::Transform* child : o.transform().children())
+        collectActive(child->gameObject(), out);
 }
 
 template <class T> void fadeAll(fw::GameObject& root, float alpha, float duration) {
     std::vector<T*> elements;
     collectActive(root, elements);
-    for (T* e : elements) e->crossFadeAlpha(alpha, duration, true);
+    for (T* e : elements)
+        e->crossFadeAlpha(alpha, duration, true);
 }
 
 } // namespace
@@ -35,7 +37,9 @@ void ToviUIFadeOutNIn::onActivate() {
     startRoutine(ToviHelper::waitThenCallback(Delay, [this] { BeginAlpha(); }));
 }
 
-void ToviUIFadeOutNIn::SetAlphaToZero() { changeImageNText(kInvisible, kInvisible); }
+void ToviUIFadeOutNIn::SetAlphaToZero() {
+    changeImageNText(kInvisible, kInvisible);
+}
 
 void ToviUIFadeOutNIn::changeImageNText(float alpha, float duration) {
     fadeAll<fw::UiImage>(gameObject(), alpha, duration);
@@ -44,8 +48,12 @@ void ToviUIFadeOutNIn::changeImageNText(float alpha, float duration) {
 
 void ToviUIFadeOutNIn::BeginAlpha() {
     switch (fadeType) {
-    case FadeType::FadeIn: changeImageNText(1, TimeDuration); break;
-    case FadeType::FadeOut: changeImageNText(0, TimeDuration); break;
+    case FadeType::FadeIn:
+        changeImageNText(1, TimeDuration);
+        break;
+    case FadeType::FadeOut:
+        changeImageNText(0, TimeDuration);
+        break;
     case FadeType::Fade0To1to0:
         SetAlphaToZero();
         changeImageNText(1, TimeDuration);

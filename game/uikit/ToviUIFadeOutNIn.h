@@ -10,12 +10,12 @@
 enum class FadeType : std::int32_t { FadeIn, FadeOut, Fade0To1to0 };
 
 class ToviUIFadeOutNIn : public fw::Component {
-public:
+  public:
     FadeType fadeType = FadeType::FadeIn;
-    float TimeDuration = 4;                 // seconds of the fade to 1 or to 0
-    float TimeStayAt1 = 4;                  // Fade0To1to0: from the start of the fade-in to the drop
-    float Delay = 0;                        // wait after activation before the fade
-    bool SetAlphaToZeroOnEnable = true;     // invisible at once on activation
+    float TimeDuration = 4;             // seconds of the fade to 1 or to 0
+    float TimeStayAt1 = 4;              // Fade0To1to0: from the start of the fade-in to the drop
+    float Delay = 0;                    // wait after activation before the fade
+    bool SetAlphaToZeroOnEnable = true; // invisible at once on activation
 
     void onActivate() override;
 

@@ -73,11 +73,13 @@ TEST(RecordingHost, RecordsEveryCallInOrderAndDerivedHostsAnswer) {
 TEST(RecordingHost, KeepsTheNewestCallsWithinItsBound) {
     RecordingHost host;
     const std::size_t total = RecordingHost::kMaxCalls * 2 + 7;
-    for (std::size_t i = 0; i < total; ++i) host.call("xuanze", {std::to_string(i)});
+    for (std::size_t i = 0; i < total; ++i)
+        host.call("xuanze", {std::to_string(i)});
     EXPECT_LE(host.calls().size(), RecordingHost::kMaxCalls);
     EXPECT_EQ(host.calls().size() + host.dropped(), total);
     EXPECT_EQ(host.calls().back().args, std::vector<std::string>{std::to_string(total - 1)});
-    EXPECT_EQ(host.calls().front().args, std::vector<std::string>{std::to_string(host.dropped())}) << "in order, none lost in between";
+    EXPECT_EQ(host.calls().front().args, std::vector<std::string>{std::to_string(host.dropped())})
+        << "in order, none lost in between";
 }
 
 } // namespace

@@ -22,9 +22,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/AssetStore.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/SceneFile.h"
 
 using ::testing::HasSubstr;
 
@@ -34,11 +34,14 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The frames after which a sound of `seconds` has just ended, at 60 frames a second.
-int framesToEnd(double seconds) { return int(std::ceil(seconds * 60.0 + 1e-6)); }
+int framesToEnd(double seconds) {
+    return int(std::ceil(seconds * 60.0 + 1e-6));
+}
 
 float peakOf(const std::vector<float>& block) {
     float p = 0;
-    for (float v : block) p = std::max(p, std::abs(v));
+    for (float v : block)
+        p = std::max(p, std::abs(v));
     return p;
 }
 
@@ -57,7 +60,8 @@ struct Rig {
         return *s;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(kFrame);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(kFrame);
     }
     std::vector<float> block(int frames = 2048) {
         std::vector<float> out(2 * frames);
@@ -71,7 +75,7 @@ struct Rig {
 };
 
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     Rig rig;
 };
 
@@ -108,7 +112,7 @@ TEST_F(AudioSourceTest, LoopsPlayOnUntilStoppedAndCanBeLetRunOut) {
 
     s.play();
     rig.frames(30);
-    s.setLoop(false);                                         // finishes the pass it is in
+    s.setLoop(false); // finishes the pass it is in
     rig.frames(framesToEnd(rig.length("CyclePedaling") - 30 * kFrame));
     EXPECT_FALSE(s.isPlaying());
 }
@@ -277,7 +281,7 @@ TEST_F(AudioSourceTest, UnknownClipsNamedInCodeAreLoggedAndNotPlayed) {
     EXPECT_FALSE(s.isPlaying());
     EXPECT_TRUE(rig.rt.log().contains("no audio clip named 'NoSuchClip'"));
     EXPECT_TRUE(rig.rt.log().contains("no audio clip named 'AlsoMissing'"));
-    rig.speaker("").play();                                   // no clip at all: quietly nothing
+    rig.speaker("").play(); // no clip at all: quietly nothing
     EXPECT_EQ(rig.rt.log().lines().size(), 2u);
 }
 
@@ -331,7 +335,7 @@ TEST(AudioSceneFile, LoadsSourcesAndRejectsClipsThatDoNotExist) {
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         ::setenv(name, value.c_str(), 1);
@@ -343,13 +347,13 @@ public:
             ::unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 class AudioDriver : public ScopedEnv {
-public:
+  public:
     explicit AudioDriver(const char* driver) : ScopedEnv("SDL_AUDIODRIVER", driver) {}
 };
 
@@ -398,12 +402,12 @@ TEST(AudioDevice, OpensOnTheFirstSoundAndLeavesPlayStateToTheFrameClock) {
         EXPECT_TRUE(rig.audio->deviceOpen());
         EXPECT_TRUE(rig.rt.log().lines().empty());
         rig.audio->setListenerVolume(0);
-        Rig second(false);                                    // the one output is taken
+        Rig second(false); // the one output is taken
         second.speaker("Coin").play();
         EXPECT_FALSE(second.audio->deviceOpen());
         EXPECT_TRUE(second.rt.findObjectOfType<AudioSource>()->isPlaying());
     }
-    Rig again(false);                                         // and free again once closed
+    Rig again(false); // and free again once closed
     again.speaker("Coin").play();
     EXPECT_TRUE(again.audio->deviceOpen());
 }
@@ -411,7 +415,8 @@ TEST(AudioDevice, OpensOnTheFirstSoundAndLeavesPlayStateToTheFrameClock) {
 TEST(AudioDevice, PlaysTheMixThatTheModelDescribes) {
     // SDL's disk driver writes what the device is given to a file, in real time.
     bool haveDisk = false;
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) haveDisk |= std::string(SDL_GetAudioDriver(i)) == "disk";
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        haveDisk |= std::string(SDL_GetAudioDriver(i)) == "disk";
     if (!haveDisk) GTEST_SKIP() << "this SDL has no disk audio driver";
     AudioAssets out;
     const auto raw = out.path() / "heard.raw";
@@ -425,8 +430,9 @@ TEST(AudioDevice, PlaysTheMixThatTheModelDescribes) {
         s.play();
         ASSERT_TRUE(rig.audio->deviceOpen());
         expectedPeak = rig.audio->clip("Coin")->peak() * 0.5f;
-        const auto wanted = std::uintmax_t((rig.length("Coin") + 0.1) * Mixer::kSampleRate * 2 * sizeof(float));
-        for (int i = 0; i < 200; ++i) {                       // at most about 5 s on a busy machine
+        const auto wanted =
+            std::uintmax_t((rig.length("Coin") + 0.1) * Mixer::kSampleRate * 2 * sizeof(float));
+        for (int i = 0; i < 200; ++i) { // at most about 5 s on a busy machine
             std::error_code ec;
             if (std::filesystem::file_size(raw, ec) >= wanted) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -434,7 +440,8 @@ TEST(AudioDevice, PlaysTheMixThatTheModelDescribes) {
     }
     std::ifstream in(raw, std::ios::binary);
     std::vector<float> heard;
-    for (float v; in.read(reinterpret_cast<char*>(&v), sizeof v);) heard.push_back(v);
+    for (float v; in.read(reinterpret_cast<char*>(&v), sizeof v);)
+        heard.push_back(v);
     ASSERT_GT(heard.size(), 2u * 17000);
     EXPECT_NEAR(peakOf(heard), expectedPeak, 0.01f);
 }

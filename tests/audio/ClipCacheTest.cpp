@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 fw::ClipRecipe beep(float hz = 440) {
     fw::ClipRecipe r;
-    r.name = "Beep/1";   // a name that is no file name as it stands
+    r.name = "Beep/1"; // a name that is no file name as it stands
     r.length = 0.05;
     fw::LayerRecipe l;
     l.notes.push_back({0, 0.04, {hz}, 1});
@@ -25,13 +25,14 @@ fw::ClipRecipe beep(float hz = 440) {
 }
 
 class ClipCacheTest : public ::testing::Test {
-protected:
+  protected:
     ClipCacheTest() : folder(fs::temp_directory_path() / ("fw-clipcache-" + std::to_string(::getpid()))) {
         fs::remove_all(folder);
     }
     ~ClipCacheTest() override { fs::remove_all(folder); }
     fs::path onlyFile() const {
-        for (const auto& e : fs::directory_iterator(folder)) return e.path();
+        for (const auto& e : fs::directory_iterator(folder))
+            return e.path();
         return {};
     }
     fs::path folder;

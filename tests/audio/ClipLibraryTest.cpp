@@ -19,7 +19,9 @@ using ::testing::HasSubstr;
 namespace fw {
 namespace {
 
-std::filesystem::path gameClips() { return std::filesystem::path(FREEWHEEL_ASSETS) / "audio/clips.json"; }
+std::filesystem::path gameClips() {
+    return std::filesystem::path(FREEWHEEL_ASSETS) / "audio/clips.json";
+}
 
 // Every name the game asks the sound controller for, and whether it loops.
 struct GameSound {
@@ -27,13 +29,19 @@ struct GameSound {
     bool loops;
 };
 const GameSound kGameSounds[] = {
-    {"Click", false},     {"Death", false},         {"SlideUI", false},        {"Coin", false},
-    {"Jump", false},      {"Down", false},          {"OnLanding", false},      {"gameplayBg", true},
-    {"MainMenuBg", true}, {"cityAmbientSound", true}, {"CyclePedaling", true}, {"BG_Music1", true},
-    {"BG_Music2", true},  {"BG_Music3", true},      {"BG_Music4", true},       {"BG_Music5", true},
+    {"Click", false},        {"Death", false},
+    {"SlideUI", false},      {"Coin", false},
+    {"Jump", false},         {"Down", false},
+    {"OnLanding", false},    {"gameplayBg", true},
+    {"MainMenuBg", true},    {"cityAmbientSound", true},
+    {"CyclePedaling", true}, {"BG_Music1", true},
+    {"BG_Music2", true},     {"BG_Music3", true},
+    {"BG_Music4", true},     {"BG_Music5", true},
 };
 
-float sampleAt(const AudioClip& c, std::size_t frame, int channel) { return c.samples[frame * c.channels + channel]; }
+float sampleAt(const AudioClip& c, std::size_t frame, int channel) {
+    return c.samples[frame * c.channels + channel];
+}
 
 // The largest step between neighbouring samples that 99% of the clip stays under.
 float typicalStepLimit(const AudioClip& c, int channel) {
@@ -45,7 +53,7 @@ float typicalStepLimit(const AudioClip& c, int channel) {
 }
 
 class GameClips : public ::testing::TestWithParam<GameSound> {
-protected:
+  protected:
     static std::shared_ptr<const ClipLibrary> lib() { return ClipLibrary::shared(gameClips()); }
 };
 
@@ -62,7 +70,8 @@ TEST_P(GameClips, ExistsSoundsAndStaysInRange) {
     EXPECT_LT(clip->length(), s.loops ? 40.0 : 2.0);
     EXPECT_GT(clip->rms(), 0.01f) << "nearly silent";
     EXPECT_LE(clip->peak(), 0.95f) << "no headroom";
-    for (float v : clip->samples) ASSERT_TRUE(std::isfinite(v) && std::abs(v) <= 1.0f);
+    for (float v : clip->samples)
+        ASSERT_TRUE(std::isfinite(v) && std::abs(v) <= 1.0f);
 }
 
 TEST_P(GameClips, LoopsJoinWithoutAClickAndOneShotsStartAndEndInSilence) {
@@ -123,14 +132,17 @@ TEST(ClipLibrary, OptionalDumpOfEveryClipForListening) {
 
 // ---- the recipe format ----------------------------------------------------------------------
 
-ClipRecipe recipeOf(const char* json) { return parseClipRecipe("T", nlohmann::json::parse(json), "test.json"); }
+ClipRecipe recipeOf(const char* json) {
+    return parseClipRecipe("T", nlohmann::json::parse(json), "test.json");
+}
 
 TEST(ClipRecipe, NoteNames) {
     EXPECT_FLOAT_EQ(noteFrequency("A4"), 440.0f);
     EXPECT_NEAR(noteFrequency("C4"), 261.626f, 0.01f);
     EXPECT_FLOAT_EQ(noteFrequency("A#4"), noteFrequency("Bb4"));
     EXPECT_NEAR(noteFrequency("A3"), 220.0f, 1e-3f);
-    for (const char* bad : {"", "H2", "A", "A44", "a4", "C#"}) EXPECT_EQ(noteFrequency(bad), 0.0f) << bad;
+    for (const char* bad : {"", "H2", "A", "A44", "a4", "C#"})
+        EXPECT_EQ(noteFrequency(bad), 0.0f) << bad;
 }
 
 TEST(ClipRecipe, PatternsHoldRestRepeatAndCountInBeats) {
@@ -141,7 +153,7 @@ TEST(ClipRecipe, PatternsHoldRestRepeatAndCountInBeats) {
     const auto& n = r.layers.at(0).notes;
     ASSERT_EQ(n.size(), 4u);
     EXPECT_DOUBLE_EQ(n[0].start, 0.0);
-    EXPECT_DOUBLE_EQ(n[0].length, 0.25);                      // two steps of 0.25 s, gated by half
+    EXPECT_DOUBLE_EQ(n[0].length, 0.25); // two steps of 0.25 s, gated by half
     EXPECT_DOUBLE_EQ(n[1].start, 0.75);
     ASSERT_EQ(n[1].frequencies.size(), 2u);
     EXPECT_FLOAT_EQ(n[1].frequencies[1], noteFrequency("G4"));
@@ -167,7 +179,8 @@ TEST(ClipRecipe, BadRecipesNameTheClipLayerAndField) {
         {R"({"beats": 4, "layers": [{"pitch": "A4"}]})", "field 'beats': needs a 'tempo'"},
         {R"({"layers": []})", "field 'layers'"},
         {R"({"layers": [{"wave": "noise", "pattern": "x y", "step": 1}]})", "field 'pattern'"},
-        {R"({"layers": [{"wave": "noise", "pattern": "x", "step": 0}]})", "a pattern needs a positive 'step'"},
+        {R"({"layers": [{"wave": "noise", "pattern": "x", "step": 0}]})",
+         "a pattern needs a positive 'step'"},
         {R"({"layers": [{"pitch": "A4", "notes": [["A4", 0]]}]})", "field 'notes'"},
         {R"({"layers": [{"wave": "noise", "filter": {"type": "notch"}}]})", "layer 1, filter, field 'type'"},
     };
@@ -206,8 +219,10 @@ TEST(ClipSynth, LoopsFoldTheirRingingTailOntoTheirStart) {
     const AudioClip c = synthesize(r);
     ASSERT_EQ(c.frames(), 44100u);
     float startEnergy = 0, middleEnergy = 0;
-    for (std::size_t i = 0; i < 4410; ++i) startEnergy += std::abs(c.samples[i]);
-    for (std::size_t i = 22050; i < 26460; ++i) middleEnergy += std::abs(c.samples[i]);
+    for (std::size_t i = 0; i < 4410; ++i)
+        startEnergy += std::abs(c.samples[i]);
+    for (std::size_t i = 22050; i < 26460; ++i)
+        middleEnergy += std::abs(c.samples[i]);
     EXPECT_GT(startEnergy, 100.0f) << "the release should ring on into the start";
     EXPECT_EQ(middleEnergy, 0.0f);
 }
@@ -216,7 +231,8 @@ TEST(ClipSynth, ContinuousLayersCrossfadeIntoTheirOwnStart) {
     // 123.3 Hz fits neither the 2 s loop nor the loop and its crossfade a whole number of times,
     // and the rumble wanders: cut or overlapped plainly, either would jump somewhere by far more
     // than between neighbouring samples.
-    const ClipRecipe r = recipeOf(R"({"loop": true, "length": 2, "sampleRate": 22050, "crossfade": 0.2, "layers": [
+    const ClipRecipe r =
+        recipeOf(R"({"loop": true, "length": 2, "sampleRate": 22050, "crossfade": 0.2, "layers": [
         {"wave": "sine", "pitch": 123.3, "continuous": true},
         {"wave": "brown", "continuous": true, "filter": {"type": "lowpass", "cutoff": 200}}]})");
     const AudioClip c = synthesize(r);

@@ -11,7 +11,8 @@ namespace fw {
 namespace {
 
 // A clip of constant value is the plainest way to read gains off the output.
-std::shared_ptr<const AudioClip> constant(float value, std::size_t frames, int rate = 44100, int channels = 1) {
+std::shared_ptr<const AudioClip> constant(float value, std::size_t frames, int rate = 44100,
+                                          int channels = 1) {
     auto c = std::make_shared<AudioClip>();
     c->name = "constant";
     c->sampleRate = rate;
@@ -24,7 +25,8 @@ std::shared_ptr<const AudioClip> constant(float value, std::size_t frames, int r
 std::shared_ptr<const AudioClip> ramp(std::size_t frames) {
     auto c = std::make_shared<AudioClip>();
     c->samples.resize(frames);
-    for (std::size_t i = 0; i < frames; ++i) c->samples[i] = 0.5f * float(i + 1) / float(frames);
+    for (std::size_t i = 0; i < frames; ++i)
+        c->samples[i] = 0.5f * float(i + 1) / float(frames);
     return c;
 }
 
@@ -38,7 +40,8 @@ TEST(Mixer, GainIsScaleTimesSourceVolumeTimesListenerVolume) {
     struct Case {
         float scale, volume, listener, expected;
     };
-    const Case cases[] = {{1, 1, 1, 0.5f}, {1, 0.5f, 1, 0.25f}, {0.5f, 1, 0.5f, 0.125f}, {1, 1, 0, 0.0f}, {2, 0.5f, 1, 0.5f}};
+    const Case cases[] = {
+        {1, 1, 1, 0.5f}, {1, 0.5f, 1, 0.25f}, {0.5f, 1, 0.5f, 0.125f}, {1, 1, 0, 0.0f}, {2, 0.5f, 1, 0.5f}};
     for (const auto& c : cases) {
         Mixer m;
         m.start(1, {7, constant(0.5f, 1000), c.scale, c.volume, 1, false});
@@ -99,7 +102,7 @@ TEST(Mixer, LoopsInterpolateAcrossTheSeam) {
     m.start(1, {1, r, 1, 1, 0.5f, true});
     const auto out = mixBlock(m, 9);
     EXPECT_FLOAT_EQ(out[2 * 6], 0.5f);
-    EXPECT_FLOAT_EQ(out[2 * 7], 0.3125f);                     // between the last 0.5 and the first 0.125
+    EXPECT_FLOAT_EQ(out[2 * 7], 0.3125f); // between the last 0.5 and the first 0.125
     EXPECT_FLOAT_EQ(out[2 * 8], 0.125f);
 }
 
@@ -116,7 +119,8 @@ TEST(Mixer, StereoClipsKeepTheirSides) {
 
 TEST(Mixer, ManyLoudVoicesRoundOffBelowFullScale) {
     Mixer m;
-    for (VoiceId id = 1; id <= 12; ++id) m.start(id, {id, constant(0.7f, 100), 1, 1, 1, false});
+    for (VoiceId id = 1; id <= 12; ++id)
+        m.start(id, {id, constant(0.7f, 100), 1, 1, 1, false});
     const auto out = mixBlock(m, 50);
     EXPECT_LT(out[0], 1.0f);
     EXPECT_GT(out[0], 0.95f);
@@ -131,7 +135,7 @@ TEST(Mixer, ManyLoudVoicesRoundOffBelowFullScale) {
 TEST(Mixer, TheDeviceMixerFadesStopsAndGainChangesInsteadOfJumping) {
     Mixer heard(true);
     heard.start(1, {1, constant(0.5f, 44100), 1, 1, 1, true});
-    EXPECT_FLOAT_EQ(mixBlock(heard, 10)[18], 0.5f);            // a new voice starts at its gain
+    EXPECT_FLOAT_EQ(mixBlock(heard, 10)[18], 0.5f); // a new voice starts at its gain
     heard.setSource(1, 0.0f, 1);
     auto out = mixBlock(heard, 400);
     EXPECT_GT(out[0], 0.45f);
@@ -145,7 +149,7 @@ TEST(Mixer, TheDeviceMixerFadesStopsAndGainChangesInsteadOfJumping) {
     EXPECT_EQ(out[2 * 399], 0.0f);
     EXPECT_EQ(heard.voiceCount(), 0u);
 
-    Mixer model;                                              // the model stops at once
+    Mixer model; // the model stops at once
     model.start(1, {1, constant(0.5f, 44100), 1, 1, 1, true});
     model.stop(1);
     EXPECT_EQ(model.voiceCount(), 0u);

@@ -73,7 +73,8 @@ TEST(Generators, RewriteTheCheckedInAssetsExactly) {
             << (dir / "assets" / f).string() << "): run the generator, or change it rather than the asset";
     }
     for (const fs::path& f : checkedIn)
-        EXPECT_TRUE(generated.contains(f)) << "a generator removed assets/" << f.string() << " (a stale output?)";
+        EXPECT_TRUE(generated.contains(f))
+            << "a generator removed assets/" << f.string() << " (a stale output?)";
     if (!HasFailure()) fs::remove_all(dir);
 }
 

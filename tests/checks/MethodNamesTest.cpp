@@ -77,7 +77,7 @@ struct Call {
 
 /// Collects the calls of one component: its own fields and those of each record it lists.
 struct CallFinder final : fw::FieldVisitor {
-    std::deque<Call> calls{1};   // [0]: the component itself, then one per record
+    std::deque<Call> calls{1}; // [0]: the component itself, then one per record
     Call* scope = &calls[0];
 
     void field(std::string_view name, fw::ObjectRef& v) override {
@@ -117,21 +117,23 @@ fw::GameObject* findAny(fw::Runtime& rt, const std::string& nameOrPath) {
 }
 
 class MethodNames : public ::testing::Test {
-protected:
+  protected:
     /// Checks every call of what the runtime holds. `whole`: a whole scene, so that objects
     /// found by name or tag at run time must be there; otherwise one template on its own.
     void checkCalls(fw::Runtime& rt, const std::string& where, bool whole) {
-        std::set<std::string> scriptNames;   // what script calls may name
+        std::set<std::string> scriptNames;                            // what script calls may name
         std::vector<std::pair<std::string, std::string>> scriptCalls; // (caller, name)
         rt.forEachObject([&](fw::GameObject& o) {
             for (const auto& c : o.components()) {
                 const std::string at = where + ": " + o.path() + " (" + c->className() + ")";
                 CallFinder finder;
                 c->describe(finder);
-                for (const Call& call : finder.calls) check(o, *c, call, at);
+                for (const Call& call : finder.calls)
+                    check(o, *c, call, at);
                 if (auto* action = dynamic_cast<ToviAction*>(c.get())) {
                     checkMessageTask(rt, o, *action, at, whole);
-                    if (action->SelectionState == ActionState::ScriptCall) scriptNames.insert(action->ScriptName);
+                    if (action->SelectionState == ActionState::ScriptCall)
+                        scriptNames.insert(action->ScriptName);
                 }
                 if (auto* tween = dynamic_cast<ToviTweener*>(c.get())) scriptNames.insert(tween->ScriptName);
                 if (auto* button = dynamic_cast<ToviButton*>(c.get()))
@@ -142,7 +144,8 @@ protected:
         });
         if (!whole) return;
         for (const auto& [at, name] : scriptCalls)
-            EXPECT_TRUE(scriptNames.contains(name)) << at << ": no action or tweener is named '" << name << "'";
+            EXPECT_TRUE(scriptNames.contains(name))
+                << at << ": no action or tweener is named '" << name << "'";
     }
 
     void check(fw::GameObject& o, fw::Component& c, const Call& call, const std::string& at) {
@@ -160,9 +163,9 @@ protected:
         if (!call.hasTarget || call.method.empty()) return;
         ++checked;
         // A UI button with no target calls its own object.
-        fw::GameObject* receiver = call.target ? call.target.get()
+        fw::GameObject* receiver = call.target                       ? call.target.get()
                                    : dynamic_cast<fw::UiButton*>(&c) ? &o
-                                                                    : nullptr;
+                                                                     : nullptr;
         if (!receiver) {
             ADD_FAILURE() << at << ": the call of '" << call.method << "' has no target";
             return;
@@ -171,7 +174,8 @@ protected:
             << at << ": nothing on " << receiver->path() << " describes '" << call.method << "'";
     }
 
-    void checkMessageTask(fw::Runtime& rt, fw::GameObject& o, ToviAction& a, const std::string& at, bool whole) {
+    void checkMessageTask(fw::Runtime& rt, fw::GameObject& o, ToviAction& a, const std::string& at,
+                          bool whole) {
         const bool broadcast = a.selectedTask == TaskType::BroadCastMessage;
         if (a.selectedTask != TaskType::SendMessage && !broadcast) return;
         ++checked;
@@ -180,15 +184,23 @@ protected:
         EXPECT_TRUE(anywhere) << at << ": no component describes '" << a.functionName << "'";
         fw::GameObject* target = nullptr;
         switch (a.findMethod) {
-        case TargetFindMedhtod::thisObject: target = a.Target ? a.Target.get() : &o; break;
-        case TargetFindMedhtod::byName: target = findAny(rt, a.value); break;
-        case TargetFindMedhtod::byTag: target = rt.findWithTag(a.value); break;
+        case TargetFindMedhtod::thisObject:
+            target = a.Target ? a.Target.get() : &o;
+            break;
+        case TargetFindMedhtod::byName:
+            target = findAny(rt, a.value);
+            break;
+        case TargetFindMedhtod::byTag:
+            target = rt.findWithTag(a.value);
+            break;
         case TargetFindMedhtod::byCollision:
-        case TargetFindMedhtod::byTriggered: return;  // whatever touches it
+        case TargetFindMedhtod::byTriggered:
+            return; // whatever touches it
         }
         if (!target) {
             // A template on its own: what it finds by name is in the scenes that hold it.
-            EXPECT_FALSE(whole) << at << ": no object '" << a.value << "' to call '" << a.functionName << "' on";
+            EXPECT_FALSE(whole) << at << ": no object '" << a.value << "' to call '" << a.functionName
+                                << "' on";
             return;
         }
         EXPECT_TRUE(describes(*target, a.functionName, broadcast))
@@ -228,7 +240,8 @@ TEST_F(MethodNames, TheHostLinesOfTheInputScriptsNameDescribedMethods) {
     std::vector<fs::path> scripts;
     for (const fs::path& dir : {kAssets / "scripts", kAssets.parent_path() / "tests"})
         for (const auto& e : fs::recursive_directory_iterator(dir))
-            if (e.is_regular_file() && e.path().extension() == ".txt" && e.path().parent_path().filename() == "scripts")
+            if (e.is_regular_file() && e.path().extension() == ".txt" &&
+                e.path().parent_path().filename() == "scripts")
                 scripts.push_back(e.path());
     ASSERT_FALSE(scripts.empty());
     int hostLines = 0;
@@ -238,7 +251,8 @@ TEST_F(MethodNames, TheHostLinesOfTheInputScriptsNameDescribedMethods) {
             ++hostLines;
             const bool anywhere = std::any_of(described.begin(), described.end(),
                                               [&](const auto& d) { return d.second.contains(ev.method); });
-            EXPECT_TRUE(anywhere) << script.string() << ":" << ev.line << ": no component describes '" << ev.method << "'";
+            EXPECT_TRUE(anywhere) << script.string() << ":" << ev.line << ": no component describes '"
+                                  << ev.method << "'";
         }
     EXPECT_GT(hostLines, 0);
 }

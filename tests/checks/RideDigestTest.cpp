@@ -29,7 +29,7 @@ constexpr const char* kPinnedDigest = "9f936d145a5f6824";
 /// Fixed precision so that a float printed as 1.2999999 or 1.3000001 by a refactor that only
 /// reorders harmless arithmetic reads the same; anything that moves a body by a millimetre shows.
 std::string rounded(double v, int decimals) {
-    if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0;  // no "-0.000"
+    if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0; // no "-0.000"
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     return buf;
@@ -47,19 +47,22 @@ std::string canonicalForm(const nlohmann::json& report) {
     std::ostringstream out;
     out << "scene " << report.at("scene").get<std::string>() << "\n";
     out << "frames " << report.at("frames").get<long long>() << "\n";
-    for (const auto& [key, value] : report.at("stats").items()) out << "stat " << key << " " << canonicalValue(value) << "\n";
+    for (const auto& [key, value] : report.at("stats").items())
+        out << "stat " << key << " " << canonicalValue(value) << "\n";
     for (const auto& [key, entry] : report.at("prefs").items())
-        out << "pref " << key << " " << entry.at("type").get<std::string>() << " " << canonicalValue(entry.at("value")) << "\n";
+        out << "pref " << key << " " << entry.at("type").get<std::string>() << " "
+            << canonicalValue(entry.at("value")) << "\n";
     // Objects sorted, so that the order in which the scene keeps its objects may change.
     std::vector<std::string> objects;
     for (const auto& o : report.at("objects")) {
         const auto& p = o.at("position");
-        objects.push_back("object " + o.at("path").get<std::string>() + " [" + o.at("tag").get<std::string>() + "] " +
-                          rounded(p[0].get<double>(), 3) + " " + rounded(p[1].get<double>(), 3) + " " +
-                          rounded(p[2].get<double>(), 3));
+        objects.push_back("object " + o.at("path").get<std::string>() + " [" +
+                          o.at("tag").get<std::string>() + "] " + rounded(p[0].get<double>(), 3) + " " +
+                          rounded(p[1].get<double>(), 3) + " " + rounded(p[2].get<double>(), 3));
     }
     std::sort(objects.begin(), objects.end());
-    for (const auto& line : objects) out << line << "\n";
+    for (const auto& line : objects)
+        out << line << "\n";
     return out.str();
 }
 
@@ -81,13 +84,15 @@ TEST(RideDigest, TenScriptedMinutesOfTheSeedOneRideAsPinned) {
     fs::create_directories(dir);
     const fs::path report = dir / "r.json";
     // A fixed local clock: the play timer stores the clock's reading every frame.
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY +
-                            " --headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds 600"
-                            " --clock '2026-03-02 10:00:00' --input " FREEWHEEL_ASSETS "/scripts/ride600.txt" +
-                            " --report " + report.string() + " --prefs " + (dir / "prefs.db").string() + " >" +
-                            (dir / "out.txt").string() + " 2>&1";
+    const std::string cmd =
+        std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY +
+        " --headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds 600"
+        " --clock '2026-03-02 10:00:00' --input " FREEWHEEL_ASSETS "/scripts/ride600.txt" +
+        " --report " + report.string() + " --prefs " + (dir / "prefs.db").string() + " >" +
+        (dir / "out.txt").string() + " 2>&1";
     const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the ride did not run: see " << dir / "out.txt";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the ride did not run: see " << dir / "out.txt";
     std::ifstream in(report);
     const nlohmann::json j = nlohmann::json::parse(in);
     const std::string canonical = canonicalForm(j);
@@ -98,7 +103,8 @@ TEST(RideDigest, TenScriptedMinutesOfTheSeedOneRideAsPinned) {
         std::ofstream(dir / "canonical.txt") << canonical;
         FAIL() << "the ride's digest changed: " << digest << " (pinned " << kPinnedDigest << ")\n"
                << "canonical form: " << (dir / "canonical.txt").string() << "\n"
-               << "If the change is meant to alter the simulation, set kPinnedDigest to \"" << digest << "\".";
+               << "If the change is meant to alter the simulation, set kPinnedDigest to \"" << digest
+               << "\".";
     }
     fs::remove_all(dir);
 }

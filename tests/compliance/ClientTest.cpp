@@ -11,8 +11,8 @@
 #include "engine/net/Url.h"
 #include "engine/net/detail/CurlApi.h"
 #include "engine/program/Program.h"
-#include <fstream>
 #include "game/compliance/HttpPlayerID.h"
+#include <fstream>
 
 using namespace compliancetest;
 
@@ -49,7 +49,8 @@ TEST(FormEscape, KeepsUnreservedBytesAndEscapesTheRestFormStyle) {
         {"Az09-._~", "Az09-._~"},
         {"", ""},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(fw::formEscape(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(fw::formEscape(in), out) << in;
     EXPECT_EQ(IDVerificantion::requestUrl("http://h/nidCard", "11010519491231002X", "张 三"),
               "http://h/nidCard?idCard=11010519491231002X&name=%E5%BC%A0+%E4%B8%89");
 }
@@ -60,7 +61,8 @@ TEST(RedactedUrl, DropsTheQueryAndTheUser) {
         {"https://u:secret@host/p?x#y", "https://host/p"},
         {"http://host/a@b", "http://host/a@b"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(fw::redactedUrl(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(fw::redactedUrl(in), out) << in;
 }
 
 TEST(HttpClient, NameAndNumberReachTheServiceEscapedAndNeitherIsLogged) {
@@ -93,7 +95,7 @@ TEST(HttpClient, NameAndNumberReachTheServiceEscapedAndNeitherIsLogged) {
 TEST(CurlApi, ALibraryThatIsMissingOrIsNotLibcurlIsRefusedWithTheReason) {
     const struct {
         const char* library;
-        const char* says;   // empty: loads
+        const char* says; // empty: loads
     } cases[] = {
         {"libcurl.so.4", ""},
         {"libfreewheel-no-such-library.so", "could not be loaded"},
@@ -115,11 +117,11 @@ TEST(CurlApi, ALibraryThatIsMissingOrIsNotLibcurlIsRefusedWithTheReason) {
 TEST(HttpPlayerID, ReadDateStoresTheRecordOrStopsWithoutTheCallback) {
     struct Case {
         const char* what;
-        std::vector<std::string> fault;   // the services program's --fault; {"down"}: nothing listens
-        std::string record;               // stored beforehand ("" none)
-        bool called;                      // the action ran
-        std::string lastDate;             // "LastDateTime" afterwards ("-" not stored)
-        float seconds;                    // "PlayTime" afterwards (-1: not stored)
+        std::vector<std::string> fault; // the services program's --fault; {"down"}: nothing listens
+        std::string record;             // stored beforehand ("" none)
+        bool called;                    // the action ran
+        std::string lastDate;           // "LastDateTime" afterwards ("-" not stored)
+        float seconds;                  // "PlayTime" afterwards (-1: not stored)
     };
     const Case cases[] = {
         {"no record yet: null", {}, "", true, "-", -1},
@@ -143,7 +145,8 @@ TEST(HttpPlayerID, ReadDateStoresTheRecordOrStopsWithoutTheCallback) {
         if (!down) services.emplace(dir.path / "s.db", k.fault);
         ClientRig rig(down ? "http://127.0.0.1:" + std::to_string(deadPort()) : services->url());
         bool called = false, failed = false;
-        HttpPlayerID::ReadDate(rig.rt, kMinorId, [&] { called = true; }, [&] { failed = true; });
+        HttpPlayerID::ReadDate(
+            rig.rt, kMinorId, [&] { called = true; }, [&] { failed = true; });
         ASSERT_TRUE(rig.http().waitIdle(6));
         EXPECT_EQ(called, k.called);
         EXPECT_EQ(failed, !k.called);
@@ -156,7 +159,8 @@ TEST(HttpPlayerID, WritesKeepTheirOrderAndAFailedWriteGoesUnnoticed) {
     TempDir dir;
     ServicesProcess services(dir.path / "s.db");
     ClientRig rig(services.url());
-    for (int i = 1; i <= 30; ++i) HttpPlayerID::WriteDate(rig.rt, kMinorId, "2026/3/3", static_cast<float>(i) * 60.5f);
+    for (int i = 1; i <= 30; ++i)
+        HttpPlayerID::WriteDate(rig.rt, kMinorId, "2026/3/3", static_cast<float>(i) * 60.5f);
     ASSERT_TRUE(rig.http().waitIdle(10));
     EXPECT_EQ(readRecord(services.port(), kMinorId),
               std::string(R"({"PlayerGameId":"game-under-test","PlayerIdCard":")") + kMinorId +
@@ -175,8 +179,8 @@ TEST(HttpPlayerID, TheLaterDayAndTheLargerFigureOfADayWin) {
         std::string storedDate;
         float storedSeconds;
         std::string served;
-        std::string date;  // "LastDateTime" afterwards
-        float seconds;     // "PlayTime" afterwards
+        std::string date; // "LastDateTime" afterwards
+        float seconds;    // "PlayTime" afterwards
     };
     const Case cases[] = {
         {"same day, ours larger", "2026/3/3", 3110, "2026/3/3,1000", "2026/3/3", 3110},
@@ -213,16 +217,19 @@ TEST(HttpPlayerID, UnacknowledgedWritesAreSentAgainInOrderOnceTheServiceIsBack) 
     HttpPlayerID::WriteDate(rig.rt, other, "2026/3/3", 300);
     ASSERT_TRUE(rig.http().waitIdle(5));
     // Many more while it stays down: the kept writes stay bounded.
-    for (int i = 0; i < 100; ++i) HttpPlayerID::WriteDate(rig.rt, i % 2 ? kMinorId : other, "2026/3/3", 300 + static_cast<float>(i));
+    for (int i = 0; i < 100; ++i)
+        HttpPlayerID::WriteDate(rig.rt, i % 2 ? kMinorId : other, "2026/3/3", 300 + static_cast<float>(i));
     ASSERT_TRUE(rig.http().waitIdle(5));
 
     ServicesProcess services(dir.path / "s.db", {"--port", std::to_string(port)});
     HttpPlayerID::WriteDate(rig.rt, other, "2026/3/4", 7);
     ASSERT_TRUE(rig.http().waitIdle(10));
     EXPECT_EQ(readRecord(services.port(), kMinorId),
-              std::string(R"({"PlayerGameId":"game-under-test","PlayerIdCard":")") + kMinorId + R"(","PlayerData":"2026/3/3,399"})");
+              std::string(R"({"PlayerGameId":"game-under-test","PlayerIdCard":")") + kMinorId +
+                  R"(","PlayerData":"2026/3/3,399"})");
     EXPECT_EQ(readRecord(services.port(), other),
-              std::string(R"({"PlayerGameId":"game-under-test","PlayerIdCard":")") + other + R"(","PlayerData":"2026/3/4,7"})");
+              std::string(R"({"PlayerGameId":"game-under-test","PlayerIdCard":")") + other +
+                  R"(","PlayerData":"2026/3/4,7"})");
     EXPECT_LE(rig.http().sentCount(), 3u + 100u + 2u * HttpPlayerID::kMaxUnsentWrites);
 }
 
@@ -258,7 +265,8 @@ TEST(ServiceSettings, AFileWithAWrongValueKeepsTheBuiltInSettings) {
         EXPECT_EQ(fw::ServiceSettings::load(file, log).playRecordBase, base) << text;
     }
     EXPECT_EQ(fw::ServiceSettings::load((dir.path / "none.json").string(), log).timeoutSeconds, 5);
-    for (const auto& line : log.lines()) EXPECT_NE(line.find("services.json"), std::string::npos) << line;
+    for (const auto& line : log.lines())
+        EXPECT_NE(line.find("services.json"), std::string::npos) << line;
 }
 
 // No service can make the game hold a huge answer: past 1 MiB the request fails while the
@@ -268,23 +276,26 @@ TEST(HttpClient, AnAnswerOverOneMebibyteIsRefusedWhileItIsRead) {
     server.Get("/answer", [](const httplib::Request& req, httplib::Response& res) {
         const std::size_t size = std::stoull(req.get_param_value("bytes"));
         // Chunks of 64 KiB made as they are asked for: the whole answer never exists at once.
-        res.set_chunked_content_provider("text/plain", [size, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
-            const std::string chunk(std::min<std::size_t>(64 * 1024, size - sent), 'x');
-            if (!chunk.empty() && !sink.write(chunk.data(), chunk.size())) return false;
-            sent += chunk.size();
-            if (sent >= size) sink.done();
-            return true;
-        });
+        res.set_chunked_content_provider(
+            "text/plain", [size, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+                const std::string chunk(std::min<std::size_t>(64 * 1024, size - sent), 'x');
+                if (!chunk.empty() && !sink.write(chunk.data(), chunk.size())) return false;
+                sent += chunk.size();
+                if (sent >= size) sink.done();
+                return true;
+            });
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     struct Case {
         std::size_t bytes;
         bool ok;
     };
-    for (const Case& k : {Case{fw::HttpClient::kMaxAnswerBytes, true}, Case{fw::HttpClient::kMaxAnswerBytes + 1, false},
-                          Case{std::size_t{1536} << 20, false}}) {
+    for (const Case& k :
+         {Case{fw::HttpClient::kMaxAnswerBytes, true}, Case{fw::HttpClient::kMaxAnswerBytes + 1, false},
+          Case{std::size_t{1536} << 20, false}}) {
         SCOPED_TRACE(k.bytes);
         ClientRig rig("http://127.0.0.1:" + std::to_string(port), 20);
         std::optional<fw::HttpResponse> got;
@@ -307,10 +318,13 @@ TEST(HttpClient, AnAnswerOverOneMebibyteIsRefusedWhileItIsRead) {
 // A record whose play time a limit cannot use is no record: it must never lift the limits.
 TEST(HttpPlayerID, ARecordOfANegativeOrUnreadableTimeIsRefused) {
     const std::pair<const char*, std::optional<float>> cases[] = {
-        {"2026/3/3,61.25", 61.25f}, {"2026/3/3, 0 ", 0.0f},      {"2026/3/3,-600", std::nullopt},
-        {"2026/3/3,-0.5", std::nullopt}, {"2026/3/3,inf", std::nullopt}, {"2026/3/3,1e39", std::nullopt},
-{"2026/3/3,86400", 86400.0f}, {"2026/3/3,86400.5", std::nullopt}, {"2026/3/3,3e38", std::nullopt},
-                {"2026/3/3,", std::nullopt},  {"2026/3/3", std::nullopt},   {"2026/3/3,12abc", std::nullopt},
+        {"2026/3/3,61.25", 61.25f},      {"2026/3/3, 0 ", 0.0f},
+        {"2026/3/3,-600", std::nullopt}, {"2026/3/3,-0.5", std::nullopt},
+        {"2026/3/3,inf", std::nullopt},  {"2026/3/3,1e39", std::nullopt},
+        {"2026/3/3,86400", 86400.0f},    {"2026/3/3,86400.5", std::nullopt},
+        {"2026/3/3,3e38", std::nullopt}, {"2026/3/3,", std::nullopt},
+        {"2026/3/3", std::nullopt},      {"2026/3/3,12abc", std::nullopt},
     };
-    for (const auto& [data, seconds] : cases) EXPECT_EQ(HttpPlayerID::secondsOf(data), seconds) << data;
+    for (const auto& [data, seconds] : cases)
+        EXPECT_EQ(HttpPlayerID::secondsOf(data), seconds) << data;
 }

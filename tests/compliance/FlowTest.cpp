@@ -14,31 +14,37 @@ namespace {
 constexpr const char* kAssets = FREEWHEEL_ASSETS;
 
 class Flow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { services.emplace(dir.path / "services.db"); }
 
     int run(const std::string& args, std::string& output) {
-        const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY + " " +
-                                args + " 2>&1";
+        const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
+                                FREEWHEEL_BINARY + " " + args + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         std::array<char, 4096> buf{};
-        while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) output.append(buf.data(), n);
+        while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
+            output.append(buf.data(), n);
         const int status = pclose(p);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void prefs(const std::string& key, const std::string& type, const std::string& value) {
         std::string out;
-        ASSERT_EQ(run("prefs set " + key + " " + type + " " + value + " --prefs " + (dir.path / "p.db").string(), out), 0) << out;
+        ASSERT_EQ(
+            run("prefs set " + key + " " + type + " " + value + " --prefs " + (dir.path / "p.db").string(),
+                out),
+            0)
+            << out;
     }
     /// A headless run from the verification scene; returns the report and keeps the raw text.
     nlohmann::json play(const std::string& script, double seconds, const std::string& clock) {
         std::ofstream(dir.path / "input.txt") << script;
         std::string out;
-        const int code = run("--headless --assets " + std::string(kAssets) + " --prefs " + (dir.path / "p.db").string() +
-                                 " --services " + services->url() + " --seconds " + std::to_string(seconds) +
-                                 " --clock \"" + clock + "\" --input " + (dir.path / "input.txt").string() +
-                                 " --report " + (dir.path / "r.json").string(),
-                             out);
+        const int code =
+            run("--headless --assets " + std::string(kAssets) + " --prefs " + (dir.path / "p.db").string() +
+                    " --services " + services->url() + " --seconds " + std::to_string(seconds) +
+                    " --clock \"" + clock + "\" --input " + (dir.path / "input.txt").string() + " --report " +
+                    (dir.path / "r.json").string(),
+                out);
         EXPECT_EQ(code, 0) << out;
         std::ifstream in(dir.path / "r.json");
         rawReport.assign(std::istreambuf_iterator<char>(in), {});
@@ -96,7 +102,8 @@ TEST_F(Flow, AtHalfPastTenAtNightAMinorMeetsTheCurfewBoard) {
     EXPECT_EQ(r["timeScale"], 0);
     EXPECT_EQ(r["texts"].value("TimerManager/CurfewBoard/Title", ""), "当前为禁止游戏时段");
     EXPECT_TRUE(r["hostCalls"].size() > 0);
-    for (const auto& c : r["hostCalls"]) EXPECT_EQ(c["method"], "xuanze") << "the board, not the host, stops a minor here";
+    for (const auto& c : r["hostCalls"])
+        EXPECT_EQ(c["method"], "xuanze") << "the board, not the host, stops a minor here";
 }
 
 TEST_F(Flow, AReturningAdultGoesHomeSixSecondsAfterTheStartWithoutTheForm) {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/app/Host.h"
-#include "game/compliance/jishiqi.h"
 #include "game/compliance/ComplianceComponents.h"
+#include "game/compliance/jishiqi.h"
 #include "game/host/DesktopHost.h"
 
 using namespace compliancetest;
@@ -120,12 +120,13 @@ TEST(TimerManager, TheHolidayTableDayByDay) {
         bool holiday;
     };
     const Case cases[] = {
-        {1, 1, true},   {1, 2, false},  {12, 31, false}, {2, 10, false}, {2, 11, true},  {2, 17, true},
-        {2, 18, false}, {4, 5, true},   {4, 4, false},   {5, 1, true},   {5, 2, false},  {5, 4, true},
-        {5, 5, true},   {5, 6, false},  {6, 24, false},  {6, 25, true},  {6, 26, true},  {6, 27, false},
-        {10, 1, true},  {10, 3, true},  {10, 4, false},  {7, 1, false},
+        {1, 1, true},   {1, 2, false}, {12, 31, false}, {2, 10, false}, {2, 11, true}, {2, 17, true},
+        {2, 18, false}, {4, 5, true},  {4, 4, false},   {5, 1, true},   {5, 2, false}, {5, 4, true},
+        {5, 5, true},   {5, 6, false}, {6, 24, false},  {6, 25, true},  {6, 26, true}, {6, 27, false},
+        {10, 1, true},  {10, 3, true}, {10, 4, false},  {7, 1, false},
     };
-    for (const Case& k : cases) EXPECT_EQ(TimerManager::isHolidayDate(k.month, k.day), k.holiday) << k.month << "/" << k.day;
+    for (const Case& k : cases)
+        EXPECT_EQ(TimerManager::isHolidayDate(k.month, k.day), k.holiday) << k.month << "/" << k.day;
 }
 
 // The day's total goes to the service whenever play ends or pauses for good: the board, leaving a
@@ -165,8 +166,10 @@ TEST(TimerManager, ReportsWhenABoardComesAndWhenPlayLeavesAScene) {
         }
         ASSERT_TRUE(game.http().waitIdle(5));
         httplib::Client c("127.0.0.1", services.port());
-        auto r = c.Post("/verified/output.php", nlohmann::json{{"game_id", IDVerificantion::gameid_data}, {"id_card", kMinorId}}.dump(),
-                        "application/x-www-form-urlencoded");
+        auto r =
+            c.Post("/verified/output.php",
+                   nlohmann::json{{"game_id", IDVerificantion::gameid_data}, {"id_card", kMinorId}}.dump(),
+                   "application/x-www-form-urlencoded");
         ASSERT_TRUE(r);
         auto record = nlohmann::json::parse(r->body, nullptr, false);
         if (k.record < 0) {
@@ -187,9 +190,9 @@ TEST(TimerManager, ABoardKeepsTheWorldStillAndItsInputToItself) {
     m.game.frames(1);
     ASSERT_TRUE(m.game.shown(kBoardCurfew));
     m.game.rt.scenes().switchNow("GamePlay"); // the ride's start asks for time scale 1
-    m.game.frames(2);                          // and the host has heard of the night by now
-    m.game.rt.time().setTimeScale(1);          // a resume
-    m.game.rt.scenes().switchNow("GamePlay");  // a reload
+    m.game.frames(2);                         // and the host has heard of the night by now
+    m.game.rt.time().setTimeScale(1);         // a resume
+    m.game.rt.scenes().switchNow("GamePlay"); // a reload
     m.game.frames(2);
     EXPECT_EQ(m.game.rt.time().timeScale(), 0);
     EXPECT_TRUE(m.game.shown(kBoardCurfew)) << "the board goes along to the next scene";
@@ -276,12 +279,27 @@ TEST(jishiqi, TheChecksEndPlayThroughTheHost) {
         const char* notice;
     };
     const Case cases[] = {
-        {"minor on a Saturday", "2026-03-07 10:00:00", "weichengnianren", 5400, {"quitGame1"}, "根据国家有关规定，您今日游戏体验时长累计不能超过90分钟"},
+        {"minor on a Saturday",
+         "2026-03-07 10:00:00",
+         "weichengnianren",
+         5400,
+         {"quitGame1"},
+         "根据国家有关规定，您今日游戏体验时长累计不能超过90分钟"},
         {"minor on a Monday", "2026-03-02 10:00:00", "weichengnianren", 5400, {"quitGame1"}, nullptr},
         {"minor on a Monday, time left", "2026-03-02 10:00:00", "weichengnianren", 5399, {}, nullptr},
-        {"minor on 1 October, past 90 minutes", "2026-10-01 10:00:00", "weichengnianren", 5400, {}, "根据国家有关规定，您今日游戏体验时长累计不能超过3小时"},
+        {"minor on 1 October, past 90 minutes",
+         "2026-10-01 10:00:00",
+         "weichengnianren",
+         5400,
+         {},
+         "根据国家有关规定，您今日游戏体验时长累计不能超过3小时"},
         {"minor on 1 October", "2026-10-01 10:00:00", "weichengnianren", 10800, {"quitGame2"}, nullptr},
-        {"guest with time left", "2026-03-03 10:00:00", "youketiyan", 3599, {}, "您未进行实名认证，我们将只能为您提供1小时的游戏时间"},
+        {"guest with time left",
+         "2026-03-03 10:00:00",
+         "youketiyan",
+         3599,
+         {},
+         "您未进行实名认证，我们将只能为您提供1小时的游戏时间"},
         {"guest after an hour", "2026-03-03 10:00:00", "youketiyan", 3600, {"quitGame4"}, nullptr},
         {"night at 22:00", "2026-03-03 22:00:00", "wanshangbunnengwanyouxi", 0, {"quitGame5"}, nullptr},
         {"night at 7:59", "2026-03-03 07:59:00", "wanshangbunnengwanyouxi", 0, {"quitGame5"}, nullptr},
@@ -349,13 +367,15 @@ TEST(jishiqi, TheDaysTimeCarriesOverOnlyOnTheSameDateAndTheGuestLockLastsFourtee
     for (auto [daysAgo, locked] : {std::pair{14, true}, std::pair{15, false}, std::pair{0, true}}) {
         GameRuntime game("http://127.0.0.1:1", "2026-03-20 10:00:00");
         const auto exit = fw::LocalClock::fromSeconds(
-            fw::LocalClock::toSeconds(*fw::LocalClock::parse("2026-03-20 09:00:00")) - std::int64_t{daysAgo} * 86400);
+            fw::LocalClock::toSeconds(*fw::LocalClock::parse("2026-03-20 09:00:00")) -
+            std::int64_t{daysAgo} * 86400);
         game.rt.prefs().setString("SetTime", exit.toString());
         game.rt.prefs().setInt("day", 19);
         game.start();
         // Before the first frame tick of the new date.
         game.rt.findObjectOfType<jishiqi>()->youketiyan();
-        EXPECT_EQ(hostCalls(game.rt), locked ? std::vector<std::string>{"quitGame3"} : std::vector<std::string>{})
+        EXPECT_EQ(hostCalls(game.rt),
+                  locked ? std::vector<std::string>{"quitGame3"} : std::vector<std::string>{})
             << daysAgo << " days";
     }
     EXPECT_FALSE(jishiqi::readSetTime("yesterday"));
@@ -390,7 +410,9 @@ TEST(DesktopHost, AnswersXuanzeWithTheChecksThatFitTheStoredVerification) {
         static_cast<fw::RecordingHost&>(game.rt.host()).clearCalls();
         game.frames(1);
         auto calls = hostCalls(game.rt);
-        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + std::min<std::size_t>(calls.size(), 1)), k.calls);
+        EXPECT_EQ(
+            std::vector<std::string>(calls.begin(), calls.begin() + std::min<std::size_t>(calls.size(), 1)),
+            k.calls);
         EXPECT_EQ(hostCalls(game.rt, false).front(), "xuanze");
         const bool endsAtOnce = !k.calls.empty() && !k.board;
         EXPECT_EQ(game.rt.quitRequested(), endsAtOnce);

@@ -22,7 +22,7 @@ constexpr const char* kOverTimeTitle = "TimerManager/OverTimeBoard/Title";
 constexpr const char* kGameId = "freewheel-dev";
 
 class PlayTimeRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { services.emplace(dir.path / "services.db"); }
 
     std::string binary() const {
@@ -32,7 +32,8 @@ protected:
         FILE* p = popen((binary() + " " + args + " 2>&1").c_str(), "r");
         std::array<char, 4096> buf{};
         std::string out;
-        while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+        while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
+            out.append(buf.data(), n);
         const int status = pclose(p);
         if (output) *output = out;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -40,14 +41,16 @@ protected:
     std::string store() const { return (dir.path / "p.db").string(); }
     /// A new player on a new service: no store, no record.
     void fresh() {
-        for (const char* end : {"", "-wal", "-shm"}) fs::remove(store() + end);
+        for (const char* end : {"", "-wal", "-shm"})
+            fs::remove(store() + end);
         fs::remove_all(store() + "-replays");
         services.reset();
         services.emplace(dir.path / ("services-" + std::to_string(++generation) + ".db"));
     }
     void pref(const std::string& key, const std::string& type, const std::string& value) {
         std::string out;
-        ASSERT_EQ(run("prefs set " + key + " " + type + " '" + value + "' --prefs " + store(), &out), 0) << out;
+        ASSERT_EQ(run("prefs set " + key + " " + type + " '" + value + "' --prefs " + store(), &out), 0)
+            << out;
     }
     /// A verified minor who has played `seconds` today (the record on the service says so too).
     void returningMinor(const std::string& date, float seconds) {
@@ -67,23 +70,27 @@ protected:
     /// The seconds of play the service holds for the test minor; -1 without a record.
     double recordSeconds() const {
         httplib::Client c("127.0.0.1", services->port());
-        auto r = c.Post("/verified/output.php", nlohmann::json{{"game_id", kGameId}, {"id_card", kMinorId}}.dump(),
-                        "application/x-www-form-urlencoded");
+        auto r =
+            c.Post("/verified/output.php", nlohmann::json{{"game_id", kGameId}, {"id_card", kMinorId}}.dump(),
+                   "application/x-www-form-urlencoded");
         auto j = nlohmann::json::parse(r ? r->body : "", nullptr, false);
         if (!j.is_object()) return -1;
         const std::string data = j["PlayerData"];
         return std::stod(data.substr(data.find(',') + 1));
     }
     std::string common(const std::string& clock) const {
-        return "--headless --assets " + std::string(kAssets) + " --prefs " + store() + " --services " + services->url() +
-               " --seed 1 --clock \"" + clock + "\"";
+        return "--headless --assets " + std::string(kAssets) + " --prefs " + store() + " --services " +
+               services->url() + " --seed 1 --clock \"" + clock + "\"";
     }
     /// A run; returns its report.
-    nlohmann::json play(const std::string& args, const std::string& script = "", const std::string& report = "r.json") {
+    nlohmann::json play(const std::string& args, const std::string& script = "",
+                        const std::string& report = "r.json") {
         const fs::path input = dir.path / "input.txt";
         std::ofstream(input) << script;
         std::string out;
-        EXPECT_EQ(run(args + " --input " + input.string() + " --report " + (dir.path / report).string(), &out), 0) << out;
+        EXPECT_EQ(
+            run(args + " --input " + input.string() + " --report " + (dir.path / report).string(), &out), 0)
+            << out;
         std::ifstream in(dir.path / report);
         return nlohmann::json::parse(in, nullptr, false);
     }
@@ -111,11 +118,14 @@ protected:
 /// Counts the requests that reach it, and answers none of them usefully.
 struct CountingServer {
     CountingServer() {
-        server.Get(".*", [this](const httplib::Request&, httplib::Response& res) { ++requests, res.status = 500; });
-        server.Post(".*", [this](const httplib::Request&, httplib::Response& res) { ++requests, res.status = 500; });
+        server.Get(".*",
+                   [this](const httplib::Request&, httplib::Response& res) { ++requests, res.status = 500; });
+        server.Post(
+            ".*", [this](const httplib::Request&, httplib::Response& res) { ++requests, res.status = 500; });
         port = server.bind_to_any_port("127.0.0.1");
         serving = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~CountingServer() {
         server.stop();
@@ -131,11 +141,12 @@ std::string unpacked(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     std::uint32_t size = 0;
-    for (int i = 0; i < 4; ++i) size |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[8 + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        size |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[8 + i])) << (8 * i);
     std::string plain(size, '\0');
     uLongf got = size;
-    uncompress(reinterpret_cast<Bytef*>(plain.data()), &got, reinterpret_cast<const Bytef*>(bytes.data() + 16),
-               static_cast<uLong>(bytes.size() - 16));
+    uncompress(reinterpret_cast<Bytef*>(plain.data()), &got,
+               reinterpret_cast<const Bytef*>(bytes.data() + 16), static_cast<uLong>(bytes.size() - 16));
     return plain;
 }
 
@@ -178,7 +189,8 @@ TEST_F(PlayTimeRun, ABoardHoldsWhateverThePlayerPresses) {
             EXPECT_EQ((*r)["timeScale"], 0);
             EXPECT_EQ((*r)["scene"], "GamePlay");
             EXPECT_TRUE((*r)["texts"].contains(k.board));
-            for (const auto& o : (*r)["objects"]) EXPECT_NE(o["path"], "Ingame_UI/ResumeMenu") << "no pause menu behind it";
+            for (const auto& o : (*r)["objects"])
+                EXPECT_NE(o["path"], "Ingame_UI/ResumeMenu") << "no pause menu behind it";
         }
         EXPECT_EQ(later["gameTime"], at["gameTime"]);
         EXPECT_EQ(later["prefs"]["PlayTime"], at["prefs"]["PlayTime"]) << "the play time no longer grows";
@@ -243,7 +255,8 @@ TEST_F(PlayTimeRun, AKeptRideHoldsNoIdentityAndItsPlaybackSendsNothing) {
         const std::string packed(std::istreambuf_iterator<char>(in), {});
         const std::string plain = unpacked(file);
         ASSERT_GT(plain.size(), 1000u);
-        for (const std::string& identity : {std::string(kMinorId), name, std::string("李"), fw::formEscape(name)}) {
+        for (const std::string& identity :
+             {std::string(kMinorId), name, std::string("李"), fw::formEscape(name)}) {
             EXPECT_EQ(packed.find(identity), std::string::npos) << identity;
             EXPECT_EQ(plain.find(identity), std::string::npos) << identity;
         }
@@ -251,9 +264,10 @@ TEST_F(PlayTimeRun, AKeptRideHoldsNoIdentityAndItsPlaybackSendsNothing) {
 
     CountingServer counter;
     std::string out;
-    ASSERT_EQ(run("--headless --assets " + std::string(kAssets) + " --prefs " + (dir.path / "other.db").string() +
-                      " --services http://127.0.0.1:" + std::to_string(counter.port) + " --replay " + kept.string() +
-                      " --report " + (dir.path / "again.json").string(),
+    ASSERT_EQ(run("--headless --assets " + std::string(kAssets) + " --prefs " +
+                      (dir.path / "other.db").string() +
+                      " --services http://127.0.0.1:" + std::to_string(counter.port) + " --replay " +
+                      kept.string() + " --report " + (dir.path / "again.json").string(),
                   &out),
               0)
         << out;
@@ -278,8 +292,8 @@ TEST_F(PlayTimeRun, WhatWasPlayedReachesTheRecordWhenPlayEnds) {
         returningMinor("2026/3/3", 0);
         const pid_t pid = fork();
         if (pid == 0) {
-            const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec " + std::string(FREEWHEEL_BINARY) + " " +
-                                    common("2026-03-03 10:00:00") +
+            const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec " +
+                                    std::string(FREEWHEEL_BINARY) + " " + common("2026-03-03 10:00:00") +
                                     " --scene MainMenu --seconds 4000 >/dev/null 2>&1";
             execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -311,7 +325,8 @@ TEST_F(PlayTimeRun, TheNightComesWithTheCurfewBoardBeforePlayEnds) {
     const nlohmann::json up = play(args + " --seconds 50");
     EXPECT_EQ(up["frames"], 3000) << "the window stays while the board is up";
     EXPECT_EQ(up["texts"].value(kCurfewTitle, ""), "当前为禁止游戏时段");
-    EXPECT_TRUE(up["texts"].value("TimerManager/CurfewBoard/CurfewText", "").find("每日22时至次日8时") != std::string::npos);
+    EXPECT_TRUE(up["texts"].value("TimerManager/CurfewBoard/CurfewText", "").find("每日22时至次日8时") !=
+                std::string::npos);
     EXPECT_EQ(hostMethods(up), std::vector<std::string>{"quitGame5"}) << "asked once";
 
     const nlohmann::json waited = play(args + " --seconds 120");
@@ -319,21 +334,24 @@ TEST_F(PlayTimeRun, TheNightComesWithTheCurfewBoardBeforePlayEnds) {
     EXPECT_GT(endedAt, 40 + DesktopHost::kBoardSeconds - 1) << "play ends after the board has stood a while";
     EXPECT_LT(endedAt, 41 + DesktopHost::kBoardSeconds);
 
-    const nlohmann::json left = play(args + " --seconds 120", "45 button TimerManager/CurfewBoard/ExitButton\n");
+    const nlohmann::json left =
+        play(args + " --seconds 120", "45 button TimerManager/CurfewBoard/ExitButton\n");
     EXPECT_NEAR(left["unscaledTime"].get<double>(), 45, 0.1) << "or when the player leaves the board";
 }
 
 // The guest lock of the play timer fires on the desktop: a guest who was cut off 14 days ago is
 // locked out on the first frame of a new date; after 15 days play goes on.
 TEST_F(PlayTimeRun, TheGuestLockHoldsFourteenDays) {
-    for (auto [setTime, locked] : {std::pair{"2026/3/6 9:00:00", true}, std::pair{"2026/3/5 9:00:00", false}}) {
+    for (auto [setTime, locked] :
+         {std::pair{"2026/3/6 9:00:00", true}, std::pair{"2026/3/5 9:00:00", false}}) {
         SCOPED_TRACE(setTime);
         fresh();
         pref("SetTime", "string", setTime);
         for (auto [key, value] : {std::pair{"year", "2026"}, std::pair{"month", "3"}, std::pair{"day", "19"}})
             pref(key, "int", value);
         const nlohmann::json r = play(common("2026-03-20 10:00:00") + " --scene MainMenu --seconds 1");
-        EXPECT_EQ(hostMethods(r), locked ? std::vector<std::string>{"quitGame3"} : std::vector<std::string>{});
+        EXPECT_EQ(hostMethods(r),
+                  locked ? std::vector<std::string>{"quitGame3"} : std::vector<std::string>{});
         EXPECT_EQ(r["frames"] < 60, locked) << "play ends";
     }
 }

@@ -3,17 +3,17 @@
 // game's verification scene that talks to it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <netinet/in.h>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <chrono>
-#include <functional>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -25,23 +25,25 @@
 #include "engine/app/LocalClock.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/scene/AssetStore.h"
-#include "engine/ui/UiText.h"
-#include <nlohmann/json.hpp>
-#include "engine/scene/Runtime.h"
 #include "engine/program/Platform.h"
+#include "engine/scene/AssetStore.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/UiText.h"
 #include "game/GameSetup.h"
 #include "game/compliance/IDVerificantion.h"
 #include "game/compliance/TimerManager.h"
 #include "game/host/HostComponents.h"
 #include "tools/services/RecordStore.h"
 #include "tools/support/FreePort.h"
+#include <nlohmann/json.hpp>
 
 namespace compliancetest {
 
 namespace fs = std::filesystem;
 
-inline std::string servicesBinary() { return (fs::path(FREEWHEEL_BINARY).parent_path() / "freewheel-services").string(); }
+inline std::string servicesBinary() {
+    return (fs::path(FREEWHEEL_BINARY).parent_path() / "freewheel-services").string();
+}
 
 /// A scratch folder, removed afterwards.
 struct TempDir {
@@ -62,7 +64,7 @@ struct TempDir {
 /// `db`: a file or a postgresql:// address (empty: none given, the program's default); `env`:
 /// "NAME=value" to set, "NAME" to unset.
 class ServicesProcess {
-public:
+  public:
     explicit ServicesProcess(const std::string& db, std::vector<std::string> extra = {},
                              std::vector<std::string> env = {}) {
         start(db, std::move(extra), std::move(env));
@@ -101,7 +103,7 @@ public:
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-private:
+  private:
     void start(const std::string& db, std::vector<std::string> extra, std::vector<std::string> env) {
         int out[2];
         ASSERT_EQ(pipe(out), 0);
@@ -114,11 +116,14 @@ private:
             close(out[0]);
             close(out[1]);
             for (auto& e : env) {
-                if (auto eq = e.find('='); eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
-                else unsetenv(e.c_str());
+                if (auto eq = e.find('='); eq != std::string::npos)
+                    setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+                else
+                    unsetenv(e.c_str());
             }
             std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
+            for (auto& a : args)
+                argv.push_back(a.data());
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
             _exit(127);
@@ -137,12 +142,15 @@ private:
 
 /// Puts a record, well formed or not, straight into the services' SQLite file (the program
 /// itself refuses a malformed one), for tests of how the game reads what it finds.
-inline void plantRecord(const fs::path& file, const std::string& game, const std::string& id, const std::string& data) {
+inline void plantRecord(const fs::path& file, const std::string& game, const std::string& id,
+                        const std::string& data) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_exec(db, services::kCreateTable, nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO play_records VALUES (?1, ?2, '', 0, ?3)", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO play_records VALUES (?1, ?2, '', 0, ?3)", -1, &s,
+                                 nullptr),
+              SQLITE_OK);
     sqlite3_bind_text(s, 1, game.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 2, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 3, data.c_str(), -1, SQLITE_TRANSIENT);
@@ -152,12 +160,14 @@ inline void plantRecord(const fs::path& file, const std::string& game, const std
 }
 
 /// A port where nothing listens.
-inline int deadPort() { return services::unusedLoopbackPort(); }
+inline int deadPort() {
+    return services::unusedLoopbackPort();
+}
 
 /// The game's runtime with the real assets, the desktop host and an HTTP client pointed at
 /// `base`; the local clock starts at `clock`.
 class GameRuntime {
-public:
+  public:
     GameRuntime(const std::string& base, const std::string& clock, double timeoutSeconds = 2) {
         TimerManager::Instance = nullptr;
         rt.log().setEcho(false);
@@ -176,7 +186,8 @@ public:
 
     void start(const std::string& scene = "Verification") { rt.scenes().switchNow(scene); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(1.0f / 60);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(1.0f / 60);
     }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
     /// Frames until done() or `limit` seconds of real time; the HTTP answers come in real time.
@@ -219,12 +230,15 @@ public:
 inline std::string withCheck(const std::string& first17) {
     static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
     int sum = 0;
-    for (int i = 0; i < 17; ++i) sum += (first17[i] - '0') * kWeights[i];
+    for (int i = 0; i < 17; ++i)
+        sum += (first17[i] - '0') * kWeights[i];
     return first17 + "10X98765432"[sum % 11];
 }
 
 /// A test number of someone born on that day ("YYYYMMDD").
-inline std::string idBornOn(const std::string& yyyymmdd) { return withCheck("110101" + yyyymmdd + "999"); }
+inline std::string idBornOn(const std::string& yyyymmdd) {
+    return withCheck("110101" + yyyymmdd + "999");
+}
 
 inline constexpr const char* kAdultId = "110101199001019992"; // born 1 January 1990
 inline constexpr const char* kMinorId = "110101201506019998"; // born 1 June 2015

@@ -21,16 +21,23 @@ TEST(IDVerificantion, TheFormAnswersEveryKindOfReply) {
         std::vector<std::string> fault; // {"down"}: nothing listens
         std::string appcode;            // the game's access code ("" the right one)
         std::string name, id;
-        int underAge;                   // stored afterwards
-        std::string error;              // the error line ("<not shown>": hidden)
-        bool sent;                      // a request went out
+        int underAge;      // stored afterwards
+        std::string error; // the error line ("<not shown>": hidden)
+        bool sent;         // a request went out
     };
     const std::string none = "<not shown>";
     const std::string network = IDVerificantion::kNetworkFailed, service = IDVerificantion::kServiceFailed;
     const Case cases[] = {
         {"an adult", {}, "", "张三", kAdultId, 1, none, true},
         {"a minor", {}, "", "李四", kMinorId, 2, none, true},
-        {"a wrong check character", {}, "", "张三", "110101199001019993", 0, "您的身份信息有误，请重新输入", true},
+        {"a wrong check character",
+         {},
+         "",
+         "张三",
+         "110101199001019993",
+         0,
+         "您的身份信息有误，请重新输入",
+         true},
         {"17 characters", {}, "", "张三", "11010119900101999", 0, "请输入正确的身份信息", false},
         {"19 characters", {}, "", "张三", "1101011990010199922", 0, "请输入正确的身份信息", false},
         {"no name", {}, "", "", kAdultId, 0, "请输入正确的身份信息", false},
@@ -40,7 +47,14 @@ TEST(IDVerificantion, TheFormAnswersEveryKindOfReply) {
         {"not JSON", {"--fault", "notjson"}, "", "张三", kAdultId, 0, service, true},
         {"no status", {"--fault", "nostatus"}, "", "张三", kAdultId, 0, service, true},
         {"no birthday", {"--fault", "nobirthday"}, "", "张三", kAdultId, 0, service, true},
-        {"a birthday not the number's", {"--fault", "birthday=1990-01-01"}, "", "李四", kMinorId, 0, service, true},
+        {"a birthday not the number's",
+         {"--fault", "birthday=1990-01-01"},
+         "",
+         "李四",
+         kMinorId,
+         0,
+         service,
+         true},
         {"a wrong access code", {}, "00000000000000000000000000000000", "张三", kAdultId, 0, network, true},
     };
     for (const auto& k : cases) {
@@ -49,7 +63,8 @@ TEST(IDVerificantion, TheFormAnswersEveryKindOfReply) {
         const bool down = !k.fault.empty() && k.fault[0] == "down";
         std::optional<ServicesProcess> services;
         if (!down) services.emplace(dir.path / "s.db", k.fault);
-        GameRuntime game(down ? "http://127.0.0.1:" + std::to_string(deadPort()) : services->url(), kClock, 1);
+        GameRuntime game(down ? "http://127.0.0.1:" + std::to_string(deadPort()) : services->url(), kClock,
+                         1);
         if (!k.appcode.empty()) game.http().settings().appcode = k.appcode;
         game.start();
         game.seconds(3.5);
@@ -61,7 +76,8 @@ TEST(IDVerificantion, TheFormAnswersEveryKindOfReply) {
         EXPECT_EQ(game.http().sentCount() > 0, k.sent);
         EXPECT_EQ(game.shown(kForm), k.underAge == 0) << "the form stays until a valid answer";
         EXPECT_EQ(game.rt.prefs().hasKey("PlayerIdCard"), k.underAge != 0) << "nothing stored on a failure";
-        for (const auto& line : game.rt.log().lines()) EXPECT_EQ(line.find(k.id), std::string::npos) << line;
+        for (const auto& line : game.rt.log().lines())
+            EXPECT_EQ(line.find(k.id), std::string::npos) << line;
     }
 }
 
@@ -81,7 +97,8 @@ TEST(IDVerificantion, AnAdultHasHadTheEighteenthBirthday) {
         {"18 x 365 days old, four leap days short", "20080307", "2026-03-03 10:00:00", false},
         {"born 29 February, 28 February of a common year", "20080229", "2026-02-28 23:59:59", false},
         {"born 29 February, 1 March of a common year", "20080229", "2026-03-01 00:00:00", true},
-        {"born 29 February 2012, 29 February 2030 is no date: 1 March", "20120229", "2030-03-01 08:00:00", true},
+        {"born 29 February 2012, 29 February 2030 is no date: 1 March", "20120229", "2030-03-01 08:00:00",
+         true},
         {"born 28 February 2012, adult on 28 February 2030", "20120228", "2030-02-28 08:00:00", true},
         {"born 1 March, a year's end before", "20080301", "2025-12-31 10:00:00", false},
     };
@@ -135,9 +152,9 @@ TEST(IDVerificantion, TheFormShowsTheCheckUnderWayAndNeverSubmitsTwice) {
 
 TEST(IDVerificantion, ReadsTheBirthdayFormsTheServiceMayUse) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {"1990-01-31", "1990/1/31"}, {"1990/1/31", "1990/1/31"}, {"19900131", "1990/1/31"},
+        {"1990-01-31", "1990/1/31"},          {"1990/1/31", "1990/1/31"},   {"19900131", "1990/1/31"},
         {"1990-01-31 00:00:00", "1990/1/31"}, {"1990-02-30", std::nullopt}, {"yesterday", std::nullopt},
-        {"1990-01-31x", std::nullopt}, {"", std::nullopt},
+        {"1990-01-31x", std::nullopt},        {"", std::nullopt},
     };
     for (const auto& [text, date] : cases) {
         auto got = IDVerificantion::readBirthday(text);
@@ -168,14 +185,18 @@ TEST(IDVerificantion, AMinorSeesTheRemainingTimeThenTheHomeScene) {
         if (!k.record.empty()) {
             httplib::Client c("127.0.0.1", services.port());
             c.Post("/verified/input.php",
-                   nlohmann::json::object({{"game_id", IDVerificantion::gameid_data}, {"id_card", std::string(kMinorId)}, {"data", k.record}}).dump(),
+                   nlohmann::json::object({{"game_id", IDVerificantion::gameid_data},
+                                           {"id_card", std::string(kMinorId)},
+                                           {"data", k.record}})
+                       .dump(),
                    "application/x-www-form-urlencoded");
         }
         game.seconds(3.5);
         game.submit("李四", kMinorId);
         ASSERT_TRUE(game.until([&] { return game.shown(kTipLabel); }));
         EXPECT_EQ(game.text(kTipLabel), k.tip);
-        EXPECT_EQ(game.text("VerificationCanvas/TimeTip/Tishiq"), "您是未成年人，按照有关规定，您每天只能在线90分钟游戏");
+        EXPECT_EQ(game.text("VerificationCanvas/TimeTip/Tishiq"),
+                  "您是未成年人，按照有关规定，您每天只能在线90分钟游戏");
         const float played = TimerManager::Instance->PlayTime;
         game.seconds(3.1);
         EXPECT_FALSE(game.shown(kTipLabel)) << "the tip goes after 3 s";

@@ -1,7 +1,7 @@
 // The event bus: ordered handler lists, removal of the last equal pair, raises that call the
 // handlers present when they began.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ struct Listener {
 };
 
 class ToviEventsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { calls.clear(); }
     ToviEvent ev;
     Listener a{"a"}, b{"b"};
@@ -48,9 +48,9 @@ TEST_F(ToviEventsTest, RemoveTakesTheLastEqualPairAndIgnoresStrangers) {
     ev.add<&Listener::Handle>(&a);
     ev.add<&Listener::Second>(&a);
     ev.add<&Listener::Handle>(&a);
-    ev.remove<&Listener::Handle>(&b);      // never added: nothing changes
+    ev.remove<&Listener::Handle>(&b); // never added: nothing changes
     ev.remove<&Listener::Second>(&b);
-    ev.remove<&Listener::Handle>(&a);      // the last of the two equal pairs goes
+    ev.remove<&Listener::Handle>(&a); // the last of the two equal pairs goes
     ev.raise();
     EXPECT_THAT(calls, ::testing::ElementsAre("a:", "a:second"));
 }

@@ -1,6 +1,6 @@
 // The behaviour base: shared statistics, button presses and the helpers.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> pressed;
 
 class Pressable : public Tovi {
-public:
+  public:
     std::string label;
     void OnButtonClick(const ToviSender& s, const ToviEventArgs&) override {
         pressed.push_back(label + ":" + std::string(senderText(s)));
@@ -25,7 +25,7 @@ public:
 };
 
 class Listener {
-public:
+  public:
     std::vector<std::string> got;
     void Sound(const ToviSender& s, const ToviEventArgs&) { got.push_back(std::string(senderText(s))); }
     GameState* state = nullptr;
@@ -33,7 +33,7 @@ public:
 };
 
 class ToviTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pressed.clear();
         rt.log().setEcho(false);
@@ -128,9 +128,12 @@ TEST_F(ToviTest, ThisTransIsFetchedAgainAfterItsObjectIsGone) {
 }
 
 TEST(ExtensionsTest, RemapIsLinearAndUnclamped) {
-    struct Case { float v, f1, t1, f2, t2, want; } cases[] = {
+    struct Case {
+        float v, f1, t1, f2, t2, want;
+    } cases[] = {
         {5, 0, 10, 100, 200, 150}, {-5, 0, 10, 100, 200, 50}, {20, 0, 10, 0, 1, 2}, {1, 2, 0, 0, 10, 5}};
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(Extensions::Remap(c.v, c.f1, c.t1, c.f2, c.t2), c.want);
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(Extensions::Remap(c.v, c.f1, c.t1, c.f2, c.t2), c.want);
     EXPECT_FALSE(std::isfinite(Extensions::Remap(1, 3, 3, 0, 1)));
 }
 
@@ -153,17 +156,20 @@ TEST(ToviHelperTest, ShuffleKeepsElementsAndHandlesTinyLists) {
     ToviHelper::randomizeList(none, random);
     EXPECT_TRUE(none.empty());
     std::vector<fw::ObjectRef> list;
-    for (int i = 0; i < 6; ++i) list.emplace_back(&rt.createObject("o" + std::to_string(i)));
+    for (int i = 0; i < 6; ++i)
+        list.emplace_back(&rt.createObject("o" + std::to_string(i)));
     auto before = list;
     ToviHelper::randomizeList(list, random);
-    for (auto& r : before) EXPECT_NE(std::find(list.begin(), list.end(), r), list.end());
+    for (auto& r : before)
+        EXPECT_NE(std::find(list.begin(), list.end(), r), list.end());
 }
 
 TEST(ToviHelperTest, PickersCanReturnEveryElement) {
     fw::Random random(11);
     std::vector<fw::AssetRef> textures{{"a"}, {"b"}, {"c"}};
     std::set<std::string> seen;
-    for (int i = 0; i < 200; ++i) seen.insert(ToviHelper::GetOneFromArray(textures, random).name);
+    for (int i = 0; i < 200; ++i)
+        seen.insert(ToviHelper::GetOneFromArray(textures, random).name);
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(ToviHelper::GetOneFromArray(std::vector<fw::AssetRef>{{"only"}}, random).name, "only");
 }

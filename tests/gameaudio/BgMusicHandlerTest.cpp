@@ -16,12 +16,16 @@ namespace {
 
 struct Heard {
     std::vector<std::string> calls;
-    void Play(const ToviSender& s, const ToviEventArgs&) { calls.push_back("play " + std::string(senderText(s))); }
-    void Stop(const ToviSender& s, const ToviEventArgs&) { calls.push_back("stop " + std::string(senderText(s))); }
+    void Play(const ToviSender& s, const ToviEventArgs&) {
+        calls.push_back("play " + std::string(senderText(s)));
+    }
+    void Stop(const ToviSender& s, const ToviEventArgs&) {
+        calls.push_back("stop " + std::string(senderText(s)));
+    }
 };
 
 class BgMusicHandlerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rt.log().setEcho(false);
         ToviEvents::PlayLoopSound.add<&Heard::Play>(&heard);
@@ -33,7 +37,8 @@ protected:
     }
     static bool isTrack(const std::string& call, const char* verb) {
         const std::string prefix = std::string(verb) + " BG_Music";
-        return call.size() == prefix.size() + 1 && call.starts_with(prefix) && call.back() >= '1' && call.back() <= '5';
+        return call.size() == prefix.size() + 1 && call.starts_with(prefix) && call.back() >= '1' &&
+               call.back() <= '5';
     }
 
     fw::Runtime rt;
@@ -42,7 +47,8 @@ protected:
 
 TEST_F(BgMusicHandlerTest, TrackNamesHaveNoPaddingOrSeparator) {
     std::vector<std::string> names;
-    for (int k = 1; k <= 5; ++k) names.push_back(BgMusicHandler::TrackName(k));
+    for (int k = 1; k <= 5; ++k)
+        names.push_back(BgMusicHandler::TrackName(k));
     EXPECT_THAT(names, ElementsAre("BG_Music1", "BG_Music2", "BG_Music3", "BG_Music4", "BG_Music5"));
 }
 
@@ -67,7 +73,8 @@ TEST_F(BgMusicHandlerTest, PlayOneBgChangesTheTrackAtMostOnceEveryTwentySeconds)
     BgMusicHandler::PlayOneBg(rt);
     ASSERT_EQ(heard.calls.size(), 6u);
     EXPECT_THAT(std::vector<std::string>(heard.calls.begin(), heard.calls.begin() + 5),
-                ElementsAre("stop BG_Music1", "stop BG_Music2", "stop BG_Music3", "stop BG_Music4", "stop BG_Music5"));
+                ElementsAre("stop BG_Music1", "stop BG_Music2", "stop BG_Music3", "stop BG_Music4",
+                            "stop BG_Music5"));
     EXPECT_TRUE(isTrack(heard.calls[5], "play"));
 
     heard.calls.clear();
@@ -84,8 +91,8 @@ TEST_F(BgMusicHandlerTest, AfterStopAllBGTheNextPlayOneBgStartsATrackAtOnce) {
     BgMusicHandler::PlayOneBg(rt);
     heard.calls.clear();
     BgMusicHandler::StopAllBG(rt);
-    EXPECT_THAT(heard.calls,
-                ElementsAre("stop BG_Music1", "stop BG_Music2", "stop BG_Music3", "stop BG_Music4", "stop BG_Music5"));
+    EXPECT_THAT(heard.calls, ElementsAre("stop BG_Music1", "stop BG_Music2", "stop BG_Music3",
+                                         "stop BG_Music4", "stop BG_Music5"));
     EXPECT_TRUE(GameState::of(rt).noBg);
     heard.calls.clear();
     rt.runFor(1);

@@ -35,18 +35,22 @@ std::shared_ptr<const fw::ClipLibrary> testClips() {
         clips[n] = {{"length", std::string(n) == "Short" ? 0.2 : 1.0},
                     {"layers", {{{"wave", "sine"}, {"pitch", "A4"}, {"at", 0}}}}};
     for (const char* n : {"gameplayBg", "MainMenuBg"})
-        clips[n] = {{"length", 2.0}, {"loop", true}, {"layers", {{{"wave", "sine"}, {"pitch", "C4"}, {"continuous", true}}}}};
-    return std::make_shared<const fw::ClipLibrary>(fw::ClipLibrary::fromJson({{"clips", clips}}, "test clips"));
+        clips[n] = {{"length", 2.0},
+                    {"loop", true},
+                    {"layers", {{{"wave", "sine"}, {"pitch", "C4"}, {"continuous", true}}}}};
+    return std::make_shared<const fw::ClipLibrary>(
+        fw::ClipLibrary::fromJson({{"clips", clips}}, "test clips"));
 }
 
 class SoundControllerTest : public ::testing::Test {
-protected:
+  protected:
     SoundControllerTest() {
         rt.setHeadless(true);
         rt.log().setEcho(false);
         fw::registerAudioComponents(rt.classes());
         registerAudioGameComponents(rt.classes());
-        audio = static_cast<fw::AudioSystem*>(&rt.addSystem(std::make_unique<fw::AudioSystem>(rt, testClips())));
+        audio =
+            static_cast<fw::AudioSystem*>(&rt.addSystem(std::make_unique<fw::AudioSystem>(rt, testClips())));
     }
 
     /// The controller's object, built inactive so that fields can be set before its creation.
@@ -56,7 +60,8 @@ protected:
         controller = o.addComponent<SoundController>();
         return o;
     }
-    fw::AudioSource& loopChild(fw::GameObject& parent, const std::string& name, const std::string& clip = "gameplayBg") {
+    fw::AudioSource& loopChild(fw::GameObject& parent, const std::string& name,
+                               const std::string& clip = "gameplayBg") {
         auto& c = rt.createObject(name, &parent.transform());
         auto* s = c.addComponent<fw::AudioSource>();
         s->setClip({clip});
@@ -71,16 +76,19 @@ protected:
     }
     void shot(const std::string& name) { ToviEvents::PlaySingleShotSound.raise(name); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(kFrame);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(kFrame);
     }
     std::vector<bool> poolPlaying() const {
         std::vector<bool> out;
-        for (auto& s : controller->audioSources) out.push_back(s->isPlaying());
+        for (auto& s : controller->audioSources)
+            out.push_back(s->isPlaying());
         return out;
     }
     std::vector<float> poolVolumes() const {
         std::vector<float> out;
-        for (auto& s : controller->audioSources) out.push_back(s->volume());
+        for (auto& s : controller->audioSources)
+            out.push_back(s->volume());
         return out;
     }
 
@@ -118,19 +126,23 @@ TEST_F(SoundControllerTest, LoopsSetInTheSceneAreKeptFromFourOnAndCollectedFromC
     for (int set : {3, 4}) {
         auto& o = holder();
         std::vector<fw::AudioSource*> children;
-        for (int i = 0; i < 5; ++i) children.push_back(&loopChild(o, "Loop" + std::to_string(i)));
+        for (int i = 0; i < 5; ++i)
+            children.push_back(&loopChild(o, "Loop" + std::to_string(i)));
         auto& grandchild = loopChild(children[0]->gameObject(), "Deep");
         // Set in reverse, so that keeping and collecting give different orders.
-        for (int i = set - 1; i >= 0; --i) controller->loopSounds.emplace_back(children[static_cast<std::size_t>(i)]);
+        for (int i = set - 1; i >= 0; --i)
+            controller->loopSounds.emplace_back(children[static_cast<std::size_t>(i)]);
         o.setActive(true);
 
         std::vector<fw::AudioSource*> got;
-        for (auto& l : controller->loopSounds) got.push_back(l.get());
+        for (auto& l : controller->loopSounds)
+            got.push_back(l.get());
         if (set == 4) {
             EXPECT_THAT(got, ElementsAre(children[3], children[2], children[1], children[0]));
         } else {
             // Depth first: Loop0, its child Deep, then Loop1 to Loop4; the pool stays out.
-            EXPECT_THAT(got, ElementsAre(children[0], &grandchild, children[1], children[2], children[3], children[4]));
+            EXPECT_THAT(got, ElementsAre(children[0], &grandchild, children[1], children[2], children[3],
+                                         children[4]));
         }
         for (auto* s : got) {
             EXPECT_FALSE(s->enabled());
@@ -148,7 +160,8 @@ TEST_F(SoundControllerTest, ANamePlaysEveryEntryThatContainsIt) {
     };
     const Case cases[] = {{"Jump", 2}, {"High", 1}, {"", 3}, {"JumpHighest", 0}, {"jump", 0}, {"Click", 1}};
     for (const Case& c : cases) {
-        auto& sc = ready({{"Jump", {"Jump"}, 0.5f}, {"JumpHigh", {"JumpHigh"}, 0.5f}, {"Click", {"Click"}, 0.5f}});
+        auto& sc =
+            ready({{"Jump", {"Jump"}, 0.5f}, {"JumpHigh", {"JumpHigh"}, 0.5f}, {"Click", {"Click"}, 0.5f}});
         shot(c.name);
         EXPECT_EQ(audio->voiceCount(), static_cast<std::size_t>(c.voices)) << "'" << c.name << "'";
         const std::vector<bool> playing = poolPlaying();
@@ -172,7 +185,7 @@ TEST_F(SoundControllerTest, EachSoundTakesTheFirstIdleSourceAtItsVolume) {
     EXPECT_THAT(poolPlaying(), ElementsAre(true, true, false, false, false, false));
     EXPECT_FLOAT_EQ(poolVolumes()[0], 0.6f);
     EXPECT_FLOAT_EQ(poolVolumes()[1], 0.3f);
-    frames(20);  // the short one has ended: its source is the first idle one again
+    frames(20); // the short one has ended: its source is the first idle one again
     shot("Jump");
     EXPECT_THAT(poolPlaying(), ElementsAre(true, true, false, false, false, false));
     EXPECT_FLOAT_EQ(poolVolumes()[0], 0.8f);
@@ -180,16 +193,19 @@ TEST_F(SoundControllerTest, EachSoundTakesTheFirstIdleSourceAtItsVolume) {
 
 TEST_F(SoundControllerTest, WithEverySourceBusyTheFirstOneTakesTheSoundAtItsOwnVolume) {
     std::vector<SoundsAndName> table;
-    for (int i = 0; i < 6; ++i) table.push_back({"Busy" + std::to_string(i), {"Click"}, 0.1f * float(i + 1)});
+    for (int i = 0; i < 6; ++i)
+        table.push_back({"Busy" + std::to_string(i), {"Click"}, 0.1f * float(i + 1)});
     table.push_back({"Seventh", {"Jump"}, 0.95f});
     ready(table);
-    for (int i = 0; i < 6; ++i) shot("Busy" + std::to_string(i));
+    for (int i = 0; i < 6; ++i)
+        shot("Busy" + std::to_string(i));
     frames(30);
     shot("Seventh");
     const std::vector<float> before = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(poolVolumes()[i], before[i]);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(poolVolumes()[i], before[i]);
     EXPECT_EQ(audio->voiceCount(), 7u);
-    frames(40);  // the first six have ended; the seventh plays on
+    frames(40); // the first six have ended; the seventh plays on
     EXPECT_THAT(poolPlaying(), ElementsAre(true, false, false, false, false, false));
 }
 
@@ -198,7 +214,7 @@ TEST_F(SoundControllerTest, CoinsAlwaysPlayOnTheLastSourceAtTheCoinVolume) {
     shot("Coin");
     EXPECT_THAT(poolPlaying(), ElementsAre(false, false, false, false, false, true));
     EXPECT_FLOAT_EQ(poolVolumes()[5], 0.35f);
-    shot("Coin");  // busy or not, the same source
+    shot("Coin"); // busy or not, the same source
     EXPECT_THAT(poolPlaying(), ElementsAre(false, false, false, false, false, true));
     EXPECT_EQ(audio->voiceCount(), 2u);
     shot("Click");
@@ -217,7 +233,7 @@ TEST_F(SoundControllerTest, LoopsStartAndStopByContainedName) {
     EXPECT_TRUE(day.enabled() && day.isPlaying());
     EXPECT_TRUE(night.enabled() && night.isPlaying());
     EXPECT_FALSE(menu.enabled() || menu.isPlaying());
-    frames(150);  // past the clip's length: it loops
+    frames(150); // past the clip's length: it loops
     EXPECT_TRUE(day.isPlaying());
 
     ToviEvents::StopLoopSound.raise(std::string("gameplayBg"));
@@ -243,8 +259,8 @@ TEST_F(SoundControllerTest, MuteSilencesEverySoundUntilSoundIsPlayedAgain) {
 TEST_F(SoundControllerTest, ListensOnlyWhileActive) {
     auto& sc = ready({{"Click", {"Click"}, 0.5f}});
     sc.gameObject().setActive(false);
-    for (ToviEvent* e : {&ToviEvents::PlaySingleShotSound, &ToviEvents::PlayLoopSound, &ToviEvents::StopLoopSound,
-                         &ToviEvents::playSound, &ToviEvents::MuteSound})
+    for (ToviEvent* e : {&ToviEvents::PlaySingleShotSound, &ToviEvents::PlayLoopSound,
+                         &ToviEvents::StopLoopSound, &ToviEvents::playSound, &ToviEvents::MuteSound})
         EXPECT_FALSE(e->hasHandlers());
     sc.gameObject().setActive(true);
     shot("Click");
@@ -263,7 +279,8 @@ TEST_F(SoundControllerTest, SetUpDataRenamesAndMakesEveryChildSourceALoop) {
     EXPECT_EQ(controller->loopSounds[0].get(), &a);
     EXPECT_EQ(controller->loopSounds[1].get(), &b);
     EXPECT_TRUE(b.loop());
-    for (auto& s : controller->audioSources) EXPECT_TRUE(s->loop()) << "the controller's own sources too";
+    for (auto& s : controller->audioSources)
+        EXPECT_TRUE(s->loop()) << "the controller's own sources too";
 }
 
 } // namespace
@@ -296,8 +313,9 @@ TEST(SoundControllerTemplate, CarriesEverySoundNameOfTheGame) {
         EXPECT_TRUE(audio.clip(l->clip().name)->loopable) << l->clip().name;
     }
     EXPECT_THAT(loops, ::testing::UnorderedElementsAre(LoopSounds::gameplayBg, LoopSounds::MainMenuBg,
-                                                       LoopSounds::cityAmbientSound, LoopSounds::CyclePedaling,
-                                                       "BG_Music1", "BG_Music2", "BG_Music3", "BG_Music4", "BG_Music5"));
+                                                       LoopSounds::cityAmbientSound,
+                                                       LoopSounds::CyclePedaling, "BG_Music1", "BG_Music2",
+                                                       "BG_Music3", "BG_Music4", "BG_Music5"));
 
     ToviEvents::PlayLoopSound.raise(std::string("BG_Music3"));
     ToviEvents::PlaySingleShotSound.raise(std::string(SingleShotSounds::Coin));

@@ -19,11 +19,12 @@ namespace {
 
 /// The game with its sound controllers' sources at hand.
 class GameScenes : public testsupport::WholeGame {
-protected:
+  protected:
     std::vector<fw::AudioSource*> sources() {
         std::vector<fw::AudioSource*> out;
         for (auto* sc : rt.findObjectsOfType<SoundController>())
-            for (auto* s : sc->gameObject().getComponentsInChildren<fw::AudioSource>(true)) out.push_back(s);
+            for (auto* s : sc->gameObject().getComponentsInChildren<fw::AudioSource>(true))
+                out.push_back(s);
         return out;
     }
     bool loopPlaying(const char* name) {
@@ -100,7 +101,12 @@ TEST_F(GameScenes, TheRidesLoopsSoundOnlyWhileTheRiderRides) {
         {"riding", [&] { key(fw::Key::Space); }, true},
         {"paused", [&] { press("Pause"); }, false},
         {"resumed", [&] { press("Resume"); }, true},
-        {"crashed, waiting to come back", [&] { ToviEvents::OnGameEnd.raise(); frames(2); }, false},
+        {"crashed, waiting to come back",
+         [&] {
+             ToviEvents::OnGameEnd.raise();
+             frames(2);
+         },
+         false},
         {"still waiting under the offer", [&] { frames(3 * 60); }, false},
         {"back after a watched video",
          [&] {

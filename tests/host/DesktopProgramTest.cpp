@@ -19,17 +19,18 @@ namespace {
 namespace fs = std::filesystem;
 
 int run(const std::string& args, std::string& output) {
-    const std::string cmd =
-        std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY + " " + args + " 2>&1";
+    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
+                            FREEWHEEL_BINARY + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf{};
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) output.append(buf.data(), n);
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
+        output.append(buf.data(), n);
     const int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class DesktopProgramTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/freewheel-host-XXXXXX";
         dir = mkdtemp(tmpl);
@@ -44,9 +45,9 @@ protected:
     nlohmann::json report(const std::string& script, double seconds, int& code) {
         write("input.txt", script);
         std::string out;
-        code = run("--headless --assets " + (dir / "assets").string() + " --prefs " + (dir / "p.db").string() +
-                       " --scene Hosted --seconds " + std::to_string(seconds) + " --input " + (dir / "input.txt").string() +
-                       " --report " + (dir / "r.json").string(),
+        code = run("--headless --assets " + (dir / "assets").string() + " --prefs " +
+                       (dir / "p.db").string() + " --scene Hosted --seconds " + std::to_string(seconds) +
+                       " --input " + (dir / "input.txt").string() + " --report " + (dir / "r.json").string(),
                    out);
         EXPECT_TRUE(fs::exists(dir / "r.json")) << out;
         return nlohmann::json::parse(std::ifstream(dir / "r.json"));

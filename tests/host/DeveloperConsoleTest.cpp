@@ -23,7 +23,7 @@ namespace {
 
 /// Counts the frames in which the game would have seen R go down (the reload key).
 class KeyWatcher : public fw::Component {
-public:
+  public:
     int rDowns = 0, touches = 0;
     void frameTick() override {
         if (input().keyDown(fw::Key::R)) ++rDowns;
@@ -32,7 +32,7 @@ public:
 };
 
 class DeveloperConsoleTest : public ::testing::Test {
-protected:
+  protected:
     DeveloperConsoleTest() {
         rt.log().setEcho(false);
         rt.setDeveloperMode(true);
@@ -78,7 +78,7 @@ TEST_F(DeveloperConsoleTest, BackquoteOpensAPromptThatCallsAnEntryPointOnEnter) 
     key(fw::Key::Backquote);
     ASSERT_TRUE(console->isOpen());
     EXPECT_EQ(shown(), "> _");
-    type("`Sorvo AddCoinSV");  // the key that opened it also types its character
+    type("`Sorvo AddCoinSV"); // the key that opened it also types its character
     EXPECT_EQ(shown(), "> Sorvo AddCoinSV_");
     key(fw::Key::Enter);
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::TotalCurrency), 500);
@@ -122,7 +122,7 @@ TEST_F(DeveloperConsoleTest, WhileOpenTheGameSeesNoKeysOrTouches) {
     EXPECT_FALSE(rt.input().anyKey());
     frame();
     EXPECT_FALSE(rt.input().anyKey());
-    key(fw::Key::Escape);  // closes it, and the back key goes no further
+    key(fw::Key::Escape); // closes it, and the back key goes no further
     EXPECT_FALSE(console->isOpen());
     key(fw::Key::R);
     EXPECT_EQ(watcher->rDowns, 2);

@@ -13,8 +13,8 @@
 #include "engine/render/RenderModule.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
-#include "game/core/PrefKeys.h"
 #include "game/core/GameState.h"
+#include "game/core/PrefKeys.h"
 #include "game/host/QualityManager.h"
 #include "game/host/ToviResolutionManager.h"
 #include "game/hud/TotalCurrency.h"
@@ -24,7 +24,7 @@ namespace {
 using fw::ScreenOrientation;
 
 class DeviceQualityTest : public ::testing::Test {
-protected:
+  protected:
     DeviceQualityTest() {
         rt.log().setEcho(false);
         rt.setHeadless(true);
@@ -79,7 +79,8 @@ TEST_F(DeviceQualityTest, EachScreenAndMemorySizeGetsItsResolutionEffectsAndLeve
         EXPECT_EQ(renderer->quality().renderHeight, c.renderH);
         EXPECT_EQ(GameState::of(rt).isEffectsEnabled, c.effects);
         EXPECT_EQ(renderer->qualityLevel(), c.effects ? 1 : 0);
-        EXPECT_EQ(renderer->targetFrameRate(), fw::Quality::kFollowDisplay) << "a desktop keeps the display's pace";
+        EXPECT_EQ(renderer->targetFrameRate(), fw::Quality::kFollowDisplay)
+            << "a desktop keeps the display's pace";
         EXPECT_FALSE(renderer->fullscreen()) << "the desktop window is left as the player has it";
     }
 }
@@ -172,7 +173,7 @@ TEST_F(DeviceQualityTest, CoinGrantsAddWholeNumbersOnly) {
         const char* num;
         int added;
     };
-    const Case cases[] = {{"250", 250}, {" 12 ", 12}, {"+3", 3}, {"-5", -5}, {"", 0},
+    const Case cases[] = {{"250", 250}, {" 12 ", 12}, {"+3", 3},  {"-5", -5},        {"", 0},
                           {"abc", 0},   {"12x", 0},   {"1.5", 0}, {"99999999999", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.num + "'");

@@ -29,7 +29,7 @@ namespace {
 
 /// Stands in for the wallet: its AddCoinSV adds 500 and says so.
 class Wallet : public fw::Component {
-public:
+  public:
     int grants = 0;
     void describe(fw::FieldVisitor& f) override {
         f.method("AddCoinSV", [this](std::string_view) { ++grants; });
@@ -38,7 +38,7 @@ public:
 
 /// Writes what it was called with.
 class Echo : public fw::Component {
-public:
+  public:
     std::vector<std::string> got;
     void describe(fw::FieldVisitor& f) override {
         f.method("Say", [this](std::string_view arg) { got.emplace_back(arg); });
@@ -47,12 +47,13 @@ public:
 
 std::vector<std::string> methods(const fw::RecordingHost& h) {
     std::vector<std::string> out;
-    for (const auto& c : h.calls()) out.push_back(c.method);
+    for (const auto& c : h.calls())
+        out.push_back(c.method);
     return out;
 }
 
 class HostTest : public ::testing::Test {
-protected:
+  protected:
     HostTest() {
         rt.log().setEcho(false);
         registerHostComponents(rt.classes());
@@ -116,7 +117,8 @@ TEST_F(HostTest, TheDesktopHostAnswersOnlyTheVibratorService) {
     EXPECT_EQ(host->call("getSystemService", {"vibrator"}), "vibrator");
     EXPECT_EQ(host->call("getSystemService", {"location"}), "");
     EXPECT_EQ(host->call("getSystemService", {}), "");
-    for (const char* m : {"chaping", "JniSound", "JniSoundjian", "xuanze", "PanDuanBoolInt1", "PanDuanBoolInt2"})
+    for (const char* m :
+         {"chaping", "JniSound", "JniSoundjian", "xuanze", "PanDuanBoolInt1", "PanDuanBoolInt2"})
         EXPECT_EQ(host->call(m, {}), "") << m;
     EXPECT_EQ(host->calls().size(), 9u);
     EXPECT_FALSE(rt.quitRequested());
@@ -146,8 +148,8 @@ TEST_F(HostTest, EachQuitCallLogsWhyAndEndsPlay) {
         EXPECT_EQ(r.device().quitRequested(), c.quits) << c.method;
         if (c.quits) {
             EXPECT_TRUE(r.log().contains(std::string("Host: ") + c.method + ": play ends, " + c.reason));
-        }
-        else EXPECT_TRUE(r.log().lines().empty()) << c.method;
+        } else
+            EXPECT_TRUE(r.log().lines().empty()) << c.method;
     }
 }
 
@@ -161,7 +163,8 @@ TEST_F(HostTest, TheVideoRewardGoesThroughTheWalletElseThroughTheHooks) {
     host->call("JniCoin", {});
     EXPECT_EQ(wallet->grants, 1);
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::TotalCurrency), 500) << "not granted twice";
-    EXPECT_TRUE(rt.log().contains("Host: JniCoin: the reward goes through TotalCurrency.AddCoinSV on TotalCoins"));
+    EXPECT_TRUE(
+        rt.log().contains("Host: JniCoin: the reward goes through TotalCurrency.AddCoinSV on TotalCoins"));
 
     wallet->gameObject().setActive(false);
     hooks.setActive(false);

@@ -18,7 +18,7 @@
 namespace {
 
 class SorvoTest : public ::testing::Test {
-protected:
+  protected:
     SorvoTest() {
         rt.log().setEcho(false);
         fw::registerUiComponents(rt.classes());
@@ -41,7 +41,8 @@ protected:
     /// Frames of the given length until `seconds` of game time have passed.
     void run(double seconds, float frame = 1.0f / 60) {
         const double end = rt.time().time() + seconds - 1e-9;
-        while (rt.time().time() < end) rt.runFrame(frame);
+        while (rt.time().time() < end)
+            rt.runFrame(frame);
     }
 
     fw::Runtime rt;
@@ -101,7 +102,7 @@ TEST_F(SorvoTest, TheRidingPromptComesAtFifteenSecondsAndGoesAtEighteenEveryCycl
 }
 
 TEST_F(SorvoTest, TheRidingCyclePausesWhileTheStartPromptIsUp) {
-    sorvo->isbool2 = true;  // as the rider controller sets it
+    sorvo->isbool2 = true; // as the rider controller sets it
     run(10);
     sorvo->kaishi();
     run(3.05);
@@ -113,7 +114,7 @@ TEST_F(SorvoTest, TheRidingCyclePausesWhileTheStartPromptIsUp) {
 TEST_F(SorvoTest, AFrameThatJumpsOverTheWindowSkipsThatCyclesPrompt) {
     sorvo->panduan();
     // Frames of a quarter second: 15.0 is not past 15 and 15.25 is past 15.1.
-    for (int i = 0; i < 73; ++i) {  // to 18.25
+    for (int i = 0; i < 73; ++i) { // to 18.25
         rt.runFrame(0.25f);
         EXPECT_FALSE(ridingPromptUp()) << sorvo->time2;
     }
@@ -131,7 +132,7 @@ TEST_F(SorvoTest, TheCrashHidesBothPromptsAndRestartsTheRidingCycle) {
 
     sorvo->kaishi();
     ASSERT_TRUE(promptUp());
-    sorvo->chongwan();   // a crash within the start prompt's three seconds
+    sorvo->chongwan(); // a crash within the start prompt's three seconds
     EXPECT_FALSE(promptUp());
     EXPECT_FALSE(sorvo->isbool);
 }

@@ -28,7 +28,7 @@ namespace {
 
 /// An offer that waits for the host's report of a watched video.
 class Offer : public Tovi {
-public:
+  public:
     std::vector<std::string> rewards;
     void describe(fw::FieldVisitor& f) override {
         Tovi::describe(f);
@@ -39,7 +39,7 @@ class CoinOffer : public Offer {};
 class ContinueOffer : public Offer {};
 
 class VideoStandInTest : public ::testing::Test {
-protected:
+  protected:
     VideoStandInTest() : rt(FREEWHEEL_ASSETS) {
         rt.log().setEcho(false);
         rt.screen() = {1280, 720};
@@ -55,7 +55,8 @@ protected:
             if (f) f(r);
         };
         standIn = rt.instantiate(rt.loadTemplate("host/VideoStandIn")).getComponent<DesktopVideoStandIn>();
-        standIn->rewards = {{"ContinueOffer", "", "afterWatchedVideo", ""}, {"CoinOffer", "", "afterWatchedVideo", "500"}};
+        standIn->rewards = {{"ContinueOffer", "", "afterWatchedVideo", ""},
+                            {"CoinOffer", "", "afterWatchedVideo", "500"}};
     }
 
     Offer& offer(const std::string& cls, const std::string& name) {
@@ -67,7 +68,8 @@ protected:
         rt.runFrame(1.0f / 60);
     }
     void seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) frame();
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i)
+            frame();
     }
     bool panelShown() const { return rt.find("VideoStandIn/VideoPanel") != nullptr; }
     std::string countdown() const { return standIn->countdown->text; }
@@ -136,8 +138,8 @@ TEST_F(VideoStandInTest, TheFirstRowWhoseOfferRunsIsRewardedAndNoOfferMeansNoCal
     Offer& cont = offer("ContinueOffer", "ContinueMenu");
     cont.gameObject().setActive(false);
     ToviEvents::showVideo.raise();
-    cont.gameObject().setActive(true);  // opened during the video: the offer was chosen at the request
-    ToviEvents::showVideo.raise();      // a second request while one shows is not a second video
+    cont.gameObject().setActive(true); // opened during the video: the offer was chosen at the request
+    ToviEvents::showVideo.raise();     // a second request while one shows is not a second video
     seconds(3.5);
     EXPECT_THAT(coins.rewards, ElementsAre("500"));
     EXPECT_THAT(cont.rewards, IsEmpty());

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HudFixture.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -26,7 +27,6 @@
 #include "game/hud/CoinsUiPunch.h"
 #include "game/hud/HudComponents.h"
 #include "game/uikit/UikitComponents.h"
-#include "HudFixture.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -34,7 +34,7 @@ using ::testing::HasSubstr;
 namespace {
 
 class CoinsUiPunchTest : public ::testing::Test {
-protected:
+  protected:
     CoinsUiPunchTest() : rt(FREEWHEEL_ASSETS) {
         rt.log().setEcho(false);
         fw::registerUiComponents(rt.classes());
@@ -46,7 +46,8 @@ protected:
         frames(1);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(1.0f / 60);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(1.0f / 60);
     }
     /// A coin as the rider's trigger reports it.
     static void coin() { ToviEvents::ToviActionCall.raise(std::string("EmitCoinParticle")); }
@@ -66,18 +67,18 @@ TEST_F(CoinsUiPunchTest, TwoCoinsInARowShowPlusOneThenPlusTwoAndEndTheStreakHalf
     EXPECT_EQ(alpha(), 1);
     frames(3);
     EXPECT_GT(scale(), 1.2f) << "punched from 1.8 times its size";
-    frames(15);  // 0.3 s
+    frames(15); // 0.3 s
     coin();
     EXPECT_EQ(text(), "+2");
-    frames(6);   // 0.4 s after the first coin its fade still comes
+    frames(6); // 0.4 s after the first coin its fade still comes
     frames(3);
     EXPECT_LT(alpha(), 1);
     EXPECT_EQ(text(), "+2");
-    frames(9);   // 0.6 s after the first coin, 0.3 s after the second
+    frames(9); // 0.6 s after the first coin, 0.3 s after the second
     EXPECT_EQ(alpha(), 0);
     EXPECT_EQ(text(), "+2") << "the streak goes on";
     EXPECT_EQ(GameState::of(rt).TopStreak, 0);
-    frames(13);  // 0.5 s after the second
+    frames(13); // 0.5 s after the second
     EXPECT_EQ(text(), " ");
     EXPECT_EQ(GameState::of(rt).TopStreak, 2);
     EXPECT_EQ(scale(), 1);
@@ -126,7 +127,7 @@ TEST(CoinStreakUnderThePause, TheStreakIsDrawnUnderThePauseMenusDimming) {
     ASSERT_EQ(h.text("CoinsUiPunch/CoinsPunch"), "+1");
     ASSERT_TRUE(h.shown("Ingame_UI/ResumeMenu/PauseDim"));
 
-    const auto& drawn = h.rt.system<fw::UiSystem>()->layout(h.rt);   // back to front
+    const auto& drawn = h.rt.system<fw::UiSystem>()->layout(h.rt); // back to front
     auto at = [&](const std::string& name) {
         for (std::size_t i = 0; i < drawn.size(); ++i)
             if (drawn[i].object->name() == name) return static_cast<int>(i);
@@ -140,14 +141,16 @@ TEST(CoinStreakUnderThePause, TheStreakIsDrawnUnderThePauseMenusDimming) {
 nlohmann::json ride(const std::string& seconds) {
     const auto dir = std::filesystem::temp_directory_path() / ("coin-streak-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY +
-                            " --headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds " + seconds +
-                            " --input " FREEWHEEL_ASSETS "/scripts/ride90.txt --report " + (dir / "r.json").string() +
-                            " --prefs " + (dir / "p.db").string() + " >/dev/null 2>&1";
+    const std::string cmd =
+        std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY +
+        " --headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds " + seconds +
+        " --input " FREEWHEEL_ASSETS "/scripts/ride90.txt --report " + (dir / "r.json").string() +
+        " --prefs " + (dir / "p.db").string() + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(dir / "r.json");
-    nlohmann::json report = WIFEXITED(status) && WEXITSTATUS(status) == 0 && in ? nlohmann::json::parse(in, nullptr, false)
-                                                                              : nlohmann::json();
+    nlohmann::json report = WIFEXITED(status) && WEXITSTATUS(status) == 0 && in
+                                ? nlohmann::json::parse(in, nullptr, false)
+                                : nlohmann::json();
     std::filesystem::remove_all(dir);
     return report;
 }

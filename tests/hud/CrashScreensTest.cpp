@@ -9,7 +9,7 @@
 namespace {
 
 class CrashScreens : public testsupport::WholeGame {
-protected:
+  protected:
     bool crashScreenUp() const { return shown("Ingame_UI/WatchVideoMenu") || shown("Ingame_UI/GameEndMenu"); }
     bool lineUp() const { return shown("Sorvo/guliText") || shown("Sorvo/guliText2"); }
 };
@@ -18,7 +18,7 @@ TEST_F(CrashScreens, NoPublisherLineOverTheOfferOrTheCard) {
     enter("GamePlay");
     key(fw::Key::Space);
     frames(60);
-    ToviEvents::OnGameEnd.raise();   // the riding prompt's cycle starts again here
+    ToviEvents::OnGameEnd.raise(); // the riding prompt's cycle starts again here
     int screenFrames = 0;
     for (int i = 0; i < 30 * 60 && (i < 2 || crashScreenUp()); ++i) {
         frames(1);

@@ -21,7 +21,9 @@ struct DevKey {
     std::function<bool(const nlohmann::json&)> acted;
 };
 
-void PrintTo(const DevKey& k, std::ostream* os) { *os << k.what; }
+void PrintTo(const DevKey& k, std::ostream* os) {
+    *os << k.what;
+}
 
 class DeveloperKeysRun : public ::testing::TestWithParam<DevKey> {};
 
@@ -31,7 +33,7 @@ TEST_P(DeveloperKeysRun, ActOnlyWithDev) {
         GameRun run;
         run.setInt("TotalCurrency", 40);
         run.setInt("BestDistance", 7);
-        run.setInt("AlreadyShownCount", 4);   // the ride starts on a key
+        run.setInt("AlreadyShownCount", 4); // the ride starts on a key
         const nlohmann::json r = run.report(k.scene, k.script, k.seconds, dev ? "--dev" : "");
         ASSERT_TRUE(r.is_object()) << k.what;
         EXPECT_EQ(k.acted(r), dev) << k.what << (dev ? " with --dev" : " without --dev");

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "HudFixture.h"
 #include "engine/app/Random.h"
 #include "engine/math/Math.h"
 #include "engine/prefs/Preferences.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/GameEnd.h"
-#include "HudFixture.h"
 
 using hudtest::EventCounter;
 
@@ -20,7 +20,7 @@ constexpr std::uint32_t kSeed = 2024;
 
 /// A card built in code: every text, the sticker, the button group and two sliding panels.
 class ResultCard : public ::testing::Test {
-protected:
+  protected:
     ResultCard() {
         rt.random().seed(kSeed);
         root = &rt.createObject("GameEndMenu");
@@ -35,7 +35,7 @@ protected:
         card->EarnedCoins = text("EarnedCoins");
         card->EarnedCaption = text("EarnedCaption");
         card->newSticker = child("newSticker", false);
-        card->buttonGroup = child("buttonGroup", true);   // a card left with its buttons up
+        card->buttonGroup = child("buttonGroup", true); // a card left with its buttons up
         card->SlidingObject = {child("JumpPanel", false), child("CoinPanel", false)};
     }
 
@@ -53,21 +53,23 @@ protected:
     /// The air time the card draws for n jumps, from a generator in step with the runtime's.
     float draws(int n) {
         float t = 0;
-        for (int i = 0; i < n; ++i) t += mirror.range(GameEnd::kAirTimeMin, GameEnd::kAirTimeMax);
+        for (int i = 0; i < n; ++i)
+            t += mirror.range(GameEnd::kAirTimeMin, GameEnd::kAirTimeMax);
         return t;
     }
     std::string shown(const char* name) { return root->findChild(name)->getComponent<fw::UiText>()->text; }
     bool active(const char* name) { return root->findChild(name)->activeInHierarchy(); }
     void seconds(double s) { h.frames(static_cast<int>(s * 60 + 0.5)); }
 
-    hudtest::AssetDir assets{{{"MainMenu", hudtest::kMainMenuScene}, {"GamePlay", R"({"objects": [{"name": "Fresh"}]})"}}};
+    hudtest::AssetDir assets{
+        {{"MainMenu", hudtest::kMainMenuScene}, {"GamePlay", R"({"objects": [{"name": "Fresh"}]})"}}};
     hudtest::HudRuntime h{assets.path()};
     fw::Runtime& rt = h.rt;
     fw::Random mirror{kSeed};
     fw::GameObject* root = nullptr;
     GameEnd* card = nullptr;
 
-private:
+  private:
     fw::GameObject* child(const char* name, bool active) {
         auto& o = rt.createObject(name, &root->transform());
         o.setActive(active);
@@ -81,8 +83,8 @@ struct Settlement {
     float distance;
     int coins;
     int jumps;
-    int bestBefore;        // -1: no key stored
-    int bestAfter;         // -1: still no key
+    int bestBefore; // -1: no key stored
+    int bestAfter;  // -1: still no key
     bool newBest;
 };
 
@@ -112,19 +114,21 @@ TEST_P(Settles, BestDistanceAirTimeAndEarnedCoins) {
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::TotalCurrency), 1000 + fw::roundToEven(earned));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ResultCard, Settles,
-    ::testing::Values(Settlement{"beats the best", 250.6f, 12, 3, 200, 251, true},
-                      Settlement{"nothing earned", 50, 0, 0, 100, 100, false},
-                      Settlement{"equals the best", 200, 5, 1, 200, 200, false},
-                      Settlement{"beats by a fraction, stores the same: no record", 100.3f, 1, 0, 100, 100, false},
-                      Settlement{"first ride, tie to even", 250.5f, 0, 2, -1, 250, true},
-                      Settlement{"no distance on a fresh store", 0, 0, 0, -1, -1, false}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(ResultCard, Settles,
+                         ::testing::Values(Settlement{"beats the best", 250.6f, 12, 3, 200, 251, true},
+                                           Settlement{"nothing earned", 50, 0, 0, 100, 100, false},
+                                           Settlement{"equals the best", 200, 5, 1, 200, 200, false},
+                                           Settlement{"beats by a fraction, stores the same: no record",
+                                                      100.3f, 1, 0, 100, 100, false},
+                                           Settlement{"first ride, tie to even", 250.5f, 0, 2, -1, 250, true},
+                                           Settlement{"no distance on a fresh store", 0, 0, 0, -1, -1,
+                                                      false}),
+                         [](const auto& info) {
+                             std::string n = info.param.what;
+                             for (char& c : n)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return n;
+                         });
 
 TEST_F(ResultCard, TheRevealRunsOnGameTime) {
     rt.prefs().setInt(PrefKeys::BestDistance, 200);
@@ -148,20 +152,20 @@ TEST_F(ResultCard, TheRevealRunsOnGameTime) {
 
     seconds(2.4);
     EXPECT_FALSE(active("JumpPanel"));
-    seconds(0.2);   // 2.6 s after the statistics
+    seconds(0.2); // 2.6 s after the statistics
     EXPECT_TRUE(active("JumpPanel"));
     EXPECT_TRUE(active("CoinPanel"));
     const int counting = std::stoi(shown("EarnedCoins"));
     EXPECT_GT(counting, 0) << "counts up towards the sum";
     EXPECT_LT(counting, card->earnedCoins());
-    seconds(1.5);   // 4.1 s
+    seconds(1.5); // 4.1 s
     EXPECT_EQ(shown("EarnedCoins"), std::to_string(fw::roundToEven(card->valueForCurrency)));
     EXPECT_EQ(card->earnedCoins(), fw::roundToEven(card->valueForCurrency));
     EXPECT_FALSE(active("buttonGroup"));
-    seconds(2.1);   // 6.2 s
+    seconds(2.1); // 6.2 s
     EXPECT_FALSE(active("buttonGroup"));
     EXPECT_EQ(ads.count(), 0u);
-    seconds(0.2);   // 6.4 s
+    seconds(0.2); // 6.4 s
     EXPECT_TRUE(active("buttonGroup"));
     EXPECT_TRUE(active("newSticker"));
     EXPECT_EQ(ads.count(), 1u);
@@ -253,8 +257,8 @@ TEST_F(ResultCard, TheStickerShowsOnlyOnACardWhoseCrashRaisedTheBest) {
         int best;
     };
     // The same place twice (the revive puts the rider before the same obstacle), then further on.
-    for (const Crash& c :
-         {Crash{250.4f, true, 250}, Crash{250.4f, false, 250}, Crash{250.6f, true, 251}, Crash{90, false, 251}}) {
+    for (const Crash& c : {Crash{250.4f, true, 250}, Crash{250.4f, false, 250}, Crash{250.6f, true, 251},
+                           Crash{90, false, 251}}) {
         root->setActive(false);
         ride(c.distance, 0, 0);
         crash();
@@ -286,7 +290,8 @@ TEST_F(ResultCard, PlayAgainReloadsTheRideAndMainMenuLeavesIt) {
     ride(10, 0, 0);
     crash();
     const auto loads = rt.scenes().loadCount();
-    for (const char* id : {"FB", "Mainmenu", "Restart", "playagain"}) ToviButtonEvents::buttonDown.raise(std::string(id));
+    for (const char* id : {"FB", "Mainmenu", "Restart", "playagain"})
+        ToviButtonEvents::buttonDown.raise(std::string(id));
     h.frames(1);
     EXPECT_EQ(rt.scenes().loadCount(), loads) << "no other identifier leaves the card";
     EXPECT_TRUE(root->activeSelf());

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/scene/AssetStore.h"
-#include "support/EventCounter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
@@ -26,6 +25,7 @@
 #include "game/hud/TotalCurrency.h"
 #include "game/ride/RideComponents.h"
 #include "game/uikit/UikitComponents.h"
+#include "support/EventCounter.h"
 
 namespace hudtest {
 
@@ -33,15 +33,17 @@ using testsupport::EventCounter;
 
 /// An asset folder with build.json, the given scenes and the game's real templates.
 class AssetDir {
-public:
+  public:
     explicit AssetDir(const std::vector<std::pair<std::string, std::string>>& scenes) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "freewheel-hud-" + std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name) c = c == '/' ? '_' : c;
+        for (char& c : name)
+            c = c == '/' ? '_' : c;
         dir_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "scenes");
-        std::filesystem::create_directory_symlink(std::filesystem::path(FREEWHEEL_ASSETS) / "templates", dir_ / "templates");
+        std::filesystem::create_directory_symlink(std::filesystem::path(FREEWHEEL_ASSETS) / "templates",
+                                                  dir_ / "templates");
         std::string list = "{\"scenes\": [\"Verification\"";
         write("scenes/Verification.json", R"({"objects": []})");
         for (const auto& [name, body] : scenes) {
@@ -58,7 +60,7 @@ public:
     AssetDir& operator=(const AssetDir&) = delete;
     std::string path() const { return dir_.string(); }
 
-private:
+  private:
     void write(const std::string& rel, const std::string& body) { std::ofstream(dir_ / rel) << body; }
     std::filesystem::path dir_;
 };
@@ -69,7 +71,7 @@ inline constexpr const char* kMainMenuScene = R"({"objects": [{"name": "MenuMark
 
 /// The runtime of a test, with every module the in-game UI template uses.
 class HudRuntime {
-public:
+  public:
     explicit HudRuntime(const std::string& assetDir) : rt(assetDir) {
         rt.log().setEcho(false);
         rt.screen() = {1280, 720};
@@ -95,7 +97,8 @@ public:
         frames(2);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(1.0f / 60);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(1.0f / 60);
     }
     /// The active object of that path, or nullptr.
     fw::GameObject* find(const std::string& path) const { return rt.find(path); }
@@ -108,7 +111,7 @@ public:
 
     fw::Runtime rt;
 
-private:
+  private:
     std::deque<std::function<void(fw::Runtime&)>> actions_;
 };
 

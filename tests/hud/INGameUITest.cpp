@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "HudFixture.h"
 #include "engine/prefs/Preferences.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/GameEnd.h"
 #include "game/hud/INGameUI.h"
 #include "game/hud/ToviTimer.h"
-#include "HudFixture.h"
 
 using hudtest::EventCounter;
 
@@ -20,7 +20,7 @@ namespace {
 const std::string kUi = "Ingame_UI/";
 
 class InGameUi : public ::testing::Test {
-protected:
+  protected:
     hudtest::AssetDir assets{{{"MainMenu", hudtest::kMainMenuScene}, {"GamePlay", hudtest::kGamePlayScene}}};
     hudtest::HudRuntime h{assets.path()};
     fw::Runtime& rt = h.rt;
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(InGameUi, OnActivationOnlyTheTutorialShowsAndTheRideCountsAreZeroed) {
-    rt.time().setTimeScale(0);      // as a paused ride leaves it
+    rt.time().setTimeScale(0); // as a paused ride leaves it
     GameState::of(rt).coinCount = 7;
     GameState::of(rt).distance = 42;
     rt.scenes().switchNow("GamePlay");
@@ -50,7 +50,7 @@ TEST_F(InGameUi, OnActivationOnlyTheTutorialShowsAndTheRideCountsAreZeroed) {
     expectPanels(false, false, false);
     EXPECT_TRUE(h.shown(kUi + "TutorialMenu"));
 
-    h.frames(1);   // a first entry: the tutorial panel waits for taps
+    h.frames(1); // a first entry: the tutorial panel waits for taps
     EXPECT_TRUE(h.shown(kUi + "TutorialMenu/TutorialPanel"));
     expectPanels(false, false, false);
 }
@@ -100,8 +100,11 @@ TEST_F(InGameUi, CountsShowAsPlainNumbersAndTheDistanceRoundsTiesToEven) {
         int coins;
         const char* distanceText;
         const char* coinText;
-    } cases[] = {{12.5f, 0, "12米", "0"}, {13.5f, 3, "14米", "3"}, {125.2f, 12, "125米", "12"},
-                 {0.49f, 1234, "0米", "1234"}, {2.51f, 7, "3米", "7"}};
+    } cases[] = {{12.5f, 0, "12米", "0"},
+                 {13.5f, 3, "14米", "3"},
+                 {125.2f, 12, "125米", "12"},
+                 {0.49f, 1234, "0米", "1234"},
+                 {2.51f, 7, "3米", "7"}};
     for (const auto& c : cases) {
         GameState::of(rt).distance = c.distance;
         GameState::of(rt).coinCount = c.coins;
@@ -133,8 +136,8 @@ TEST_F(InGameUi, TheSoundButtonsSwapAndAskTheBusOnce) {
 }
 
 TEST_F(InGameUi, RestartReloadsTheRideAndSkipsTheTutorial) {
-    enter(false);                     // first entry: the tutorial panel would show
-    ui().OnGameStart({}, {});         // as the tutorial does once it is filled
+    enter(false);             // first entry: the tutorial panel would show
+    ui().OnGameStart({}, {}); // as the tutorial does once it is filled
     h.press("Pause");
     const auto loads = rt.scenes().loadCount();
     h.press("Restart");
@@ -160,8 +163,8 @@ TEST_F(InGameUi, MainmenuWithASmallMLoadsTheMenuScene) {
 TEST_F(InGameUi, OtherIdentifiersAreIgnored) {
     enter();
     const auto loads = rt.scenes().loadCount();
-    for (const ToviSender& s : {ToviSender{"MainMenu"}, ToviSender{"pause"}, ToviSender{"Pause "}, ToviSender{""},
-                                ToviSender{}, ToviSender{3}}) {
+    for (const ToviSender& s : {ToviSender{"MainMenu"}, ToviSender{"pause"}, ToviSender{"Pause "},
+                                ToviSender{""}, ToviSender{}, ToviSender{3}}) {
         ToviButtonEvents::buttonDown.raise(s);
         h.frames(1);
     }
@@ -228,7 +231,7 @@ TEST_F(InGameUi, TheOffersCounterTellsTheWholeSecondsLeftOnTheRing) {
     h.frames(1);
     const std::string counter = kUi + "WatchVideoMenu/VideoPanel/Ring/Counter";
     struct At {
-        int frame;   // frames since the offer showed
+        int frame; // frames since the offer showed
         const char* shown;
     };
     int at = 0;
@@ -258,7 +261,8 @@ TEST_F(InGameUi, AWatchedVideoBringsTheHudBackWithoutTheCard) {
     h.press("WatchVideo");
     EXPECT_EQ(videos.count(), 1u);
     h.frames(3 * 60);
-    EXPECT_EQ(std::count(sounds.senders.begin(), sounds.senders.end(), "Click"), 2) << "the offer's and the button's";
+    EXPECT_EQ(std::count(sounds.senders.begin(), sounds.senders.end(), "Click"), 2)
+        << "the offer's and the button's";
     EXPECT_TRUE(h.shown(kUi + "WatchVideoMenu")) << "the video does not stop the ring";
 
     // The host reports the video as watched, by name, as a phone host does.

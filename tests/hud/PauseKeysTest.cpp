@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "HudFixture.h"
 #include "engine/input/ActionMap.h"
 #include "engine/prefs/Preferences.h"
 #include "game/core/PrefKeys.h"
-#include "HudFixture.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Case {
 };
 
 class PauseKeys : public ::testing::TestWithParam<Case> {
-protected:
+  protected:
     hudtest::AssetDir assets{{{"MainMenu", hudtest::kMainMenuScene}, {"GamePlay", hudtest::kGamePlayScene}}};
     hudtest::HudRuntime h{assets.path()};
     fw::Runtime& rt = h.rt;
@@ -52,14 +52,14 @@ TEST_P(PauseKeys, PauseAndResumeOnTheRightKeysOnly) {
     EXPECT_EQ(rt.time().timeScale(), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PauseKeys,
-    ::testing::Values(Case{fw::Key::Pause, true}, Case{fw::Key::PadStart, true}, Case{fw::Key::Escape, true},
-                      Case{fw::Key::PadB, false}, Case{fw::Key::Backspace, true, fw::Key::Backspace},
-                      Case{fw::Key::Escape, false, fw::Key::Backspace}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-        return std::string(fw::keyName(info.param.pressed)) +
-               (info.param.backRemappedTo == fw::Key::Count ? "" : "WithBackRemapped");
-    });
+INSTANTIATE_TEST_SUITE_P(Keys, PauseKeys,
+                         ::testing::Values(Case{fw::Key::Pause, true}, Case{fw::Key::PadStart, true},
+                                           Case{fw::Key::Escape, true}, Case{fw::Key::PadB, false},
+                                           Case{fw::Key::Backspace, true, fw::Key::Backspace},
+                                           Case{fw::Key::Escape, false, fw::Key::Backspace}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(fw::keyName(info.param.pressed)) +
+                                    (info.param.backRemappedTo == fw::Key::Count ? "" : "WithBackRemapped");
+                         });
 
 } // namespace

@@ -27,12 +27,16 @@ TEST(ResultCardRun, TheCardAfterARepeatedCrashAtTheSamePlaceHasNoSticker) {
         run.setInt("AlreadyShownCount", 4);
         const nlohmann::json r = run.report("GamePlay", "0.5 key Space\n", c.at);
         ASSERT_TRUE(r.is_object());
-        ASSERT_TRUE(GameRun::shows(r, kCard + "buttonGroup")) << "the card at " << c.at << " s shows its buttons";
+        ASSERT_TRUE(GameRun::shows(r, kCard + "buttonGroup"))
+            << "the card at " << c.at << " s shows its buttons";
         EXPECT_EQ(GameRun::shows(r, kCard + "newSticker"), c.sticker) << c.at;
         const auto& texts = r["texts"];
-        EXPECT_TRUE(texts[kCard + "EarnedRow/EarnedCaption"].get<std::string>().starts_with(c.caption)) << c.at;
-        if (distance.empty()) distance = texts[kCard + "Distancetext"];
-        else EXPECT_EQ(texts[kCard + "Distancetext"], distance) << "the same place";
+        EXPECT_TRUE(texts[kCard + "EarnedRow/EarnedCaption"].get<std::string>().starts_with(c.caption))
+            << c.at;
+        if (distance.empty())
+            distance = texts[kCard + "Distancetext"];
+        else
+            EXPECT_EQ(texts[kCard + "Distancetext"], distance) << "the same place";
     }
 }
 

@@ -3,22 +3,24 @@
 // mode only).
 #include <gtest/gtest.h>
 
+#include "HudFixture.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Runtime.h"
 #include "game/core/PrefKeys.h"
 #include "game/hud/TotalCurrency.h"
-#include "HudFixture.h"
 
 namespace {
 
 class Wallet : public ::testing::Test {
-protected:
+  protected:
     Wallet() {
         rt.log().setEcho(false);
         rt.onInputRead = [this](fw::Runtime& r) {
-            for (fw::Key k : press) r.input().pressKey(k);
-            for (fw::Key k : release) r.input().releaseKey(k);
+            for (fw::Key k : press)
+                r.input().pressKey(k);
+            for (fw::Key k : release)
+                r.input().releaseKey(k);
             press.clear();
             release.clear();
         };
@@ -74,7 +76,7 @@ TEST_F(Wallet, OperationsWriteTheKeyAndRefreshTheLabelAtOnce) {
 TEST_F(Wallet, OthersWritingTheKeyShowOnTheNextFrame) {
     rt.prefs().setInt(PrefKeys::TotalCurrency, 200);
     TotalCurrency& w = wallet();
-    rt.prefs().setInt(PrefKeys::TotalCurrency, 900);   // the result card pays in directly
+    rt.prefs().setInt(PrefKeys::TotalCurrency, 900); // the result card pays in directly
     EXPECT_EQ(label(w), "200");
     EXPECT_EQ(w.getCurrencyCount(), 900) << "the count is read from the store";
     rt.runFrame(1.0f / 60);
@@ -125,7 +127,8 @@ TEST_F(Wallet, KeyPGrantsOnceAPressAndKeyQClearsTheWholeStore) {
     rt.setDeveloperMode(true);
     TotalCurrency& w = wallet();
     press = {fw::Key::P};
-    for (int i = 0; i < 10; ++i) rt.runFrame(1.0f / 60);   // held: counts once
+    for (int i = 0; i < 10; ++i)
+        rt.runFrame(1.0f / 60); // held: counts once
     EXPECT_EQ(stored(), 100000);
     EXPECT_EQ(label(w), "100000");
     release = {fw::Key::P};

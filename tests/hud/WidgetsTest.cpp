@@ -3,17 +3,17 @@
 
 #include <cmath>
 
+#include "HudFixture.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/hud/ToviTimer.h"
 #include "game/hud/blinkingText.h"
-#include "HudFixture.h"
 
 namespace {
 
 class Widgets : public ::testing::Test {
-protected:
+  protected:
     Widgets() { rt.log().setEcho(false); }
     ToviTimer& timer(bool inverse) {
         auto& o = rt.createObject("MagnetTimer");
@@ -130,7 +130,8 @@ TEST_F(Widgets, TextsBlinkWithTheSineOfTheirPhase) {
     rt.time().setTimeScale(0);
     const float frozen = blink->timeCounter;
     const bool state = a->enabled();
-    for (int i = 0; i < 120; ++i) rt.runFrame(1.0f / 60);
+    for (int i = 0; i < 120; ++i)
+        rt.runFrame(1.0f / 60);
     EXPECT_EQ(blink->timeCounter, frozen);
     EXPECT_EQ(a->enabled(), state);
 }

@@ -29,13 +29,14 @@ TEST(ActionMap, BindingRefusesAKeyInUseOrKeptAndChangesNothingThen) {
         Key key;
         const char* refusal; // nullptr: accepted
     };
-    for (const Case& c : {Case{Action::Jump, Key::J, nullptr}, Case{Action::Jump, Key::W, nullptr},
-                          Case{Action::Back, Key::Backspace, nullptr}, Case{Action::Pause, Key::F5, nullptr},
-                          Case{Action::Jump, Key::S, "S is already the key of Duck"},
-                          Case{Action::Duck, Key::Escape, "Escape is already the key of Back"},
-                          Case{Action::Pause, Key::Space, "Space is already the key of Jump"},
-                          Case{Action::Jump, Key::Enter, "Enter is kept"}, Case{Action::Duck, Key::Q, "Q is kept"},
-                          Case{Action::Back, Key::Left, "Left is kept"}, Case{Action::Jump, Key::PadB, "PadB is kept"}}) {
+    for (const Case& c :
+         {Case{Action::Jump, Key::J, nullptr}, Case{Action::Jump, Key::W, nullptr},
+          Case{Action::Back, Key::Backspace, nullptr}, Case{Action::Pause, Key::F5, nullptr},
+          Case{Action::Jump, Key::S, "S is already the key of Duck"},
+          Case{Action::Duck, Key::Escape, "Escape is already the key of Back"},
+          Case{Action::Pause, Key::Space, "Space is already the key of Jump"},
+          Case{Action::Jump, Key::Enter, "Enter is kept"}, Case{Action::Duck, Key::Q, "Q is kept"},
+          Case{Action::Back, Key::Left, "Left is kept"}, Case{Action::Jump, Key::PadB, "PadB is kept"}}) {
         ActionMap map;
         const auto refused = map.bind(c.action, c.key);
         if (!c.refusal) {
@@ -77,17 +78,20 @@ TEST(ActionMap, RemappedKeysSurviveTheStoreAndResetComesBack) {
 
 TEST(ActionMap, AStoredValueItCannotUseLeavesTheDefaultsAndTheStoreAlone) {
     std::string longList = "S";
-    for (int i = 0; i < 180000; ++i) longList += ",Down";
+    for (int i = 0; i < 180000; ++i)
+        longList += ",Down";
     struct Case {
         const char* pref;
         const char* value;
         const char* reason;
     };
-    for (const Case& c : {Case{"KeyJump", "Bogus", "\"Bogus\" is no keyboard key"}, Case{"KeyDuck", "", "no key"},
-                          Case{"KeyBack", "Escape,,", "\"\" is no keyboard key"},
-                          Case{"KeyPause", "PadStart", "no keyboard key"}, Case{"KeyJump", "Enter", "kept"},
-                          Case{"KeyJump", "S", "S is the key of both"},
-                          Case{"KeyJump", "Space,W,Up,J,K,L,M,N,O", "more than 8 keys"}, Case{"KeyDuck", longList.c_str(), "more than 8 keys"}}) {
+    for (const Case& c :
+         {Case{"KeyJump", "Bogus", "\"Bogus\" is no keyboard key"}, Case{"KeyDuck", "", "no key"},
+          Case{"KeyBack", "Escape,,", "\"\" is no keyboard key"},
+          Case{"KeyPause", "PadStart", "no keyboard key"}, Case{"KeyJump", "Enter", "kept"},
+          Case{"KeyJump", "S", "S is the key of both"},
+          Case{"KeyJump", "Space,W,Up,J,K,L,M,N,O", "more than 8 keys"},
+          Case{"KeyDuck", longList.c_str(), "more than 8 keys"}}) {
         MemoryPreferences prefs;
         prefs.setString(c.pref, c.value);
         ActionMap map;

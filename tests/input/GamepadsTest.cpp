@@ -16,10 +16,13 @@ TEST_F(GamepadsTest, ButtonsAndTheStickArriveAsTheKeysTheGameReads) {
         SDL_GameControllerButton button;
         fw::Key key;
     };
-    for (const Case& c : {Case{SDL_CONTROLLER_BUTTON_DPAD_UP, fw::Key::Up}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, fw::Key::Down},
-                          Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, fw::Key::Left},
-                          Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, fw::Key::Right}, Case{SDL_CONTROLLER_BUTTON_A, fw::Key::Enter},
-                          Case{SDL_CONTROLLER_BUTTON_B, fw::Key::PadB}, Case{SDL_CONTROLLER_BUTTON_BACK, fw::Key::PadBack}}) {
+    for (const Case& c :
+         {Case{SDL_CONTROLLER_BUTTON_DPAD_UP, fw::Key::Up},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, fw::Key::Down},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, fw::Key::Left},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, fw::Key::Right},
+          Case{SDL_CONTROLLER_BUTTON_A, fw::Key::Enter}, Case{SDL_CONTROLLER_BUTTON_B, fw::Key::PadB},
+          Case{SDL_CONTROLLER_BUTTON_BACK, fw::Key::PadBack}}) {
         frame();
         button(c.button, true);
         EXPECT_TRUE(input.keyDown(c.key)) << fw::keyName(c.key);
@@ -33,7 +36,7 @@ TEST_F(GamepadsTest, ButtonsAndTheStickArriveAsTheKeysTheGameReads) {
     stickX(32767);
     EXPECT_NEAR(input.gamepadStick().x, 1.0f, 1e-3f);
     EXPECT_TRUE(input.keyDown(fw::Key::Right)) << "pushed far, the stick moves a menu's selection too";
-    stickX(4000);   // inside the dead zone
+    stickX(4000); // inside the dead zone
     EXPECT_FLOAT_EQ(input.gamepadStick().x, 0.0f);
     frame();
     frame();

@@ -102,19 +102,22 @@ TEST(InputScriptPlayer, LongHoldsWaitOutsideTheFramesWorkAndLetGoInTurn) {
     // Thousands of keys held for minutes: a frame goes through only what is under way, and each
     // key is let go on its own frame, those due together in the order they went down.
     std::string script;
-    for (int i = 0; i < 5000; ++i) script += "0 hold W 100\n";
+    for (int i = 0; i < 5000; ++i)
+        script += "0 hold W 100\n";
     script += "0 hold A 1.0\n0 hold S 0.5\n0 tap 5 5\n0 hold D 0.5\n";
     PlayerFixture f(script);
     std::vector<std::string> ups;
     f.input.onFeed = [&](const InputEvent& e) {
-        if (e.kind == InputEvent::Kind::KeyRelease) ups.push_back(std::to_string(f.frame) + ":" + std::to_string(e.code));
+        if (e.kind == InputEvent::Kind::KeyRelease)
+            ups.push_back(std::to_string(f.frame) + ":" + std::to_string(e.code));
     };
     f.step();
     f.step();
     EXPECT_EQ(f.player.activeCount(), 0u) << "the tap is done; the holds wait for their time";
     f.stepUntil(61);
     const auto code = [](Key k) { return std::to_string(static_cast<int>(k)); };
-    EXPECT_EQ(ups, (std::vector<std::string>{"30:" + code(Key::S), "30:" + code(Key::D), "60:" + code(Key::A)}));
+    EXPECT_EQ(ups,
+              (std::vector<std::string>{"30:" + code(Key::S), "30:" + code(Key::D), "60:" + code(Key::A)}));
     EXPECT_TRUE(f.input.key(Key::W));
     EXPECT_FALSE(f.player.finished());
 }

@@ -14,8 +14,8 @@ namespace {
 constexpr Sint16 kTriggerOut = -32768, kTriggerHalf = 0, kTriggerIn = 32767;
 
 struct Press {
-    int button = -1;                                   // a button, or
-    SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;  // a trigger pulled fully in
+    int button = -1;                                           // a button, or
+    SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID; // a trigger pulled fully in
 };
 
 TEST_F(PadActionsTest, PadAndKeyboardGiveTheSameActions) {
@@ -35,8 +35,10 @@ TEST_F(PadActionsTest, PadAndKeyboardGiveTheSameActions) {
                           Case{fw::Action::Back, {SDL_CONTROLLER_BUTTON_B}, fw::Key::Escape}}) {
         const auto name = fw::actionName(c.action);
         auto setPad = [&](bool down) {
-            if (c.pad.button >= 0) button(static_cast<SDL_GameControllerButton>(c.pad.button), down);
-            else trigger(c.pad.axis, down ? kTriggerIn : kTriggerOut);
+            if (c.pad.button >= 0)
+                button(static_cast<SDL_GameControllerButton>(c.pad.button), down);
+            else
+                trigger(c.pad.axis, down ? kTriggerIn : kTriggerOut);
         };
         frame();
         setPad(true);
@@ -69,12 +71,12 @@ TEST_F(PadActionsTest, PadAndKeyboardGiveTheSameActions) {
 TEST_F(PadActionsTest, AHalfPulledTriggerNeitherChattersNorSticks) {
     const int index = plugIn();
     frame();
-    trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerHalf);   // not yet a duck
+    trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerHalf); // not yet a duck
     EXPECT_FALSE(input.action(fw::Action::Duck));
     trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerIn);
     EXPECT_TRUE(input.actionDown(fw::Action::Duck));
     frame();
-    trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerHalf);   // eased back half way: still held
+    trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerHalf); // eased back half way: still held
     EXPECT_TRUE(input.action(fw::Action::Duck));
     EXPECT_FALSE(input.actionUp(fw::Action::Duck));
     trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, kTriggerOut);

@@ -29,7 +29,7 @@ inline int attachVirtualPad(int* rumbles = nullptr) {
 }
 
 class VirtualPadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         std::string problem;
@@ -46,7 +46,8 @@ protected:
     void pump() {
         SDL_JoystickUpdate();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) pads.handle(e, input);
+        while (SDL_PollEvent(&e))
+            pads.handle(e, input);
     }
     void button(SDL_GameControllerButton b, bool down) {
         SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0);
@@ -66,4 +67,3 @@ protected:
     fw::Input input;
     SDL_Joystick* joystick = nullptr;
 };
-

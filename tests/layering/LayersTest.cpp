@@ -20,11 +20,14 @@ using layering::freewheelLayers;
 using layering::includesUnder;
 using layering::layeringFaults;
 
-fs::path sourceRoot() { return fs::path(FREEWHEEL_ASSETS).parent_path(); }
+fs::path sourceRoot() {
+    return fs::path(FREEWHEEL_ASSETS).parent_path();
+}
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
-    for (const auto& l : lines) all += l + "\n";
+    for (const auto& l : lines)
+        all += l + "\n";
     return all;
 }
 
@@ -52,7 +55,7 @@ TEST(Layers, AFixtureTreeFailsOnEveryUpwardOrPrivateInclude) {
     struct Case {
         const char* file;
         const char* target;
-        const char* fault;   // "" when the include is sound
+        const char* fault; // "" when the include is sound
     };
     const Case cases[] = {
         {"engine/scene/Runtime.h", "engine/math/Math.h", ""},
@@ -82,7 +85,8 @@ TEST(Layers, AFixtureTreeFailsOnEveryUpwardOrPrivateInclude) {
         text += std::string("#include \"") + c.target + "\"\n";
         lines.push_back(static_cast<int>(std::count(text.begin(), text.end(), '\n')));
     }
-    for (const auto& [file, text] : files) tree.write(file, text);
+    for (const auto& [file, text] : files)
+        tree.write(file, text);
 
     const auto includes = includesUnder(tree.path());
     ASSERT_EQ(includes.size(), std::size(cases));
@@ -106,8 +110,9 @@ TEST(Layers, AFixtureTreeFailsOnEveryUpwardOrPrivateInclude) {
     }
     // The whole tree at once: every faulty case, and nothing else.
     const auto all = layeringFaults(includes, order);
-    EXPECT_EQ(all.size(), static_cast<std::size_t>(std::count_if(std::begin(cases), std::end(cases),
-                                                                 [](const Case& c) { return *c.fault != '\0'; })));
+    EXPECT_EQ(all.size(),
+              static_cast<std::size_t>(std::count_if(std::begin(cases), std::end(cases),
+                                                     [](const Case& c) { return *c.fault != '\0'; })));
 }
 
 } // namespace

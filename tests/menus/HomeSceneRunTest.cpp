@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class HomeSceneRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/freewheel-home-run-XXXXXX";
         dir = mkdtemp(tmpl);
@@ -27,9 +27,9 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     int run(const std::string& args) {
-        const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY +
-                                " " + args + " --prefs " + (dir / "p.db").string() + " > " + (dir / "out.txt").string() +
-                                " 2>&1";
+        const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
+                                FREEWHEEL_BINARY + " " + args + " --prefs " + (dir / "p.db").string() +
+                                " > " + (dir / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -37,11 +37,14 @@ protected:
         ASSERT_EQ(run("prefs set " + key + " int " + std::to_string(value)), 0);
     }
     nlohmann::json ride(const std::string& script, double seconds, int& exitCode) {
-        exitCode = run("--headless --assets " + std::string(FREEWHEEL_ASSETS) + " --scene MainMenu --seed 1 --seconds " +
-                       std::to_string(seconds) + " --input " + kScripts + script + " --report " + (dir / "r.json").string());
+        exitCode = run("--headless --assets " + std::string(FREEWHEEL_ASSETS) +
+                       " --scene MainMenu --seed 1 --seconds " + std::to_string(seconds) + " --input " +
+                       kScripts + script + " --report " + (dir / "r.json").string());
         return nlohmann::json::parse(std::ifstream(dir / "r.json"));
     }
-    static int pref(const nlohmann::json& report, const char* key) { return report["prefs"][key]["value"].get<int>(); }
+    static int pref(const nlohmann::json& report, const char* key) {
+        return report["prefs"][key]["value"].get<int>();
+    }
     static bool riderInScene(const nlohmann::json& report, const std::string& rider) {
         for (const auto& o : report["objects"])
             if (o["path"] == rider && o["tag"] == "Player") return true;
@@ -73,7 +76,7 @@ TEST_F(HomeSceneRun, ScriptedPressesBuyRiderOnePickLevelTwoAndTouchAndRide) {
 
 TEST_F(HomeSceneRun, KeysAloneLeadTheSameWayIntoTheRide) {
     setPref("TotalCurrency", 1000);
-    setPref("AlreadyShownCount", 4);   // a returning player: the ride starts on a key, not a tap
+    setPref("AlreadyShownCount", 4); // a returning player: the ride starts on a key, not a tap
     int code = -1;
     const nlohmann::json r = ride("keyboard_ride.txt", 22, code);
     ASSERT_EQ(code, 0);
@@ -88,8 +91,10 @@ TEST_F(HomeSceneRun, TheVideoOffersPayTheirRewardsThroughTheHost) {
         const char* key;
         int value;
     };
-    for (const Case& c : {Case{"free_coins.txt", "TotalCurrency", 500}, Case{"video_unlock.txt", "Level_2", 3}}) {
-        for (const char* f : {"p.db", "p.db-wal", "p.db-shm"}) fs::remove(dir / f);
+    for (const Case& c :
+         {Case{"free_coins.txt", "TotalCurrency", 500}, Case{"video_unlock.txt", "Level_2", 3}}) {
+        for (const char* f : {"p.db", "p.db-wal", "p.db-shm"})
+            fs::remove(dir / f);
         int code = -1;
         const nlohmann::json r = ride(c.script, 10, code);
         ASSERT_EQ(code, 0) << c.script;
@@ -110,10 +115,11 @@ bool onScreen(const nlohmann::json& report, const std::string& panel) {
 
 TEST_F(HomeSceneRun, TheBackKeyWalksHomeAndTheExitPanelQuitsWithCodeZero) {
     int code = -1;
-    const nlohmann::json home = ride("walk_back_and_exit.txt", 4.8, code);   // after the second Escape
+    const nlohmann::json home = ride("walk_back_and_exit.txt", 4.8, code); // after the second Escape
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(onScreen(home, "MainMenuPanel"));
-    for (const char* away : {"PlayerSelection", "LevelSelection"}) EXPECT_FALSE(onScreen(home, away)) << away;
+    for (const char* away : {"PlayerSelection", "LevelSelection"})
+        EXPECT_FALSE(onScreen(home, away)) << away;
 
     const nlohmann::json r = ride("walk_back_and_exit.txt", 30, code);
     EXPECT_EQ(code, 0);
@@ -134,9 +140,10 @@ TEST_F(HomeSceneRun, EnterPressesNoButtonThatSlidOutOfSight) {
 }
 
 // The home scene's menus, pop-ups and overlays, and which of them a run ended with on screen.
-constexpr const char* kPanels[] = {"MainMenuPanel", "PlayerSelection", "Store", "LevelSelection", "ControllerSelection",
-                                   "FreeCurrency", "CreditMenu", "SettingsMenu", "ExitMenu", "PlayerSelectBuy",
-                                   "PlayerSelectInfficient", "InsufficientPopUp", "LevelGrid", "VideoUnlock"};
+constexpr const char* kPanels[] = {
+    "MainMenuPanel",          "PlayerSelection",   "Store",        "LevelSelection", "ControllerSelection",
+    "FreeCurrency",           "CreditMenu",        "SettingsMenu", "ExitMenu",       "PlayerSelectBuy",
+    "PlayerSelectInfficient", "InsufficientPopUp", "LevelGrid",    "VideoUnlock"};
 
 std::set<std::string> panelsUp(const nlohmann::json& report) {
     std::set<std::string> up;
@@ -162,8 +169,8 @@ TEST_F(HomeSceneRun, EveryBackPressEndsWithOneMenuOnScreen) {
     struct Row {
         const char* what;
         int coins;
-        std::vector<std::string> steps;   // one a second from 1 s on
-        const char* up;                   // the one panel on screen at the end
+        std::vector<std::string> steps; // one a second from 1 s on
+        const char* up;                 // the one panel on screen at the end
     };
     const Row rows[] = {
         {"main menu", 0, {"key Escape"}, "ExitMenu"},
@@ -176,38 +183,68 @@ TEST_F(HomeSceneRun, EveryBackPressEndsWithOneMenuOnScreen) {
         {"settings", 0, {"button Settings", "key Escape"}, "MainMenuPanel"},
         {"store, twice", 0, {"button Store", "key Escape", "key Escape"}, "ExitMenu"},
         {"level selection", 0, {"button Play", "button Select", "key Escape"}, "PlayerSelection"},
-        {"level selection, twice", 0, {"button Play", "button Select", "key Escape", "key Escape"}, "MainMenuPanel"},
-        {"control selection", 0, {"button Play", "button Select", "button Level1", "key Escape"}, "LevelSelection"},
-        {"the rider's buy pop-up", 1000, {"button Play", "button Next", "button Select", "key Escape"}, "PlayerSelection"},
-        {"the rider's not-enough-coins pop-up", 0, {"button Play", "button Next", "button Select", "key Escape"},
+        {"level selection, twice",
+         0,
+         {"button Play", "button Select", "key Escape", "key Escape"},
+         "MainMenuPanel"},
+        {"control selection",
+         0,
+         {"button Play", "button Select", "button Level1", "key Escape"},
+         "LevelSelection"},
+        {"the rider's buy pop-up",
+         1000,
+         {"button Play", "button Next", "button Select", "key Escape"},
          "PlayerSelection"},
-        {"the store's not-enough-coins pop-up", 0, {"button Store", "button HighJumpBuy", "key Escape"}, "Store"},
-        {"free coins from the not-enough-coins pop-up", 0, {"button Play", "button Next", "button Select", "tap 500 280"},
+        {"the rider's not-enough-coins pop-up",
+         0,
+         {"button Play", "button Next", "button Select", "key Escape"},
+         "PlayerSelection"},
+        {"the store's not-enough-coins pop-up",
+         0,
+         {"button Store", "button HighJumpBuy", "key Escape"},
+         "Store"},
+        {"free coins from the not-enough-coins pop-up",
+         0,
+         {"button Play", "button Next", "button Select", "tap 500 280"},
          "FreeCurrency"},
-        {"... and back", 0, {"button Play", "button Next", "button Select", "tap 500 280", "key Escape"}, "PlayerSelection"},
+        {"... and back",
+         0,
+         {"button Play", "button Next", "button Select", "tap 500 280", "key Escape"},
+         "PlayerSelection"},
         {"the exit panel", 0, {"button Exit", "key Escape"}, "MainMenuPanel"},
         {"the exit panel's No", 0, {"button Exit", "button No"}, "MainMenuPanel"},
         {"... and back", 0, {"button Exit", "button No", "key Escape"}, "ExitMenu"},
         {"the level grid", 0, {"button Play", "button Select", "button MoreLevels"}, "LevelGrid"},
-        {"... and back", 0, {"button Play", "button Select", "button MoreLevels", "key Escape"}, "LevelSelection"},
-        {"... and its own back button", 0, {"button Play", "button Select", "button MoreLevels", "button CloseGrid"},
+        {"... and back",
+         0,
+         {"button Play", "button Select", "button MoreLevels", "key Escape"},
          "LevelSelection"},
-        {"the video pop-up", 0, {"button Play", "button Select", "button MoreLevels", "button UnlockByVideo", "key Escape"},
+        {"... and its own back button",
+         0,
+         {"button Play", "button Select", "button MoreLevels", "button CloseGrid"},
+         "LevelSelection"},
+        {"the video pop-up",
+         0,
+         {"button Play", "button Select", "button MoreLevels", "button UnlockByVideo", "key Escape"},
          "LevelGrid"},
-        {"... twice", 0,
-         {"button Play", "button Select", "button MoreLevels", "button UnlockByVideo", "key Escape", "key Escape"},
+        {"... twice",
+         0,
+         {"button Play", "button Select", "button MoreLevels", "button UnlockByVideo", "key Escape",
+          "key Escape"},
          "LevelSelection"},
     };
     for (const Row& row : rows) {
-        for (const char* f : {"p.db", "p.db-wal", "p.db-shm"}) fs::remove(dir / f);
+        for (const char* f : {"p.db", "p.db-wal", "p.db-shm"})
+            fs::remove(dir / f);
         setPref("TotalCurrency", row.coins);
         std::string script;
-        for (std::size_t i = 0; i < row.steps.size(); ++i) script += std::to_string(i + 1) + ".0 " + row.steps[i] + "\n";
+        for (std::size_t i = 0; i < row.steps.size(); ++i)
+            script += std::to_string(i + 1) + ".0 " + row.steps[i] + "\n";
         std::ofstream(dir / "back.txt") << script;
-        const double seconds = static_cast<double>(row.steps.size()) + 1.6;   // the last slide is over
-        const int code = run("--headless --assets " + std::string(FREEWHEEL_ASSETS) + " --scene MainMenu --seed 1 --seconds " +
-                             std::to_string(seconds) + " --input " + (dir / "back.txt").string() + " --report " +
-                             (dir / "r.json").string());
+        const double seconds = static_cast<double>(row.steps.size()) + 1.6; // the last slide is over
+        const int code = run("--headless --assets " + std::string(FREEWHEEL_ASSETS) +
+                             " --scene MainMenu --seed 1 --seconds " + std::to_string(seconds) + " --input " +
+                             (dir / "back.txt").string() + " --report " + (dir / "r.json").string());
         ASSERT_EQ(code, 0) << row.what;
         const nlohmann::json r = nlohmann::json::parse(std::ifstream(dir / "r.json"));
         EXPECT_EQ(panelsUp(r), std::set<std::string>{row.up}) << row.what << "\n" << script;

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "MenuFixture.h"
 #include "engine/app/Device.h"
 #include "engine/app/Host.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/scene/AssetStore.h"
 #include "engine/reflect/ClassRegistry.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/PrefKeys.h"
@@ -28,7 +29,6 @@
 #include "game/menus/SplashScreen.h"
 #include "game/menus/WatchVideoToGetCoins.h"
 #include "game/menus/videoUnlockLevel.h"
-#include "MenuFixture.h"
 #include "support/TempAssets.h"
 
 using menutest::MenuTest;
@@ -67,7 +67,7 @@ TEST_F(MenuTest, LevelAndControlChoicesAreStoredAndLeadOnToTheLoadingScreen) {
 }
 
 class LevelGrid : public MenuTest {
-protected:
+  protected:
     struct Button {
         LevelUnLocker* unlocker;
         fw::GameObject* lock;
@@ -80,7 +80,8 @@ protected:
         fw::GameObject& o = object(name, false, parent);
         b.image = o.addComponent<fw::UiImage>();
         b.lock = &object("Lock", true, &o);
-        for (int s = 0; s < 3; ++s) b.stars.push_back(&object("Star" + std::to_string(s), false, &o));
+        for (int s = 0; s < 3; ++s)
+            b.stars.push_back(&object("Star" + std::to_string(s), false, &o));
         b.unlocker = o.addComponent<LevelUnLocker>();
         b.unlocker->lockButton = b.lock;
         b.unlocker->buttonImage = b.image;
@@ -91,7 +92,8 @@ protected:
     }
     int starsShown(const Button& b) {
         int n = 0;
-        for (auto* s : b.stars) n += s->activeSelf() ? 1 : 0;
+        for (auto* s : b.stars)
+            n += s->activeSelf() ? 1 : 0;
         return n;
     }
     void settle() { frames(static_cast<int>(LevelUnLocker::kShowDelay * 60) + 2); }
@@ -103,7 +105,8 @@ TEST_F(LevelGrid, LocksAndStarsFollowTheKeysOfTheLevelAndTheOneBefore) {
         bool locked;
         int stars;
     };
-    const Case cases[] = {{0, 0, true, 0}, {1, 0, false, 0}, {0, 2, false, 2}, {3, 3, false, 3}, {0, 7, false, 3}};
+    const Case cases[] = {
+        {0, 0, true, 0}, {1, 0, false, 0}, {0, 2, false, 2}, {3, 3, false, 3}, {0, 7, false, 3}};
     for (const Case& c : cases) {
         rt.prefs().setInt("Level_4", c.before);
         rt.prefs().setInt("Level_5", c.own);
@@ -167,7 +170,8 @@ TEST_F(LevelGrid, TheCreatorNumbersCopiesOnFromTheFirstButtonTwentyInAll) {
     frames(2);
     ASSERT_EQ(grid.transform().children().size(), 20u);
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(grid.transform().children()[static_cast<std::size_t>(i)]->gameObject().name(), "Level_" + std::to_string(i + 1));
+        EXPECT_EQ(grid.transform().children()[static_cast<std::size_t>(i)]->gameObject().name(),
+                  "Level_" + std::to_string(i + 1));
     EXPECT_TRUE(creator->DoOnce);
     grid.setActive(false);
     grid.setActive(true);
@@ -187,7 +191,7 @@ TEST_F(LevelGrid, AnAllLevelsBuildOpensEightyLevelsWithThreeStars) {
 }
 
 class VideoUnlock : public MenuTest {
-protected:
+  protected:
     videoUnlockLevel& offer() {
         return make<videoUnlockLevel>("VideoUnlock", [&](videoUnlockLevel& v) {
             v.infoText = &info;
@@ -256,25 +260,27 @@ TEST(LoadingText, PercentIsTheFillRoundedHalvesToEven) {
         float fill;
         const char* text;
     };
-    for (const Case& c : {Case{0, "0%"}, Case{0.5f, "50%"}, Case{0.125f, "12%"}, Case{0.135f, "14%"}, Case{0.333f, "33%"},
-                          Case{1, "100%"}})
+    for (const Case& c : {Case{0, "0%"}, Case{0.5f, "50%"}, Case{0.125f, "12%"}, Case{0.135f, "14%"},
+                          Case{0.333f, "33%"}, Case{1, "100%"}})
         EXPECT_EQ(sceneloads::percentText(c.fill), c.text) << c.fill;
 }
 
 class SceneLoading : public MenuTest {
-protected:
+  protected:
     SceneLoading() : MenuTest() {}
     void SetUp() override {
         assets.write("build.json", R"({"scenes": ["Verification", "MainMenu", "GamePlay", "Other"]})");
         for (const char* s : {"Verification", "MainMenu", "GamePlay", "Other"})
-            assets.write(std::string("scenes/") + s + ".json", std::string(R"({"objects": [{"name": "In)") + s + "\"}]}");
+            assets.write(std::string("scenes/") + s + ".json",
+                         std::string(R"({"objects": [{"name": "In)") + s + "\"}]}");
         rt2 = std::make_unique<fw::Runtime>(assets.dir());
         rt2->log().setEcho(false);
         rt2->scenes().setBuildList(rt2->assets().readBuildList());
         rt2->classes().add<Loading>("Loading");
     }
     void frames2(int n) {
-        for (int i = 0; i < n; ++i) rt2->runFrame(1.0f / 60);
+        for (int i = 0; i < n; ++i)
+            rt2->runFrame(1.0f / 60);
     }
     testsupport::TempAssets assets;
     std::unique_ptr<fw::Runtime> rt2;
@@ -338,7 +344,8 @@ TEST_F(SceneLoading, EachLoaderTypePicksItsScene) {
 
 TEST_F(SceneLoading, TheSplashShowsForFourSecondsThenTheNextSceneTakesOver) {
     rt2->classes().add<SplashScreen>("SplashScreen");
-    assets.write("scenes/Verification.json", R"({"objects": [{"name": "Splash", "components": [{"type": "SplashScreen"}]}]})");
+    assets.write("scenes/Verification.json",
+                 R"({"objects": [{"name": "Splash", "components": [{"type": "SplashScreen"}]}]})");
     rt2->scenes().switchNow("Verification");
     frames2(60 * 4 - 5);
     EXPECT_EQ(rt2->scenes().activeSceneName(), "Verification");
@@ -348,7 +355,7 @@ TEST_F(SceneLoading, TheSplashShowsForFourSecondsThenTheNextSceneTakesOver) {
 }
 
 class FreeCoins : public MenuTest {
-protected:
+  protected:
     FreeCoins() {
         auto h = std::make_unique<fw::RecordingHost>();
         host = h.get();

@@ -17,7 +17,7 @@
 namespace menutest {
 
 class MenuTest : public ::testing::Test {
-protected:
+  protected:
     MenuTest() { rt.log().setEcho(false); }
 
     fw::GameObject& object(const std::string& name, bool active = true, fw::GameObject* parent = nullptr) {
@@ -36,7 +36,8 @@ protected:
     /// A touch going down on the button of that name.
     void press(const std::string& name) { ToviButtonEvents::buttonDown.raise(name); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(1.0f / 60);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(1.0f / 60);
     }
     std::vector<std::string> takeGroups() { return std::exchange(groups.senders, {}); }
 

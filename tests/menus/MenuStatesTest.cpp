@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "MenuFixture.h"
 #include "engine/app/Device.h"
 #include "engine/input/Input.h"
 #include "game/menus/ExitScript.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuBackButton.h"
-#include "MenuFixture.h"
 
 using menutest::MenuTest;
 using Groups = std::vector<std::string>;
@@ -25,9 +25,9 @@ struct BackRow {
 };
 
 class BackNavigation : public MenuTest, public ::testing::WithParamInterface<BackRow> {
-protected:
+  protected:
     MenuBackButton& back = make<MenuBackButton>("Back", [](MenuBackButton&) {});
-    MainMenu& home = make<MainMenu>("MenuSystem", [](MainMenu&) {});   // asks the exit question
+    MainMenu& home = make<MainMenu>("MenuSystem", [](MainMenu&) {}); // asks the exit question
 };
 
 TEST_P(BackNavigation, RaisesTheRowsGroupsInOrderAndNeverTouchesPreviousMenu) {
@@ -37,7 +37,7 @@ TEST_P(BackNavigation, RaisesTheRowsGroupsInOrderAndNeverTouchesPreviousMenu) {
     EXPECT_EQ(takeGroups(), row.raised);
     EXPECT_EQ(GameState::of(rt).Menus.currentMenu, row.after);
     EXPECT_EQ(GameState::of(rt).Menus.previousMenu, row.previous);
-    if (row.after == row.current) {   // a row that stays raises nothing: nothing toggles back
+    if (row.after == row.current) { // a row that stays raises nothing: nothing toggles back
         EXPECT_TRUE(row.raised.empty());
         back.onBackButtonPress({}, {});
         EXPECT_TRUE(takeGroups().empty());
@@ -47,46 +47,52 @@ TEST_P(BackNavigation, RaisesTheRowsGroupsInOrderAndNeverTouchesPreviousMenu) {
 using enum MenuStates;
 INSTANTIATE_TEST_SUITE_P(
     EveryRow, BackNavigation,
-    ::testing::Values(BackRow{mainMenu, mainMenu, {"MainMenu", "ExitMenu"}, Exit},
-                      BackRow{PlaySelections, mainMenu, {"MainMenu", "PlayerSelection"}, mainMenu},
-                      BackRow{loading, LevelSelection, {}, loading},
-                      BackRow{Exit, mainMenu, {"MainMenu", "ExitMenu"}, mainMenu},
-                      BackRow{LevelSelection, PlaySelections, {"TotalCurrency", "PlayerSelection", "LevelSelection"},
-                              PlaySelections},
-                      BackRow{ControllerSelection, LevelSelection, {"ControllerSelection", "LevelSelection"},
-                              LevelSelection},
-                      BackRow{StoreSelection, mainMenu, {"MainMenu", "Store"}, mainMenu},
-                      BackRow{CreditMenu, mainMenu, {"MainMenu", "CreditMenu"}, mainMenu},
-                      BackRow{SettingsMenu, mainMenu, {"MainMenu", "SettingsMenu"}, mainMenu},
-                      BackRow{InAppMenu, mainMenu, {}, InAppMenu},
-                      BackRow{FreeCoinsScene, mainMenu, {"MainMenu", "FreeCurrency"}, mainMenu},
-                      BackRow{FreeCoinsScene, PlaySelections, {"PlayerSelection", "FreeCurrency"}, PlaySelections},
-                      BackRow{FreeCoinsScene, StoreSelection, {}, FreeCoinsScene},
-                      BackRow{static_cast<MenuStates>(42), mainMenu, {}, static_cast<MenuStates>(42)}));
+    ::testing::Values(
+        BackRow{mainMenu, mainMenu, {"MainMenu", "ExitMenu"}, Exit},
+        BackRow{PlaySelections, mainMenu, {"MainMenu", "PlayerSelection"}, mainMenu},
+        BackRow{loading, LevelSelection, {}, loading},
+        BackRow{Exit, mainMenu, {"MainMenu", "ExitMenu"}, mainMenu},
+        BackRow{LevelSelection,
+                PlaySelections,
+                {"TotalCurrency", "PlayerSelection", "LevelSelection"},
+                PlaySelections},
+        BackRow{
+            ControllerSelection, LevelSelection, {"ControllerSelection", "LevelSelection"}, LevelSelection},
+        BackRow{StoreSelection, mainMenu, {"MainMenu", "Store"}, mainMenu},
+        BackRow{CreditMenu, mainMenu, {"MainMenu", "CreditMenu"}, mainMenu},
+        BackRow{SettingsMenu, mainMenu, {"MainMenu", "SettingsMenu"}, mainMenu},
+        BackRow{InAppMenu, mainMenu, {}, InAppMenu},
+        BackRow{FreeCoinsScene, mainMenu, {"MainMenu", "FreeCurrency"}, mainMenu},
+        BackRow{FreeCoinsScene, PlaySelections, {"PlayerSelection", "FreeCurrency"}, PlaySelections},
+        BackRow{FreeCoinsScene, StoreSelection, {}, FreeCoinsScene},
+        BackRow{static_cast<MenuStates>(42), mainMenu, {}, static_cast<MenuStates>(42)}));
 
 // From the control choice all the way home and to the exit question, one menu at a time.
 TEST_F(MenuTest, RepeatedBacksWalkHomeAndAskTheExitQuestionThenCloseIt) {
     auto& back = make<MenuBackButton>("Back", [](MenuBackButton&) {});
     make<MainMenu>("MenuSystem", [](MainMenu&) {});
     GameState::of(rt).Menus.moveTo(MenuStates::ControllerSelection, MenuStates::LevelSelection);
-    for (int i = 0; i < 5; ++i) back.onBackButtonPress({}, {});
-    EXPECT_EQ(takeGroups(), (Groups{"ControllerSelection", "LevelSelection", "TotalCurrency", "PlayerSelection",
-                                    "LevelSelection", "MainMenu", "PlayerSelection", "MainMenu", "ExitMenu", "MainMenu",
-                                    "ExitMenu"}));
+    for (int i = 0; i < 5; ++i)
+        back.onBackButtonPress({}, {});
+    EXPECT_EQ(takeGroups(), (Groups{"ControllerSelection", "LevelSelection", "TotalCurrency",
+                                    "PlayerSelection", "LevelSelection", "MainMenu", "PlayerSelection",
+                                    "MainMenu", "ExitMenu", "MainMenu", "ExitMenu"}));
     EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::mainMenu);
 }
 
 TEST_F(MenuTest, BackButtonsTheEventAndTheBackKeysReleaseWalkBackWhileOtherNamesDoNot) {
     make<MenuBackButton>("Back", [](MenuBackButton&) {});
     GameState::of(rt).Menus.moveTo(MenuStates::StoreSelection, MenuStates::mainMenu);
-    for (const char* name : {"PlayerSelectionBack", "CreditsBack", "StoreBack", "LevelSelectionBack",
-                             "ControlSelectionBack", "NoAvailable", "WatchVideoBack", "In_AppBack", "SettingsBack"}) {
+    for (const char* name :
+         {"PlayerSelectionBack", "CreditsBack", "StoreBack", "LevelSelectionBack", "ControlSelectionBack",
+          "NoAvailable", "WatchVideoBack", "In_AppBack", "SettingsBack"}) {
         GameState::of(rt).Menus.moveTo(MenuStates::StoreSelection, MenuStates::mainMenu);
         press(name);
         EXPECT_EQ(takeGroups(), (Groups{"MainMenu", "Store"})) << name;
     }
     GameState::of(rt).Menus.moveTo(MenuStates::StoreSelection, MenuStates::mainMenu);
-    for (const char* name : {"StoreBac", "StoreBack2", "Back", ""}) press(name);
+    for (const char* name : {"StoreBac", "StoreBack2", "Back", ""})
+        press(name);
     EXPECT_TRUE(takeGroups().empty());
 
     ToviEvents::OnBackButtonPress.raise();
@@ -115,7 +121,7 @@ TEST_F(MenuTest, AnInactiveBackHandlerHearsNothing) {
 
 struct MainRow {
     const char* sender;
-    const char* menuField;   // the MainMenu field the button opens, or nullptr
+    const char* menuField; // the MainMenu field the button opens, or nullptr
     const char* group;
     MenuStates state;
 };
@@ -144,19 +150,20 @@ TEST_P(MainMenuButtons, FirstPressActivatesTheMenuLaterPressesRaiseItsGroup) {
     EXPECT_EQ(takeGroups(), (Groups{"MainMenu", row.group}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, MainMenuButtons,
-                         ::testing::Values(MainRow{"Play", "PlayerSelection", "PlayerSelection", MenuStates::PlaySelections},
-                                           MainRow{"Credit", "CreditMenu", "CreditMenu", MenuStates::CreditMenu},
-                                           MainRow{"Store", "Store", "Store", MenuStates::StoreSelection},
-                                           MainRow{"FreeCoins", "FreeCurrency", "FreeCurrency",
-                                                   MenuStates::FreeCoinsScene}));
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MainMenuButtons,
+    ::testing::Values(MainRow{"Play", "PlayerSelection", "PlayerSelection", MenuStates::PlaySelections},
+                      MainRow{"Credit", "CreditMenu", "CreditMenu", MenuStates::CreditMenu},
+                      MainRow{"Store", "Store", "Store", MenuStates::StoreSelection},
+                      MainRow{"FreeCoins", "FreeCurrency", "FreeCurrency", MenuStates::FreeCoinsScene}));
 
 TEST_F(MenuTest, MainMenuMakesItsQuitObjectAndIgnoresOtherNames) {
     fw::GameObject& panel = object("MainMenuPanel");
     make<MainMenu>("MenuSystem", [&](MainMenu& m) { m.mainMenu = &panel; });
     ASSERT_NE(panel.findChild("QuitGame"), nullptr);
     GameState::of(rt).Menus.moveTo(MenuStates::CreditMenu, MenuStates::StoreSelection);
-    for (const char* name : {"play", "Play ", "Stor", "ExitMenu"}) press(name);
+    for (const char* name : {"play", "Play ", "Stor", "ExitMenu"})
+        press(name);
     EXPECT_TRUE(takeGroups().empty());
     EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::CreditMenu);
     EXPECT_EQ(GameState::of(rt).Menus.previousMenu, MenuStates::StoreSelection);
@@ -187,7 +194,7 @@ TEST_F(MenuTest, TheExitPanelComesAndGoesWithTheMainMenuAndYesQuits) {
     EXPECT_TRUE(coins.activeSelf());
     EXPECT_EQ(takeGroups(), (Groups{"MainMenu", "ExitMenu"}));
 
-    press("Exit");   // the panel is up already: its group brings it back in
+    press("Exit"); // the panel is up already: its group brings it back in
     EXPECT_FALSE(coins.activeSelf());
     EXPECT_EQ(takeGroups(), (Groups{"MainMenu", "ExitMenu"}));
 

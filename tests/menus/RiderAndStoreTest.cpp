@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "MenuFixture.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/PrefKeys.h"
 #include "game/menus/PlayerSelectionMenu.h"
 #include "game/menus/StoreUpgradeHandler.h"
-#include "MenuFixture.h"
 
 using menutest::MenuTest;
 using Groups = std::vector<std::string>;
@@ -20,7 +20,7 @@ using Groups = std::vector<std::string>;
 namespace {
 
 class RiderMenu : public MenuTest {
-protected:
+  protected:
     fw::UiText& text(const std::string& name) { return *object(name).addComponent<fw::UiText>(); }
 
     /// Three riders at 0, 800 and 1500 coins, the menu opened.
@@ -71,8 +71,9 @@ TEST_F(RiderMenu, BrowsingWrapsRoundBothWaysAndStoresEveryShownRider) {
     open();
     EXPECT_EQ(shownRider(), 0);
     EXPECT_EQ(stored(), 0);
-    const std::vector<std::pair<const char*, int>> steps = {
-        {"Previous", 2}, {"Previous", 1}, {"Previous", 0}, {"Next", 1}, {"Next", 2}, {"Next", 0}, {"Next", 1}};
+    const std::vector<std::pair<const char*, int>> steps = {{"Previous", 2}, {"Previous", 1}, {"Previous", 0},
+                                                            {"Next", 1},     {"Next", 2},     {"Next", 0},
+                                                            {"Next", 1}};
     for (const auto& [button, expected] : steps) {
         press(button);
         EXPECT_EQ(menu->playerIndex, expected) << button;
@@ -111,7 +112,7 @@ TEST_F(RiderMenu, APurchaseAtTheExactPriceEmptiesTheWalletAndOwnsTheRider) {
     EXPECT_EQ(price.text, "已经拥有");
     EXPECT_EQ(takeGroups(), (Groups{"PlayerSelectBuy", "PlayerSelection"}));
 
-    press("Select");   // owned now: on to level selection
+    press("Select"); // owned now: on to level selection
     EXPECT_TRUE(levels.activeSelf());
     EXPECT_EQ(takeGroups(), (Groups{"LevelSelection", "PlayerSelection"}));
     EXPECT_EQ(GameState::of(rt).Menus.currentMenu, MenuStates::LevelSelection);
@@ -125,7 +126,7 @@ TEST_F(RiderMenu, AShortWalletOpensTheNotEnoughPopUpAndBuysNothing) {
     press("Select");
     EXPECT_TRUE(shortPopUp.activeSelf());
     EXPECT_FALSE(buyPopUp.activeSelf());
-    press("Select");   // the pop-up is up already: its group is raised instead
+    press("Select"); // the pop-up is up already: its group is raised instead
     EXPECT_EQ(takeGroups(), (Groups{"PlayerSelection", "PlayerSelectInfficient", "PlayerSelection"}));
     press("backToplayerMenu");
     EXPECT_EQ(takeGroups(), (Groups{"PlayerSelection", "PlayerSelectInfficient"}));
@@ -176,7 +177,7 @@ TEST_F(RiderMenu, FreeCoinLeadsToTheFreeCoinsMenuAndBackComesToTheRiders) {
 }
 
 class StoreRows : public MenuTest {
-protected:
+  protected:
     struct Row {
         StoreUpgradeHandler* handler;
         fw::UiImage* bar;
@@ -214,8 +215,8 @@ TEST_F(StoreRows, EachStoredLevelShowsItsBarAndTheClampedPrice) {
     };
     // Level 0 shows an empty bar although the first fill is not 0; past the last price the label
     // keeps showing the last one.
-    for (const Case& c : {Case{0, 0.0f, "100", false}, Case{1, 0.5f, "200", false}, Case{2, 0.75f, "300", false},
-                          Case{3, 1.0f, "300", true}}) {
+    for (const Case& c : {Case{0, 0.0f, "100", false}, Case{1, 0.5f, "200", false},
+                          Case{2, 0.75f, "300", false}, Case{3, 1.0f, "300", true}}) {
         const std::string name = "Row" + std::to_string(c.stored);
         rt.prefs().setInt(name, c.stored);
         Row r = row(name, name + "Buy");
@@ -261,7 +262,7 @@ TEST_F(StoreRows, AnExactPriceIsAcceptedAShortOneShowsThePopUpAndACompleteRowIgn
     press("JumpBuy");
     EXPECT_EQ(level("Jump"), 1);
     EXPECT_TRUE(popUp.activeSelf());
-    press("JumpBuy");   // the pop-up is up already: its group is raised instead
+    press("JumpBuy"); // the pop-up is up already: its group is raised instead
     EXPECT_EQ(takeGroups(), (Groups{"Store", "InsufficientPopUp", "Store"}));
 
     rt.prefs().setInt(PrefKeys::TotalCurrency, 10000);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "MenuFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/MemoryPreferences.h"
@@ -15,12 +16,11 @@
 #include "game/audio/SoundController.h"
 #include "game/menus/MenuBackButton.h"
 #include "game/menus/SettingsPanel.h"
-#include "MenuFixture.h"
 
 namespace {
 
 class SettingsPanelTest : public menutest::MenuTest {
-protected:
+  protected:
     SettingsPanel& panel = make<SettingsPanel>("SettingsMenu", [this](SettingsPanel& p) {
         for (auto* t : {&p.JumpText, &p.DuckText, &p.MessageText, &p.MusicText, &p.GhostText}) {
             fw::GameObject& o = object("Text", true);
@@ -31,8 +31,10 @@ protected:
     void tap(fw::Key k) {
         bool down = true;
         rt.onInputRead = [&](fw::Runtime& r) {
-            if (down) r.input().pressKey(k);
-            else r.input().releaseKey(k);
+            if (down)
+                r.input().pressKey(k);
+            else
+                r.input().releaseKey(k);
             down = false;
         };
         frames(2);
@@ -57,13 +59,15 @@ TEST_F(SettingsPanelTest, AKeyIsChangedByPressingItAndAKeyInUseOrKeptIsRefused) 
         fw::Key key;
         const char* says;
     };
-    for (const Case& c : {Case{"KeyDuck", fw::Key::J, "J 已是“跳跃”的按键"}, Case{"KeyDuck", fw::Key::Escape, "已是“返回”"},
-                          Case{"KeyPause", fw::Key::Enter, "Enter 留作游戏自用"}, Case{"KeyBack", fw::Key::Q, "Q 留作"}}) {
+    for (const Case& c :
+         {Case{"KeyDuck", fw::Key::J, "J 已是“跳跃”的按键"}, Case{"KeyDuck", fw::Key::Escape, "已是“返回”"},
+          Case{"KeyPause", fw::Key::Enter, "Enter 留作游戏自用"}, Case{"KeyBack", fw::Key::Q, "Q 留作"}}) {
         press(c.button);
         frames(1);
         tap(c.key);
         EXPECT_NE(message().find(c.says), std::string::npos) << message();
-        EXPECT_EQ(rt.input().actions().keys(fw::Action::Duck), (std::vector<fw::Key>{fw::Key::S, fw::Key::Down}));
+        EXPECT_EQ(rt.input().actions().keys(fw::Action::Duck),
+                  (std::vector<fw::Key>{fw::Key::S, fw::Key::Down}));
         EXPECT_EQ(rt.input().actions().keys(fw::Action::Back), std::vector<fw::Key>{fw::Key::Escape});
         EXPECT_EQ(rt.prefs().getString("KeyDuck"), "S,Down") << c.button;
     }
@@ -130,7 +134,8 @@ TEST_F(SettingsPanelTest, EverySettingIsStoredAndAppliedAtOnce) {
     EXPECT_EQ(panel.MusicText->text, "80%");
     EXPECT_EQ(panel.GhostText->text, "开");
 
-    for (int i = 0; i < 12; ++i) press("MusicDown");
+    for (int i = 0; i < 12; ++i)
+        press("MusicDown");
     EXPECT_EQ(rt.prefs().getInt("MusicVolume"), 0) << "a volume stops at silence";
     EXPECT_FLOAT_EQ(music->mix(), 0.0f);
 }
@@ -151,8 +156,10 @@ TEST_F(SettingsPanelTest, TheWindowSizeAndTheFrameRateReachTheRenderer) {
     press("WindowSize");
     EXPECT_EQ(rt.prefs().getInt(fw::kWindowWidthKey), (at + 1)->width);
     EXPECT_EQ(rt.prefs().getInt(fw::kWindowHeightKey), (at + 1)->height);
-    EXPECT_EQ(panel.WindowSizeText->text, std::to_string((at + 1)->width) + " × " + std::to_string((at + 1)->height));
-    for (std::size_t i = 0; i < offered.size() - 1; ++i) press("WindowSize");
+    EXPECT_EQ(panel.WindowSizeText->text,
+              std::to_string((at + 1)->width) + " × " + std::to_string((at + 1)->height));
+    for (std::size_t i = 0; i < offered.size() - 1; ++i)
+        press("WindowSize");
     EXPECT_EQ(rt.prefs().getInt(fw::kWindowWidthKey), at->width) << "the sizes go round";
 
     for (int cap : {30, 60, 120, 144, 0, -1}) {

@@ -30,7 +30,9 @@ struct GapCase {
 
 TEST(ConvexGap, MeasuresTheSpaceBetweenShapesWithTheirMarginsAndSaysWhenTheyOverlap) {
     auto sphere = [](float r) { return std::make_shared<btSphereShape>(r); };
-    auto box = [](float hx, float hy, float hz) { return std::make_shared<btBoxShape>(btVector3(hx, hy, hz)); };
+    auto box = [](float hx, float hy, float hz) {
+        return std::make_shared<btBoxShape>(btVector3(hx, hy, hz));
+    };
     auto capsule = [](float r, float h) { return std::make_shared<btCapsuleShape>(r, h); };
     const GapCase cases[] = {
         {"spheres apart", sphere(1), at(0, 0, 0), sphere(0.5f), at(3, 0, 0), 1.5f},
@@ -40,9 +42,12 @@ TEST(ConvexGap, MeasuresTheSpaceBetweenShapesWithTheirMarginsAndSaysWhenTheyOver
         // A box's corners are rounded by its margin (0.04).
         {"turned box corner near a box", box(1, 1, 1), at(0, 0, 0, 45), box(1, 1, 1), at(2.5f, 0, 0),
          2.5f - (0.96f * 1.41421f + 0.04f) - 1},
-        {"sphere inside a tall thin box", sphere(0.3f), at(0, 1, 0), box(0.3f, 3.5f, 2.2f), at(0, 1.5f, 0), -1},
-        {"capsule through a box", capsule(0.25f, 1), at(0, 1.35f, 0), box(0.3f, 3.5f, 2.2f), at(0.1f, 1.5f, 0), -1},
-        {"boxes crossing", box(0.15f, 0.25f, 0.75f), at(0, 0.6f, 0), box(0.3f, 3.5f, 2.2f), at(0, 1.5f, 0), -1},
+        {"sphere inside a tall thin box", sphere(0.3f), at(0, 1, 0), box(0.3f, 3.5f, 2.2f), at(0, 1.5f, 0),
+         -1},
+        {"capsule through a box", capsule(0.25f, 1), at(0, 1.35f, 0), box(0.3f, 3.5f, 2.2f),
+         at(0.1f, 1.5f, 0), -1},
+        {"boxes crossing", box(0.15f, 0.25f, 0.75f), at(0, 0.6f, 0), box(0.3f, 3.5f, 2.2f), at(0, 1.5f, 0),
+         -1},
     };
     for (const GapCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -240,7 +240,7 @@ TEST_F(WheelTest, TeleportedBikeRidesOnFromItsNewPlace) {
 TEST_F(WheelTest, AHeldBikeFeelsTheGroundChangeUnderItAtTheNextStep) {
     const struct {
         const char* what;
-        float raiseBy;  // the ground's new top; NAN: the ground goes away
+        float raiseBy; // the ground's new top; NAN: the ground goes away
     } edits[] = {{"raised", 0.1f}, {"lowered", -0.1f}, {"taken away", NAN}};
     for (const auto& e : edits) {
         SCOPED_TRACE(e.what);

@@ -38,7 +38,9 @@ Pilot::Pilot(PilotOptions options, std::shared_ptr<Record> record)
     ToviEvents::OnGameEnd.add<&Pilot::OnGameEnd>(this);
 }
 
-Pilot::~Pilot() { ToviEvents::OnGameEnd.remove<&Pilot::OnGameEnd>(this); }
+Pilot::~Pilot() {
+    ToviEvents::OnGameEnd.remove<&Pilot::OnGameEnd>(this);
+}
 
 void Pilot::OnGameEnd(const ToviSender&, const ToviEventArgs&) {
     if (!rt_) return;
@@ -64,7 +66,8 @@ void Pilot::sceneSwitched(fw::Runtime&) {
 void Pilot::afterInput(fw::Runtime& rt) {
     rt_ = &rt;
     ++frame_;
-    for (fw::Key k : release_) rt.input().releaseKey(k);
+    for (fw::Key k : release_)
+        rt.input().releaseKey(k);
     release_.clear();
     if (releasePointer_) {
         rt.input().pointerRelease({640, 300});
@@ -95,7 +98,8 @@ void Pilot::watchCrashScreens(fw::Runtime& rt) {
     }
     if (c.revivedAt < 0 && rt.find("Ingame_UI/HUD")) c.revivedAt = rt.time().unscaledTime();
     if (c.revivedAt >= 0)
-        if (PlayerController* p = riderOf(rt)) c.passedBeyond = std::max(c.passedBeyond, p->transform().position().x - c.riderX);
+        if (PlayerController* p = riderOf(rt))
+            c.passedBeyond = std::max(c.passedBeyond, p->transform().position().x - c.riderX);
 }
 
 // The tutorial's bar is filled by taps; after it (or at once after a restart) one touch starts
@@ -127,9 +131,10 @@ bool Pilot::nextObstacle(fw::Runtime& rt, float x, Obstacle& out) {
         const fw::Vec3 centre = o->transform().transformPoint(box->center);
         const fw::Vec3 half = box->size * o->transform().lossyScale() * 0.5f;
         if (centre.x + half.x + 1.0f < x) continue; // behind
-        if (std::abs(centre.z) > 3.0f) continue;     // scenery, off the road
+        if (std::abs(centre.z) > 3.0f) continue;    // scenery, off the road
         if (found && centre.x - half.x >= out.x0) continue;
-        out = {o, centre.x - half.x, centre.x + half.x, centre.y - half.y > o->transform().position().y + 0.5f};
+        out = {o, centre.x - half.x, centre.x + half.x,
+               centre.y - half.y > o->transform().position().y + 0.5f};
         found = true;
     }
     return found;
@@ -141,13 +146,15 @@ void Pilot::fly(fw::Runtime& rt) {
     const fw::Vec3 at = p->transform().position();
     record_->lowestRider = std::min(record_->lowestRider, at.y);
     record_->furthestX = std::max(record_->furthestX, at.x);
-    if (options_.react && (p->currentPlayerState == playerStates::waitForTap || p->currentPlayerState == playerStates::idle))
+    if (options_.react &&
+        (p->currentPlayerState == playerStates::waitForTap || p->currentPlayerState == playerStates::idle))
         startTheRide(rt, *p);
     if (!options_.react || p->currentPlayerState != playerStates::alive || p->revivePending()) return;
 
     Obstacle o;
     if (!nextObstacle(rt, at.x, o)) return;
-    if (std::none_of(counted_.begin(), counted_.end(), [&](const fw::ObjectRef& r) { return r.get() == o.object.get(); })) {
+    if (std::none_of(counted_.begin(), counted_.end(),
+                     [&](const fw::ObjectRef& r) { return r.get() == o.object.get(); })) {
         counted_.push_back(o.object);
         ++record_->obstaclesMet;
         if (options_.lateFor.count(static_cast<int>(counted_.size()))) {

@@ -19,10 +19,10 @@ namespace playthrough {
 
 /// One crash as the player met it.
 struct Crash {
-    double at = 0;              // unscaled seconds since start
-    float distance = 0;         // the ride's distance when it happened
+    double at = 0;      // unscaled seconds since start
+    float distance = 0; // the ride's distance when it happened
     float riderX = 0;
-    int coins = 0;              // the ride's coins so far
+    int coins = 0; // the ride's coins so far
     int walletBefore = 0;
     // The card when its buttons came up ("" if it never did).
     std::string cardDistance, cardBest, cardEarned;
@@ -30,8 +30,8 @@ struct Crash {
     bool buttonsShown = false;
     double buttonsAt = -1;
     bool offerShown = false;
-    double revivedAt = -1;      // when the ride went on (the HUD back)
-    float passedBeyond = 0;     // how far the rider got after the revive
+    double revivedAt = -1;  // when the ride went on (the HUD back)
+    float passedBeyond = 0; // how far the rider got after the revive
 };
 
 struct Record {
@@ -42,17 +42,17 @@ struct Record {
     float lowestRider = 1e9f;
     float furthestX = -1e9f;
     bool cardEverShown = false;
-    std::vector<bool> startShown;     // per scene entry: the tutorial or the start prompt came up
-    std::string script;               // what the pilot did, as input script lines
+    std::vector<bool> startShown; // per scene entry: the tutorial or the start prompt came up
+    std::string script;           // what the pilot did, as input script lines
 };
 
 struct PilotOptions {
-    std::set<int> lateFor;            // ordinal numbers (1 = first) of obstacles reacted to late, once
-    bool react = true;                // false: the rider is left alone
+    std::set<int> lateFor; // ordinal numbers (1 = first) of obstacles reacted to late, once
+    bool react = true;     // false: the rider is left alone
 };
 
 class Pilot : public fw::System {
-public:
+  public:
     Pilot(PilotOptions options, std::shared_ptr<Record> record);
     ~Pilot() override;
 
@@ -61,7 +61,7 @@ public:
 
     void OnGameEnd(const ToviSender& sender, const ToviEventArgs& args);
 
-private:
+  private:
     struct Obstacle {
         fw::ObjectRef object;
         float x0 = 0, x1 = 0;
@@ -77,12 +77,12 @@ private:
     std::shared_ptr<Record> record_;
     fw::Runtime* rt_ = nullptr;
     std::vector<fw::Key> release_;
-    fw::ObjectRef reactedTo_;          // the obstacle the last jump or duck was for
-    fw::ObjectRef ignored_;            // the obstacle reacted to late
+    fw::ObjectRef reactedTo_;            // the obstacle the last jump or duck was for
+    fw::ObjectRef ignored_;              // the obstacle reacted to late
     std::vector<fw::ObjectRef> counted_; // obstacles numbered so far, in the order met
     std::size_t crashesWhenIgnored_ = 0;
     bool releasePointer_ = false;
-    int waitingFrames_ = 0;          // frames the rider has waited for a touch
+    int waitingFrames_ = 0; // frames the rider has waited for a touch
     int sceneFrames_ = 0;
     int frame_ = 0;
 };

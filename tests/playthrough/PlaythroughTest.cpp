@@ -26,8 +26,8 @@ using playthrough::PilotOptions;
 using playthrough::Record;
 
 // Five taps fill the tutorial's bar on a first ride; one more touch starts the rider.
-constexpr const char* kStart =
-    "0.50 tap 640 300\n0.80 tap 640 300\n1.10 tap 640 300\n1.40 tap 640 300\n1.70 tap 640 300\n2.20 tap 640 300\n";
+constexpr const char* kStart = "0.50 tap 640 300\n0.80 tap 640 300\n1.10 tap 640 300\n1.40 tap 640 300\n1.70 "
+                               "tap 640 300\n2.20 tap 640 300\n";
 
 struct Ride {
     int exitCode = -1;
@@ -36,7 +36,8 @@ struct Ride {
 
     int revives() const {
         int n = 0;
-        for (const auto& line : report["log"]) n += line == "两秒复活";
+        for (const auto& line : report["log"])
+            n += line == "两秒复活";
         return n;
     }
     bool logged(const std::string& s) const {
@@ -44,8 +45,14 @@ struct Ride {
             if (line.get<std::string>().find(s) != std::string::npos) return true;
         return false;
     }
-    int wallet() const { return report["prefs"].contains("TotalCurrency") ? report["prefs"]["TotalCurrency"]["value"].get<int>() : 0; }
-    std::string text(const std::string& path) const { return report["texts"].value(path, std::string("<hidden>")); }
+    int wallet() const {
+        return report["prefs"].contains("TotalCurrency")
+                   ? report["prefs"]["TotalCurrency"]["value"].get<int>()
+                   : 0;
+    }
+    std::string text(const std::string& path) const {
+        return report["texts"].value(path, std::string("<hidden>"));
+    }
     const nlohmann::json* rider() const {
         for (const auto& o : report["objects"])
             if (o["tag"] == "Player") return &o;
@@ -54,10 +61,11 @@ struct Ride {
 };
 
 class Playthrough : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("playthrough-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("playthrough-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -68,14 +76,17 @@ protected:
         const std::string scriptFile = (dir / "script.txt").string();
         std::ofstream(scriptFile) << script;
         const std::string report = (dir / "report.json").string();
-        std::vector<std::string> args = {"freewheel", "--headless", "--assets", FREEWHEEL_ASSETS, "--scene", "GamePlay",
-                                         "--seed", "1", "--seconds", std::to_string(seconds), "--input", scriptFile,
-                                         "--report", report, "--prefs", prefs()};
+        std::vector<std::string> args = {
+            "freewheel", "--headless", "--assets", FREEWHEEL_ASSETS, "--scene",
+            "GamePlay",  "--seed",     "1",        "--seconds",      std::to_string(seconds),
+            "--input",   scriptFile,   "--report", report,           "--prefs",
+            prefs()};
         Ride r;
         fw::GameHooks hooks = gameHooks();
         hooks.afterStart = [&](fw::Runtime& rt) { rt.addSystem(std::make_unique<Pilot>(options, r.record)); };
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         r.exitCode = fw::runProgram(static_cast<int>(argv.size()), argv.data(), hooks);
         std::ifstream in(report);
         if (in) r.report = nlohmann::json::parse(in, nullptr, false);
@@ -85,16 +96,19 @@ protected:
     void setPref(const std::string& key, const std::string& type, const std::string& value) {
         std::vector<std::string> args = {"freewheel", "prefs", "set", key, type, value, "--prefs", prefs()};
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         ASSERT_EQ(fw::runProgram(static_cast<int>(argv.size()), argv.data(), gameHooks()), 0);
     }
 
     /// The card as the player saw it when its buttons came up, against the crash it settled.
     static void expectCardRight(const Crash& c, int walletBefore) {
         EXPECT_TRUE(c.buttonsShown) << "PlayAgain and MainMenu reachable";
-        EXPECT_EQ(c.cardDistance, std::to_string(static_cast<int>(std::nearbyint(c.distance)))) << "where it crashed";
+        EXPECT_EQ(c.cardDistance, std::to_string(static_cast<int>(std::nearbyint(c.distance))))
+            << "where it crashed";
         EXPECT_GE(std::stoi(c.cardBest), std::stoi(c.cardDistance));
-        EXPECT_EQ(c.walletAtButtons - walletBefore, std::stoi(c.cardEarned)) << "the wallet grew by what the card shows";
+        EXPECT_EQ(c.walletAtButtons - walletBefore, std::stoi(c.cardEarned))
+            << "the wallet grew by what the card shows";
     }
 
     std::filesystem::path dir;
@@ -126,13 +140,15 @@ TEST_F(Playthrough, TheRideReplaysExactlyFromTheScriptOfWhatThePilotDid) {
 
 TEST_F(Playthrough, OneLateReactionCrashesOnceTheCardSettlesAndTheRevivedRiderPasses) {
     // The sound switched off and on again on the way: the host hears both, as a phone's would.
-    const Ride r = ride(120, std::string(kStart) + "4.00 button SoundOFF\n5.00 button SoundON\n", PilotOptions{{3}});
+    const Ride r =
+        ride(120, std::string(kStart) + "4.00 button SoundOFF\n5.00 button SoundON\n", PilotOptions{{3}});
     ASSERT_EQ(r.exitCode, 0);
     ASSERT_EQ(r.record->crashes.size(), 1u);
     std::vector<std::string> calls;
     for (const auto& c : r.report["hostCalls"])
         if (c["method"] != "getSystemService" && c["method"] != "vibrate") calls.push_back(c["method"]);
-    EXPECT_EQ(calls, (std::vector<std::string>{"JniSoundjian", "JniSound", "chaping"})) << "chaping: the card's buttons";
+    EXPECT_EQ(calls, (std::vector<std::string>{"JniSoundjian", "JniSound", "chaping"}))
+        << "chaping: the card's buttons";
     const Crash& c = r.record->crashes[0];
     EXPECT_TRUE(c.offerShown) << "first the offer to go on after a video";
     expectCardRight(c, c.walletBefore);
@@ -187,7 +203,8 @@ TEST_F(Playthrough, AWatchedVideoGoesOnWithoutTheCardAndALeftAloneCrashShowsIt) 
     EXPECT_NEAR(watched.record->crashes[0].at, crashAt, 1e-6);
     EXPECT_FALSE(watched.record->cardEverShown);
     EXPECT_EQ(watched.record->crashes.size(), 1u);
-    EXPECT_NEAR(watched.record->crashes[0].revivedAt, crashAt + 5, 0.05) << "the HUD back with the host's reward";
+    EXPECT_NEAR(watched.record->crashes[0].revivedAt, crashAt + 5, 0.05)
+        << "the HUD back with the host's reward";
     EXPECT_TRUE(watched.logged("Host: a video is shown for Ingame_UI/WatchVideoMenu"));
     EXPECT_GT(watched.record->crashes[0].passedBeyond, 100);
     EXPECT_FALSE(watched.logged("found no receiver"));
@@ -210,7 +227,8 @@ TEST_F(Playthrough, RestartAndPlayAgainPastSavePointsStartOnTheTrack) {
     const Ride r = ride(buttonsAt + 15, script + line, late);
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.record->scenesEntered, 3) << "the first ride, the restart, the replay";
-    EXPECT_EQ(r.record->startShown, (std::vector<bool>{true, true, true})) << "the tutorial or the start prompt each time";
+    EXPECT_EQ(r.record->startShown, (std::vector<bool>{true, true, true}))
+        << "the tutorial or the start prompt each time";
     EXPECT_GT(r.record->lowestRider, -1.0f) << "on the road through both new rides";
     EXPECT_EQ(r.report["prefs"]["game111"]["value"], "kaishi") << "the card's button completed its release";
     const auto* rider = r.rider();

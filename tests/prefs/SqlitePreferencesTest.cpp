@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <bit>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -160,8 +160,9 @@ TEST_F(SqliteStore, AfterAFailedWriteReadsTellWhatTheFileHolds) {
         store.setString("SetTime", "2024/3/6 11:00:00");
         store.deleteKey("times");
         store.setInt("level", 3);
-        const bool told = store.getInt("TotalCurrency") == 100 && store.getString("SetTime") == "2024/3/5 10:00:00" &&
-                          store.getFloat("times") == 1.5f && !store.hasKey("level") && !childLog.lines().empty();
+        const bool told =
+            store.getInt("TotalCurrency") == 100 && store.getString("SetTime") == "2024/3/5 10:00:00" &&
+            store.getFloat("times") == 1.5f && !store.hasKey("level") && !childLog.lines().empty();
         return told ? 0 : 1;
     });
     ASSERT_TRUE(status >= 0 && WIFEXITED(status)) << status;
@@ -393,11 +394,13 @@ TEST_F(SqliteStore, AFileRenamedOverTheStoreIsLeftWholeAndTheRunGoesOnInMemory) 
         fw::Log quiet;
         quiet.setEcho(false);
         auto replacing = fw::SqlitePreferences::open(other, quiet);
-        for (int i = 0; i < 3002; ++i) replacing->setInt("k" + std::to_string(i), i);
+        for (int i = 0; i < 3002; ++i)
+            replacing->setInt("k" + std::to_string(i), i);
     }
     ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
 
-    for (int i = 0; i < 50; ++i) game->setFloat("PlayTime", static_cast<float>(i));
+    for (int i = 0; i < 50; ++i)
+        game->setFloat("PlayTime", static_cast<float>(i));
     game->setString("Late", "x");
     game->deleteKey("Mine");
     EXPECT_FLOAT_EQ(game->getFloat("PlayTime"), 49) << "this run's values go on";
@@ -408,7 +411,8 @@ TEST_F(SqliteStore, AFileRenamedOverTheStoreIsLeftWholeAndTheRunGoesOnInMemory) 
     game.reset();
 
     bool told = false;
-    for (const auto& line : log.lines()) told = told || line.find("was replaced") != std::string::npos;
+    for (const auto& line : log.lines())
+        told = told || line.find("was replaced") != std::string::npos;
     EXPECT_TRUE(told);
     EXPECT_FALSE(fs::exists(path + "-wal")) << "no journal of the game's beside the other file";
     auto after = open();

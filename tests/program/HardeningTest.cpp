@@ -20,12 +20,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using programtest::run;
+using ::testing::HasSubstr;
 
 std::string repeat(const std::string& s, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += s;
+    for (int i = 0; i < n; ++i)
+        out += s;
     return out;
 }
 
@@ -44,8 +45,8 @@ std::map<std::string, std::string> templateChain(int n, int copies) {
     for (int i = 0; i < n; ++i) {
         std::string children;
         for (int c = 0; i + 1 < n && c < copies; ++c)
-            children += std::string(c ? ", " : "") + R"({"template": "T)" + std::to_string(i + 1) + R"(", "name": "C)" +
-                        std::to_string(c) + "\"}";
+            children += std::string(c ? ", " : "") + R"({"template": "T)" + std::to_string(i + 1) +
+                        R"(", "name": "C)" + std::to_string(c) + "\"}";
         files["assets/templates/T" + std::to_string(i) + ".json"] =
             R"({"objects": [{"name": "N", "children": [)" + children + "]}]}";
     }
@@ -55,10 +56,10 @@ std::map<std::string, std::string> templateChain(int n, int copies) {
 
 struct BadInput {
     const char* what;
-    std::map<std::string, std::string> files;   // written below the test's folder
-    std::string args;                           // after the common options; DIR is the test's folder
+    std::map<std::string, std::string> files; // written below the test's folder
+    std::string args;                         // after the common options; DIR is the test's folder
     int exitCode;
-    std::vector<std::string> mentions;          // in the program's output
+    std::vector<std::string> mentions; // in the program's output
 };
 
 std::vector<BadInput> badInputs() {
@@ -69,90 +70,165 @@ std::vector<BadInput> badInputs() {
         {"a stray byte in a template",
          {{"assets/templates/T.json", R"({"objects": [{"name": ")" + bad + R"("}]})"},
           {"assets/scenes/Bad.json", R"({"objects": [{"template": "T"}]})"}},
-         "--scene Bad", 1, {"T.json", "not valid JSON", "\\xff"}},
-        {"a scene name that is not UTF-8", {}, "--scene '" + bad + "'", 1, {"\\xff\\xfe.json", "cannot open"}},
+         "--scene Bad",
+         1,
+         {"T.json", "not valid JSON", "\\xff"}},
+        {"a scene name that is not UTF-8",
+         {},
+         "--scene '" + bad + "'",
+         1,
+         {"\\xff\\xfe.json", "cannot open"}},
         {"host, button and text lines with stray bytes",
-         {{"s.txt", "0.1 host Root M" + bad + " " + bad + "\n0.2 button " + bad + "\n0.3 text " + bad + " " + bad + "\n"}},
-         "--scene Small --input DIR/s.txt", 0, {}},
+         {{"s.txt", "0.1 host Root M" + bad + " " + bad + "\n0.2 button " + bad + "\n0.3 text " + bad + " " +
+                        bad + "\n"}},
+         "--scene Small --input DIR/s.txt",
+         0,
+         {}},
 
         // The sound library, read while setting up.
-        {"a negative attack", {{"assets/audio/clips.json", clipsWith(R"({"pitch": "A4", "attack": -1})")}},
-         "--scene Small", 1, {"clips.json", "clip 'Coin'", "'attack'"}},
-        {"a truncated sound library", {{"assets/audio/clips.json", R"({"clips": {"Coin": {"lay)"}},
-         "--scene Small", 1, {"clips.json", "not valid JSON"}},
-        {"a note of 1e4 beats", {{"assets/audio/clips.json", clipsWith(R"({"notes": [["A4", 0, 1e4]]})")}},
-         "--scene Small", 1, {"clips.json", "'notes'", "longest clip"}},
-        {"a note of 1e9 beats", {{"assets/audio/clips.json", clipsWith(R"({"pitch": "A4", "length": 1e9})")}},
-         "--scene Small", 1, {"clips.json", "'length'"}},
+        {"a negative attack",
+         {{"assets/audio/clips.json", clipsWith(R"({"pitch": "A4", "attack": -1})")}},
+         "--scene Small",
+         1,
+         {"clips.json", "clip 'Coin'", "'attack'"}},
+        {"a truncated sound library",
+         {{"assets/audio/clips.json", R"({"clips": {"Coin": {"lay)"}},
+         "--scene Small",
+         1,
+         {"clips.json", "not valid JSON"}},
+        {"a note of 1e4 beats",
+         {{"assets/audio/clips.json", clipsWith(R"({"notes": [["A4", 0, 1e4]]})")}},
+         "--scene Small",
+         1,
+         {"clips.json", "'notes'", "longest clip"}},
+        {"a note of 1e9 beats",
+         {{"assets/audio/clips.json", clipsWith(R"({"pitch": "A4", "length": 1e9})")}},
+         "--scene Small",
+         1,
+         {"clips.json", "'length'"}},
         {"a pattern of tiny steps",
          {{"assets/audio/clips.json",
            R"({"clips": {"Coin": {"length": 100, "layers": [{"pitch": "A4", "pattern": "x", "step": 1e-30}]}}})"}},
-         "--scene Small", 1, {"clips.json", "'pattern'"}},
+         "--scene Small",
+         1,
+         {"clips.json", "'pattern'"}},
         {"a clip named in a scene without a sound library",
          {{"assets/scenes/Bad.json", sceneWith(R"({"type": "AudioSource", "clip": "Coin"})")}},
-         "--scene Bad", 1, {"Bad.json", "no audio clip named 'Coin'"}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "no audio clip named 'Coin'"}},
 
         // Depth.
         {"a 100,000-deep array as a field value",
          {{"assets/scenes/Bad.json", sceneWith(R"({"type": "UiText", "text": )" + deepArray + "}")}},
-         "--scene Bad", 1, {"Bad.json", "nested deeper than 64"}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "nested deeper than 64"}},
         {"a deeply nested member of an object entry",
-         {{"assets/scenes/Bad.json",
-           R"({"objects": [{"name": "A", "tag": )" + repeat(R"({"a": )", 5000) + "1" + repeat("}", 5000) + "}]}"}},
-         "--scene Bad", 1, {"Bad.json", "nested deeper"}},
+         {{"assets/scenes/Bad.json", R"({"objects": [{"name": "A", "tag": )" + repeat(R"({"a": )", 5000) +
+                                         "1" + repeat("}", 5000) + "}]}"}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "nested deeper"}},
         {"4,000 levels of children",
          {{"assets/scenes/Bad.json",
            R"({"objects": [)" + repeat(R"({"name": "A", "children": [)", 4000) + repeat("]}", 4000) + "]}"}},
-         "--scene Bad", 1, {"Bad.json", "nested deeper"}},
-        {"a chain of 3,000 templates", templateChain(3000, 1), "--scene Bad", 1, {"T0", "more than 16 levels deep"}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "nested deeper"}},
+        {"a chain of 3,000 templates",
+         templateChain(3000, 1),
+         "--scene Bad",
+         1,
+         {"T0", "more than 16 levels deep"}},
 
         // Size.
-        {"templates of four copies each", templateChain(10, 4), "--scene Bad", 1, {"Bad.json", "more than 50000 objects"}},
+        {"templates of four copies each",
+         templateChain(10, 4),
+         "--scene Bad",
+         1,
+         {"Bad.json", "more than 50000 objects"}},
 
         // Numbers.
-        {"1e400 in a scene", {{"assets/scenes/Bad.json", sceneWith(R"({"type": "Camera", "fieldOfView": 1e400})")}},
-         "--scene Bad", 1, {"Bad.json", "1e400"}},
-        {"1e400 in the materials", {{"assets/materials/materials.json", R"({"materials": {"M": {"color": [1e400, 0, 0]}}})"}},
-         "--scene Small", 1, {"materials.json", "1e400"}},
+        {"1e400 in a scene",
+         {{"assets/scenes/Bad.json", sceneWith(R"({"type": "Camera", "fieldOfView": 1e400})")}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "1e400"}},
+        {"1e400 in the materials",
+         {{"assets/materials/materials.json", R"({"materials": {"M": {"color": [1e400, 0, 0]}}})"}},
+         "--scene Small",
+         1,
+         {"materials.json", "1e400"}},
         {"1e400 in the meshes",
-         {{"assets/materials/meshes.json", R"({"meshes": {"M": {"parts": [{"mesh": "Cube", "scale": [1e400, 1, 1]}]}}})"}},
-         "--scene Small", 1, {"meshes.json", "1e400"}},
-        {"1e39 in the materials", {{"assets/materials/materials.json", R"({"materials": {"M": {"floats": {"_G": 1e39}}}})"}},
-         "--scene Small", 1, {"materials.json", "M.floats._G", "out of range"}},
+         {{"assets/materials/meshes.json",
+           R"({"meshes": {"M": {"parts": [{"mesh": "Cube", "scale": [1e400, 1, 1]}]}}})"}},
+         "--scene Small",
+         1,
+         {"meshes.json", "1e400"}},
+        {"1e39 in the materials",
+         {{"assets/materials/materials.json", R"({"materials": {"M": {"floats": {"_G": 1e39}}}})"}},
+         "--scene Small",
+         1,
+         {"materials.json", "M.floats._G", "out of range"}},
         {"a texture size of 1e10",
          {{"assets/materials/materials.json", R"({"textures": {"T": {"kind": "solid", "size": 1e10}}})"}},
-         "--scene Small", 1, {"materials.json", "T.size", "whole number"}},
-        {"1e10 in a whole-number field", {{"assets/scenes/Bad.json", sceneWith(R"({"type": "UiText", "fontSize": 1e10})")}},
-         "--scene Bad", 1, {"Bad.json", "'A'", "'fontSize'", "out of range"}},
+         "--scene Small",
+         1,
+         {"materials.json", "T.size", "whole number"}},
+        {"1e10 in a whole-number field",
+         {{"assets/scenes/Bad.json", sceneWith(R"({"type": "UiText", "fontSize": 1e10})")}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "'A'", "'fontSize'", "out of range"}},
         {"2^31 in a whole-number field",
          {{"assets/scenes/Bad.json", sceneWith(R"({"type": "UiText", "fontSize": 2147483648})")}},
-         "--scene Bad", 1, {"Bad.json", "'fontSize'", "out of range"}},
-        {"1e39 in a float field", {{"assets/scenes/Bad.json", sceneWith(R"({"type": "Camera", "fieldOfView": 1e39})")}},
-         "--scene Bad", 1, {"Bad.json", "'fieldOfView'", "out of range for a float"}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "'fontSize'", "out of range"}},
+        {"1e39 in a float field",
+         {{"assets/scenes/Bad.json", sceneWith(R"({"type": "Camera", "fieldOfView": 1e39})")}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "'fieldOfView'", "out of range for a float"}},
         {"a collider of zero size",
          {{"assets/scenes/Bad.json", sceneWith(R"({"type": "BoxCollider", "size": [1, 0, 1]})")}},
-         "--scene Bad", 1, {"Bad.json", "BoxCollider", "'size'", "above 0"}},
-        {"a negative radius", {{"assets/scenes/Bad.json", sceneWith(R"({"type": "SphereCollider", "radius": -1})")}},
-         "--scene Bad", 1, {"Bad.json", "'radius'", "above 0"}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "BoxCollider", "'size'", "above 0"}},
+        {"a negative radius",
+         {{"assets/scenes/Bad.json", sceneWith(R"({"type": "SphereCollider", "radius": -1})")}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "'radius'", "above 0"}},
         {"a negative scale",
          {{"assets/scenes/Bad.json", R"({"objects": [{"name": "A", "transform": {"scale": [1, -2, 1]}}]})"}},
-         "--scene Bad", 1, {"Bad.json", "transform.scale", "above 0"}},
+         "--scene Bad",
+         1,
+         {"Bad.json", "transform.scale", "above 0"}},
 
         // The command line.
-        {"a scene outside the scenes folder", {}, "--scene ../templates/T", 2, {"--scene", "not a plain name"}},
+        {"a scene outside the scenes folder",
+         {},
+         "--scene ../templates/T",
+         2,
+         {"--scene", "not a plain name"}},
         {"an absolute scene path", {}, "--scene /tmp/Small", 2, {"--scene", "no '/'"}},
         {"a folder as input script", {}, "--scene Small --input DIR", 2, {"--input", "a folder"}},
         {"a size past 32 bits", {}, "--size 4294967312x720", 2, {"--size", "4294967312x720"}},
         {"seconds in hexadecimal", {}, "--seconds 0x10", 2, {"--seconds", "0x10"}},
         {"an empty preference file name", {}, "--prefs ''", 2, {"--prefs", "needs a file name"}},
-        {"a quoted name left open", {{"s.txt", "0.1 button \"Play\n"}}, "--scene Small --input DIR/s.txt", 2,
+        {"a quoted name left open",
+         {{"s.txt", "0.1 button \"Play\n"}},
+         "--scene Small --input DIR/s.txt",
+         2,
          {"--input", "s.txt:1", "closing quote"}},
     };
     return cases;
 }
 
 class HardeningTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/freewheel-hardening-XXXXXX";
         dir = mkdtemp(tmpl);
@@ -162,20 +238,24 @@ protected:
     // A fresh asset folder with a small scene, plus the case's files.
     void prepare(const std::map<std::string, std::string>& files) {
         fs::remove_all(dir / "assets");
-        for (const char* sub : {"assets/scenes", "assets/templates"}) fs::create_directories(dir / sub);
+        for (const char* sub : {"assets/scenes", "assets/templates"})
+            fs::create_directories(dir / sub);
         write("assets/build.json", R"({"scenes": ["Small"]})");
         write("assets/scenes/Small.json", R"({"objects": [{"name": "Root"}]})");
-        for (const auto& [file, text] : files) write(file, text);
+        for (const auto& [file, text] : files)
+            write(file, text);
     }
     void write(const std::string& rel, const std::string& text) {
         fs::create_directories((dir / rel).parent_path());
         std::ofstream(dir / rel, std::ios::binary) << text;
     }
     std::string common() const {
-        return "--headless --seconds 0.5 --assets " + (dir / "assets").string() + " --prefs " + (dir / "p.db").string();
+        return "--headless --seconds 0.5 --assets " + (dir / "assets").string() + " --prefs " +
+               (dir / "p.db").string();
     }
     std::string expand(std::string args) const {
-        for (std::size_t at; (at = args.find("DIR")) != std::string::npos;) args.replace(at, 3, dir.string());
+        for (std::size_t at; (at = args.find("DIR")) != std::string::npos;)
+            args.replace(at, 3, dir.string());
         return args;
     }
     // The report's text, which must parse as JSON; empty when none was written.
@@ -195,9 +275,11 @@ TEST_F(HardeningTest, EveryBadInputEndsWithItsCodeAndAMessageNamingIt) {
         prepare(c.files);
         for (const bool withReport : {false, true}) {
             fs::remove(dir / "r.json");
-            const auto r = run(common() + " " + expand(c.args) + (withReport ? " --report " + (dir / "r.json").string() : ""));
+            const auto r = run(common() + " " + expand(c.args) +
+                               (withReport ? " --report " + (dir / "r.json").string() : ""));
             EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.output.substr(0, 2000);
-            for (const auto& m : c.mentions) EXPECT_THAT(r.output, HasSubstr(m)) << c.what;
+            for (const auto& m : c.mentions)
+                EXPECT_THAT(r.output, HasSubstr(m)) << c.what;
             const std::string text = report();
             if (withReport && c.exitCode != 2) {
                 EXPECT_FALSE(text.empty()) << c.what << ": no report";
@@ -208,13 +290,15 @@ TEST_F(HardeningTest, EveryBadInputEndsWithItsCodeAndAMessageNamingIt) {
 
 TEST_F(HardeningTest, StrayBytesReachTheReportAndLogEscaped) {
     prepare({});
-    write("s.txt", "0.1 host Root Method \xff" "arg\n");
+    write("s.txt", "0.1 host Root Method \xff"
+                   "arg\n");
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(run("prefs set name string x --prefs " + (dir / "p.db").string()).exitCode, 0);
         ASSERT_EQ(sqlite3_open((dir / "p.db").c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = CAST(X'6E616DC3A9FF' AS TEXT) WHERE key = 'name'", nullptr,
-                               nullptr, nullptr),
+        EXPECT_EQ(sqlite3_exec(db,
+                               "UPDATE prefs SET value = CAST(X'6E616DC3A9FF' AS TEXT) WHERE key = 'name'",
+                               nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
     }
@@ -222,7 +306,8 @@ TEST_F(HardeningTest, StrayBytesReachTheReportAndLogEscaped) {
                        (dir / "r.json").string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto j = nlohmann::json::parse(report());
-    EXPECT_EQ(j["prefs"]["name"]["value"], "nam\u00e9\\xff") << "valid sequences kept, the stray byte escaped";
+    EXPECT_EQ(j["prefs"]["name"]["value"], "nam\u00e9\\xff")
+        << "valid sequences kept, the stray byte escaped";
     EXPECT_THAT(j.dump(), HasSubstr("\\\\xffarg")) << "the host call's argument";
 }
 
@@ -232,16 +317,20 @@ TEST_F(HardeningTest, EightMebibytesOfLongSwipesRunWithinBoundedMemory) {
     prepare({});
     std::string script;
     const std::string line = "0 swipe 1 1 500 500 1000\n";
-    while (script.size() + line.size() <= (8u << 20)) script += line;
+    while (script.size() + line.size() <= (8u << 20))
+        script += line;
     write("swipes.txt", script);
-    const auto r = programtest::runWithin(512, common() + " --scene Small --input " + (dir / "swipes.txt").string());
+    const auto r =
+        programtest::runWithin(512, common() + " --scene Small --input " + (dir / "swipes.txt").string());
     EXPECT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
     EXPECT_THAT(r.output, HasSubstr("more input than a replay keeps"));
 }
 
 TEST_F(HardeningTest, PrefsCommandsThatReadCreateNoFolders) {
     const fs::path missing = dir / "no" / "such" / "p.db";
-    for (const char* command : {"list", "clear"}) EXPECT_EQ(run(std::string("prefs ") + command + " --prefs " + missing.string()).exitCode, 0) << command;
+    for (const char* command : {"list", "clear"})
+        EXPECT_EQ(run(std::string("prefs ") + command + " --prefs " + missing.string()).exitCode, 0)
+            << command;
     const auto get = run("prefs get k --prefs " + missing.string());
     EXPECT_EQ(get.exitCode, 1);
     EXPECT_THAT(get.output, HasSubstr("no such file"));

@@ -32,11 +32,13 @@ struct RunResult {
 /// Runs freewheel with args (a shell command line, so quote what needs it); `prefix` goes before
 /// the program, for a wrapper such as prlimit.
 inline RunResult run(const std::string& args, const std::string& prefix = "") {
-    std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + prefix + FREEWHEEL_BINARY + " " + args + " 2>&1";
+    std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + prefix +
+                      FREEWHEEL_BINARY + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
+        out.append(buf.data(), n);
     int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }

@@ -1,6 +1,6 @@
 // The freewheel program end to end: command line, report, bad scene files, the prefs command.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -26,7 +26,7 @@ using programtest::run;
 using programtest::RunResult;
 
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/freewheel-program-XXXXXX";
         dir = mkdtemp(tmpl);
@@ -56,9 +56,11 @@ TEST_F(ProgramTest, HeadlessRunWritesEveryReportField) {
     EXPECT_EQ(j["sceneIndex"], 0);
     EXPECT_EQ(j["frames"], 120);
     EXPECT_NEAR(j["gameTime"].get<double>(), 2.0, 1e-6);
-    for (const char* key : {"coinCount", "distance", "jumpCount"}) EXPECT_TRUE(j["stats"].contains(key)) << key;
+    for (const char* key : {"coinCount", "distance", "jumpCount"})
+        EXPECT_TRUE(j["stats"].contains(key)) << key;
     std::vector<std::string> paths;
-    for (const auto& o : j["objects"]) paths.push_back(o["path"]);
+    for (const auto& o : j["objects"])
+        paths.push_back(o["path"]);
     EXPECT_THAT(paths, ::testing::UnorderedElementsAre("Root", "Root/Child"));
     EXPECT_EQ(j["objects"][0]["tag"], "Player");
     EXPECT_EQ(j["objects"][0]["position"], nlohmann::json::array({1.0, 2.0, 3.0}));
@@ -75,7 +77,8 @@ TEST_F(ProgramTest, BadScenesAndOptionsExitNonZeroNamingTheFault) {
         const char* scene;
         std::vector<const char*> mentions;
     } cases[] = {
-        {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})", {"Bad.json", "'A'", "NoSuchThing"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
+         {"Bad.json", "'A'", "NoSuchThing"}},
         {R"({"objects": [{"name": "A", "bogus": 1}]})", {"Bad.json", "'A'", "bogus", "unknown field"}},
         {R"({"objects": [{"name": "A", "template": "Missing"}]})", {"Bad.json", "Missing"}},
         {"not json at all", {"Bad.json", "not valid JSON"}},
@@ -84,10 +87,12 @@ TEST_F(ProgramTest, BadScenesAndOptionsExitNonZeroNamingTheFault) {
         write("assets/scenes/Bad.json", c.scene);
         RunResult r = run(common() + " --scene Bad --seconds 1");
         EXPECT_NE(r.exitCode, 0) << c.scene;
-        for (const char* m : c.mentions) EXPECT_THAT(r.output, HasSubstr(m)) << c.scene;
+        for (const char* m : c.mentions)
+            EXPECT_THAT(r.output, HasSubstr(m)) << c.scene;
     }
     EXPECT_EQ(run(common() + " --scene NotThere --seconds 1").exitCode, 1);
-    for (const char* bad : {"--bogus", "--seconds -1", "--seconds", "--size 12", "--seed x", "--clock 2026-13-01"}) {
+    for (const char* bad :
+         {"--bogus", "--seconds -1", "--seconds", "--size 12", "--seed x", "--clock 2026-13-01"}) {
         RunResult r = run(common() + " " + bad);
         EXPECT_EQ(r.exitCode, 2) << bad;
         EXPECT_THAT(r.output, HasSubstr("usage")) << bad;
@@ -151,7 +156,8 @@ namespace {
 TEST(ShippedScenesTest, TheHomeScenesWayIntoTheRideStartsANewRideAtTheStartOfTheTrack) {
     char tmpl[] = "/tmp/freewheel-home-XXXXXX";
     fs::path dir = mkdtemp(tmpl);
-    std::ofstream(dir / "script.txt") << "1.0 button Play\n2.0 button Select\n3.0 button Level1\n4.0 button TouchMode\n";
+    std::ofstream(dir / "script.txt")
+        << "1.0 button Play\n2.0 button Select\n3.0 button Level1\n4.0 button TouchMode\n";
     const std::string db = (dir / "p.db").string();
     ASSERT_EQ(run("prefs set x float 625 --prefs " + db).exitCode, 0); // a save point of an earlier ride
     RunResult r = run("--headless --scene MainMenu --seconds 5 --input " + (dir / "script.txt").string() +

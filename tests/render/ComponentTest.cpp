@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "RenderFixture.h"
-#include "engine/render/Animator.h"
 #include "engine/reflect/Fields.h"
+#include "engine/render/Animator.h"
 
 using fw::Vec3;
 
@@ -41,7 +41,8 @@ TEST(CameraProjection, ANarrowScreenKeepsTheWidthOfTheAspectItWasSetFor) {
     };
     for (const Case& c : {Case{1280, 720}, Case{720, 1280}, Case{800, 800}}) {
         const Vec3 p = cam.worldToScreenPoint({halfWidth, 0, 0}, c.width, c.height);
-        EXPECT_NEAR(p.x, static_cast<float>(c.width), 0.5f) << c.width << "x" << c.height << ": still at the edge";
+        EXPECT_NEAR(p.x, static_cast<float>(c.width), 0.5f)
+            << c.width << "x" << c.height << ": still at the edge";
     }
     // Wider screens are left as they are: the vertical field of view holds.
     const Vec3 top = cam.worldToScreenPoint({0, 10 * std::tan(glm::radians(55.0f) / 2), 0}, 2400, 1080);
@@ -54,7 +55,7 @@ TEST(CameraProjection, SeesTheLeftHandedWorldUnmirrored) {
     struct Case {
         const char* what;
         Vec3 world;
-        float x, y;                                           // expected relation to the centre: -1, 0, +1
+        float x, y; // expected relation to the centre: -1, 0, +1
     };
     const std::vector<Case> cases{
         {"ahead", {0, 0, 0}, 0, 0},
@@ -102,7 +103,7 @@ TEST(DirectionalLightTest, ShinesAlongItsObjectsForward) {
 
 // A pose component as game code writes one: it hears triggers by message.
 class PoseProbe : public fw::Component {
-public:
+  public:
     std::vector<std::string> heard;
     void describe(fw::FieldVisitor& f) override {
         f.method("OnAnimatorTrigger", [this](std::string_view t) { heard.emplace_back(t); });
@@ -119,7 +120,7 @@ TEST(AnimatorTest, TriggersReachListenersAndTheObjectsComponents) {
     anim->onTrigger([&](std::string_view t) { listened.emplace_back(t); });
 
     anim->setTrigger("Pedal");
-    rider.sendMessage("SetTrigger", "Duck");   // by name, as scripts and the host reach it
+    rider.sendMessage("SetTrigger", "Duck"); // by name, as scripts and the host reach it
     EXPECT_EQ(probe->heard, (std::vector<std::string>{"Pedal", "Duck"}));
     EXPECT_EQ(listened, probe->heard);
     EXPECT_EQ(anim->lastTrigger(), "Duck");

@@ -24,17 +24,21 @@ std::vector<Tri> triangles(const Draw2D& d) {
     return out;
 }
 
-float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 float area(const std::vector<Tri>& tris) {
     float sum = 0;
-    for (const Tri& t : tris) sum += std::abs(cross(t.b - t.a, t.c - t.a)) / 2;
+    for (const Tri& t : tris)
+        sum += std::abs(cross(t.b - t.a, t.c - t.a)) / 2;
     return sum;
 }
 
 bool covers(const std::vector<Tri>& tris, Vec2 p) {
     for (const Tri& t : tris) {
-        const float d1 = cross(t.b - t.a, p - t.a), d2 = cross(t.c - t.b, p - t.b), d3 = cross(t.a - t.c, p - t.c);
+        const float d1 = cross(t.b - t.a, p - t.a), d2 = cross(t.c - t.b, p - t.b),
+                    d3 = cross(t.a - t.c, p - t.c);
         if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
     }
     return false;
@@ -47,25 +51,62 @@ TEST(Draw2DFill, CoversThePartTheModeAsksFor) {
         float amount;
         int origin;
         bool clockwise;
-        float area;                                         // of the 100 x 100 rectangle at (10, 20)
-        std::vector<Vec2> inside, outside;                  // as fractions of the rectangle
+        float area;                        // of the 100 x 100 rectangle at (10, 20)
+        std::vector<Vec2> inside, outside; // as fractions of the rectangle
     };
     const std::vector<Case> cases{
         {"simple", FillMode::Simple, 0.3f, 0, true, 1, {{0.05f, 0.05f}, {0.95f, 0.95f}}, {}},
         {"left third", FillMode::Horizontal, 0.3f, 0, true, 0.3f, {{0.2f, 0.5f}}, {{0.4f, 0.5f}}},
         {"right third", FillMode::Horizontal, 0.3f, 1, true, 0.3f, {{0.8f, 0.5f}}, {{0.6f, 0.5f}}},
         {"top quarter", FillMode::Vertical, 0.25f, 1, true, 0.25f, {{0.5f, 0.9f}}, {{0.5f, 0.6f}}},
-        {"bottom half, clamped amount", FillMode::Vertical, 0.5f, 0, true, 0.5f, {{0.5f, 0.2f}}, {{0.5f, 0.7f}}},
-        {"radial quarter clockwise from the top", FillMode::Radial360, 0.25f, 2, true, 0.25f, {{0.8f, 0.8f}},
+        {"bottom half, clamped amount",
+         FillMode::Vertical,
+         0.5f,
+         0,
+         true,
+         0.5f,
+         {{0.5f, 0.2f}},
+         {{0.5f, 0.7f}}},
+        {"radial quarter clockwise from the top",
+         FillMode::Radial360,
+         0.25f,
+         2,
+         true,
+         0.25f,
+         {{0.8f, 0.8f}},
          {{0.2f, 0.8f}, {0.8f, 0.2f}}},
-        {"radial quarter anticlockwise from the top", FillMode::Radial360, 0.25f, 2, false, 0.25f, {{0.2f, 0.8f}},
+        {"radial quarter anticlockwise from the top",
+         FillMode::Radial360,
+         0.25f,
+         2,
+         false,
+         0.25f,
+         {{0.2f, 0.8f}},
          {{0.8f, 0.8f}}},
-        {"radial half clockwise from the bottom", FillMode::Radial360, 0.5f, 0, true, 0.5f, {{0.2f, 0.5f}},
+        {"radial half clockwise from the bottom",
+         FillMode::Radial360,
+         0.5f,
+         0,
+         true,
+         0.5f,
+         {{0.2f, 0.5f}},
          {{0.8f, 0.5f}}},
-        {"radial eighth anticlockwise from the right", FillMode::Radial360, 0.125f, 1, false, 0.125f, {{0.9f, 0.6f}},
+        {"radial eighth anticlockwise from the right",
+         FillMode::Radial360,
+         0.125f,
+         1,
+         false,
+         0.125f,
+         {{0.9f, 0.6f}},
          {{0.6f, 0.9f}, {0.9f, 0.4f}}},
-        {"radial three quarters clockwise from the left", FillMode::Radial360, 0.75f, 3, true, 0.75f,
-         {{0.8f, 0.2f}, {0.2f, 0.8f}}, {{0.2f, 0.2f}}},
+        {"radial three quarters clockwise from the left",
+         FillMode::Radial360,
+         0.75f,
+         3,
+         true,
+         0.75f,
+         {{0.8f, 0.2f}, {0.2f, 0.8f}},
+         {{0.2f, 0.2f}}},
         {"nothing", FillMode::Horizontal, 0, 0, true, 0, {}, {{0.5f, 0.5f}}},
     };
     for (const Case& c : cases) {
@@ -74,8 +115,11 @@ TEST(Draw2DFill, CoversThePartTheModeAsksFor) {
         d.drawImage({10, 20, 100, 100}, {1, 1, 1, 1}, nullptr, c.mode, c.amount, c.origin, c.clockwise);
         const auto tris = triangles(d);
         EXPECT_NEAR(area(tris), c.area * 100 * 100, 1.0f) << c.what;
-        for (Vec2 p : c.inside) EXPECT_TRUE(covers(tris, Vec2(10, 20) + p * 100.0f)) << c.what << " misses " << p.x << "," << p.y;
-        for (Vec2 p : c.outside) EXPECT_FALSE(covers(tris, Vec2(10, 20) + p * 100.0f)) << c.what << " covers " << p.x << "," << p.y;
+        for (Vec2 p : c.inside)
+            EXPECT_TRUE(covers(tris, Vec2(10, 20) + p * 100.0f)) << c.what << " misses " << p.x << "," << p.y;
+        for (Vec2 p : c.outside)
+            EXPECT_FALSE(covers(tris, Vec2(10, 20) + p * 100.0f))
+                << c.what << " covers " << p.x << "," << p.y;
         // The picture is cut, not squeezed: every corner's texture coordinate is its place in the rectangle.
         for (const auto& v : d.vertices()) {
             EXPECT_NEAR(v.u, (v.x - 10) / 100, 1e-4f) << c.what;
@@ -91,7 +135,7 @@ TEST(Draw2DBatches, BreakOnlyWhenTheTextureOrTheClipChanges) {
     Draw2D d;
     d.begin(640, 480, false);
     d.drawImage({0, 0, 10, 10}, {1, 0, 0, 1}, a);
-    d.drawImage({20, 0, 10, 10}, {0, 1, 0, 1}, a);   // a new colour stays in the batch
+    d.drawImage({20, 0, 10, 10}, {0, 1, 0, 1}, a); // a new colour stays in the batch
     d.drawImage({40, 0, 10, 10}, {1, 1, 1, 1}, b);
     const fw::Rect2D clip{0, 0, 100, 100};
     d.setClip(&clip);

@@ -27,15 +27,16 @@ TEST(FramePacer, QuickFramesEndOnePeriodApart) {
     loop.pacer.setRate(40);
     loop.frame(0.005);
     const double start = loop.clock;
-    for (int i = 0; i < 8; ++i) EXPECT_NEAR(loop.frame(0.005), kPeriod - 0.005, 1e-9);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(loop.frame(0.005), kPeriod - 0.005, 1e-9);
     EXPECT_NEAR(loop.clock - start, 8 * kPeriod, 1e-9);
 }
 
 TEST(FramePacer, ALateFrameIsShownAtOnceAndTheNextSleepsOnlyWhatIsLeft) {
     struct Case {
         const char* what;
-        double lateWork;      // the slow frame's work
-        double nextSleep;     // the quick frame after it (5 ms of work) sleeps this long
+        double lateWork;  // the slow frame's work
+        double nextSleep; // the quick frame after it (5 ms of work) sleeps this long
     };
     const Case cases[] = {
         // 30 ms is 5 ms past its due time: the grid holds, so the next frame gets 20 ms - 5 ms.
@@ -47,7 +48,8 @@ TEST(FramePacer, ALateFrameIsShownAtOnceAndTheNextSleepsOnlyWhatIsLeft) {
         SCOPED_TRACE(c.what);
         Loop loop;
         loop.pacer.setRate(40);
-        for (int i = 0; i < 3; ++i) loop.frame(0.005);
+        for (int i = 0; i < 3; ++i)
+            loop.frame(0.005);
         EXPECT_EQ(loop.frame(c.lateWork), 0) << "a late frame does not wait";
         const double sleep = loop.frame(0.005);
         EXPECT_NEAR(sleep, c.nextSleep, 1e-9);
@@ -57,7 +59,8 @@ TEST(FramePacer, ALateFrameIsShownAtOnceAndTheNextSleepsOnlyWhatIsLeft) {
 
 TEST(FramePacer, NoRateNeverSleepsAndANewRateStartsAfresh) {
     Loop loop;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(loop.frame(0.001), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(loop.frame(0.001), 0);
     loop.pacer.setRate(60);
     EXPECT_EQ(loop.frame(0.001), 0) << "the first frame at a rate starts its grid";
     EXPECT_NEAR(loop.frame(0.001), 1.0 / 60 - 0.001, 1e-9);
@@ -75,7 +78,10 @@ TEST(WindowSize, TheWindowOpensAtTheKeptSizeOrTheDefaultFittedToTheDisplay) {
     const Case cases[] = {
         {"a large display: the default", WindowSize{2560, 1440}, std::nullopt, {1280, 720}},
         {"the player's size", WindowSize{2560, 1440}, WindowSize{1600, 900}, {1600, 900}},
-        {"an 800x480 display: the default shrunk, room for the title bar", WindowSize{800, 480}, std::nullopt, {768, 432}},
+        {"an 800x480 display: the default shrunk, room for the title bar",
+         WindowSize{800, 480},
+         std::nullopt,
+         {768, 432}},
         {"a kept size larger than this display", WindowSize{1366, 768}, WindowSize{1920, 1080}, {1280, 720}},
         {"no display known", std::nullopt, WindowSize{1024, 576}, {1024, 576}},
         {"a nonsense kept size", WindowSize{1920, 1080}, WindowSize{0, -5}, {1280, 720}},
@@ -87,7 +93,8 @@ TEST(WindowSize, TheWindowOpensAtTheKeptSizeOrTheDefaultFittedToTheDisplay) {
     const auto offered = fw::offeredWindowSizes(WindowSize{1366, 768});
     ASSERT_FALSE(offered.empty());
     EXPECT_EQ(offered.back(), (WindowSize{1280, 720})) << "only sizes that fit the display";
-    EXPECT_EQ(fw::offeredWindowSizes(WindowSize{640, 400}).size(), 1u) << "a tiny display still gets one size";
+    EXPECT_EQ(fw::offeredWindowSizes(WindowSize{640, 400}).size(), 1u)
+        << "a tiny display still gets one size";
 }
 
 } // namespace

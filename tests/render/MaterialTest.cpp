@@ -56,9 +56,11 @@ TEST(MaterialLibrary, BadFilesNameTheFileTheEntryAndTheField) {
     const std::vector<Case> cases{
         {"unknown section", R"({"shaders": {}})", "unknown section \"shaders\""},
         {"bad colour", R"({"materials": {"A": {"color": [1, 0]}}})", "material A.color"},
-        {"colour of text", R"({"materials": {"A": {"colors": {"_TintColor": ["red", 0, 0]}}}})", "A.colors._TintColor"},
+        {"colour of text", R"({"materials": {"A": {"colors": {"_TintColor": ["red", 0, 0]}}}})",
+         "A.colors._TintColor"},
         {"unknown field", R"({"materials": {"A": {"shine": 1}}})", "material A: unknown field \"shine\""},
-        {"missing texture", R"({"materials": {"A": {"textures": {"_mask3": "Nope"}}}})", "A._mask3: no texture named \"Nope\""},
+        {"missing texture", R"({"materials": {"A": {"textures": {"_mask3": "Nope"}}}})",
+         "A._mask3: no texture named \"Nope\""},
         {"bad flag", R"({"materials": {"A": {"flat": 1}}})", "A.flat"},
         {"unknown kind", R"({"textures": {"T": {"kind": "plasma"}}})", "texture T: unknown kind \"plasma\""},
         {"bad size", R"({"textures": {"T": {"kind": "solid", "size": 0}}})", "T.size"},
@@ -89,7 +91,8 @@ TEST(MaterialLibrary, ABrokenFileStopsTheSetUpNamingTheFile) {
             fw::installRenderer(rt, {});
             ADD_FAILURE() << file << ": accepted";
         } catch (const fw::LoadError& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string(file) + ": not valid JSON"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string(file) + ": not valid JSON"), std::string::npos)
+                << e.what();
         }
     }
 }
@@ -123,7 +126,7 @@ TEST(MaterialLibrary, PicturesMadeAheadEqualThoseMadeOnDemandAndAddedOnesStay) {
     fw::MaterialLibrary onDemand, ahead;
     onDemand.loadJson(doc, "test.json");
     ahead.loadJson(doc, "test.json");
-    ahead.addImage("Mine", fw::makeSolidImage(2, 2, {0, 1, 0, 1}));   // before the thread's pictures arrive
+    ahead.addImage("Mine", fw::makeSolidImage(2, 2, {0, 1, 0, 1})); // before the thread's pictures arrive
     ahead.prepareImages();
     for (const char* name : {"Noise", "Dots"}) {
         const fw::Image* a = ahead.image(name);
@@ -153,7 +156,7 @@ TEST(MaterialLibrary, TheShippedFileLoads) {
 // ---- renderers and their own copies --------------------------------------------------------
 
 class RendererMaterials : public ::testing::Test {
-protected:
+  protected:
     RendererMaterials() {
         w.addMaterial("Paint", {0.2f, 0.4f, 0.6f, 1});
         w.addMaterial("Chrome", {0.9f, 0.9f, 0.9f, 1});
@@ -171,7 +174,8 @@ TEST_F(RendererMaterials, AWriteChangesOnlyThatRenderersCopy) {
     EXPECT_TRUE(a.hasOwnMaterial());
     EXPECT_EQ(a.drawnMaterial(0).getColor("_TintColor"), (Color{1, 0, 0, 1}));
     EXPECT_EQ(a.drawnMaterial(0).getTexture("_mask3"), "MaskStripes");
-    EXPECT_EQ(a.drawnMaterial(0).color(), (Color{0.2f, 0.4f, 0.6f, 1})) << "the copy starts as the shared material";
+    EXPECT_EQ(a.drawnMaterial(0).color(), (Color{0.2f, 0.4f, 0.6f, 1}))
+        << "the copy starts as the shared material";
     EXPECT_FALSE(b.hasOwnMaterial());
     EXPECT_FALSE(b.drawnMaterial(0).hasProperty("_TintColor"));
     EXPECT_FALSE(w.renderer->material("Paint")->hasProperty("_TintColor"));

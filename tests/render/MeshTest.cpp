@@ -30,7 +30,8 @@ void expectOutwardTriangles(const Mesh& m, bool convex) {
         ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0) << m.name << " triangle " << i / 3;
         if (convex) {
             const Vec3 mid = (a.position + b.position + c.position) / 3.0f;
-            ASSERT_GT(glm::dot(face, mid - centre), -1e-6f) << m.name << " triangle " << i / 3 << " faces inwards";
+            ASSERT_GT(glm::dot(face, mid - centre), -1e-6f)
+                << m.name << " triangle " << i / 3 << " faces inwards";
         }
     }
 }
@@ -40,7 +41,7 @@ TEST(BuiltinMesh, SizesNormalsAndWinding) {
         std::string name;
         Vec3 min, max;
         bool convex;
-        std::size_t vertices, triangles;   // 0: not checked exactly
+        std::size_t vertices, triangles; // 0: not checked exactly
     };
     const std::vector<Case> cases{
         {"Box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, 24, 12},
@@ -59,8 +60,10 @@ TEST(BuiltinMesh, SizesNormalsAndWinding) {
         const Mesh m = fw::makeBuiltinMesh(c.name);
         ASSERT_FALSE(m.vertices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
-        for (auto i : m.indices) ASSERT_LT(i, m.vertices.size());
-        for (const auto& v : m.vertices) ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+        for (auto i : m.indices)
+            ASSERT_LT(i, m.vertices.size());
+        for (const auto& v : m.vertices)
+            ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(m.boundsMin[k], c.min[k], 0.011f) << "axis " << k;
             EXPECT_NEAR(m.boundsMax[k], c.max[k], 0.011f) << "axis " << k;
@@ -79,8 +82,10 @@ TEST(BuiltinMesh, SizesNormalsAndWinding) {
 }
 
 TEST(BuiltinMesh, QuadAndPlaneFaceTheirDocumentedWays) {
-    for (const auto& v : fw::makeQuadMesh().vertices) EXPECT_EQ(v.normal, Vec3(0, 0, -1));   // towards a camera at -z
-    for (const auto& v : fw::makePlaneMesh().vertices) EXPECT_EQ(v.normal, Vec3(0, 1, 0));
+    for (const auto& v : fw::makeQuadMesh().vertices)
+        EXPECT_EQ(v.normal, Vec3(0, 0, -1)); // towards a camera at -z
+    for (const auto& v : fw::makePlaneMesh().vertices)
+        EXPECT_EQ(v.normal, Vec3(0, 1, 0));
 }
 
 nlohmann::json composites() {
@@ -98,7 +103,8 @@ TEST(CompositeMesh, MergesPartsBySlotAndKeepsThemFacingOut) {
     const Mesh* post = lib.find("Post");
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->slotCount(), 2);
-    EXPECT_EQ(post->triangleCount(), fw::makeBoxMesh().triangleCount() + fw::makeSphereMesh().triangleCount());
+    EXPECT_EQ(post->triangleCount(),
+              fw::makeBoxMesh().triangleCount() + fw::makeSphereMesh().triangleCount());
     EXPECT_NEAR(post->boundsMin.y, 0, 1e-5f);
     EXPECT_NEAR(post->boundsMax.y, 3, 1e-5f);
 
@@ -107,7 +113,8 @@ TEST(CompositeMesh, MergesPartsBySlotAndKeepsThemFacingOut) {
     // Both posts' boxes share slot 0 and both spheres slot 1: one run per slot.
     ASSERT_EQ(gate->subMeshes.size(), 3u);
     std::size_t total = 0;
-    for (const auto& s : gate->subMeshes) total += s.indexCount;
+    for (const auto& s : gate->subMeshes)
+        total += s.indexCount;
     EXPECT_EQ(total, gate->indices.size());
     EXPECT_NEAR(gate->boundsMin.x, -2.5f, 1e-5f);
     EXPECT_NEAR(gate->boundsMax.x, 2.5f, 1e-5f);
@@ -124,10 +131,14 @@ TEST(CompositeMesh, BadDefinitionsNameTheFileAndTheMesh) {
     };
     const std::vector<Case> cases{
         {"no meshes", R"({"shapes": {}})", "test.json"},
-        {"unknown part", R"({"meshes": {"A": {"parts": [{"mesh": "Teapot"}]}}})", "mesh A: no mesh named \"Teapot\""},
-        {"cycle", R"({"meshes": {"A": {"parts": [{"mesh": "B"}]}, "B": {"parts": [{"mesh": "A"}]}}})", "contains itself"},
-        {"bad vector", R"({"meshes": {"A": {"parts": [{"mesh": "Box", "scale": [1, 2]}]}}})", "A.parts[0].scale"},
-        {"unknown field", R"({"meshes": {"A": {"parts": [{"mesh": "Box", "colour": 1}]}}})", "unknown field \"colour\""},
+        {"unknown part", R"({"meshes": {"A": {"parts": [{"mesh": "Teapot"}]}}})",
+         "mesh A: no mesh named \"Teapot\""},
+        {"cycle", R"({"meshes": {"A": {"parts": [{"mesh": "B"}]}, "B": {"parts": [{"mesh": "A"}]}}})",
+         "contains itself"},
+        {"bad vector", R"({"meshes": {"A": {"parts": [{"mesh": "Box", "scale": [1, 2]}]}}})",
+         "A.parts[0].scale"},
+        {"unknown field", R"({"meshes": {"A": {"parts": [{"mesh": "Box", "colour": 1}]}}})",
+         "unknown field \"colour\""},
         {"bad slot", R"({"meshes": {"A": {"parts": [{"mesh": "Box", "slot": -1}]}}})", "A.parts[0].slot"},
         {"built-in name", R"({"meshes": {"Box": {"parts": [{"mesh": "Sphere"}]}}})", "built-in"},
         {"no parts", R"({"meshes": {"A": {"parts": []}}})", "at least one part"},
@@ -169,17 +180,22 @@ TEST(FacetedCorners, EveryTriangleEndsAtACornerOfItsOwnWithItsFaceNormal) {
             ASSERT_EQ(f.indices.size(), m.indices.size());
             std::set<std::uint32_t> lasts;
             for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-                const fw::Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+                const fw::Vec3 a = m.vertices[m.indices[t]].position,
+                               b = m.vertices[m.indices[t + 1]].position,
                                c = m.vertices[m.indices[t + 2]].position;
-                const fw::Vec3 x = f.vertices[f.indices[t]].position, y = f.vertices[f.indices[t + 1]].position,
+                const fw::Vec3 x = f.vertices[f.indices[t]].position,
+                               y = f.vertices[f.indices[t + 1]].position,
                                z = f.vertices[f.indices[t + 2]].position;
                 // The same corners in the same turn (so the same winding), starting anywhere.
-                const bool sameTurn = (x == a && y == b && z == c) || (x == b && y == c && z == a) || (x == c && y == a && z == b);
+                const bool sameTurn = (x == a && y == b && z == c) || (x == b && y == c && z == a) ||
+                                      (x == c && y == a && z == b);
                 ASSERT_TRUE(sameTurn) << "triangle " << t / 3;
-                EXPECT_TRUE(lasts.insert(f.indices[t + 2]).second) << "triangle " << t / 3 << " shares its last corner";
+                EXPECT_TRUE(lasts.insert(f.indices[t + 2]).second)
+                    << "triangle " << t / 3 << " shares its last corner";
                 const fw::Vec3 face = glm::cross(b - a, c - a);
                 if (glm::length(face) > 1e-6f) {
-                    EXPECT_GT(glm::dot(f.vertices[f.indices[t + 2]].normal, glm::normalize(face)), 0.999f) << "triangle " << t / 3;
+                    EXPECT_GT(glm::dot(f.vertices[f.indices[t + 2]].normal, glm::normalize(face)), 0.999f)
+                        << "triangle " << t / 3;
                 }
             }
         }

@@ -73,17 +73,22 @@ struct RenderWorld {
 
 /// Tests that draw: each gets a fresh world, and is skipped where no GL context can be made.
 class RenderShot : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (!w.renderer->openContext()) GTEST_SKIP() << "no OpenGL 3.3 context (SDL offscreen driver, EGL) here";
+        if (!w.renderer->openContext())
+            GTEST_SKIP() << "no OpenGL 3.3 context (SDL offscreen driver, EGL) here";
     }
     RenderWorld w;
 };
 
 /// The pixel at x, y counted from the bottom left, as the engine's screen coordinates are.
-inline fw::Color pixel(const fw::Image& img, int x, int y) { return img.at(x, img.height - 1 - y); }
+inline fw::Color pixel(const fw::Image& img, int x, int y) {
+    return img.at(x, img.height - 1 - y);
+}
 
-inline float brightness(const fw::Color& c) { return (c.r + c.g + c.b) / 3; }
+inline float brightness(const fw::Color& c) {
+    return (c.r + c.g + c.b) / 3;
+}
 
 inline float difference(const fw::Color& a, const fw::Color& b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);

@@ -26,7 +26,8 @@ std::filesystem::path shotPath(const std::string& name) {
 int countDifferent(const Image& img, int x0, int y0, int x1, int y1, const Color& c, float margin = 0.15f) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += difference(pixel(img, x, y), c) > margin;
+        for (int x = x0; x < x1; ++x)
+            n += difference(pixel(img, x, y), c) > margin;
     return n;
 }
 
@@ -172,7 +173,8 @@ TEST_F(RenderShot, APictureTakenAfterFramesInARowShowsTheShadowWhereTheCasterIsN
     ShadowStage stage(w);
     const fw::Vec3 before{-5, 3, 0}, after{5, 3, 0};
     fw::MeshRenderer& caster = w.shape("Caster", "Box", "Caster", before, {2, 2, 2});
-    for (int i = 0; i < 3; ++i) w.renderer->timedFrame();
+    for (int i = 0; i < 3; ++i)
+        w.renderer->timedFrame();
     caster.transform().setPosition(after);
     const Image img = w.shot();
     EXPECT_LT(stage.groundAt(img, after), stage.groundAt(img, before) - 0.2f);
@@ -180,7 +182,7 @@ TEST_F(RenderShot, APictureTakenAfterFramesInARowShowsTheShadowWhereTheCasterIsN
 
 TEST_F(RenderShot, ImageEffectsSwitchWithTheirEnabledFlags) {
     plainStage(w);
-    w.renderer->setQualityLevel(0);   // no edge smoothing: without bloom the scene finishes its own colours
+    w.renderer->setQualityLevel(0); // no edge smoothing: without bloom the scene finishes its own colours
     fw::Camera* cam = fw::Camera::main(w.rt);
     cam->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
     cam->allowHDR = true;
@@ -198,7 +200,8 @@ TEST_F(RenderShot, ImageEffectsSwitchWithTheirEnabledFlags) {
     const Image glowing = w.shot();
     // Around the lamp (radius about 31 pixels) the glow brightens the grey background.
     EXPECT_GT(brightness(pixel(glowing, 640, 420)), brightness(pixel(plain, 640, 420)) + 0.05f);
-    EXPECT_NEAR(brightness(pixel(glowing, 30, 30)), brightness(pixel(plain, 30, 30)), 0.02f) << "far away no glow";
+    EXPECT_NEAR(brightness(pixel(glowing, 30, 30)), brightness(pixel(plain, 30, 30)), 0.02f)
+        << "far away no glow";
 
     bloom->setEnabled(false);
     grading->setEnabled(true);
@@ -216,7 +219,8 @@ TEST_F(RenderShot, ImageEffectsSwitchWithTheirEnabledFlags) {
     bloom->setEnabled(false);
     grading->setEnabled(false);
     const Image again = w.shot();
-    EXPECT_NEAR(brightness(pixel(again, 5, 5)), brightness(pixel(plain, 5, 5)), 0.01f) << "switched off again";
+    EXPECT_NEAR(brightness(pixel(again, 5, 5)), brightness(pixel(plain, 5, 5)), 0.01f)
+        << "switched off again";
 }
 
 TEST_F(RenderShot, ALowerRenderingResolutionStillFillsTheWindow) {
@@ -239,17 +243,18 @@ TEST_F(RenderShot, TheUiPassDrawsOverTheSceneInWindowPixels) {
     w.shape("Box", "Box", "White", {0, 0, 0}, {2, 2, 2});
     std::shared_ptr<fw::Texture2D> checker;
     w.renderer->setUiPass([&](fw::Draw2D& d) {
-        d.drawImage({0, 0, 100, 50}, {0, 1, 0, 1}, nullptr);                  // bottom-left corner
+        d.drawImage({0, 0, 100, 50}, {0, 1, 0, 1}, nullptr); // bottom-left corner
         if (!checker) {
             const fw::Image img = fw::makeCheckerImage(4, 2, {1, 1, 1, 1}, {0, 0, 0, 1});
             checker = d.createTexture(img.rgba.data(), img.width, img.height, false);
         }
-        d.drawImage({600, 320, 80, 80}, {1, 0, 0, 0.5f}, checker.get());       // half see-through, over the box
+        d.drawImage({600, 320, 80, 80}, {1, 0, 0, 0.5f}, checker.get()); // half see-through, over the box
     });
     const Image img = w.shot();
     ASSERT_NE(checker, nullptr);
     EXPECT_EQ(countDifferent(img, 0, 0, 100, 50, {0, 1, 0, 1}, 0.05f), 0);
-    EXPECT_GT(countDifferent(img, 100, 50, 200, 100, {0, 1, 0, 1}, 0.5f), 100 * 50 - 1) << "only the rectangle";
+    EXPECT_GT(countDifferent(img, 100, 50, 200, 100, {0, 1, 0, 1}, 0.5f), 100 * 50 - 1)
+        << "only the rectangle";
     // The checker's white cells tint the box red by half; its top row is the picture's first row.
     const Color topLeft = pixel(img, 610, 390), bottomLeft = pixel(img, 610, 330);
     EXPECT_GT(topLeft.r, topLeft.g + 0.2f) << "white cell, top left";
@@ -274,7 +279,7 @@ TEST(RenderWindow, DrawsTheSamePictureIntoAWindow) {
     r.materials().add(m);
     auto* box = rt.createObject("Box").addComponent<fw::MeshRenderer>();
     box->setMaterial("White");
-    rt.runFrame(1.0f / 60);   // draws and presents
+    rt.runFrame(1.0f / 60); // draws and presents
     Image img;
     ASSERT_TRUE(r.capture(img));
     EXPECT_GT(difference(pixel(img, 640, 360), pixel(img, 5, 5)), 0.3f);
@@ -284,7 +289,8 @@ TEST_F(RenderShot, AnUnwritablePathFailsAndSaysSo) {
     plainStage(w);
     EXPECT_FALSE(w.renderer->saveScreenshot("/nonexistent-dir/shot.png"));
     bool said = false;
-    for (const auto& line : w.rt.log().lines()) said = said || line.find("/nonexistent-dir/shot.png") != std::string::npos;
+    for (const auto& line : w.rt.log().lines())
+        said = said || line.find("/nonexistent-dir/shot.png") != std::string::npos;
     EXPECT_TRUE(said);
 }
 

@@ -22,7 +22,7 @@ const char* kVertex = "void main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n
 const char* kFragment = "uniform vec4 uTint;\nout vec4 o;\nvoid main() { o = uTint; }\n";
 
 class ShaderCacheTest : public ::testing::Test {
-protected:
+  protected:
     ShaderCacheTest() : folder(fs::temp_directory_path() / ("fw-shadercache-" + std::to_string(::getpid()))) {
         fs::remove_all(folder);
         const char* old = std::getenv("FREEWHEEL_CACHE");
@@ -30,14 +30,17 @@ protected:
         ::setenv("FREEWHEEL_CACHE", folder.c_str(), 1);
     }
     ~ShaderCacheTest() override {
-        if (saved.empty()) ::unsetenv("FREEWHEEL_CACHE");
-        else ::setenv("FREEWHEEL_CACHE", saved.c_str(), 1);
+        if (saved.empty())
+            ::unsetenv("FREEWHEEL_CACHE");
+        else
+            ::setenv("FREEWHEEL_CACHE", saved.c_str(), 1);
         fs::remove_all(folder);
     }
     std::vector<fs::path> stored() const {
         std::vector<fs::path> out;
         if (fs::exists(folder / "shaders"))
-            for (const auto& e : fs::directory_iterator(folder / "shaders")) out.push_back(e.path());
+            for (const auto& e : fs::directory_iterator(folder / "shaders"))
+                out.push_back(e.path());
         return out;
     }
     fs::path folder;
@@ -51,7 +54,7 @@ TEST_F(ShaderCacheTest, AProgramIsStoredOnceAndADamagedCopyIsCompiledAgain) {
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     if (formats == 0) GTEST_SKIP() << "this driver hands out no program binaries";
 
-    const std::vector<fs::path> renderers = stored();   // the renderer's own programs
+    const std::vector<fs::path> renderers = stored(); // the renderer's own programs
     const std::size_t before = renderers.size();
     fw::ShaderProgram first;
     ASSERT_TRUE(first.build("tint", kVertex, kFragment)) << first.error();
@@ -68,7 +71,8 @@ TEST_F(ShaderCacheTest, AProgramIsStoredOnceAndADamagedCopyIsCompiledAgain) {
     };
     const Case cases[] = {
         {"as stored", [](const fs::path&) {}},
-        {"garbage after the format", [](const fs::path& f) {
+        {"garbage after the format",
+         [](const fs::path& f) {
              std::ofstream out(f, std::ios::binary | std::ios::trunc);
              out << "FMT!" << std::string(64, 'x');
          }},
@@ -95,7 +99,8 @@ TEST(TextureLevels, EachSmallerLevelAveragesTheOneAbove) {
     std::vector<std::uint8_t> rgba(4 * 2 * 4, 0);
     for (int y = 0; y < 2; ++y)
         for (int x = 2; x < 4; ++x)
-            for (int c = 0; c < 4; ++c) rgba[(y * 4 + x) * 4 + c] = 255;
+            for (int c = 0; c < 4; ++c)
+                rgba[(y * 4 + x) * 4 + c] = 255;
     rgba[0] = 255;
     rgba[3] = 255;
     auto token = std::make_shared<int>(0);

@@ -12,7 +12,7 @@ namespace {
 
 /// Moves its object 0.3 units along x on every physics tick (15 units a second).
 class TickMover : public fw::Component {
-public:
+  public:
     void physicsTick() override { transform().translate({0.3f, 0, 0}, fw::Space::World); }
 };
 
@@ -24,7 +24,8 @@ TEST(TickSmoothing, AParentMovedOnTicksIsDrawnEvenlyOnEveryFrame) {
     fw::GameObject& child = rt.createObject("Camera", &parent.transform());
     child.transform().setLocalPosition({0, 2, -9});
     child.addComponent<fw::TickSmoothing>();
-    for (int i = 0; i < 30; ++i) rt.runFrame(1.0f / 60);
+    for (int i = 0; i < 30; ++i)
+        rt.runFrame(1.0f / 60);
 
     std::vector<float> parentSteps, childSteps;
     float lastParent = parent.transform().position().x, lastChild = child.transform().position().x;
@@ -43,7 +44,8 @@ TEST(TickSmoothing, AParentMovedOnTicksIsDrawnEvenlyOnEveryFrame) {
     EXPECT_GT(*pMax - *pMin, 0.25f) << "the parent jumps: no step in some frames, two in others";
     EXPECT_NEAR(*cMin, 0.25f, 1e-3f) << "15 units a second is 0.25 a frame";
     EXPECT_NEAR(*cMax, 0.25f, 1e-3f);
-    EXPECT_NEAR(parent.transform().position().x, 0.3f * static_cast<float>(rt.time().time() / 0.02 + 1e-3), 0.31f);
+    EXPECT_NEAR(parent.transform().position().x, 0.3f * static_cast<float>(rt.time().time() / 0.02 + 1e-3),
+                0.31f);
 }
 
 } // namespace

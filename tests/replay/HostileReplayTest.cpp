@@ -21,11 +21,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using fw::Replay;
 using replaytest::Body;
 using replaytest::kReleaseAll;
 using replaytest::withBody;
+using ::testing::HasSubstr;
 
 // Far below what any of the files below would take if obeyed, well above what refusing them takes.
 constexpr std::size_t kLimitMiB = 512;
@@ -33,7 +33,8 @@ constexpr std::size_t kLimitMiB = 512;
 // `frames` frames of `events` one-byte events each.
 std::string framesOf(std::size_t frames, std::size_t events) {
     Body b = Body::start(0).varint(frames).varint(events << 1).f32(1.0f / 60).repeat(kReleaseAll, events);
-    for (std::size_t i = 1; i < frames; ++i) b.varint((events << 1) | 1).repeat(kReleaseAll, events);
+    for (std::size_t i = 1; i < frames; ++i)
+        b.varint((events << 1) | 1).repeat(kReleaseAll, events);
     return withBody(b.end().bytes);
 }
 
@@ -50,8 +51,8 @@ class HostileReplayTest : public ::testing::Test {
         std::ofstream(p, std::ios::binary) << bytes;
     }
     programtest::RunResult replay(const fs::path& file, std::size_t limitMiB = kLimitMiB) const {
-        return programtest::runWithin(limitMiB, "--headless --assets " FREEWHEEL_ASSETS " --replay '" + file.string() +
-                                                    "' --prefs " + (dir / "p.db").string());
+        return programtest::runWithin(limitMiB, "--headless --assets " FREEWHEEL_ASSETS " --replay '" +
+                                                    file.string() + "' --prefs " + (dir / "p.db").string());
     }
     fs::path dir;
 };
@@ -69,26 +70,36 @@ TEST_F(HostileReplayTest, AFileThatClaimsMoreThanItHoldsOrIsNoFileIsRefusedByNam
         };
     };
     const Case cases[] = {
-        {"a frame that claims 67 M events", file("claims.fwr", [] {
-             return withBody(Body::start(0).varint(1).varint(std::uint64_t{1} << 27).f32(0.02f).end().bytes);
-         }),
+        {"a frame that claims 67 M events",
+         file("claims.fwr",
+              [] {
+                  return withBody(
+                      Body::start(0).varint(1).varint(std::uint64_t{1} << 27).f32(0.02f).end().bytes);
+              }),
          "more events in a frame"},
         // Packs to about 65 KB; obeyed, it would take 8 GB.
-        {"one frame of 67 M one-byte events", file("packed.fwr", [] { return framesOf(1, (std::size_t{1} << 26) - 64); }),
+        {"one frame of 67 M one-byte events",
+         file("packed.fwr", [] { return framesOf(1, (std::size_t{1} << 26) - 64); }),
          "more events in a frame"},
-        {"more events in all than the longest ride", file("many.fwr", [] {
-             return framesOf(Replay::kMaxEvents / Replay::kMaxFrameEvents + 1, Replay::kMaxFrameEvents);
-         }),
+        {"more events in all than the longest ride",
+         file("many.fwr",
+              [] {
+                  return framesOf(Replay::kMaxEvents / Replay::kMaxFrameEvents + 1, Replay::kMaxFrameEvents);
+              }),
          "more events than the longest ride"},
-        {"10 M empty stored entries", file("prefs.fwr", [] {
-             Body b = Body::start(10'000'000);
-             b.bytes.reserve(30'000'100);
-             for (int i = 0; i < 10'000'000; ++i) b.u8(0).u8(0).u8(0);
-             return withBody(b.varint(0).end().bytes);
-         }),
+        {"10 M empty stored entries",
+         file("prefs.fwr",
+              [] {
+                  Body b = Body::start(10'000'000);
+                  b.bytes.reserve(30'000'100);
+                  for (int i = 0; i < 10'000'000; ++i)
+                      b.u8(0).u8(0).u8(0);
+                  return withBody(b.varint(0).end().bytes);
+              }),
          "more stored entries"},
         {"bytes after the packed body",
-         file("trailing.fwr", [] { return withBody(Body::start(0).varint(0).end().bytes, Replay::kVersion, "tail"); }),
+         file("trailing.fwr",
+              [] { return withBody(Body::start(0).varint(0).end().bytes, Replay::kVersion, "tail"); }),
          "bytes after the packed body"},
         {"/dev/zero", [](const fs::path&) { return fs::path("/dev/zero"); }, "not a regular file"},
         {"a FIFO",
@@ -105,7 +116,8 @@ TEST_F(HostileReplayTest, AFileThatClaimsMoreThanItHoldsOrIsNoFileIsRefusedByNam
          "not a regular file"},
         {"a sparse 1 GiB file",
          [](const fs::path& d) {
-             std::ofstream(d / "sparse.fwr", std::ios::binary) << withBody(Body::start(0).varint(0).end().bytes);
+             std::ofstream(d / "sparse.fwr", std::ios::binary)
+                 << withBody(Body::start(0).varint(0).end().bytes);
              fs::resize_file(d / "sparse.fwr", std::uintmax_t{1} << 30);
              return d / "sparse.fwr";
          },
@@ -134,9 +146,11 @@ TEST_F(HostileReplayTest, ABadBestRideIsToldAndTheRideGoesOnWithoutAGhost) {
     const fs::path store = dir / "p.db";
     const fs::path best = dir / "p.db-replays" / "best.fwr";
     write(best, framesOf(1, (std::size_t{1} << 26) - 64));
-    const auto r = programtest::runWithin(kLimitMiB, "--headless --assets " FREEWHEEL_ASSETS
-                                                     " --scene GamePlay --seed 1 --seconds 20 --input " FREEWHEEL_ASSETS
-                                                     "/scripts/ride90.txt --prefs " + store.string());
+    const auto r =
+        programtest::runWithin(kLimitMiB, "--headless --assets " FREEWHEEL_ASSETS
+                                          " --scene GamePlay --seed 1 --seconds 20 --input " FREEWHEEL_ASSETS
+                                          "/scripts/ride90.txt --prefs " +
+                                              store.string());
     ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
     EXPECT_THAT(r.output, HasSubstr("Best ride not read: " + best.string()));
     EXPECT_TRUE(fs::exists(dir / "p.db-replays" / "ride-1.fwr")) << "the ride was kept";
@@ -150,13 +164,18 @@ TEST_F(HostileReplayTest, OutOfMemoryInTheReportKeepsTheRideAndEndsWithExit1) {
     int reportShort = 0;
     for (std::size_t mib = 32; mib <= 96; mib += 2) {
         fs::remove_all(dir / "p.db-replays");
-        for (const char* f : {"p.db", "p.db-wal", "p.db-shm"}) fs::remove(dir / f);
-        const auto r = programtest::runWithin(mib, "--headless --assets " FREEWHEEL_ASSETS
-                                                   " --scene GamePlay --seed 1 --seconds 90 --input " FREEWHEEL_ASSETS
-                                                   "/scripts/ride90.txt --prefs " + (dir / "p.db").string() +
-                                                   " --report " + (dir / "r.json").string());
-        if (r.output.find("error while loading shared libraries") != std::string::npos) continue; // before the program
-        EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << mib << " MiB: " << r.exitCode << "\n" << r.output.substr(r.output.size() - std::min<std::size_t>(r.output.size(), 2000));
+        for (const char* f : {"p.db", "p.db-wal", "p.db-shm"})
+            fs::remove(dir / f);
+        const auto r = programtest::runWithin(
+            mib, "--headless --assets " FREEWHEEL_ASSETS
+                 " --scene GamePlay --seed 1 --seconds 90 --input " FREEWHEEL_ASSETS
+                 "/scripts/ride90.txt --prefs " +
+                     (dir / "p.db").string() + " --report " + (dir / "r.json").string());
+        if (r.output.find("error while loading shared libraries") != std::string::npos)
+            continue; // before the program
+        EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1)
+            << mib << " MiB: " << r.exitCode << "\n"
+            << r.output.substr(r.output.size() - std::min<std::size_t>(r.output.size(), 2000));
         // Where the report alone ran out (the ride itself, and keeping it, went through).
         const bool onlyTheReport = r.output.find("not enough memory for the report") != std::string::npos &&
                                    r.output.find("freewheel: std::bad_alloc") == std::string::npos &&

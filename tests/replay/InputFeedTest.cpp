@@ -21,13 +21,37 @@ struct Frame {
 // The frames of a short session: keys, a double click, a touch with a second finger, typing,
 // the stick, and the window losing focus while things are held.
 const std::vector<Frame> kSession = {
-    {[](Input& in) { in.pressKey(Key::Space); in.releaseKey(Key::Space); }},
-    {[](Input& in) { in.mouseButtonPress(0, {100, 200}, 1); in.pointerMove({110, 205}); }},
-    {[](Input& in) { in.mouseButtonRelease(0, {110, 205}); in.mouseButtonPress(0, {111, 205}); }},
-    {[](Input& in) { in.mouseButtonRelease(0, {111, 205}); in.mouseButtonPress(2, {5, 5}); }},
-    {[](Input& in) { in.touchPress(7, {300, 300}); in.touchPress(9, {10, 10}); in.touchMove(9, {20, 20}); }},
-    {[](Input& in) { in.touchMove(7, {320, 290}); in.typeText("hé"); in.setGamepadStick({0.5f, -1}); }},
-    {[](Input& in) { in.touchRelease(7, {320, 290}); in.setGamepadStick({0.5f, -1}); in.pressKey(Key::Down); }},
+    {[](Input& in) {
+        in.pressKey(Key::Space);
+        in.releaseKey(Key::Space);
+    }},
+    {[](Input& in) {
+        in.mouseButtonPress(0, {100, 200}, 1);
+        in.pointerMove({110, 205});
+    }},
+    {[](Input& in) {
+        in.mouseButtonRelease(0, {110, 205});
+        in.mouseButtonPress(0, {111, 205});
+    }},
+    {[](Input& in) {
+        in.mouseButtonRelease(0, {111, 205});
+        in.mouseButtonPress(2, {5, 5});
+    }},
+    {[](Input& in) {
+        in.touchPress(7, {300, 300});
+        in.touchPress(9, {10, 10});
+        in.touchMove(9, {20, 20});
+    }},
+    {[](Input& in) {
+        in.touchMove(7, {320, 290});
+        in.typeText("hé");
+        in.setGamepadStick({0.5f, -1});
+    }},
+    {[](Input& in) {
+        in.touchRelease(7, {320, 290});
+        in.setGamepadStick({0.5f, -1});
+        in.pressKey(Key::Down);
+    }},
     {[](Input& in) { in.releaseAll(); }},
     {[](Input&) {}},
 };
@@ -41,8 +65,8 @@ struct Seen {
 };
 
 Seen look(const Input& in) {
-    return {in.key(Key::Space), in.key(Key::Down), in.pointerHeld(),   in.pointerDown(), in.pointerUp(),
-            in.anyKey(),        in.pointerPosition(), in.gamepadStick(), in.tapCount(),   in.typedText()};
+    return {in.key(Key::Space), in.key(Key::Down),    in.pointerHeld(),  in.pointerDown(), in.pointerUp(),
+            in.anyKey(),        in.pointerPosition(), in.gamepadStick(), in.tapCount(),    in.typedText()};
 }
 
 TEST(InputFeed, AFedAgainSessionLooksTheSameOnEveryFrame) {
@@ -56,7 +80,8 @@ TEST(InputFeed, AFedAgainSessionLooksTheSameOnEveryFrame) {
         kSession[f].feed(live);
 
         again.beginFrame(now);
-        for (const InputEvent& e : recorded.back()) again.apply(e);
+        for (const InputEvent& e : recorded.back())
+            again.apply(e);
         EXPECT_EQ(look(again), look(live)) << "frame " << f;
     }
 }
@@ -65,14 +90,15 @@ TEST(InputFeed, EachOutsideCallIsToldOnceAndTheSameStickOnlyOnce) {
     Input in;
     std::vector<K> told;
     in.onFeed = [&](const InputEvent& e) { told.push_back(e.kind); };
-    in.mouseButtonPress(0, {1, 1});   // moves the primary pointer too: still one call
+    in.mouseButtonPress(0, {1, 1}); // moves the primary pointer too: still one call
     in.mouseButtonRelease(0, {1, 1});
     in.touchPress(3, {2, 2});
     in.touchMove(3, {3, 3});
     in.touchRelease(3, {3, 3});
     in.setGamepadStick({1, 0});
     in.setGamepadStick({1, 0});
-    EXPECT_EQ(told, (std::vector<K>{K::MousePress, K::MouseRelease, K::TouchPress, K::TouchMove, K::TouchRelease, K::Stick}));
+    EXPECT_EQ(told, (std::vector<K>{K::MousePress, K::MouseRelease, K::TouchPress, K::TouchMove,
+                                    K::TouchRelease, K::Stick}));
 }
 
 } // namespace

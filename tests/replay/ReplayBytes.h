@@ -18,12 +18,14 @@ struct Body {
         return *this;
     }
     Body& varint(std::uint64_t v) {
-        for (; v >= 0x80; v >>= 7) u8(static_cast<std::uint8_t>(v | 0x80));
+        for (; v >= 0x80; v >>= 7)
+            u8(static_cast<std::uint8_t>(v | 0x80));
         return u8(static_cast<std::uint8_t>(v));
     }
     Body& f32(float f) {
         const auto bits = std::bit_cast<std::uint32_t>(f);
-        for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(bits >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            u8(static_cast<std::uint8_t>(bits >> (8 * i)));
         return *this;
     }
     Body& repeat(std::uint8_t v, std::size_t n) {
@@ -31,7 +33,9 @@ struct Body {
         return *this;
     }
     /// Seed 1, scene "S", clock 0, no size; then `prefs` entries follow.
-    static Body start(std::uint64_t prefs) { return std::move(Body{}.varint(1).varint(1).u8('S').u8(0).u8(0).u8(0).varint(prefs)); }
+    static Body start(std::uint64_t prefs) {
+        return std::move(Body{}.varint(1).varint(1).u8('S').u8(0).u8(0).u8(0).varint(prefs));
+    }
     /// The end of a body: distance 0, no poses, no ghost.
     Body& end() { return repeat(0, 8).u8(0).u8(0); }
 };
@@ -48,11 +52,13 @@ inline std::string withBody(const std::string& plain, std::uint32_t version = fw
     packed += after;
     std::string out = "FWRP";
     auto u32 = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>(v >> (8 * i)));
     };
     u32(version);
     u32(static_cast<std::uint32_t>(plain.size()));
-    u32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))));
+    u32(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))));
     return out + packed;
 }
 

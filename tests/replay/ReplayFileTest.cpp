@@ -35,21 +35,24 @@ Replay sampleRide() {
     r.prefs = {{"TotalCurrency", fw::PrefEntry::Kind::Int, -12, 0, ""},
                {"BestDistance", fw::PrefEntry::Kind::Float, 0, 123.25f, ""},
                {"Name", fw::PrefEntry::Kind::String, 0, 0, "骑手 \"one\"\n"}};
-    r.frames.push_back({1.0f / 60, {InputEvent{.kind = K::KeyPress, .code = static_cast<int>(fw::Key::Space)},
-                                    InputEvent{.kind = K::MousePress, .code = 2, .taps = 3, .position = {10.5f, -4}},
-                                    InputEvent{.kind = K::TouchMove, .finger = -7000000000LL, .position = {1, 2}}}});
+    r.frames.push_back({1.0f / 60,
+                        {InputEvent{.kind = K::KeyPress, .code = static_cast<int>(fw::Key::Space)},
+                         InputEvent{.kind = K::MousePress, .code = 2, .taps = 3, .position = {10.5f, -4}},
+                         InputEvent{.kind = K::TouchMove, .finger = -7000000000LL, .position = {1, 2}}}});
     r.frames.push_back({1.0f / 60, {}});
-    r.frames.push_back({0.0331f,
-                        {ScriptCall{ScriptCall::Kind::ButtonDown, "Play Button", "", std::nullopt},
-                         ScriptCall{ScriptCall::Kind::Text, "NameField", "张三", std::nullopt},
-                         ScriptCall{ScriptCall::Kind::Host, "Host", "OnVideo", std::string("")},
-                         InputEvent{.kind = K::Text, .text = "é"}, InputEvent{.kind = K::Stick, .position = {-1, 0.5f}},
-                         InputEvent{.kind = K::ReleaseAll}}});
+    r.frames.push_back(
+        {0.0331f,
+         {ScriptCall{ScriptCall::Kind::ButtonDown, "Play Button", "", std::nullopt},
+          ScriptCall{ScriptCall::Kind::Text, "NameField", "张三", std::nullopt},
+          ScriptCall{ScriptCall::Kind::Host, "Host", "OnVideo", std::string("")},
+          InputEvent{.kind = K::Text, .text = "é"}, InputEvent{.kind = K::Stick, .position = {-1, 0.5f}},
+          InputEvent{.kind = K::ReleaseAll}}});
     r.frames.push_back({0, {}});
     r.distance = 87.125;
     for (int i = 0; i < 300; ++i) {
         const float a = static_cast<float>(i) * 0.01f;
-        r.poses.push_back({{static_cast<float>(i) * 0.3f, std::sin(a) * 2, 0}, glm::angleAxis(a, fw::Vec3(0, 0, 1))});
+        r.poses.push_back(
+            {{static_cast<float>(i) * 0.3f, std::sin(a) * 2, 0}, glm::angleAxis(a, fw::Vec3(0, 0, 1))});
     }
     r.rival.assign(r.poses.begin(), r.poses.begin() + 120);
     return r;
@@ -67,7 +70,8 @@ TEST(ReplayFile, KeepsEverythingARideRecorded) {
     EXPECT_EQ(out.distance, in.distance);
     ASSERT_EQ(out.frames.size(), in.frames.size());
     for (std::size_t i = 0; i < in.frames.size(); ++i) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(out.frames[i].seconds), std::bit_cast<std::uint32_t>(in.frames[i].seconds))
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(out.frames[i].seconds),
+                  std::bit_cast<std::uint32_t>(in.frames[i].seconds))
             << "frame " << i << ": the frame time is fed again to the bit";
         EXPECT_EQ(out.frames[i].events, in.frames[i].events) << "frame " << i;
     }
@@ -82,7 +86,8 @@ TEST(ReplayFile, KeepsEverythingARideRecorded) {
 TEST(ReplayFile, ABodyAtTheLimitsIsRead) {
     // The builder's own check: what the refusals below go past by one is read.
     Body b = Body::start(0).varint(1).varint(Replay::kMaxFrameEvents << 1).f32(0.02f);
-    const Replay r = fw::decodeReplay(withBody(b.repeat(replaytest::kReleaseAll, Replay::kMaxFrameEvents).end().bytes), "ok.fwr");
+    const Replay r = fw::decodeReplay(
+        withBody(b.repeat(replaytest::kReleaseAll, Replay::kMaxFrameEvents).end().bytes), "ok.fwr");
     ASSERT_EQ(r.frames.size(), 1u);
     EXPECT_EQ(r.frames[0].events.size(), Replay::kMaxFrameEvents);
 }
@@ -105,24 +110,31 @@ TEST(ReplayFile, RefusesForeignAndDamagedFilesByName) {
         {"cut short", good.substr(0, good.size() - 5), "damaged"},
         {"a body that does not unpack", good.substr(0, 16) + std::string(40, 'x'), "damaged"},
         {"an intact body cut short", withBody(std::string("\x01\x08GamePlay", 10)), "damaged"},
-        {"an unknown event", withBody(std::string("\x01\x00\x00\x00\x00\x00\x01\x02\x00\x00\x80\x3f\x33", 13)),
-         "damaged"},
+        {"an unknown event",
+         withBody(std::string("\x01\x00\x00\x00\x00\x00\x01\x02\x00\x00\x80\x3f\x33", 13)), "damaged"},
         {"a count beyond the file", withBody(std::string("\x01\x00\x00\x00\x00\x00\xff\xff\xff\xff\x0f", 11)),
          "damaged"},
-        {"a frame that claims 67 M events", withBody(Body::start(0).varint(1).varint(std::uint64_t{1} << 27).f32(0.02f).bytes),
+        {"a frame that claims 67 M events",
+         withBody(Body::start(0).varint(1).varint(std::uint64_t{1} << 27).f32(0.02f).bytes),
          "more events in a frame"},
         {"a frame of more events than a frame holds",
-         withBody(Body::start(0).varint(1).varint((Replay::kMaxFrameEvents + 1) << 1).f32(0.02f)
-                      .repeat(replaytest::kReleaseAll, Replay::kMaxFrameEvents + 1).end().bytes),
+         withBody(Body::start(0)
+                      .varint(1)
+                      .varint((Replay::kMaxFrameEvents + 1) << 1)
+                      .f32(0.02f)
+                      .repeat(replaytest::kReleaseAll, Replay::kMaxFrameEvents + 1)
+                      .end()
+                      .bytes),
          "more events in a frame"},
-        {"more stored entries than a store keeps",
-         withBody([] {
+        {"more stored entries than a store keeps", withBody([] {
              Body b = Body::start(Replay::kMaxPrefs + 1);
-             for (std::size_t i = 0; i <= Replay::kMaxPrefs; ++i) b.u8(0).u8(0).u8(0);
+             for (std::size_t i = 0; i <= Replay::kMaxPrefs; ++i)
+                 b.u8(0).u8(0).u8(0);
              return b.varint(0).end().bytes;
          }()),
          "more stored entries"},
-        {"bytes after the packed body", withBody(Body::start(0).varint(0).end().bytes, Replay::kVersion, "more"),
+        {"bytes after the packed body",
+         withBody(Body::start(0).varint(0).end().bytes, Replay::kVersion, "more"),
          "bytes after the packed body"},
     };
     for (const Case& c : cases) {
@@ -158,12 +170,14 @@ TEST_F(ReplayStoreTest, KeepsTheBestByDistanceAndTheLastFewNewestFirst) {
     const fw::ReplayStore store(dir / "replays");
     EXPECT_FALSE(store.best(log)) << "no rides yet";
     const double distances[] = {40, 90, 10, 60, 20, 30, 50};
-    for (double d : distances) store.keep(ride(d), log);
+    for (double d : distances)
+        store.keep(ride(d), log);
 
     const auto recent = store.recent();
     ASSERT_EQ(recent.size(), fw::ReplayStore::kRecent);
     std::vector<double> kept;
-    for (const auto& p : recent) kept.push_back(fw::loadReplay(p).distance);
+    for (const auto& p : recent)
+        kept.push_back(fw::loadReplay(p).distance);
     EXPECT_EQ(kept, (std::vector<double>{50, 30, 20, 60, 10}));
     ASSERT_TRUE(store.best(log));
     EXPECT_EQ(store.best(log)->distance, 90) << "the best outlives the recent list";
@@ -194,7 +208,8 @@ TEST_F(ReplayStoreTest, AFailedWriteLeavesNoPartFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not told";
     std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
     EXPECT_TRUE(left.empty()) << left.front();
 }
 

@@ -54,7 +54,8 @@ std::vector<std::string> texts(const fw::Replay& r) {
     for (const auto& f : r.frames)
         for (const auto& e : f.events) {
             if (const auto* in = std::get_if<fw::InputEvent>(&e)) out.push_back(in->text);
-            if (const auto* c = std::get_if<fw::ScriptCall>(&e)) out.push_back(c->text + "|" + c->arg.value_or(""));
+            if (const auto* c = std::get_if<fw::ScriptCall>(&e))
+                out.push_back(c->text + "|" + c->arg.value_or(""));
             if (const auto* a = std::get_if<fw::ServiceAnswer>(&e)) out.push_back(a->body + "|" + a->error);
         }
     return out;
@@ -71,11 +72,14 @@ TEST(ReplayIdentity, NoIdentityIsKeptWhereverItTurnsUp) {
     rec.frame([&] { rec.session->script({fw::ScriptCall::Kind::Text, "IdField", kNumber, {}}); });
     formUp = false;
     rec.frame([&] { rec.rt.input().typeText("hello"); });
-    rec.frame([&] { rec.session->script({fw::ScriptCall::Kind::Host, "Game", "Call", std::string("for ") + kName}); });
+    rec.frame([&] {
+        rec.session->script({fw::ScriptCall::Kind::Host, "Game", "Call", std::string("for ") + kName});
+    });
     // An answer as the client hands it out: what the request lets a ride keep, and no identity.
     fw::HttpClient http(fw::ServiceSettings{});
     rec.session->attachServices(http);
-    const std::string echo = std::string(R"({"status":"01","name":")") + kName + R"(","idCard":")" + kNumber + "\"}";
+    const std::string echo =
+        std::string(R"({"status":"01","name":")") + kName + R"(","idCard":")" + kNumber + "\"}";
     rec.frame([&] {
         fw::HttpRequest whole, part;
         part.keptForReplay = [](const std::string&) { return std::string("status only"); };
@@ -88,7 +92,8 @@ TEST(ReplayIdentity, NoIdentityIsKeptWhereverItTurnsUp) {
         if (e.key == "PlayerIdCard" || e.key == "PlayerName") {
             EXPECT_EQ(e.s, "(hidden)") << e.key;
         }
-    EXPECT_EQ(texts(kept), (std::vector<std::string>{"*", "*", std::string(18, '*') + "|", "hello", "Call|for **",
-                                                     R"x({"status":"01","name":"(hidden)","idCard":"(hidden)"}|)x",
-                                                     "status only|"}));
+    EXPECT_EQ(texts(kept),
+              (std::vector<std::string>{"*", "*", std::string(18, '*') + "|", "hello", "Call|for **",
+                                        R"x({"status":"01","name":"(hidden)","idCard":"(hidden)"}|)x",
+                                        "status only|"}));
 }

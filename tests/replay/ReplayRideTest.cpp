@@ -39,19 +39,21 @@ class ReplayRideTest : public ::testing::Test {
         std::ifstream in(dir / name);
         return nlohmann::json::parse(in, nullptr, false);
     }
-    programtest::RunResult ride(const std::string& store, const std::string& seconds, const std::string& extra,
-                                const std::string& reportName) const {
-        return programtest::run("--headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds " +
-                                seconds + " --input " + script(extra) + " --prefs " + store + " --report " +
-                                (dir / reportName).string());
+    programtest::RunResult ride(const std::string& store, const std::string& seconds,
+                                const std::string& extra, const std::string& reportName) const {
+        return programtest::run(
+            "--headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds " + seconds +
+            " --input " + script(extra) + " --prefs " + store + " --report " + (dir / reportName).string());
     }
     programtest::RunResult replay(const fs::path& file, const std::string& reportName) const {
-        return programtest::run("--headless --assets " FREEWHEEL_ASSETS " --replay '" + file.string() + "' --prefs " +
-                                prefs("unused.db") + " --report " + (dir / reportName).string());
+        return programtest::run("--headless --assets " FREEWHEEL_ASSETS " --replay '" + file.string() +
+                                "' --prefs " + prefs("unused.db") + " --report " +
+                                (dir / reportName).string());
     }
     static int revives(const nlohmann::json& r) {
         int n = 0;
-        for (const auto& line : r["log"]) n += line.get<std::string>() == "两秒复活";
+        for (const auto& line : r["log"])
+            n += line.get<std::string>() == "两秒复活";
         return n;
     }
     static const nlohmann::json* object(const nlohmann::json& r, const std::string& path) {
@@ -71,10 +73,12 @@ TEST_F(ReplayRideTest, APlayedBackRideReportsWhatTheRideReported) {
         bool paused;
     } cases[] = {
         {"a crash and a revive", "90", "", false},
-        {"paused by the button and by the back key, resumed, then a crash",
-         "90", "20 button Pause\n22.5 button Resume\n40 key Escape\n41 button Resume", true},
-        {"typing, clicks and touches nothing listens to", "20", "3 text Nobody hello\n4 down 10 10\n4.2 up 10 10\n"
-                                                                "5 host Nobody Nothing arg", false},
+        {"paused by the button and by the back key, resumed, then a crash", "90",
+         "20 button Pause\n22.5 button Resume\n40 key Escape\n41 button Resume", true},
+        {"typing, clicks and touches nothing listens to", "20",
+         "3 text Nobody hello\n4 down 10 10\n4.2 up 10 10\n"
+         "5 host Nobody Nothing arg",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,7 +96,8 @@ TEST_F(ReplayRideTest, APlayedBackRideReportsWhatTheRideReported) {
             EXPECT_GE(revives(a), 1) << "the ride crashed and was revived";
         }
         if (c.paused) {
-            EXPECT_LT(a["gameTime"].get<double>(), a["unscaledTime"].get<double>() - 2) << "the ride was paused";
+            EXPECT_LT(a["gameTime"].get<double>(), a["unscaledTime"].get<double>() - 2)
+                << "the ride was paused";
         }
         EXPECT_EQ(a, b) << "differs: " << nlohmann::json::diff(a, b).dump().substr(0, 600);
     }
@@ -103,7 +108,8 @@ TEST_F(ReplayRideTest, APlayedBackRideReportsWhatTheRideReported) {
 TEST_F(ReplayRideTest, ARideWithoutAReportIsKeptAsTheSameRide) {
     // Keeping the ride reads its distance from the stats; without --report nothing else is made.
     ASSERT_EQ(ride(prefs("a.db"), "30", "", "a.json").exitCode, 0);
-    ASSERT_EQ(programtest::run("--headless --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds 30 --input " +
+    ASSERT_EQ(programtest::run("--headless --assets " FREEWHEEL_ASSETS
+                               " --scene GamePlay --seed 1 --seconds 30 --input " +
                                script("") + " --prefs " + prefs("b.db"))
                   .exitCode,
               0);
@@ -116,7 +122,8 @@ TEST_F(ReplayRideTest, ARideWithoutAReportIsKeptAsTheSameRide) {
 
 TEST_F(ReplayRideTest, AKeptRideHoldsNoIdentityNumber) {
     const std::string store = prefs("id.db");
-    ASSERT_EQ(programtest::run("prefs set PlayerIdCard string 110101199001019992 --prefs " + store).exitCode, 0);
+    ASSERT_EQ(programtest::run("prefs set PlayerIdCard string 110101199001019992 --prefs " + store).exitCode,
+              0);
     ASSERT_EQ(programtest::run("prefs set PlayerName string 张三 --prefs " + store).exitCode, 0);
     ASSERT_EQ(ride(store, "10", "", "live.json").exitCode, 0);
     const fw::Replay kept = fw::loadReplay(store + "-replays/ride-1.fwr");
@@ -144,7 +151,8 @@ TEST_F(ReplayRideTest, AFileOfAnotherVersionOrADamagedOneIsRefusedByName) {
         const char* name;
         std::string bytes;
         const char* says;
-    } cases[] = {{"other version.fwr", other, "version 9"}, {"damaged.fwr", damaged, "damaged"},
+    } cases[] = {{"other version.fwr", other, "version 9"},
+                 {"damaged.fwr", damaged, "damaged"},
                  {"empty.fwr", "", "not a replay file"}};
     for (const auto& c : cases) {
         const fs::path f = dir / c.name;
@@ -175,11 +183,13 @@ TEST_F(ReplayRideTest, TheGhostRidesTheBestRideUnlessSwitchedOff) {
     } cases[] = {{"on by default", nullptr, true}, {"switched on", "1", true}, {"switched off", "0", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string store = prefs(std::string("second-") + (c.ghostSetting ? c.ghostSetting : "d") + ".db");
+        const std::string store =
+            prefs(std::string("second-") + (c.ghostSetting ? c.ghostSetting : "d") + ".db");
         fs::create_directories(store + "-replays");
         fs::copy_file(first + "-replays/best.fwr", store + "-replays/best.fwr");
         if (c.ghostSetting) {
-            const auto set = programtest::run("prefs set GhostEnabled int " + std::string(c.ghostSetting) + " --prefs " + store);
+            const auto set = programtest::run("prefs set GhostEnabled int " + std::string(c.ghostSetting) +
+                                              " --prefs " + store);
             ASSERT_EQ(set.exitCode, 0) << set.output;
         }
         ASSERT_EQ(ride(store, "12", "", "second.json").exitCode, 0);
@@ -204,8 +214,9 @@ TEST_F(ReplayRideTest, AWindowRideUnderXvfbPlaysBackHeadless) {
     const std::string store = prefs("window.db");
     // The X11 and GL drivers keep allocations to the end that a sanitizer build's leak check
     // cannot tell from ours (as in the render suites): it is off for the window run only.
-    const std::string cmd = "LSAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' " FREEWHEEL_BINARY
-                            " --assets " FREEWHEEL_ASSETS " --scene GamePlay --seed 1 --seconds 10 --input " +
+    const std::string cmd = "LSAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run "
+                            "-a -s '-screen 0 1280x720x24' " FREEWHEEL_BINARY " --assets " FREEWHEEL_ASSETS
+                            " --scene GamePlay --seed 1 --seconds 10 --input " +
                             script("") + " --prefs " + store + " --report " + (dir / "window.json").string() +
                             " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

@@ -34,23 +34,22 @@ TEST_P(ActionKeysTest, TheRiderJumpsAndDucksOnTheMappedKeysOnly) {
     frame([&](fw::Input& in) { in.pressKey(c.pressed); });
     const bool ducked = !r.character->activeSelf();
     frame([&](fw::Input& in) { in.releaseKey(c.pressed); });
-    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 0; i < 3; ++i)
+        frame();
     EXPECT_EQ(GameState::of(rt).JumpCount > jumpsBefore, c.jumps);
     EXPECT_EQ(ducked, c.ducks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DefaultsRemapsAndPads, ActionKeysTest,
-    ::testing::Values(Case{Action::Count, Key::Space, Key::Space, true, false},
-                      Case{Action::Jump, Key::J, Key::J, true, false},
-                      Case{Action::Jump, Key::J, Key::Space, false, false},
-                      Case{Action::Jump, Key::J, Key::W, false, false},
-                      Case{Action::Duck, Key::K, Key::K, false, true},
-                      Case{Action::Duck, Key::K, Key::S, false, false},
-                      Case{Action::Jump, Key::J, Key::PadA, true, false},
-                      Case{Action::Count, Key::Space, Key::PadY, true, false},
-                      Case{Action::Count, Key::Space, Key::PadB, false, true},
-                      Case{Action::Count, Key::Space, Key::PadRightTrigger, false, true}),
+    ::testing::Values(
+        Case{Action::Count, Key::Space, Key::Space, true, false},
+        Case{Action::Jump, Key::J, Key::J, true, false}, Case{Action::Jump, Key::J, Key::Space, false, false},
+        Case{Action::Jump, Key::J, Key::W, false, false}, Case{Action::Duck, Key::K, Key::K, false, true},
+        Case{Action::Duck, Key::K, Key::S, false, false}, Case{Action::Jump, Key::J, Key::PadA, true, false},
+        Case{Action::Count, Key::Space, Key::PadY, true, false},
+        Case{Action::Count, Key::Space, Key::PadB, false, true},
+        Case{Action::Count, Key::Space, Key::PadRightTrigger, false, true}),
     [](const ::testing::TestParamInfo<Case>& info) {
         const Case& c = info.param;
         return std::string(c.remapped == Action::Count ? "Defaults" : fw::actionName(c.remapped)) +
@@ -70,17 +69,19 @@ TEST_F(CrashRumble, ThePadRumblesOncePerCrash) {
     const int index = attachVirtualPad(&rumbles);
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) pads.handle(e, rt.input());
+    while (SDL_PollEvent(&e))
+        pads.handle(e, rt.input());
     ASSERT_EQ(pads.connected(), 1u);
 
     ridingRider();
     rt.runFor(1);
     EXPECT_EQ(rumbles, 0);
     ToviEvents::OnGameEnd.raise();
-    ToviEvents::OnGameEnd.raise();   // the rider waiting at the save point cannot crash again
+    ToviEvents::OnGameEnd.raise(); // the rider waiting at the save point cannot crash again
     EXPECT_EQ(rumbles, 1);
     SDL_JoystickDetachVirtual(index);
-    while (SDL_PollEvent(&e)) pads.handle(e, rt.input());
+    while (SDL_PollEvent(&e))
+        pads.handle(e, rt.input());
 }
 
 } // namespace

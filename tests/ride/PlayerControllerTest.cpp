@@ -466,10 +466,13 @@ TEST_F(PlayerControllerTest, WhileTheReviveIsPendingTheRiderIsStillAndDeaf) {
     float furthest = 0;
     for (int i = 0; i < 200; ++i) {
         frame([i](fw::Input& in) {
-            if (i % 20 == 0) in.pressKey(fw::Key::Space);
-            else in.releaseKey(fw::Key::Space);
+            if (i % 20 == 0)
+                in.pressKey(fw::Key::Space);
+            else
+                in.releaseKey(fw::Key::Space);
         });
-        furthest = std::max(furthest, std::fabs(r.root->transform().position().x - save.transform().position().x));
+        furthest =
+            std::max(furthest, std::fabs(r.root->transform().position().x - save.transform().position().x));
     }
     EXPECT_LT(furthest, 0.05f) << "no creeping forward, no jumps in place";
     EXPECT_FLOAT_EQ(GameState::of(rt).JumpCount, jumps);

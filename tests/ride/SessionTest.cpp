@@ -5,16 +5,16 @@
 #include <fstream>
 
 #include "RideFixture.h"
-#include "support/TempAssets.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/scene/AssetStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/time/Time.h"
 #include "game/core/PrefKeys.h"
 #include "game/ride/FreezeRigidBodies.h"
 #include "game/ride/GameController.h"
 #include "game/ride/RagDollDataCopier.h"
+#include "support/TempAssets.h"
 
 using namespace ridetest;
 

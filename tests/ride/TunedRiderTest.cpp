@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RideFixture.h"
-#include "engine/program/Platform.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/program/Platform.h"
 #include "game/GameSetup.h"
 #include "game/core/PrefKeys.h"
 

@@ -94,7 +94,8 @@ TEST_F(TutorialTest, TheJumpKeysSpaceAndEnterCountAsTaps) {
         Tutorial& t = makeTutorial();
         frame();
         key(c.key);
-        EXPECT_NEAR(t.progressFill->fillAmount, c.fill, 1e-6f) << fw::keyName(c.jumpKey) << " " << fw::keyName(c.key);
+        EXPECT_NEAR(t.progressFill->fillAmount, c.fill, 1e-6f)
+            << fw::keyName(c.jumpKey) << " " << fw::keyName(c.key);
         rt.destroy(t.gameObject());
         frame();
     }

@@ -1,6 +1,6 @@
 // The component lifecycle and the order of one frame.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "Probe.h"
 #include "engine/scene/GameObject.h"
@@ -11,7 +11,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         journal().clear();
         registerProbes(rt.classes());
@@ -31,7 +31,8 @@ TEST_F(LifecycleTest, OneFrameRunsStepsInOrder) {
     probe(o, "a");
     o.setActive(true);
     rt.runFrame(0.02f); // exactly one physics step
-    EXPECT_THAT(journal(), ElementsAre("a.create", "a.activate", "a.start", "a.physics", "a.frame", "a.late"));
+    EXPECT_THAT(journal(),
+                ElementsAre("a.create", "a.activate", "a.start", "a.physics", "a.frame", "a.late"));
 }
 
 TEST_F(LifecycleTest, InactiveObjectCreatesComponentsOnFirstActivation) {
@@ -196,18 +197,18 @@ namespace {
 // Classes that take some ticks from a base and declare others, to see that the loop skips only
 // the ticks a class leaves empty.
 class LateOnly : public fw::Component {
-public:
+  public:
     std::string label = "l";
     void lateTick() override { journal().push_back(label + ".late"); }
 };
 
-class InheritsProbe : public Probe {};  // all three ticks come from Probe, none from Component
+class InheritsProbe : public Probe {}; // all three ticks come from Probe, none from Component
 
 class PrivateFrame : public fw::Component {
-public:
+  public:
     std::string label = "f";
 
-private:
+  private:
     void frameTick() override { journal().push_back(label + ".frame"); }
 };
 
@@ -216,14 +217,14 @@ TEST_F(LifecycleTest, OnlyTheTicksAClassOverridesRunAndEachKeepsActivationOrder)
     auto& o = rt.createObject("A");
     o.setActive(false);
     probe(o, "a");
-    static_cast<LateOnly*>(o.addComponent("LateOnly"))->label = "b";  // made by name
+    static_cast<LateOnly*>(o.addComponent("LateOnly"))->label = "b"; // made by name
     o.addComponent<InheritsProbe>()->label = "c";
     o.addComponent<PrivateFrame>()->label = "d";
     o.addComponent<Quiet>();
     o.setActive(true);
     rt.runFrame(0.02f);
-    EXPECT_THAT(journal(), ElementsAre("a.create", "a.activate", "c.create", "c.activate", "a.start", "c.start",
-                                       "a.physics", "c.physics", "a.frame", "c.frame", "d.frame",
+    EXPECT_THAT(journal(), ElementsAre("a.create", "a.activate", "c.create", "c.activate", "a.start",
+                                       "c.start", "a.physics", "c.physics", "a.frame", "c.frame", "d.frame",
                                        "a.late", "b.late", "c.late"));
     // Classes with empty ticks are not visited for them at all.
     EXPECT_EQ(o.getComponent<Quiet>()->ticks(), 0);
@@ -235,8 +236,8 @@ TEST_F(LifecycleTest, OnlyTheTicksAClassOverridesRunAndEachKeepsActivationOrder)
     a.setEnabled(true);
     journal().clear();
     rt.runFrame(0.02f);
-    EXPECT_THAT(journal(), ElementsAre("c.physics", "a.physics", "c.frame", "d.frame", "a.frame",
-                                       "b.late", "c.late", "a.late"));
+    EXPECT_THAT(journal(), ElementsAre("c.physics", "a.physics", "c.frame", "d.frame", "a.frame", "b.late",
+                                       "c.late", "a.late"));
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 namespace {
 
 TEST(MathTest, EulerAnglesApplyZThenXThenY) {
-    const fw::Vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 90, 0}, {0, 0, 45}, {10, 20, 30}, {-30, 90, 0}, {350, 181, 12}};
+    const fw::Vec3 cases[] = {{0, 0, 0},    {30, 0, 0},   {0, 90, 0},    {0, 0, 45},
+                              {10, 20, 30}, {-30, 90, 0}, {350, 181, 12}};
     for (const auto& e : cases) {
         fw::Quat expected = fw::quatAngleAxis(e.y, {0, 1, 0}) * fw::quatAngleAxis(e.x, {1, 0, 0}) *
                             fw::quatAngleAxis(e.z, {0, 0, 1});
@@ -32,8 +33,12 @@ TEST(MathTest, EulerAnglesApplyZThenXThenY) {
 }
 
 TEST(MathTest, NumbersShownToThePlayerRoundTiesToEvenAndKeepTwoDecimals) {
-    struct Case { float v; int rounded; const char* f2; } cases[] = {
-        {12.5f, 12, "12.50"}, {13.5f, 14, "13.50"}, {-2.5f, -2, "-2.50"}, {250.6f, 251, "250.60"}, {66.178f, 66, "66.18"}, {1.0f, 1, "1.00"}};
+    struct Case {
+        float v;
+        int rounded;
+        const char* f2;
+    } cases[] = {{12.5f, 12, "12.50"},    {13.5f, 14, "13.50"},   {-2.5f, -2, "-2.50"},
+                 {250.6f, 251, "250.60"}, {66.178f, 66, "66.18"}, {1.0f, 1, "1.00"}};
     for (const auto& c : cases) {
         EXPECT_EQ(fw::roundToEven(c.v), c.rounded) << c.v;
         EXPECT_EQ(fw::formatF2(c.v), c.f2) << c.v;
@@ -66,8 +71,8 @@ TEST(MathTest, TurnsInOwnAndWorldAxesUnderATurnedParent) {
     const fw::Vec3 turns[] = {{0, 45, 0}, {90, 0, 0}, {0, 0, -30}, {12, -70, 33}, {0, 0, 0}};
     for (fw::Space space : {fw::Space::Self, fw::Space::World}) {
         for (const fw::Vec3& t : turns) {
-            SCOPED_TRACE(testing::Message() << (space == fw::Space::Self ? "self " : "world ") << t.x << "," << t.y
-                                            << "," << t.z);
+            SCOPED_TRACE(testing::Message() << (space == fw::Space::Self ? "self " : "world ") << t.x << ","
+                                            << t.y << "," << t.z);
             child.transform().setLocalEulerAngles({20, 40, 60});
             const fw::Quat before = child.transform().rotation();
             const fw::Quat q = fw::quatFromEuler(t);
@@ -77,7 +82,8 @@ TEST(MathTest, TurnsInOwnAndWorldAxesUnderATurnedParent) {
             EXPECT_NEAR(std::abs(glm::dot(got, want)), 1.0f, 1e-5f);
         }
     }
-    const fw::Quat a = fw::quatFromEuler({0, 90, 0}), b = glm::angleAxis(glm::radians(90.0f), fw::Vec3(0, 1, 0));
+    const fw::Quat a = fw::quatFromEuler({0, 90, 0}),
+                   b = glm::angleAxis(glm::radians(90.0f), fw::Vec3(0, 1, 0));
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-6f) << "a single-axis turn is a plain axis turn";
 }
 
@@ -98,13 +104,14 @@ TEST(MathTest, MovesInWorldAndOwnAxesUnderMovedTurnedAndScaledParents) {
     const fw::Vec3 moves[] = {{1, 0, 0}, {0, -0.25f, 0}, {3, 4, -5}};
     for (fw::Space space : {fw::Space::World, fw::Space::Self}) {
         for (const fw::Vec3& d : moves) {
-            SCOPED_TRACE(testing::Message() << (space == fw::Space::World ? "world " : "self ") << d.x << "," << d.y
-                                            << "," << d.z);
+            SCOPED_TRACE(testing::Message() << (space == fw::Space::World ? "world " : "self ") << d.x << ","
+                                            << d.y << "," << d.z);
             const fw::Vec3 before = child.transform().position();
             const fw::Vec3 want = before + (space == fw::Space::World ? d : child.transform().rotation() * d);
             child.transform().translate(d, space);
             const fw::Vec3 got = child.transform().position();
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-4f);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(got[i], want[i], 1e-4f);
         }
     }
 }

@@ -17,7 +17,7 @@ inline std::vector<std::string>& journal() {
 }
 
 class Probe : public fw::Component {
-public:
+  public:
     std::string label = "p";
     int count = 3;
     float speed = 1.5f;
@@ -58,7 +58,7 @@ public:
 
 /// Frame-tick-free component that only counts (for the loop benchmark as well).
 class Quiet : public fw::Component {
-public:
+  public:
     void describe(fw::FieldVisitor& f) override {}
 };
 

@@ -1,14 +1,14 @@
 // Scene and template files, copies, and the scene manager.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 
 #include "Probe.h"
-#include "engine/scene/AssetStore.h"
 #include "engine/reflect/JsonFile.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/scene/AssetStore.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneFile.h"
 
 using namespace fwtest;
 using ::testing::HasSubstr;
@@ -28,13 +28,15 @@ const char* kMain = R"({"objects": [
 ]})";
 
 class SceneFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         journal().clear();
         assets.write("build.json", R"({"scenes": ["Boot", "Main"]})");
         assets.write("templates/Coin.json", kCoin);
         assets.write("scenes/Main.json", kMain);
-        assets.write("scenes/Boot.json", R"({"objects": [{"name": "Splash", "components": [{"type": "Probe", "label": "boot"}]}]})");
+        assets.write(
+            "scenes/Boot.json",
+            R"({"objects": [{"name": "Splash", "components": [{"type": "Probe", "label": "boot"}]}]})");
         rt = std::make_unique<fw::Runtime>(assets.dir());
         registerProbes(rt->classes());
         rt->log().setEcho(false);
@@ -119,24 +121,31 @@ struct BadCase {
 TEST_F(SceneFileTest, BadFilesNameTheFileObjectAndField) {
     const BadCase cases[] = {
         {"not json", "{objects: ", {"Bad.json", "not valid JSON"}},
-        {"unknown component", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+        {"unknown component",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
          {"Bad.json", "A/B", "unknown component 'Nope'"}},
-        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "sped": 1}]}]})",
+        {"unknown field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "sped": 1}]}]})",
          {"Bad.json", "'A'", "Probe", "sped", "unknown field"}},
-        {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "many"}]}]})",
+        {"wrong type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "many"}]}]})",
          {"'A'", "count", "expected an integer"}},
-        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "A/Gone"}]}]})",
+        {"dangling reference",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "A/Gone"}]}]})",
          {"'A'", "target", "A/Gone"}},
-        {"missing template", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "Ghost"}]}]})",
+        {"missing template",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": "Ghost"}]}]})",
          {"'A'", "spawn", "Ghost"}},
-        {"wrong component type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "B"}]}, {"name": "B"}]})",
+        {"wrong component type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "B"}]}, {"name": "B"}]})",
          {"peer", "has no"}},
         {"object without name", R"({"objects": [{"tag": "x"}]})", {"name"}},
     };
     for (const auto& c : cases) {
         std::string err = loadError(c.json);
         ASSERT_FALSE(err.empty()) << c.name;
-        for (const char* m : c.mentions) EXPECT_THAT(err, HasSubstr(m)) << c.name;
+        for (const char* m : c.mentions)
+            EXPECT_THAT(err, HasSubstr(m)) << c.name;
     }
     // Nothing of a bad scene was left half-loaded.
     EXPECT_TRUE(rt->roots().empty());
@@ -146,17 +155,22 @@ TEST_F(SceneFileTest, ObjectsAreCountedAndNestedWithTemplatesExpanded) {
     // A Coin is two objects, two levels deep.
     rt->assets().setObjectLimits({.maxObjects = 5, .maxTemplateDepth = 16, .maxLevels = 3});
     const std::string coins = R"({"template": "Coin", "name": "C1"}, {"template": "Coin", "name": "C2"})";
-    EXPECT_THAT(loadError(R"({"objects": [{"name": "A"}, {"template": "Coin", "name": "C0"}, )" + coins + "]}"),
-                HasSubstr("Bad.json: object 'C2': the file makes more than 5 objects"));
-    EXPECT_THAT(loadError(R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"template": "Coin"}]}]}]})"),
-                HasSubstr("object 'A/B/Coin': objects nested more than 3 levels deep"));
-    EXPECT_THAT(loadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "C1/Gone"}]}, )" +
-                          coins + "]}"),
-                HasSubstr("no object at path 'C1/Gone'"));
+    EXPECT_THAT(
+        loadError(R"({"objects": [{"name": "A"}, {"template": "Coin", "name": "C0"}, )" + coins + "]}"),
+        HasSubstr("Bad.json: object 'C2': the file makes more than 5 objects"));
+    EXPECT_THAT(
+        loadError(
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"template": "Coin"}]}]}]})"),
+        HasSubstr("object 'A/B/Coin': objects nested more than 3 levels deep"));
+    EXPECT_THAT(
+        loadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "C1/Gone"}]}, )" +
+                  coins + "]}"),
+        HasSubstr("no object at path 'C1/Gone'"));
     // Last: a scene that loads is kept, and the next write of the file would not be read.
-    EXPECT_EQ(loadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "C1/Shine"}]}, )" +
-                        coins + "]}"),
-              "")
+    EXPECT_EQ(
+        loadError(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "C1/Shine"}]}, )" +
+                  coins + "]}"),
+        "")
         << "five objects, and a path into a template's own parts resolves";
 }
 
@@ -239,13 +253,17 @@ namespace {
 // piece, and a file that never ends.
 TEST(JsonFileTest, ReadsWholeFilesUpToTheLimitAndRefusesLargerOrEndlessOnes) {
     TempAssets assets;
-    struct Case { std::size_t limit; std::size_t padding; bool fits; };
+    struct Case {
+        std::size_t limit;
+        std::size_t padding;
+        bool fits;
+    };
     const Case cases[] = {
-        {4u << 20, 10, true},                       // a small file under the usual limit
-        {200u << 10, (64u << 10) * 2 + 5, true},    // over several pieces
-        {1000, 1000 - 8, true},                     // exactly the limit
-        {1000, 1000 - 7, false},                    // one byte past it
-        {100u << 10, 300u << 10, false},            // well past it, over pieces
+        {4u << 20, 10, true},                    // a small file under the usual limit
+        {200u << 10, (64u << 10) * 2 + 5, true}, // over several pieces
+        {1000, 1000 - 8, true},                  // exactly the limit
+        {1000, 1000 - 7, false},                 // one byte past it
+        {100u << 10, 300u << 10, false},         // well past it, over pieces
     };
     for (const Case& c : cases) {
         // {"a":"..."} is 8 bytes plus the padding.
@@ -255,7 +273,8 @@ TEST(JsonFileTest, ReadsWholeFilesUpToTheLimitAndRefusesLargerOrEndlessOnes) {
         limits.maxString = c.limit;
         const auto file = assets.path() / "big.json";
         if (c.fits) {
-            EXPECT_EQ(fw::readJsonFile(file, limits).at("a").get<std::string>().size(), c.padding) << c.padding;
+            EXPECT_EQ(fw::readJsonFile(file, limits).at("a").get<std::string>().size(), c.padding)
+                << c.padding;
         } else {
             try {
                 fw::readJsonFile(file, limits);
@@ -276,7 +295,10 @@ TEST(JsonFileTest, RefusesStringsKeysListsAndObjectsBeyondTheirLimitsAtAnyDepth)
     fw::JsonLimits limits;
     limits.maxString = 8;
     limits.maxItems = 3;
-    struct Case { const char* text; const char* refusal; }; // nullptr: read
+    struct Case {
+        const char* text;
+        const char* refusal;
+    }; // nullptr: read
     const Case cases[] = {
         {R"({"a": ["12345678", {"b": [1, 2, 3]}]})", nullptr},
         {R"({"a": ["123456789"]})", "a string longer than 8 bytes"},
@@ -314,9 +336,12 @@ TEST(JsonFileTest, ReadsEveryTextAsNlohmannWould) {
     };
     // Every value with the kind of every number: 1 and 1.0 are told apart, and 1 and -1 too.
     std::function<std::string(const nlohmann::json&)> kinds = [&](const nlohmann::json& j) {
-        std::string out = std::string(j.type_name()) + (j.is_number_unsigned() ? "+" : j.is_number_integer() ? "-" : "");
+        std::string out = std::string(j.type_name()) + (j.is_number_unsigned()  ? "+"
+                                                        : j.is_number_integer() ? "-"
+                                                                                : "");
         if (j.is_structured())
-            for (auto it = j.begin(); it != j.end(); ++it) out += (j.is_object() ? it.key() : "") + "(" + kinds(*it) + ")";
+            for (auto it = j.begin(); it != j.end(); ++it)
+                out += (j.is_object() ? it.key() : "") + "(" + kinds(*it) + ")";
         return out;
     };
     for (const char* text : texts) {
@@ -338,4 +363,3 @@ TEST(JsonFileTest, ReadsEveryTextAsNlohmannWould) {
 }
 
 } // namespace
-

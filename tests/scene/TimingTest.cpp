@@ -9,7 +9,7 @@ using namespace fwtest;
 namespace {
 
 class Waiter : public fw::Component {
-public:
+  public:
     std::vector<std::string> steps;
     fw::Routine Countdown(float seconds) {
         steps.push_back("begin");
@@ -26,7 +26,7 @@ public:
 };
 
 class TimingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         journal().clear();
         registerProbes(rt.classes());
@@ -133,7 +133,7 @@ TEST_F(TimingTest, StoppedRoutineNeverResumes) {
 namespace {
 
 class Quick : public fw::Component {
-public:
+  public:
     int runs = 0;
     fw::Routine Once() {
         ++runs;

@@ -15,7 +15,8 @@ namespace {
 void expectWorldMatchesMatrices(const fw::Transform& t) {
     const fw::Mat4 m = t.localToWorld();
     const fw::Vec3 pos = t.position();
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pos[i], m[3][i], 1e-4f) << "position " << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(pos[i], m[3][i], 1e-4f) << "position " << i;
     const fw::Vec3 scale = t.lossyScale();
     const fw::Quat rot = t.rotation();
     const fw::Vec3 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -35,23 +36,51 @@ void expectWorldMatchesMatrices(const fw::Transform& t) {
 TEST(TransformTest, WorldValuesFollowEveryChangeAboveOrAtAnObjectAfterTheyWereRead) {
     struct Case {
         const char* what;
-        std::function<void(fw::Transform& a, fw::Transform& b, fw::Transform& c, fw::Transform& other)> change;
+        std::function<void(fw::Transform& a, fw::Transform& b, fw::Transform& c, fw::Transform& other)>
+            change;
     };
     const Case cases[] = {
-        {"the root moves", [](auto& a, auto&, auto&, auto&) { a.setPosition({3, -1, 2}); }},
-        {"the root turns", [](auto& a, auto&, auto&, auto&) { a.rotate({0, 90, 0}, fw::Space::World); }},
-        {"the root grows", [](auto& a, auto&, auto&, auto&) { a.setLocalScale({2, 2, 2}); }},
-        {"the middle moves", [](auto&, auto& b, auto&, auto&) { b.translate({1, 0, 0}); }},
-        {"the middle turns", [](auto&, auto& b, auto&, auto&) { b.setLocalEulerAngles({0, 0, 45}); }},
-        {"the middle shrinks", [](auto&, auto& b, auto&, auto&) { b.setLocalScale({0.5f, 0.5f, 0.5f}); }},
+        {"the root moves",
+         [](auto& a, auto&, auto&, auto&) {
+             a.setPosition({3, -1, 2});
+         }},
+        {"the root turns",
+         [](auto& a, auto&, auto&, auto&) {
+             a.rotate({0, 90, 0}, fw::Space::World);
+         }},
+        {"the root grows",
+         [](auto& a, auto&, auto&, auto&) {
+             a.setLocalScale({2, 2, 2});
+         }},
+        {"the middle moves",
+         [](auto&, auto& b, auto&, auto&) {
+             b.translate({1, 0, 0});
+         }},
+        {"the middle turns",
+         [](auto&, auto& b, auto&, auto&) {
+             b.setLocalEulerAngles({0, 0, 45});
+         }},
+        {"the middle shrinks",
+         [](auto&, auto& b, auto&, auto&) {
+             b.setLocalScale({0.5f, 0.5f, 0.5f});
+         }},
         {"the middle moves under another parent, keeping its world pose",
          [](auto&, auto& b, auto&, auto& other) { b.setParent(&other, true); }},
         {"the middle moves under another parent, keeping its local pose",
          [](auto&, auto& b, auto&, auto& other) { b.setParent(&other, false); }},
         {"the object moves to the root", [](auto&, auto&, auto& c, auto&) { c.setParent(nullptr, false); }},
-        {"the object itself moves", [](auto&, auto&, auto& c, auto&) { c.setPosition({0, 5, 0}); }},
-        {"the object itself turns", [](auto&, auto&, auto& c, auto&) { c.rotate({30, 0, 0}, fw::Space::Self); }},
-        {"the object itself grows", [](auto&, auto&, auto& c, auto&) { c.setLocalScale({3, 3, 3}); }},
+        {"the object itself moves",
+         [](auto&, auto&, auto& c, auto&) {
+             c.setPosition({0, 5, 0});
+         }},
+        {"the object itself turns",
+         [](auto&, auto&, auto& c, auto&) {
+             c.rotate({30, 0, 0}, fw::Space::Self);
+         }},
+        {"the object itself grows",
+         [](auto&, auto&, auto& c, auto&) {
+             c.setLocalScale({3, 3, 3});
+         }},
         {"the other root, its new parent, moves after the move",
          [](auto&, auto& b, auto& c, auto& other) {
              b.setParent(&other, false);

@@ -36,7 +36,7 @@ inline services::TempPostgres* postgres(std::string& why) {
 
 /// A case run against each back-end: db() is where this case's records go.
 class OnBothBackends : public testing::TestWithParam<Backend> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == Backend::Sqlite) {
             db_ = (dir.path / "s.db").string();
@@ -46,8 +46,9 @@ protected:
             // The set-up script installs PostgreSQL, so a machine of the CI must have it.
             if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
                 FAIL() << "PostgreSQL is not installed; scripts/setup.sh installs it";
-            GTEST_SKIP() << "PostgreSQL is not installed (no /usr/lib/postgresql/*/bin): the PostgreSQL cases are "
-                            "skipped; scripts/setup.sh installs it";
+            GTEST_SKIP()
+                << "PostgreSQL is not installed (no /usr/lib/postgresql/*/bin): the PostgreSQL cases are "
+                   "skipped; scripts/setup.sh installs it";
         }
         std::string why;
         server_ = postgres(why);
@@ -60,7 +61,7 @@ protected:
 
     compliancetest::TempDir dir;
 
-private:
+  private:
     std::string db_;
     services::TempPostgres* server_ = nullptr;
 };

@@ -61,7 +61,8 @@ TEST_P(OnPostgres, ASlowDatabaseGets503AndNoRequestWaitsForIt) {
                                      : statusOf(one, "/verified/input.php", write(2 + i));
             (status == 503 ? unavailable : other)++;
         });
-    for (auto& t : clients) t.join();
+    for (auto& t : clients)
+        t.join();
     EXPECT_EQ(unavailable, kRequests);
     EXPECT_EQ(other, 0);
 
@@ -90,7 +91,8 @@ TEST_P(OnPostgres, AnInstanceServesAgainByItselfWhenTheDatabaseReturns) {
         // The pool finds its connections broken and opens new ones: after a short pause at
         // most, every request is answered again, by the same process.
         EXPECT_TRUE(answersAgain(c));
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(statusOf(c, "/verified/output.php", kRead), 200);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(statusOf(c, "/verified/output.php", kRead), 200);
         auto r = c.Post("/verified/output.php", kRead, "text/plain");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->body, R"({"PlayerGameId":"g","PlayerIdCard":"A","PlayerData":"2026/3/3,300"})")

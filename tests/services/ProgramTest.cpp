@@ -16,7 +16,7 @@ namespace {
 
 /// A raw connection to the program, for what a well-behaved client would never send.
 class RawConnection {
-public:
+  public:
     /// From `from` (another loopback address stands for another client).
     explicit RawConnection(int port, const char* from = nullptr) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
         if (from) {
@@ -63,11 +63,13 @@ public:
         }
     }
 
-private:
+  private:
     int fd_;
 };
 
-std::string firstLine(const std::string& s) { return s.substr(0, s.find("\r\n")); }
+std::string firstLine(const std::string& s) {
+    return s.substr(0, s.find("\r\n"));
+}
 
 std::string writeRequest(std::size_t bodySize) {
     std::string body = R"({"game_id":"g","id_card":"A","data":"2026/3/3,5"})";
@@ -94,7 +96,8 @@ std::pair<int, std::string> runToEnd(const std::vector<std::string>& args, rlim_
         std::vector<std::string> all{servicesBinary()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
+        for (auto& a : all)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
@@ -102,7 +105,8 @@ std::pair<int, std::string> runToEnd(const std::vector<std::string>& args, rlim_
     close(err[1]);
     std::string text;
     char buf[512];
-    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
     close(err[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -117,18 +121,21 @@ TEST(ServicesProgram, RefusesOversizedBodiesAndHeadersBeforeReadingThem) {
     struct Case {
         const char* what;
         std::string request;
-        std::string status;  // the answer's status line
-        bool closes;         // the answer closes the connection
+        std::string status; // the answer's status line
+        bool closes;        // the answer closes the connection
     };
     const Case cases[] = {
         {"a body of 64 KiB", writeRequest(64 * 1024), "HTTP/1.1 200 OK", true},
         {"a byte more", writeRequest(64 * 1024 + 1), "HTTP/1.1 413 Payload Too Large", true},
         // Only the headers go out: the answer must not wait for 400 MB that never come.
-        {"400 MB announced", "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Length: 400000000\r\n\r\n",
+        {"400 MB announced",
+         "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Length: 400000000\r\n\r\n",
          "HTTP/1.1 413 Payload Too Large", true},
-        {"a length that is no number", "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n",
+        {"a length that is no number",
+         "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n",
          "HTTP/1.1 400 Bad Request", true},
-        {"a header line over 8 KiB", "GET /nidCard HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(9000, 'a') + "\r\n\r\n",
+        {"a header line over 8 KiB",
+         "GET /nidCard HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(9000, 'a') + "\r\n\r\n",
          "HTTP/1.1 400 Bad Request", false},
     };
     for (const auto& k : cases) {
@@ -153,7 +160,8 @@ TEST(ServicesProgram, ClosesASilentConnection) {
 TEST(ServicesProgram, ASecondInstanceOnAPortInUseFailsAtStart) {
     TempDir dir;
     ServicesProcess first(dir.path / "a.db");
-    const auto [code, message] = runToEnd({"--port", std::to_string(first.port()), "--db", (dir.path / "b.db").string()});
+    const auto [code, message] =
+        runToEnd({"--port", std::to_string(first.port()), "--db", (dir.path / "b.db").string()});
     EXPECT_EQ(code, 1);
     EXPECT_NE(message.find("127.0.0.1:" + std::to_string(first.port())), std::string::npos) << message;
     EXPECT_NE(message.find("in use"), std::string::npos) << message;
@@ -185,18 +193,22 @@ TEST(ServicesProgram, KeepsItsRecordsInTheUsersDataFolderByDefault) {
         fs::path file;
     };
     const Case cases[] = {
-        {"XDG_DATA_HOME", {"XDG_DATA_HOME=" + (dir.path / "xdg/deep").string(), "HOME=" + (dir.path / "home").string()},
+        {"XDG_DATA_HOME",
+         {"XDG_DATA_HOME=" + (dir.path / "xdg/deep").string(), "HOME=" + (dir.path / "home").string()},
          dir.path / "xdg/deep/freewheel/services.db"},
-        {"no XDG_DATA_HOME", {"XDG_DATA_HOME", "HOME=" + (dir.path / "home").string()},
+        {"no XDG_DATA_HOME",
+         {"XDG_DATA_HOME", "HOME=" + (dir.path / "home").string()},
          dir.path / "home/.local/share/freewheel/services.db"},
-        {"a relative XDG_DATA_HOME is ignored", {"XDG_DATA_HOME=relative", "HOME=" + (dir.path / "home2").string()},
+        {"a relative XDG_DATA_HOME is ignored",
+         {"XDG_DATA_HOME=relative", "HOME=" + (dir.path / "home2").string()},
          dir.path / "home2/.local/share/freewheel/services.db"},
     };
     for (const auto& k : cases) {
         {
             ServicesProcess services("", {}, k.env);
             httplib::Client c("127.0.0.1", services.port());
-            auto r = c.Post("/verified/input.php", R"({"game_id":"g","id_card":"A","data":"2026/3/3,5"})", "text/plain");
+            auto r = c.Post("/verified/input.php", R"({"game_id":"g","id_card":"A","data":"2026/3/3,5"})",
+                            "text/plain");
             ASSERT_TRUE(r) << k.what;
             EXPECT_EQ(r->status, 200) << k.what;
         }
@@ -212,24 +224,30 @@ TEST(ServicesProgram, AFileOfAnEarlierVersionKeepsItsRecords) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TABLE records (game_id TEXT NOT NULL, id_card TEXT NOT NULL, data TEXT NOT NULL, "
-                               "PRIMARY KEY (game_id, id_card));"
-                               "INSERT INTO records VALUES ('g', 'A', '2026/3/3,1800.5'), ('g', 'B', '2026 / 3/3,60'), "
-                               "('g', 'C', 'garbage')",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(
+                db,
+                "CREATE TABLE records (game_id TEXT NOT NULL, id_card TEXT NOT NULL, data TEXT NOT NULL, "
+                "PRIMARY KEY (game_id, id_card));"
+                "INSERT INTO records VALUES ('g', 'A', '2026/3/3,1800.5'), ('g', 'B', '2026 / 3/3,60'), "
+                "('g', 'C', 'garbage')",
+                nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
     }
     for (int start = 0; start < 2; ++start) {
         ServicesProcess services(file);
         httplib::Client c("127.0.0.1", services.port());
         auto read = [&](const char* id) {
-            return c.Post("/verified/output.php", std::string(R"({"game_id":"g","id_card":")") + id + "\"}", "text/plain")->body;
+            return c
+                .Post("/verified/output.php", std::string(R"({"game_id":"g","id_card":")") + id + "\"}",
+                      "text/plain")
+                ->body;
         };
         EXPECT_EQ(read("A"), R"({"PlayerGameId":"g","PlayerIdCard":"A","PlayerData":"2026/3/3,1800.5"})");
-        EXPECT_EQ(read("C"), start == 0 ? R"({"PlayerGameId":"g","PlayerIdCard":"C","PlayerData":"garbage"})"
-                                        : R"({"PlayerGameId":"g","PlayerIdCard":"C","PlayerData":"2026/3/3,1"})");
+        EXPECT_EQ(read("C"), start == 0
+                                 ? R"({"PlayerGameId":"g","PlayerIdCard":"C","PlayerData":"garbage"})"
+                                 : R"({"PlayerGameId":"g","PlayerIdCard":"C","PlayerData":"2026/3/3,1"})");
         // The kept totals count as the day's largest: a smaller one does not replace them.
         c.Post("/verified/input.php", R"({"game_id":"g","id_card":"B","data":"2026/3/3,30"})", "text/plain");
         EXPECT_EQ(read("B"), R"({"PlayerGameId":"g","PlayerIdCard":"B","PlayerData":"2026 / 3/3,60"})");
@@ -249,9 +267,10 @@ TEST(ServicesProgram, ClientsThatHoldConnectionsDoNotStarveAGoodRequest) {
     std::vector<std::unique_ptr<RawConnection>> bodies, drips, idle;
     for (int i = 0; i < 100; ++i) {
         bodies.push_back(std::make_unique<RawConnection>(services.port(), kOther));
-        bodies.back()->send(i % 2 ? "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n\r\n{"
-                                  : "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                    "3b9aca00\r\n{");
+        bodies.back()->send(
+            i % 2 ? "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n\r\n{"
+                  : "POST /verified/input.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                    "3b9aca00\r\n{");
         drips.push_back(std::make_unique<RawConnection>(services.port(), kOther));
         drips.back()->send("GET /nidCard HTTP/1.1\r\nHost: x\r\n");
         idle.push_back(std::make_unique<RawConnection>(services.port(), kOther));
@@ -260,8 +279,10 @@ TEST(ServicesProgram, ClientsThatHoldConnectionsDoNotStarveAGoodRequest) {
     std::atomic<bool> dripping{true};
     std::thread drip([&] {
         while (dripping) {
-            for (auto& c : drips) c->send("X-Drip: 1\r\n");
-            for (int i = 0; i < 20 && dripping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (auto& c : drips)
+                c->send("X-Drip: 1\r\n");
+            for (int i = 0; i < 20 && dripping; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -17,7 +17,8 @@ namespace {
 
 const httplib::Headers kAuth = {{"Authorization", "APPCODE d83b0e7a61c4f9250ab7e3c1d06f8b42"}};
 
-nlohmann::json check(httplib::Client& c, const std::string& id, const std::string& name, int expectStatus = 200) {
+nlohmann::json check(httplib::Client& c, const std::string& id, const std::string& name,
+                     int expectStatus = 200) {
     auto r = c.Get(("/nidCard?idCard=" + id + "&name=" + name).c_str(), kAuth);
     EXPECT_TRUE(r);
     if (!r) return {};
@@ -25,7 +26,8 @@ nlohmann::json check(httplib::Client& c, const std::string& id, const std::strin
     return nlohmann::json::parse(r->body, nullptr, false);
 }
 
-std::string post(httplib::Client& c, const std::string& path, const std::string& body, int* status = nullptr) {
+std::string post(httplib::Client& c, const std::string& path, const std::string& body,
+                 int* status = nullptr) {
     auto r = c.Post(path.c_str(), body, "application/x-www-form-urlencoded");
     if (!r) return "<no answer>";
     if (status) *status = r->status;
@@ -47,14 +49,14 @@ TEST_P(Services, IdentityCheckAcceptsOnlyWellFormedNumbersWithANameAndTheAccessC
     };
     const Case cases[] = {
         {kAdultId, "%E5%BC%A0%E4%B8%89", "01", "1990-01-01"},
-        {"11010519491231002X", "Li", "01", "1949-12-31"},           // X as the check character
-        {"110101199001019993", "Li", "02", ""},                     // wrong check character
-        {"11010119900101999", "Li", "02", ""},                      // 17 characters
-        {"1101011990010199922", "Li", "02", ""},                    // 19 characters
-        {idBornOn("19900230"), "Li", "02", ""},                     // 30 February
-        {idBornOn("21000101"), "Li", "02", ""},                     // not born yet
-        {"11010119900101999x", "Li", "02", ""},                     // lower-case x is no check character
-        {kAdultId, "", "03", ""},                                   // no name
+        {"11010519491231002X", "Li", "01", "1949-12-31"}, // X as the check character
+        {"110101199001019993", "Li", "02", ""},           // wrong check character
+        {"11010119900101999", "Li", "02", ""},            // 17 characters
+        {"1101011990010199922", "Li", "02", ""},          // 19 characters
+        {idBornOn("19900230"), "Li", "02", ""},           // 30 February
+        {idBornOn("21000101"), "Li", "02", ""},           // not born yet
+        {"11010119900101999x", "Li", "02", ""},           // lower-case x is no check character
+        {kAdultId, "", "03", ""},                         // no name
     };
     for (const auto& k : cases) {
         auto j = check(c, k.id, k.name);
@@ -63,8 +65,9 @@ TEST_P(Services, IdentityCheckAcceptsOnlyWellFormedNumbersWithANameAndTheAccessC
     }
     EXPECT_EQ(check(c, kAdultId, "%E5%BC%A0+%E4%B8%89").value("name", ""), "张 三");
 
-    for (const httplib::Headers& h : {httplib::Headers{}, httplib::Headers{{"Authorization", "APPCODE 0000"}},
-                                      httplib::Headers{{"Authorization", "d83b0e7a61c4f9250ab7e3c1d06f8b42"}}}) {
+    for (const httplib::Headers& h :
+         {httplib::Headers{}, httplib::Headers{{"Authorization", "APPCODE 0000"}},
+          httplib::Headers{{"Authorization", "d83b0e7a61c4f9250ab7e3c1d06f8b42"}}}) {
         auto r = c.Get((std::string("/nidCard?idCard=") + kAdultId + "&name=Li").c_str(), h);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 401);
@@ -81,7 +84,8 @@ TEST_P(Services, PlayRecordsAreKeptPerGameAndNumberAcrossRestarts) {
         post(c, "/verified/input.php", R"({"game_id":"g1","id_card":"A","data":"2026/3/3,120.5"})");
         post(c, "/verified/input.php", R"({"game_id":"g2","id_card":"A","data":"2026/3/3,7"})");
         int status = 0;
-        for (const char* bad : {"", "not json", R"({"game_id":"g1"})", R"({"game_id":1,"id_card":"A","data":"x"})"}) {
+        for (const char* bad :
+             {"", "not json", R"({"game_id":"g1"})", R"({"game_id":1,"id_card":"A","data":"x"})"}) {
             post(c, "/verified/input.php", bad, &status);
             EXPECT_EQ(status, 400) << bad;
         }
@@ -109,11 +113,14 @@ TEST_P(Services, AKillMidWriteLosesNoAnsweredWrite) {
             httplib::Client c("127.0.0.1", port);
             c.set_connection_timeout(1);
             for (int n = 1; !stop; ++n) {
-                const std::string body = R"({"game_id":"g","id_card":"W)" + std::to_string(w) + R"(","data":"2026/3/3,)" +
-                                         std::to_string(n) + "\"}";
+                const std::string body = R"({"game_id":"g","id_card":"W)" + std::to_string(w) +
+                                         R"(","data":"2026/3/3,)" + std::to_string(n) + "\"}";
                 auto r = c.Post("/verified/input.php", body, "application/x-www-form-urlencoded");
                 if (!r || r->status != 200) {
-                    if (n == 1) ADD_FAILURE() << "writer " << w << ": " << (r ? std::to_string(r->status) + r->body : httplib::to_string(r.error()));
+                    if (n == 1)
+                        ADD_FAILURE()
+                            << "writer " << w << ": "
+                            << (r ? std::to_string(r->status) + r->body : httplib::to_string(r.error()));
                     break;
                 }
                 answered[w] = n;
@@ -122,7 +129,8 @@ TEST_P(Services, AKillMidWriteLosesNoAnsweredWrite) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     const int status = services->stop(SIGKILL);
     stop = true;
-    for (auto& t : writers) t.join();
+    for (auto& t : writers)
+        t.join();
     EXPECT_TRUE(WIFSIGNALED(status));
 
     ServicesProcess again(db());
@@ -141,7 +149,8 @@ TEST_P(Services, AKillMidWriteLosesNoAnsweredWrite) {
         total += answered[w];
     }
     EXPECT_GT(total, 100) << "the writers barely wrote before the kill";
-    for (int w = 0; w < kWriters; ++w) EXPECT_GT(answered[w], 0) << "writer " << w << " never got an answer";
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_GT(answered[w], 0) << "writer " << w << " never got an answer";
     RecordProperty("answeredWrites", total);
 }
 
@@ -152,8 +161,8 @@ std::string writeBody(const std::string& id, const std::string& data) {
 }
 
 std::string keptData(httplib::Client& c, const std::string& id) {
-    auto reply = nlohmann::json::parse(post(c, "/verified/output.php", R"({"game_id":"g","id_card":")" + id + "\"}"),
-                                       nullptr, false);
+    auto reply = nlohmann::json::parse(
+        post(c, "/verified/output.php", R"({"game_id":"g","id_card":")" + id + "\"}"), nullptr, false);
     return reply.is_object() ? reply.value("PlayerData", "?") : reply.dump();
 }
 
@@ -164,9 +173,9 @@ TEST_P(Services, AWriteNeverLowersTheDaysTotal) {
     httplib::Client c("127.0.0.1", services.port());
     struct Step {
         const char* what;
-        std::string data;  // sent
+        std::string data; // sent
         int status;
-        std::string kept;  // the record afterwards
+        std::string kept; // the record afterwards
     };
     const Step steps[] = {
         {"the first report", "2026/3/3,600", 200, "2026/3/3,600"},

@@ -8,7 +8,7 @@
 namespace testsupport {
 
 class EventCounter {
-public:
+  public:
     explicit EventCounter(ToviEvent& e) : event_(e) { event_.add<&EventCounter::Handler>(this); }
     ~EventCounter() { event_.remove<&EventCounter::Handler>(this); }
     EventCounter(const EventCounter&) = delete;
@@ -17,7 +17,7 @@ public:
     std::size_t count() const { return senders.size(); }
     std::vector<std::string> senders;
 
-private:
+  private:
     ToviEvent& event_;
 };
 

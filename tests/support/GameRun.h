@@ -14,7 +14,7 @@
 namespace testsupport {
 
 class GameRun {
-public:
+  public:
     GameRun() {
         char tmpl[] = "/tmp/freewheel-game-run-XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -28,9 +28,9 @@ public:
 
     /// Runs freewheel with these arguments on this run's store; returns the exit code.
     int run(const std::string& args) const {
-        const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + FREEWHEEL_BINARY + " " +
-                                args + " --prefs " + (dir_ / "p.db").string() + " > " + (dir_ / "out.txt").string() +
-                                " 2>&1";
+        const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
+                                FREEWHEEL_BINARY + " " + args + " --prefs " + (dir_ / "p.db").string() +
+                                " > " + (dir_ / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -45,9 +45,10 @@ public:
     nlohmann::json report(const std::string& scene, const std::string& script, double seconds,
                           const std::string& extra = "", int seed = 1) const {
         std::ofstream(dir_ / "script.txt") << script;
-        const int code = run("--headless --assets " FREEWHEEL_ASSETS " --scene " + scene + " --seed " +
-                             std::to_string(seed) + " --seconds " + std::to_string(seconds) + " --input " +
-                             (dir_ / "script.txt").string() + " --report " + (dir_ / "r.json").string() + " " + extra);
+        const int code =
+            run("--headless --assets " FREEWHEEL_ASSETS " --scene " + scene + " --seed " +
+                std::to_string(seed) + " --seconds " + std::to_string(seconds) + " --input " +
+                (dir_ / "script.txt").string() + " --report " + (dir_ / "r.json").string() + " " + extra);
         std::ifstream in(dir_ / "r.json");
         if (code != 0 || !in) return nullptr;
         return nlohmann::json::parse(in, nullptr, false);
@@ -66,7 +67,7 @@ public:
         return p.contains(key) ? p[key]["value"] : nlohmann::json();
     }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

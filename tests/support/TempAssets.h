@@ -8,7 +8,7 @@
 namespace testsupport {
 
 class TempAssets {
-public:
+  public:
     TempAssets() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "freewheel-assets-XXXXXX").string();
         dir_ = mkdtemp(tmpl.data());
@@ -32,7 +32,7 @@ public:
     std::string dir() const { return dir_.string(); }
     const std::filesystem::path& path() const { return dir_; }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

@@ -2,7 +2,9 @@
 // otherwise, and what the sanitizer build's leak checker does here (see CMakeLists.txt).
 #include <cstdlib>
 
-extern "C" const char* __lsan_default_options() { return FREEWHEEL_LSAN_OPTIONS; }
+extern "C" const char* __lsan_default_options() {
+    return FREEWHEEL_LSAN_OPTIONS;
+}
 
 namespace {
 

@@ -20,7 +20,7 @@
 namespace testsupport {
 
 class WholeGame : public ::testing::Test {
-protected:
+  protected:
     WholeGame() : rt(FREEWHEEL_ASSETS) {
         rt.setHeadless(true);
         rt.log().setEcho(false);
@@ -29,9 +29,10 @@ protected:
         registerGameComponents(rt.classes());
         fw::installPlatform(rt, {});
         rt.scenes().setBuildList(rt.assets().readBuildList());
-        rt.prefs().setInt(PrefKeys::AlreadyShownCount, 4);   // the ride starts on a key
+        rt.prefs().setInt(PrefKeys::AlreadyShownCount, 4); // the ride starts on a key
         rt.onInputRead = [this](fw::Runtime& r) {
-            for (fw::Key k : keys) r.input().pressKey(k);
+            for (fw::Key k : keys)
+                r.input().pressKey(k);
             if (keys.empty()) r.input().releaseAll();
             keys.clear();
             if (!button.empty()) fw::scriptButton(r, button, true);
@@ -46,7 +47,8 @@ protected:
         frames(2);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(1.0f / 60);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(1.0f / 60);
     }
     /// Presses and releases the named UI element (three frames).
     void press(const std::string& name) {
@@ -62,7 +64,7 @@ protected:
 
     fw::Runtime rt;
 
-private:
+  private:
     std::vector<fw::Key> keys;
     std::string button, released;
 };

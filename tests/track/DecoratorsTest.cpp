@@ -27,7 +27,8 @@ void expectNear(const fw::Vec3& a, const fw::Vec3& b, float tol = 1e-3f) {
 }
 
 /// An object created inactive, so that fields can be set before its first activation.
-template <class T> T& decorated(TrackWorld& w, const fw::Vec3& position, const std::function<void(T&)>& configure) {
+template <class T>
+T& decorated(TrackWorld& w, const fw::Vec3& position, const std::function<void(T&)>& configure) {
     fw::GameObject& o = w.rt().createObject("Thing");
     o.setActive(false);
     o.transform().setPosition(position);
@@ -40,7 +41,7 @@ template <class T> T& decorated(TrackWorld& w, const fw::Vec3& position, const s
 TEST(TrignometricMovementTest, EachModeMovesOnlyItsAxes) {
     struct Case {
         MovementMode mode;
-        fw::Vec3 peak;   // offset from the start at t = 0.5 s
+        fw::Vec3 peak; // offset from the start at t = 0.5 s
     };
     const Case cases[] = {{MovementMode::Horizontal, {3, 0, 0}},
                           {MovementMode::Vertical, {0, 2, 0}},
@@ -79,7 +80,8 @@ TEST(TrignometricRotationTest, TheTurnIsAppliedEveryTickAndAddsUp) {
     TrackWorld w;
     auto& r = decorated<TrignometricRotation>(w, {0, 0, 0}, [](TrignometricRotation& r) {});
     r.thisTrans().setLocalEulerAngles({0, 0, 10});
-    for (int i = 0; i < 3; ++i) w.rt().runFrame(1.0f / 60);
+    for (int i = 0; i < 3; ++i)
+        w.rt().runFrame(1.0f / 60);
     expectNear(r.startingRotation, {0, 0, 10});
     EXPECT_NEAR(r.thisTrans().eulerAngles().z, 40, 1e-3) << "10 degrees per tick on top of the start";
 }
@@ -186,7 +188,9 @@ TEST(AutoMoveAndRotateTest, RealTimeKeepsMovingWhilePaused) {
 
 TEST(AutoMoveAndRotateTest, MovesAlongOwnAxesByDefault) {
     TrackWorld w;
-    auto& a = decorated<AutoMoveAndRotate>(w, {0, 0, 0}, [](AutoMoveAndRotate& a) { a.moveUnitsPerSecond.value = {0, 0, 1}; });
+    auto& a = decorated<AutoMoveAndRotate>(w, {0, 0, 0}, [](AutoMoveAndRotate& a) {
+        a.moveUnitsPerSecond.value = {0, 0, 1};
+    });
     a.transform().setLocalEulerAngles({0, 90, 0}); // own +Z is world +X
     w.run(1.0);
     expectNear(a.transform().position(), {1, 0, 0}, 0.03f);

@@ -19,7 +19,9 @@ struct FarStart {
     const char* extra;
 };
 
-void PrintTo(const FarStart& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const FarStart& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class FarStartRun : public ::testing::TestWithParam<FarStart> {};
 
@@ -50,10 +52,10 @@ TEST_P(FarStartRun, TheBackgroundLayersStandAroundTheRider) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, FarStartRun,
-                         ::testing::Values(FarStart{"a stored position", "0.5 key Space\n", 2.0, ""},
-                                           FarStart{"a reload by R", "0.5 key Space\n2.0 key R\n2.5 key Space\n", 3.5,
-                                                    "--dev"}),
-                         [](const auto& info) { return std::string(info.index == 0 ? "Stored" : "Reload"); });
+INSTANTIATE_TEST_SUITE_P(
+    Starts, FarStartRun,
+    ::testing::Values(FarStart{"a stored position", "0.5 key Space\n", 2.0, ""},
+                      FarStart{"a reload by R", "0.5 key Space\n2.0 key R\n2.5 key Space\n", 3.5, "--dev"}),
+    [](const auto& info) { return std::string(info.index == 0 ? "Stored" : "Reload"); });
 
 } // namespace

@@ -20,12 +20,13 @@ using namespace tracktest;
 namespace {
 
 class LookTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fw::RenderOptions options;
         options.headless = true;
         renderer = &fw::installRenderer(world.rt(), options);
-        for (const char* name : {"Brick", "Moss", "Slate", "Sky"}) renderer->materials().add(std::make_shared<fw::Material>(name));
+        for (const char* name : {"Brick", "Moss", "Slate", "Sky"})
+            renderer->materials().add(std::make_shared<fw::Material>(name));
         renderer->materials().addImage("MaskA", fw::makeSolidImage(2, 2, {1, 0, 0, 1}));
         renderer->materials().addImage("MaskB", fw::makeSolidImage(2, 2, {0, 1, 0, 1}));
     }
@@ -34,7 +35,9 @@ protected:
         r->materials = {fw::AssetRef{material}};
         return *r;
     }
-    fw::Color tint(const char* material) const { return renderer->material(material)->getColor("_TintColor"); }
+    fw::Color tint(const char* material) const {
+        return renderer->material(material)->getColor("_TintColor");
+    }
 
     TrackWorld world;
     fw::Renderer* renderer = nullptr;
@@ -79,8 +82,10 @@ TEST_F(LookTest, OneColourTintsEveryListedSharedMaterial) {
     world.rt().runFrame(1.0f / 60);
     EXPECT_EQ(tint("Brick"), (fw::Color{0.9f, 0.2f, 0.1f, 1}));
     EXPECT_EQ(tint("Moss"), (fw::Color{0.9f, 0.2f, 0.1f, 1}));
-    EXPECT_FALSE(renderer->material("Slate")->hasProperty("_TintColor")) << "unlisted materials are left alone";
-    EXPECT_EQ(r.drawnMaterial(0).getColor("_TintColor"), (fw::Color{0.9f, 0.2f, 0.1f, 1})) << "shared: every user sees it";
+    EXPECT_FALSE(renderer->material("Slate")->hasProperty("_TintColor"))
+        << "unlisted materials are left alone";
+    EXPECT_EQ(r.drawnMaterial(0).getColor("_TintColor"), (fw::Color{0.9f, 0.2f, 0.1f, 1}))
+        << "shared: every user sees it";
 }
 
 TEST_F(LookTest, SeveralColoursAreDrawnAfreshForEachMaterial) {

@@ -18,7 +18,7 @@ using ::testing::HasSubstr;
 namespace {
 
 class ObjectCreatorTest : public ::testing::Test {
-protected:
+  protected:
     /// A creator on a child of a root "Cursor" object, configured before it first activates.
     ObjectCreatorOnScene& makeCreator(const std::function<void(ObjectCreatorOnScene&)>& configure) {
         cursorObj = &world.rt().createObject("Cursor");
@@ -37,7 +37,8 @@ protected:
     fw::Vec3 cursor() const { return cursorObj->transform().position(); }
     std::vector<std::string> names(const std::vector<fw::TemplateRef>& list) const {
         std::vector<std::string> out;
-        for (const auto& t : list) out.push_back(t.name());
+        for (const auto& t : list)
+            out.push_back(t.name());
         return out;
     }
 
@@ -99,7 +100,8 @@ TEST_F(ObjectCreatorTest, FreshCopiesUseEveryTemplateInTurnAndWrap) {
     });
     frame();
     const std::vector<std::string> order = names(*c.AllObjects);
-    for (int i = 0; i < 7; ++i) c.CreateObject();
+    for (int i = 0; i < 7; ++i)
+        c.CreateObject();
     ASSERT_EQ(c.DestroyList.size(), 7u);
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
@@ -127,7 +129,8 @@ TEST_F(ObjectCreatorTest, FourthFreshCopyDestroysTheFirstFourSecondsLater) {
     EXPECT_TRUE(first) << "still there before the delay";
     world.run(0.2);
     EXPECT_FALSE(first) << "destroyed once DestroyDelayTime has passed";
-    for (const auto& r : c.DestroyList) EXPECT_TRUE(r);
+    for (const auto& r : c.DestroyList)
+        EXPECT_TRUE(r);
 }
 
 // ---- placement modes ----------------------------------------------------------------------------
@@ -169,11 +172,12 @@ TEST_F(ObjectCreatorTest, ARiderStartingOutOfReachGetsTrackLaidUnderHim) {
         const char* what;
         ReferencePoint mode;
         float riderX;
-        float firstPieceX;   // where the first piece lands (the cursor starts at 4)
+        float firstPieceX; // where the first piece lands (the cursor starts at 4)
     };
     const Case cases[] = {
         {"chained, far ahead: from right under him", ReferencePoint::EndObjectPosition, 900, 899},
-        {"fixed steps, far ahead: as far behind as the reach allows", ReferencePoint::lastObjectPostion, 900, 900 - 50 + 40},
+        {"fixed steps, far ahead: as far behind as the reach allows", ReferencePoint::lastObjectPostion, 900,
+         900 - 50 + 40},
         {"chained, within reach: where the scene has it", ReferencePoint::EndObjectPosition, 60, 4},
     };
     for (const Case& k : cases) {
@@ -212,7 +216,8 @@ TEST_F(ObjectCreatorTest, LastObjectPositionStepsByTheFixedOffsetOnly) {
     frame();
     ASSERT_EQ(c.poolList.size(), 3u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(c.poolList[i]->transform().position(), fw::Vec3(40.0f * (i + 1), -(i + 1.0f), 20.0f * (i + 1)));
+        EXPECT_EQ(c.poolList[i]->transform().position(),
+                  fw::Vec3(40.0f * (i + 1), -(i + 1.0f), 20.0f * (i + 1)));
     EXPECT_EQ(cursor(), fw::Vec3(120, -3, 60));
     EXPECT_EQ(c.lastObjectCount, 3);
 }
@@ -284,9 +289,11 @@ TEST_F(ObjectCreatorTest, FromPlayerStepsPushThePreviousThreeOutAndDestroyThemLa
     for (const auto& r : c.DestroyList)
         EXPECT_EQ(std::count(firstStep.begin(), firstStep.end(), r), 0);
     world.run(3.9);
-    for (const auto& r : firstStep) EXPECT_TRUE(r);
+    for (const auto& r : firstStep)
+        EXPECT_TRUE(r);
     world.run(0.2);
-    for (const auto& r : firstStep) EXPECT_FALSE(r);
+    for (const auto& r : firstStep)
+        EXPECT_FALSE(r);
 }
 
 TEST_F(ObjectCreatorTest, FromPlayerSideCopiesAdvanceTheSharedCounter) {
@@ -507,7 +514,8 @@ TEST_F(ObjectCreatorTest, StopCreatingCancelsDelayedCallsOnly) {
 
 TEST_F(ObjectCreatorTest, MissingEndChildKeepsTheCursor) {
     auto& c = makeCreator([&](ObjectCreatorOnScene& c) {
-        for (int i = 0; i < 5; ++i) c.EasyObjects.push_back(world.plainTemplate("Bare" + std::to_string(i)));
+        for (int i = 0; i < 5; ++i)
+            c.EasyObjects.push_back(world.plainTemplate("Bare" + std::to_string(i)));
         c.currentSelection = ReferencePoint::EndObjectPosition;
         c.SelectedGenType = Generationtype::NewObjectEveryTime;
     });
@@ -539,7 +547,8 @@ TEST_F(ObjectCreatorTest, SwitchJoinsHardAndEasyTemplatesAfterTheSwitchTime) {
     EXPECT_TRUE(c.EasyObjects.empty());
     EXPECT_EQ(c.AllObjects, &c.HardObjects) << "the working list is the hard list itself";
     std::multiset<std::string> all;
-    for (const auto& t : c.HardObjects) all.insert(t.name());
+    for (const auto& t : c.HardObjects)
+        all.insert(t.name());
     EXPECT_EQ(all, (std::multiset<std::string>{"E0", "E1", "E2", "E3", "E4", "H0", "H1", "H2", "H3"}));
     EXPECT_EQ(c.instantiationCount, 0);
 
@@ -578,23 +587,27 @@ TEST_F(ObjectCreatorTest, ShuffleKeepsTheElementsAndReachesEveryOrder) {
         std::vector<fw::TemplateRef> list = base;
         c.randomizeList(list);
         std::string key;
-        for (const auto& t : list) key += t.name();
+        for (const auto& t : list)
+            key += t.name();
         ++seen[key];
     }
     EXPECT_EQ(seen.size(), 6u) << "every permutation, the identity included";
-    for (const auto& [order, n] : seen) EXPECT_GT(n, 50) << order;
+    for (const auto& [order, n] : seen)
+        EXPECT_GT(n, 50) << order;
 }
 
 TEST_F(ObjectCreatorTest, ActivationShufflesTheEasyListInPlace) {
     std::vector<fw::TemplateRef> easy = world.pieces("E", 8);
     std::multiset<std::string> before;
-    for (const auto& t : easy) before.insert(t.name());
+    for (const auto& t : easy)
+        before.insert(t.name());
     bool changedOnce = false;
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
         world.rt().random().seed(seed);
         auto& c = makeCreator([&](ObjectCreatorOnScene& c) { c.EasyObjects = easy; });
         std::multiset<std::string> after;
-        for (const auto& t : c.EasyObjects) after.insert(t.name());
+        for (const auto& t : c.EasyObjects)
+            after.insert(t.name());
         EXPECT_EQ(after, before);
         EXPECT_EQ(c.AllObjects, &c.EasyObjects);
         if (names(c.EasyObjects) != names(easy)) changedOnce = true;

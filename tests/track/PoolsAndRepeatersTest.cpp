@@ -39,7 +39,8 @@ struct HillLayer {
     }
     std::vector<float> xs() const {
         std::vector<float> out;
-        for (auto* p : pieces) out.push_back(p->transform().position().x);
+        for (auto* p : pieces)
+            out.push_back(p->transform().position().x);
         return out;
     }
 
@@ -81,7 +82,8 @@ TEST_F(RepeaterTest, AFarJumpGetsEveryLeapOwedAtOnce) {
 TEST(RepeaterJumpTest, AJumpEndsWithThePiecesWhereRidingThereLeavesThem) {
     for (const float to : {250.5f, 1234.5f, 5650.25f}) {
         HillLayer ridden;
-        for (float x = 0; x < to; x += 0.25f) ridden.cameraTo(x);
+        for (float x = 0; x < to; x += 0.25f)
+            ridden.cameraTo(x);
         ridden.cameraTo(to);
         HillLayer jumped;
         jumped.cameraTo(to);
@@ -128,7 +130,8 @@ TEST(PoolManagerTest, GrowsToOneFewerThanTheLimitThenHandsOutRoundRobin) {
     ASSERT_EQ(pool->NoOfObjectsToBeCreated, 30);
 
     std::vector<fw::GameObject*> handed;
-    for (int i = 0; i < 29; ++i) handed.push_back(pool->GetBulletObject());
+    for (int i = 0; i < 29; ++i)
+        handed.push_back(pool->GetBulletObject());
     EXPECT_EQ(pool->AllObjects.size(), 29u);
     for (int i = 0; i < 29; ++i) {
         ASSERT_NE(handed[i], nullptr);
@@ -144,7 +147,8 @@ TEST(PoolManagerTest, GrowsToOneFewerThanTheLimitThenHandsOutRoundRobin) {
     EXPECT_EQ(handed[0]->name(), "Shot");
     EXPECT_TRUE(handed[0]->activeSelf());
     EXPECT_EQ(pool->GetBulletObject(), handed[1]);
-    for (int i = 2; i < 29; ++i) pool->GetBulletObject();
+    for (int i = 2; i < 29; ++i)
+        pool->GetBulletObject();
     EXPECT_EQ(pool->GetBulletObject(), handed[0]) << "wraps after the last copy";
     EXPECT_EQ(pool->AllObjects.size(), 29u);
 }
@@ -187,8 +191,10 @@ TEST(RestartLevelTest, TheRKeyReloadsTheActiveSceneInDeveloperModeOnly) {
     int presses = 0;
     bool press = false;
     world.rt().onInputRead = [&](fw::Runtime& rt) {
-        if (press) rt.input().pressKey(fw::Key::R);
-        else rt.input().releaseKey(fw::Key::R);
+        if (press)
+            rt.input().pressKey(fw::Key::R);
+        else
+            rt.input().releaseKey(fw::Key::R);
         presses += press;
         press = false;
     };

@@ -23,7 +23,7 @@ namespace {
 
 /// Counts the crashes (OnGameEnd) while it runs.
 class CrashCounter : public fw::Component {
-public:
+  public:
     int crashes = 0;
     void onActivate() override { ToviEvents::OnGameEnd.add<&CrashCounter::OnGameEnd>(this); }
     void onDeactivate() override { ToviEvents::OnGameEnd.remove<&CrashCounter::OnGameEnd>(this); }
@@ -42,7 +42,7 @@ struct Ride {
 };
 
 class RideThroughTest : public ::testing::Test {
-protected:
+  protected:
     static std::vector<std::string> pieceNames() {
         fw::Runtime rt;
         setUpClasses(rt);
@@ -50,7 +50,8 @@ protected:
         auto* creator = system.findChild("TrackCursor/TrackCreator")->getComponent<ObjectCreatorOnScene>();
         std::vector<std::string> out;
         for (const auto* list : {&creator->EasyObjects, &creator->HardObjects})
-            for (const auto& t : *list) out.push_back(t.name());
+            for (const auto& t : *list)
+                out.push_back(t.name());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -84,14 +85,17 @@ protected:
         while (!stack.empty()) {
             fw::GameObject* o = stack.back();
             stack.pop_back();
-            for (fw::Transform* c : o->transform().children()) stack.push_back(&c->gameObject());
+            for (fw::Transform* c : o->transform().children())
+                stack.push_back(&c->gameObject());
             if (o->tag() != "Obstacle") continue;
             auto* box = o->getComponent<fw::BoxCollider>();
             const fw::Vec3 centre = o->transform().transformPoint(box->center);
             const fw::Vec3 half = box->size * o->transform().lossyScale() * 0.5f;
-            obstacles.push_back({centre.x - half.x, centre.x + half.x, centre.y - half.y > o->transform().position().y + 0.5f});
+            obstacles.push_back({centre.x - half.x, centre.x + half.x,
+                                 centre.y - half.y > o->transform().position().y + 0.5f});
         }
-        std::sort(obstacles.begin(), obstacles.end(), [](const Obstacle& a, const Obstacle& b) { return a.x0 < b.x0; });
+        std::sort(obstacles.begin(), obstacles.end(),
+                  [](const Obstacle& a, const Obstacle& b) { return a.x0 < b.x0; });
 
         auto* counter = rt.createObject("Crashes").addComponent<CrashCounter>();
         fw::GameObject& rider = rt.instantiate(rt.loadTemplate("riders/Rider0"));
@@ -113,7 +117,8 @@ protected:
             if (!pilot) return;
             const float x = rider.transform().position().x;
             const bool grounded = controller->backWheel && controller->backWheel->isGrounded();
-            while (next < obstacles.size() && x > obstacles[next].x1 + 1.0f) ++next;
+            while (next < obstacles.size() && x > obstacles[next].x1 + 1.0f)
+                ++next;
             if (next == obstacles.size()) return;
             const Obstacle& o = obstacles[next];
             if (o.overhead) {
@@ -162,7 +167,8 @@ TEST_F(RideThroughTest, DoingNothingCrashesAtTheFirstObstacle) {
             fw::GameObject* o = stack.back();
             stack.pop_back();
             hasObstacle = hasObstacle || o->tag() == "Obstacle";
-            for (fw::Transform* c : o->transform().children()) stack.push_back(&c->gameObject());
+            for (fw::Transform* c : o->transform().children())
+                stack.push_back(&c->gameObject());
         }
         const Ride r = ride(name, false);
         EXPECT_EQ(r.crashes > 0, hasObstacle);

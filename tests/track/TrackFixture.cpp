@@ -26,10 +26,10 @@ std::vector<fw::TemplateRef> TrackWorld::pieces(const std::string& prefix, int n
     std::vector<fw::TemplateRef> out;
     for (int i = 0; i < n; ++i) {
         const std::string name = prefix + std::to_string(i);
-        assets_.write("templates/" + name + ".json",
-                      R"({"objects": [{"name": ")" + name + R"(", "components": [{"type": "PieceMark"}],
+        assets_.write("templates/" + name + ".json", R"({"objects": [{"name": ")" + name +
+                                                         R"(", "components": [{"type": "PieceMark"}],
                           "children": [{"name": "End", "transform": {"position": [)" +
-                          std::to_string(length) + R"(, 0, 0]}}]}]})");
+                                                         std::to_string(length) + R"(, 0, 0]}}]}]})");
         out.push_back(rt_->loadTemplate(name));
     }
     return out;

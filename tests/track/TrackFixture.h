@@ -8,8 +8,8 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "support/TempAssets.h"
 #include "engine/scene/Runtime.h"
+#include "support/TempAssets.h"
 
 namespace tracktest {
 
@@ -17,7 +17,7 @@ using testsupport::TempAssets;
 
 /// Marks a piece and counts the "REBUILD" message calls and deactivations it receives.
 class PieceMark : public fw::Component {
-public:
+  public:
     int rebuilds = 0;
     int deactivations = 0;
     void onDeactivate() override { ++deactivations; }
@@ -29,7 +29,7 @@ public:
 /// A runtime with the track components, PieceMark and piece templates named
 /// <prefix>0 .. <prefix>(n-1), each with a child "End" at (length, 0, 0).
 class TrackWorld {
-public:
+  public:
     TrackWorld();
     /// Writes n piece templates "<prefix><i>" with an "End" child at (length, 0, 0).
     std::vector<fw::TemplateRef> pieces(const std::string& prefix, int n, float length = 10);
@@ -44,7 +44,7 @@ public:
     /// Every live root object whose name starts with prefix.
     std::vector<fw::GameObject*> rootsNamed(const std::string& prefix) const;
 
-private:
+  private:
     TempAssets assets_;
     std::unique_ptr<fw::Runtime> rt_;
     fw::GameObject* rider_ = nullptr;

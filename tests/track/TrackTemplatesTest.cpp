@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr float kMaxHurdle = 0.8f;       // a jump clears this
+constexpr float kMaxHurdle = 0.8f; // a jump clears this
 constexpr float kMaxHurdleLength = 0.6f;
 constexpr float kMinBarUnderside = 1.4f; // a duck passes under this
 constexpr float kRunUp = 8.0f;           // room between a save point and the next obstacle
@@ -45,11 +45,12 @@ Box worldBox(const fw::BoxCollider& c) {
 
 void forEachIn(fw::GameObject& o, const std::function<void(fw::GameObject&)>& fn) {
     fn(o);
-    for (fw::Transform* c : o.transform().children()) forEachIn(c->gameObject(), fn);
+    for (fw::Transform* c : o.transform().children())
+        forEachIn(c->gameObject(), fn);
 }
 
 class TrackTemplatesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rt.log().setEcho(false);
         fw::registerPhysicsComponents(rt.classes());
@@ -151,7 +152,8 @@ TEST_F(TrackTemplatesTest, PiecesEndLevelWithAnEndMarkerAndVisibleRoad) {
         forEachIn(*p, [&](fw::GameObject& o) {
             if (o.tag() == "GroundColliders") {
                 ++grounds;
-                EXPECT_EQ(o.getComponent<fw::MeshRenderer>(), nullptr) << o.path() << ": ground renderers are hidden";
+                EXPECT_EQ(o.getComponent<fw::MeshRenderer>(), nullptr)
+                    << o.path() << ": ground renderers are hidden";
                 EXPECT_NE(o.getComponent<fw::BoxCollider>(), nullptr) << o.path();
             }
             if (auto* r = o.getComponent<fw::MeshRenderer>(); r && o.name().rfind("Road", 0) == 0) ++roads;
@@ -182,7 +184,8 @@ TEST_F(TrackTemplatesTest, EveryObstacleCanBeJumpedOrDucked) {
             EXPECT_LE(b.min.z, -1.0f) << o.path() << ": it must cross the rider's line";
             EXPECT_GE(b.max.z, 1.0f) << o.path();
             float road = 0;
-            ASSERT_TRUE(groundAt(b.min.x - 0.5f, road, b.min.y - 0.01f > 0.05f ? b.min.y - 0.01f : 6)) << o.path();
+            ASSERT_TRUE(groundAt(b.min.x - 0.5f, road, b.min.y - 0.01f > 0.05f ? b.min.y - 0.01f : 6))
+                << o.path();
             const float bottom = b.min.y - road, top = b.max.y - road;
             if (bottom < 0.05f) {
                 ++hurdles;
@@ -210,13 +213,15 @@ TEST_F(TrackTemplatesTest, HurdlesLeaveTheLandedRiderTimeToAnswerTheNext) {
             if (o.tag() != "Obstacle" || !c) return;
             const Box b = worldBox(*c);
             float road = 0;
-            if (groundAt(b.min.x - 0.5f, road, b.min.y - 0.01f > 0.05f ? b.min.y - 0.01f : 6) && b.min.y - road < 0.05f)
+            if (groundAt(b.min.x - 0.5f, road, b.min.y - 0.01f > 0.05f ? b.min.y - 0.01f : 6) &&
+                b.min.y - road < 0.05f)
                 hurdles.push_back(b.min.x - x0);
         });
         if (hurdles.empty()) continue;
         std::sort(hurdles.begin(), hurdles.end());
         for (std::size_t i = 1; i < hurdles.size(); ++i)
-            EXPECT_GE(hurdles[i] - hurdles[i - 1], kJumpGap - 0.5f) << "hurdles at " << hurdles[i - 1] << " and " << hurdles[i];
+            EXPECT_GE(hurdles[i] - hurdles[i - 1], kJumpGap - 0.5f)
+                << "hurdles at " << hurdles[i - 1] << " and " << hurdles[i];
         leastBeforeFirst = std::min(leastBeforeFirst, hurdles.front());
     }
     EXPECT_GE(leastBeforeFirst, kJumpGap) << "the run-up before a piece's first hurdle";
@@ -252,8 +257,9 @@ TEST_F(TrackTemplatesTest, SavePointsComeBeforeTheObstacles) {
             ASSERT_EQ(saves, 1) << "a save point before the obstacles";
             EXPECT_LE(firstSave + kRunUp, firstObstacle);
         }
-        const bool isHard = std::any_of(hard.begin(), hard.end(),
-                                        [&](const fw::TemplateRef& t) { return t.name() == "track/" + p->name(); });
+        const bool isHard = std::any_of(hard.begin(), hard.end(), [&](const fw::TemplateRef& t) {
+            return t.name() == "track/" + p->name();
+        });
         if (isHard) {
             EXPECT_EQ(saves, 1) << "every hard piece starts with a save point";
         }
@@ -273,7 +279,8 @@ TEST_F(TrackTemplatesTest, CoinsAreTriggersNamedCoinAlongTheRidersLine) {
             auto* s = o.getComponent<fw::SphereCollider>();
             if (!s) return;
             ASSERT_TRUE(s->isTrigger) << o.path();
-            ASSERT_NE(o.name().find("Coin"), std::string::npos) << o.path() << ": the rider counts names with Coin";
+            ASSERT_NE(o.name().find("Coin"), std::string::npos)
+                << o.path() << ": the rider counts names with Coin";
             ++coins;
             const fw::Vec3 c = o.transform().position();
             EXPECT_NEAR(c.z, 0, 1e-4) << o.path();
@@ -282,8 +289,8 @@ TEST_F(TrackTemplatesTest, CoinsAreTriggersNamedCoinAlongTheRidersLine) {
             EXPECT_GE(c.y - road, 0.39f) << o.path();
             EXPECT_LE(c.y - road, kJumpApex + kBody + 0.2f) << o.path() << ": out of reach";
             for (const Box& b : obstacles)
-                EXPECT_FALSE(c.x + s->radius > b.min.x && c.x - s->radius < b.max.x && c.y + s->radius > b.min.y &&
-                             c.y - s->radius < b.max.y)
+                EXPECT_FALSE(c.x + s->radius > b.min.x && c.x - s->radius < b.max.x &&
+                             c.y + s->radius > b.min.y && c.y - s->radius < b.max.y)
                     << o.path() << ": inside an obstacle";
         });
         EXPECT_GT(coins, 2);

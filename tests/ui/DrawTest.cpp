@@ -14,7 +14,7 @@ using namespace uitest;
 namespace {
 
 class RecordingPainter : public fw::UiPainter {
-public:
+  public:
     struct Call {
         std::shared_ptr<const fw::UiBitmap> picture;
         std::vector<fw::UiVertex> vertices;
@@ -121,7 +121,8 @@ TEST_F(UiTest, AnOutlinedTextDrawsItsOutlineUnderTheGlyphs) {
     EXPECT_FLOAT_EQ(edge.tint.r, t->outlineColor.r);
     EXPECT_FLOAT_EQ(edge.tint.a, t->outlineColor.a * 0.5f);
     EXPECT_EQ(edge.vertices.size(), glyphs.vertices.size());
-    for (std::size_t i = 0; i < edge.vertices.size(); ++i) EXPECT_EQ(edge.vertices[i].position, glyphs.vertices[i].position);
+    for (std::size_t i = 0; i < edge.vertices.size(); ++i)
+        EXPECT_EQ(edge.vertices[i].position, glyphs.vertices[i].position);
     // The glyphs stay where they were without the outline: the quad only grew by the margin.
     EXPECT_NEAR(glyphs.vertices[0].position.x, plain.calls[0].vertices[0].position.x - 3, 1e-3f);
     ASSERT_EQ(edge.picture->rgba.size(), glyphs.picture->rgba.size());
@@ -156,7 +157,8 @@ TEST_F(UiTest, ChangesBetweenFramesAreDrawnWhereTheyNowAre) {
         ui().draw(rt, painter);
         if (painter.calls.empty()) return -1.0f;
         float lo = 1e9f;
-        for (const auto& v : painter.calls[0].vertices) lo = std::min(lo, v.position.x);
+        for (const auto& v : painter.calls[0].vertices)
+            lo = std::min(lo, v.position.x);
         return lo;
     };
     frame();
@@ -168,9 +170,21 @@ TEST_F(UiTest, ChangesBetweenFramesAreDrawnWhereTheyNowAre) {
         float left;
     };
     const Step steps[] = {
-        {"through the setter", [&] { rect->setAnchoredPosition({100, 0}); }, 690},
-        {"a direct field write", [&] { rect->sizeDelta = {200, 100}; }, 640},
-        {"a transform move", [&] { img.transform().setLocalPosition({0, 0, 0}); }, 540},
+        {"through the setter",
+         [&] {
+             rect->setAnchoredPosition({100, 0});
+         },
+         690},
+        {"a direct field write",
+         [&] {
+             rect->sizeDelta = {200, 100};
+         },
+         640},
+        {"a transform move",
+         [&] {
+             img.transform().setLocalPosition({0, 0, 0});
+         },
+         540},
         {"hidden", [&] { img.gameObject().setActive(false); }, -1},
         {"shown again", [&] { img.gameObject().setActive(true); }, 540},
         {"disabled", [&] { img.setEnabled(false); }, -1},

@@ -18,12 +18,14 @@ TEST_F(UiTest, UnscaledFadeRunsWhileTimeStandsStillAndScaledOneWaits) {
     realTime.crossFadeAlpha(0, 1, true);
     gameTime.crossFadeAlpha(0, 1, false);
     EXPECT_NEAR(realTime.displayAlpha(), 1 - kFrame, 1e-5f) << "the first step is taken at the call";
-    for (int i = 0; i < 29; ++i) frame();
+    for (int i = 0; i < 29; ++i)
+        frame();
     EXPECT_NEAR(realTime.displayAlpha(), 0.5f, 1e-4f);
     EXPECT_FLOAT_EQ(gameTime.displayAlpha(), 1);
     EXPECT_TRUE(gameTime.fading());
 
-    for (int i = 0; i < 30; ++i) frame();
+    for (int i = 0; i < 30; ++i)
+        frame();
     EXPECT_NEAR(realTime.displayAlpha(), 0, 1e-5f);
     frame();
     frame();
@@ -32,7 +34,8 @@ TEST_F(UiTest, UnscaledFadeRunsWhileTimeStandsStillAndScaledOneWaits) {
 
     // Once time runs again the scaled fade moves too.
     rt.time().setTimeScale(1);
-    for (int i = 0; i < 30; ++i) frame();
+    for (int i = 0; i < 30; ++i)
+        frame();
     EXPECT_NEAR(gameTime.displayAlpha(), 0.5f, 1e-3f);
 }
 
@@ -47,7 +50,8 @@ TEST_F(UiTest, FadeShorterThanAFrameLandsAtTheCall) {
     EXPECT_NEAR(txt.displayAlpha(), 0.01f, 1e-6f);
     // A new fade starts from wherever the alpha is.
     img.crossFadeAlpha(1, 4, true);
-    for (int i = 0; i < 120; ++i) frame();
+    for (int i = 0; i < 120; ++i)
+        frame();
     EXPECT_NEAR(img.displayAlpha(), 0.01f + 0.99f * 121 / 240, 1e-4f);
 }
 
@@ -61,12 +65,14 @@ TEST_F(UiTest, InactiveElementLandsAtOnceAndDeactivationStopsAFade) {
 
     img.gameObject().setActive(true);
     img.crossFadeAlpha(1, 1, true);
-    for (int i = 0; i < 14; ++i) frame();
+    for (int i = 0; i < 14; ++i)
+        frame();
     const float midway = img.displayAlpha();
     EXPECT_NEAR(midway, 0.25f + 0.75f * 15 / 60, 1e-4f);
     c.gameObject().setActive(false);
     c.gameObject().setActive(true);
-    for (int i = 0; i < 60; ++i) frame();
+    for (int i = 0; i < 60; ++i)
+        frame();
     EXPECT_FLOAT_EQ(img.displayAlpha(), midway);
     EXPECT_FALSE(img.fading());
 }

@@ -12,7 +12,9 @@ using fw::Vec2;
 
 namespace {
 
-float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 bool covers(const std::vector<Vec2>& tris, Vec2 p) {
     for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
@@ -25,7 +27,8 @@ bool covers(const std::vector<Vec2>& tris, Vec2 p) {
 
 float area(const std::vector<Vec2>& tris) {
     float sum = 0;
-    for (std::size_t i = 0; i + 2 < tris.size(); i += 3) sum += std::abs(cross(tris[i + 1] - tris[i], tris[i + 2] - tris[i])) / 2;
+    for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
+        sum += std::abs(cross(tris[i + 1] - tris[i], tris[i + 2] - tris[i])) / 2;
     return sum;
 }
 
@@ -41,21 +44,58 @@ TEST(ImageFill, CoversTheRightPartOfTheRectangle) {
     };
     const std::vector<Case> cases{
         {"none", FillMethod::None, 0, 0.2f, true, 1, {{0.01f, 0.01f}, {0.99f, 0.99f}}, {}},
-        {"from the left", FillMethod::Horizontal, 0, 0.3f, true, 0.3f, {{0.1f, 0.5f}, {0.29f, 0.9f}}, {{0.31f, 0.5f}}},
+        {"from the left",
+         FillMethod::Horizontal,
+         0,
+         0.3f,
+         true,
+         0.3f,
+         {{0.1f, 0.5f}, {0.29f, 0.9f}},
+         {{0.31f, 0.5f}}},
         {"from the right", FillMethod::Horizontal, 1, 0.3f, true, 0.3f, {{0.9f, 0.5f}}, {{0.6f, 0.5f}}},
         {"over-full", FillMethod::Horizontal, 0, 1.5f, true, 1, {{0.99f, 0.5f}}, {}},
         {"from the bottom", FillMethod::Vertical, 0, 0.5f, true, 0.5f, {{0.5f, 0.2f}}, {{0.5f, 0.7f}}},
         {"from the top", FillMethod::Vertical, 1, 0.25f, true, 0.25f, {{0.5f, 0.9f}}, {{0.5f, 0.7f}}},
-        {"radial half, clockwise from the bottom", FillMethod::Radial360, 0, 0.5f, true, 0.5f,
-         {{0.2f, 0.5f}, {0.4f, 0.1f}, {0.4f, 0.9f}}, {{0.8f, 0.5f}, {0.6f, 0.1f}}},
-        {"radial half, anticlockwise from the bottom", FillMethod::Radial360, 0, 0.5f, false, 0.5f,
-         {{0.8f, 0.5f}}, {{0.2f, 0.5f}}},
-        {"radial quarter, clockwise from the top", FillMethod::Radial360, 2, 0.25f, true, 0.25f,
-         {{0.8f, 0.8f}}, {{0.2f, 0.8f}, {0.8f, 0.2f}}},
-        {"radial eighth, anticlockwise from the right", FillMethod::Radial360, 1, 0.125f, false, 0.125f,
-         {{0.9f, 0.6f}}, {{0.6f, 0.9f}, {0.9f, 0.4f}}},
-        {"radial three quarters, clockwise from the left", FillMethod::Radial360, 3, 0.75f, true, 0.75f,
-         {{0.8f, 0.2f}, {0.2f, 0.8f}, {0.8f, 0.8f}}, {{0.2f, 0.2f}}},
+        {"radial half, clockwise from the bottom",
+         FillMethod::Radial360,
+         0,
+         0.5f,
+         true,
+         0.5f,
+         {{0.2f, 0.5f}, {0.4f, 0.1f}, {0.4f, 0.9f}},
+         {{0.8f, 0.5f}, {0.6f, 0.1f}}},
+        {"radial half, anticlockwise from the bottom",
+         FillMethod::Radial360,
+         0,
+         0.5f,
+         false,
+         0.5f,
+         {{0.8f, 0.5f}},
+         {{0.2f, 0.5f}}},
+        {"radial quarter, clockwise from the top",
+         FillMethod::Radial360,
+         2,
+         0.25f,
+         true,
+         0.25f,
+         {{0.8f, 0.8f}},
+         {{0.2f, 0.8f}, {0.8f, 0.2f}}},
+        {"radial eighth, anticlockwise from the right",
+         FillMethod::Radial360,
+         1,
+         0.125f,
+         false,
+         0.125f,
+         {{0.9f, 0.6f}},
+         {{0.6f, 0.9f}, {0.9f, 0.4f}}},
+        {"radial three quarters, clockwise from the left",
+         FillMethod::Radial360,
+         3,
+         0.75f,
+         true,
+         0.75f,
+         {{0.8f, 0.2f}, {0.2f, 0.8f}, {0.8f, 0.8f}},
+         {{0.2f, 0.2f}}},
         {"radial full", FillMethod::Radial360, 0, 1, true, 1, {{0.1f, 0.1f}, {0.9f, 0.1f}}, {}},
         {"radial empty", FillMethod::Radial360, 0, 0, true, 0, {}, {{0.5f, 0.1f}}},
     };
@@ -68,8 +108,10 @@ TEST(ImageFill, CoversTheRightPartOfTheRectangle) {
         img->fillClockwise = c.clockwise;
         const auto tris = img->fillTriangles();
         EXPECT_NEAR(area(tris), c.area, 1e-5f);
-        for (Vec2 p : c.inside) EXPECT_TRUE(covers(tris, p)) << p.x << "," << p.y;
-        for (Vec2 p : c.outside) EXPECT_FALSE(covers(tris, p)) << p.x << "," << p.y;
+        for (Vec2 p : c.inside)
+            EXPECT_TRUE(covers(tris, p)) << p.x << "," << p.y;
+        for (Vec2 p : c.outside)
+            EXPECT_FALSE(covers(tris, p)) << p.x << "," << p.y;
     }
 }
 

@@ -10,7 +10,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class InputFieldTest : public UiTest {
-protected:
+  protected:
     InputFieldTest() {
         auto& c = canvas();
         auto& o = element("Name", c.gameObject(), {0, 100}, {400, 60});
@@ -47,7 +47,8 @@ TEST_F(InputFieldTest, TypingGoesIntoTheFocusedFieldWithinItsLimit) {
     EXPECT_EQ(field->text, "你好ab骑手") << "the limit counts characters, not bytes";
     key(fw::Key::Backspace);
     EXPECT_EQ(field->text, "你好ab骑");
-    for (int i = 0; i < 4; ++i) key(fw::Key::Backspace);
+    for (int i = 0; i < 4; ++i)
+        key(fw::Key::Backspace);
     EXPECT_EQ(field->text, "你");
 
     // Pressing the other field moves the focus; pressing nothing takes it away.
@@ -116,7 +117,10 @@ TEST_F(InputFieldTest, ContentTypeKeepsOnlyItsCharacters) {
     const Case cases[] = {
         {fw::ContentType::Standard, "a1-中 !", "a1-中 !"},
         {fw::ContentType::Standard, "line\nbreak\ttab", "linebreaktab"},
-        {fw::ContentType::Standard, "a\xFF" "b\xE4\xBD", "ab"},   // broken UTF-8 bytes are dropped
+        {fw::ContentType::Standard,
+         "a\xFF"
+         "b\xE4\xBD",
+         "ab"}, // broken UTF-8 bytes are dropped
         {fw::ContentType::IntegerNumber, "-12a3", "-123"},
         {fw::ContentType::IntegerNumber, "5-6", "56"},
         {fw::ContentType::Alphanumeric, "ab-1_中C", "ab1C"},

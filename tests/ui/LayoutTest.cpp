@@ -23,9 +23,9 @@ TEST(CanvasScale, FollowsWidthHeightOrALogarithmicBlend) {
         float scale;
     };
     const Case cases[] = {
-        {{1280, 720}, 0, 1},       {{1280, 720}, 1, 1},      {{2560, 1440}, 0.5f, 2},
-        {{1920, 720}, 0, 1.5f},    {{1920, 720}, 1, 1},      {{1920, 720}, 0.5f, std::sqrt(1.5f)},
-        {{640, 720}, 0, 0.5f},     {{640, 720}, 1, 1},       {{640, 720}, 0.5f, std::sqrt(0.5f)},
+        {{1280, 720}, 0, 1},    {{1280, 720}, 1, 1}, {{2560, 1440}, 0.5f, 2},
+        {{1920, 720}, 0, 1.5f}, {{1920, 720}, 1, 1}, {{1920, 720}, 0.5f, std::sqrt(1.5f)},
+        {{640, 720}, 0, 0.5f},  {{640, 720}, 1, 1},  {{640, 720}, 0.5f, std::sqrt(0.5f)},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(fw::Canvas::scaleFor({1280, 720}, c.match, c.screen), c.scale, 1e-5f)
@@ -59,15 +59,40 @@ TEST_F(UiTest, AnchorsAndPivotsPlaceRectanglesOnTwoScreens) {
         ScreenRect narrow, wide;
     };
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50},
-         {590, 335, 100, 50}, {910, 335, 100, 50}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         {590, 335, 100, 50},
+         {910, 335, 100, 50}},
         {"bottom left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}, {10, 20, 100, 50}},
-        {"top right", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}, {1070, 610, 200, 100}, {1710, 610, 200, 100}},
-        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40},
-         {10, 20, 1260, 680}, {10, 20, 1900, 680}},
+        {"top right",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {200, 100},
+         {1070, 610, 200, 100},
+         {1710, 610, 200, 100}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -40},
+         {10, 20, 1260, 680},
+         {10, 20, 1900, 680}},
         {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 80}, {0, 5, 1280, 80}, {0, 5, 1920, 80}},
-        {"pivot at a corner", {0.25f, 0.5f}, {0.25f, 0.5f}, {1, 0}, {0, 0}, {100, 40},
-         {220, 360, 100, 40}, {380, 360, 100, 40}},
+        {"pivot at a corner",
+         {0.25f, 0.5f},
+         {0.25f, 0.5f},
+         {1, 0},
+         {0, 0},
+         {100, 40},
+         {220, 360, 100, 40},
+         {380, 360, 100, 40}},
     };
     auto& c = canvas();
     c.matchWidthOrHeight = 1;
@@ -101,7 +126,7 @@ TEST_F(UiTest, NestedRectanglesScaleWithTheScreen) {
 }
 
 TEST_F(UiTest, TransformMirrorsTheLayoutInScreenPixels) {
-    rt.screen() = {2560, 1440};   // two pixels a unit
+    rt.screen() = {2560, 1440}; // two pixels a unit
     auto& c = canvas();
     auto& panel = element("Panel", c.gameObject(), {100, 50}, {400, 200});
     auto* r = panel.getComponent<fw::UiRect>();
@@ -167,14 +192,36 @@ TEST_F(UiTest, EditsBetweenFramesShowInTheLaidOutElementsAsAFreshLayoutWouldPlac
         std::function<void()> edit;
     } edits[] = {
         {"nothing", [] {}},
-        {"the panel's anchored position", [&] { p->anchoredPosition = {-30, 10}; }},
-        {"the panel's size", [&] { p->sizeDelta = {300, 260}; }},
-        {"the panel's anchors and pivot", [&] { p->anchorMin = {0, 0}, p->anchorMax = {0.5f, 1}, p->pivot = {0, 1}; }},
-        {"the label's anchored position", [&] { l->anchoredPosition = {5, -5}; }},
-        {"the panel's transform, as a tween moves it", [&] { panel.transform().setLocalPosition(panel.transform().localPosition() + fw::Vec3(40, 0, 0)); }},
-        {"the panel's scale", [&] { panel.transform().setLocalScale({1.5f, 0.5f, 1}); }},
-        {"the screen", [&] { rt.screen() = {800, 1280}; }},
-        {"the label's transform", [&] { label.transform().setLocalPosition({7, 9, 0}); }},
+        {"the panel's anchored position",
+         [&] {
+             p->anchoredPosition = {-30, 10};
+         }},
+        {"the panel's size",
+         [&] {
+             p->sizeDelta = {300, 260};
+         }},
+        {"the panel's anchors and pivot",
+         [&] {
+             p->anchorMin = {0, 0}, p->anchorMax = {0.5f, 1}, p->pivot = {0, 1};
+         }},
+        {"the label's anchored position",
+         [&] {
+             l->anchoredPosition = {5, -5};
+         }},
+        {"the panel's transform, as a tween moves it",
+         [&] { panel.transform().setLocalPosition(panel.transform().localPosition() + fw::Vec3(40, 0, 0)); }},
+        {"the panel's scale",
+         [&] {
+             panel.transform().setLocalScale({1.5f, 0.5f, 1});
+         }},
+        {"the screen",
+         [&] {
+             rt.screen() = {800, 1280};
+         }},
+        {"the label's transform",
+         [&] {
+             label.transform().setLocalPosition({7, 9, 0});
+         }},
     };
     frame();
     for (const auto& e : edits) {

@@ -43,14 +43,15 @@ struct Screen {
     std::vector<std::string> show;
     std::vector<std::string> hide;
     std::vector<std::string> check = {};
-    int frames = 90;   // to let the panels come to rest (the loading screen would load the ride)
-    std::vector<std::string> centred = {};   // each centred across the screen
+    int frames = 90; // to let the panels come to rest (the loading screen would load the ride)
+    std::vector<std::string> centred = {}; // each centred across the screen
 };
 
 const std::string kMenu = "MenuCanvas/";
 const std::string kRide = "Ingame_UI/";
-const std::vector<std::string> kRidePanels = {kRide + "HUD", kRide + "Wallet", kRide + "TutorialMenu",
-                                              kRide + "ResumeMenu", kRide + "GameEndMenu", kRide + "WatchVideoMenu"};
+const std::vector<std::string> kRidePanels = {kRide + "HUD",          kRide + "Wallet",
+                                              kRide + "TutorialMenu", kRide + "ResumeMenu",
+                                              kRide + "GameEndMenu",  kRide + "WatchVideoMenu"};
 
 std::vector<std::string> except(std::vector<std::string> all, const std::string& keep) {
     std::erase(all, keep);
@@ -60,13 +61,15 @@ std::vector<std::string> except(std::vector<std::string> all, const std::string&
 std::vector<Screen> screens() {
     std::vector<Screen> s;
     auto home = [&](const char* name, std::vector<std::string> show, std::string popUp = "") {
-        for (auto& p : show) p = kMenu + p;
+        for (auto& p : show)
+            p = kMenu + p;
         if (!popUp.empty()) show.push_back(kMenu + popUp);
         s.push_back({name, "MainMenu", show, {kMenu + "MainMenuPanel", kMenu + "TotalCoin"}});
         if (!popUp.empty()) s.back().check = {kMenu + popUp};
     };
     home("home", {"MainMenuPanel", "TotalCoin"});
-    s.back().centred = {kMenu + "MainMenuPanel/Title", kMenu + "MainMenuPanel/Play", kMenu + "MainMenuPanel/Settings"};
+    s.back().centred = {kMenu + "MainMenuPanel/Title", kMenu + "MainMenuPanel/Play",
+                        kMenu + "MainMenuPanel/Settings"};
     home("rider selection", {"PlayerSelection", "TotalCoin"});
     home("rider purchase", {"PlayerSelection", "TotalCoin"}, "PlayerSelectBuy");
     home("rider too dear", {"PlayerSelection", "TotalCoin"}, "PlayerSelectInfficient");
@@ -90,15 +93,16 @@ std::vector<Screen> screens() {
     ride("pause menu", kRide + "ResumeMenu");
     ride("continue offer", kRide + "WatchVideoMenu");
     ride("result card", kRide + "GameEndMenu");
-    s.push_back({"verification", "Verification", {"VerificationCanvas/Title", "VerificationCanvas/Form",
-                                                  "VerificationCanvas/JKGG"},
+    s.push_back({"verification",
+                 "Verification",
+                 {"VerificationCanvas/Title", "VerificationCanvas/Form", "VerificationCanvas/JKGG"},
                  {"VerificationCanvas/HealthAdvice"}});
     return s;
 }
 
 /// The game with its own assets, headless, in a window of the given size.
 class Game {
-public:
+  public:
     explicit Game(Size size) {
         TimerManager::Instance = nullptr;
         rt.log().setEcho(false);
@@ -112,19 +116,22 @@ public:
         services.verificationBase = services.playRecordBase = "http://127.0.0.1:9";
         rt.addSystem(std::make_unique<fw::HttpClient>(services, &rt.log()));
         rt.scenes().setBuildList(rt.assets().readBuildList());
-        rt.prefs().setInt(PrefKeys::AlreadyShownCount, 4);   // no tutorial over the ride
+        rt.prefs().setInt(PrefKeys::AlreadyShownCount, 4); // no tutorial over the ride
     }
     ~Game() { TimerManager::Instance = nullptr; }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(1.0f / 60);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(1.0f / 60);
     }
     /// Shows the screen and lets its panels slide and fade to rest.
     void show(const Screen& s) {
         rt.scenes().switchNow(s.scene);
         frames(2);
-        for (const auto& p : s.hide) setActive(p, false);
-        for (const auto& p : s.show) setActive(p, true);
+        for (const auto& p : s.hide)
+            setActive(p, false);
+        for (const auto& p : s.show)
+            setActive(p, true);
         frames(s.frames);
     }
     void setActive(const std::string& path, bool on) {
@@ -154,10 +161,12 @@ bool isButton(fw::GameObject& o) {
 /// Where the text's glyphs land: its lines, wrapped to the rectangle and placed as aligned.
 fw::ScreenRect inked(fw::UiText& t, const fw::UiLayout& layout, fw::TextRenderer& fonts) {
     const fw::ScreenRect r = layout.screenRect();
-    const int px = std::max(1, static_cast<int>(std::lround(t.shownFontSize(fonts, layout) * std::abs(layout.scale.y))));
+    const int px =
+        std::max(1, static_cast<int>(std::lround(t.shownFontSize(fonts, layout) * std::abs(layout.scale.y))));
     const auto lines = fonts.wrap(t.text, px, static_cast<int>(std::floor(r.width)));
     float w = 0;
-    for (const auto& l : lines) w = std::max(w, static_cast<float>(l.width));
+    for (const auto& l : lines)
+        w = std::max(w, static_cast<float>(l.width));
     const float h = static_cast<float>(fonts.lineHeight(px) * static_cast<int>(lines.size()));
     const int align = static_cast<int>(t.alignment);
     const int hA = align % 3, vA = align / 3;
@@ -174,8 +183,9 @@ std::vector<Box> boxesUnder(Game& g, const Screen& s, fw::TextRenderer& fonts) {
     g.rt.forEachObject([&](fw::GameObject& o) {
         if (!o.activeInHierarchy()) return;
         const std::string path = o.path();
-        const bool under = std::any_of(roots.begin(), roots.end(),
-                                       [&](const std::string& root) { return path == root || path.starts_with(root + "/"); });
+        const bool under = std::any_of(roots.begin(), roots.end(), [&](const std::string& root) {
+            return path == root || path.starts_with(root + "/");
+        });
         if (!under) return;
         const auto layout = fw::UiRect::layoutOf(o);
         if (!layout) return;
@@ -194,7 +204,8 @@ bool overlap(const fw::ScreenRect& a, const fw::ScreenRect& b) {
 
 std::string describe(const Box& b) {
     std::ostringstream out;
-    out << b.path << " [" << b.rect.x << ", " << b.rect.y << " " << b.rect.width << "x" << b.rect.height << "]";
+    out << b.path << " [" << b.rect.x << ", " << b.rect.y << " " << b.rect.width << "x" << b.rect.height
+        << "]";
     return out.str();
 }
 
@@ -202,21 +213,26 @@ TEST(MenuLayout, EveryScreenFitsEveryWindowSize) {
     fw::TextRenderer fonts;
     for (const Screen& s : screens()) {
         for (Size size : kSizes) {
-            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(size.width) + "x" + std::to_string(size.height));
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
             Game g(size);
             g.show(s);
             const std::vector<Box> boxes = boxesUnder(g, s, fonts);
             EXPECT_FALSE(boxes.empty());
-            const fw::ScreenRect screen{0, 0, static_cast<float>(size.width), static_cast<float>(size.height)};
+            const fw::ScreenRect screen{0, 0, static_cast<float>(size.width),
+                                        static_cast<float>(size.height)};
             for (const Box& b : boxes) {
                 const bool inside = b.rect.x >= screen.x - 1 && b.rect.y >= screen.y - 1 &&
-                                    b.rect.x + b.rect.width <= screen.width + 1 && b.rect.y + b.rect.height <= screen.height + 1;
+                                    b.rect.x + b.rect.width <= screen.width + 1 &&
+                                    b.rect.y + b.rect.height <= screen.height + 1;
                 EXPECT_TRUE(inside) << describe(b) << " leaves the screen";
             }
             for (const std::string& path : s.centred) {
-                const auto it = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return b.path == path; });
+                const auto it =
+                    std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return b.path == path; });
                 ASSERT_NE(it, boxes.end()) << path;
-                EXPECT_NEAR(it->rect.center().x, size.width / 2.0f, 1.5f) << describe(*it) << " is off-centre";
+                EXPECT_NEAR(it->rect.center().x, size.width / 2.0f, 1.5f)
+                    << describe(*it) << " is off-centre";
             }
             for (std::size_t i = 0; i < boxes.size(); ++i)
                 for (std::size_t j = i + 1; j < boxes.size(); ++j) {

@@ -7,7 +7,8 @@
 namespace uitest {
 
 inline bool near(const fw::Color& a, const fw::Color& b, float tolerance) {
-    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
+    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance &&
+           std::abs(a.b - b.b) < tolerance;
 }
 
 /// Counts the pixels of a colour inside a rectangle given with y counted from the bottom.
@@ -15,7 +16,8 @@ inline int countNear(const fw::Image& img, int x0, int y0, int x1, int y1, const
                      float tolerance = 0.06f) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += near(img.at(x, img.height - 1 - y), c, tolerance);
+        for (int x = x0; x < x1; ++x)
+            n += near(img.at(x, img.height - 1 - y), c, tolerance);
     return n;
 }
 

@@ -5,8 +5,8 @@
 #include "engine/ui/CanvasGroup.h"
 
 using namespace uitest;
-using ::testing::ElementsAre;
 using fw::Vec2;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -18,7 +18,8 @@ TEST_F(UiTest, TopmostTouchCatchingElementIsHit) {
     auto& main = canvas("Main");
     image("Back", main.gameObject(), {0, 0}, {800, 400});
     image("Front", main.gameObject(), {0, 0}, {200, 200});
-    element("Label", main.gameObject(), {0, 0}, {300, 300}).addComponent<fw::UiText>()->text = "over the front";
+    element("Label", main.gameObject(), {0, 0}, {300, 300}).addComponent<fw::UiText>()->text =
+        "over the front";
     image("SeeThrough", main.gameObject(), {0, 0}, {300, 300}).raycastTarget = false;
     auto& hidden = image("Hidden", main.gameObject(), {0, 0}, {300, 300});
     hidden.gameObject().setActive(false);
@@ -29,10 +30,10 @@ TEST_F(UiTest, TopmostTouchCatchingElementIsHit) {
 
     struct Case {
         Vec2 pixel;
-        const char* hit;   // nullptr: nothing
+        const char* hit; // nullptr: nothing
     };
     const Case cases[] = {
-        {{640, 360}, "Front"},    // under texts, see-through, hidden, disabled and pass-through elements
+        {{640, 360}, "Front"}, // under texts, see-through, hidden, disabled and pass-through elements
         {{640 + 300, 360}, "Back"},
         {{640 - 250, 360}, "Popup"},
         {{640 - 250 + 49, 360}, "Popup"},
@@ -74,7 +75,7 @@ TEST_F(UiTest, PressOnAPartReachesTheNearestAncestorWithAHandler) {
     recorder(button);
     auto& mute = *button.addComponent<Recorder>();
     mute.journal = &journal;
-    mute.setEnabled(false);                       // disabled handlers hear nothing
+    mute.setEnabled(false); // disabled handlers hear nothing
     auto& icon = image("Icon", button, {-70, 0}, {40, 40});
 
     tapAt({640 - 70, 360});

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 
+#include "Pixels.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
-#include "Pixels.h"
 
 namespace {
 

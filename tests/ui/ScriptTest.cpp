@@ -11,7 +11,7 @@ using ::testing::ElementsAre;
 namespace {
 
 class ScriptTest : public UiTest {
-protected:
+  protected:
     void play(const std::string& script) {
         player = fw::InputScriptPlayer(fw::parseInputScript(script));
         player.onButtonDown = [this](const std::string& n) { fw::pressUiElement(rt, n); };
@@ -26,7 +26,8 @@ TEST_F(ScriptTest, ButtonPressesAndReleasesOnTheNextFrame) {
     auto& c = canvas();
     recorder(image("Play", c.gameObject(), {300, -200}, {160, 60}).gameObject());
     play("0.10 button Play\n");
-    while (journal.empty() && rt.time().unscaledTime() < 1) frame();
+    while (journal.empty() && rt.time().unscaledTime() < 1)
+        frame();
     EXPECT_THAT(journal, ElementsAre("Play.down"));
     frame();
     EXPECT_THAT(journal, ElementsAre("Play.down", "Play.up"));
@@ -81,8 +82,8 @@ TEST_F(ScriptTest, DemoSceneAnswersScriptedInput) {
          "0.50 button PlayLabel\n");
     rt.runFor(1);
     EXPECT_EQ(id->text, "11010519491231002X") << "18 characters, letters and digits only";
-    EXPECT_THAT(journal, ElementsAre("IdField.down", "IdField.up", "IdField.submit:11010519491231002X", "Play.down",
-                                     "Play.up"));
+    EXPECT_THAT(journal, ElementsAre("IdField.down", "IdField.up", "IdField.submit:11010519491231002X",
+                                     "Play.down", "Play.up"));
     // The label catches no touches, so its button takes the press, and the script says so.
     EXPECT_TRUE(rt.log().contains("UI: button PlayLabel: covered by Canvas/Play, which gets the press"));
 }

@@ -10,7 +10,7 @@ using namespace uitest;
 namespace {
 
 class TextTest : public UiTest {
-protected:
+  protected:
     fw::TextRenderer& text() { return ui().text(); }
     std::vector<std::string> lines(const std::string& s, int size, int width) {
         std::vector<std::string> out;
@@ -29,7 +29,8 @@ TEST_F(TextTest, FontWithChineseGlyphsIsFound) {
     ASSERT_TRUE(block.picture);
     EXPECT_GT(block.width, 4 * 28);
     int inked = 0;
-    for (std::size_t i = 3; i < block.picture->rgba.size(); i += 4) inked += block.picture->rgba[i] > 128;
+    for (std::size_t i = 3; i < block.picture->rgba.size(); i += 4)
+        inked += block.picture->rgba[i] > 128;
     EXPECT_GT(inked, 100);
 }
 
@@ -40,7 +41,8 @@ TEST(FontApi, LibrariesThatAreMissingOrAreNotTheFontOnesAreRefusedWithTheReason)
         const char* says; // empty: loads
     } cases[] = {
         {"libSDL2_ttf-2.0.so.0", "libfontconfig.so.1", ""},
-        {"libfreewheel-no-such-library.so", "libfontconfig.so.1", "libfreewheel-no-such-library.so could not be loaded"},
+        {"libfreewheel-no-such-library.so", "libfontconfig.so.1",
+         "libfreewheel-no-such-library.so could not be loaded"},
         {"libSDL2_ttf-2.0.so.0", "libz.so.1", "libz.so.1 lacks FcInitLoadConfigAndFonts"},
         {"libz.so.1", "libfontconfig.so.1", "libz.so.1 lacks TTF_Init"},
     };
@@ -50,7 +52,8 @@ TEST(FontApi, LibrariesThatAreMissingOrAreNotTheFontOnesAreRefusedWithTheReason)
         const std::optional<fw::FontApi> api = fw::loadFontApi(c.ttf, c.fontconfig, error);
         if (!*c.says) {
             ASSERT_TRUE(api) << error;
-            EXPECT_TRUE(api->ttfInit && api->ttfRenderUTF8Blended && api->fcFontMatch && api->fcCharSetHasChar);
+            EXPECT_TRUE(api->ttfInit && api->ttfRenderUTF8Blended && api->fcFontMatch &&
+                        api->fcCharSetHasChar);
         } else {
             EXPECT_FALSE(api);
             EXPECT_THAT(error, testing::HasSubstr(c.says));
@@ -62,18 +65,19 @@ TEST_F(TextTest, LinesBreakBetweenWordsAndChineseCharacters) {
     if (!text().available()) GTEST_SKIP() << text().problem();
     const int size = 32;
     const int twoWide = text().width("骑手", size);
-    EXPECT_THAT(lines("你好，骑手们", size, twoWide + 1),
-                ::testing::ElementsAre("你", "好，", "骑手", "们"))
+    EXPECT_THAT(lines("你好，骑手们", size, twoWide + 1), ::testing::ElementsAre("你", "好，", "骑手", "们"))
         << "closing punctuation stays with the character before it";
     const int words = text().width("Hello world", size);
     EXPECT_THAT(lines("Hello world again", size, words + 2), ::testing::ElementsAre("Hello world", "again"));
-    EXPECT_THAT(lines("Ride 骑手", size, text().width("Ride 骑", size) + 1), ::testing::ElementsAre("Ride 骑", "手"));
+    EXPECT_THAT(lines("Ride 骑手", size, text().width("Ride 骑", size) + 1),
+                ::testing::ElementsAre("Ride 骑", "手"));
     EXPECT_THAT(lines("one\ntwo", size, 1000), ::testing::ElementsAre("one", "two"));
     // A word longer than the line is cut between its characters.
     const auto cut = lines("Freewheeling", size, text().width("Free", size) + 1);
     EXPECT_EQ(cut.front(), "Free");
     std::string joined;
-    for (const auto& l : cut) joined += l;
+    for (const auto& l : cut)
+        joined += l;
     EXPECT_EQ(joined, "Freewheeling");
 }
 

@@ -8,13 +8,13 @@
 #include <iostream>
 #include <string>
 
+#include "Pixels.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiModule.h"
 #include "game/host/HostComponents.h"
 #include "game/uikit/UikitComponents.h"
-#include "Pixels.h"
 
 namespace {
 

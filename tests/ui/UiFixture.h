@@ -20,18 +20,18 @@ namespace uitest {
 
 /// Writes every notification it hears as "NAME.down", "NAME.up", "NAME.submit:TEXT".
 class Recorder : public fw::Component, public fw::PointerHandler {
-public:
+  public:
     std::vector<std::string>* journal = nullptr;
     void onPointerDown(const fw::PointerEvent& e) override { add(".down"); }
     void onPointerUp(const fw::PointerEvent& e) override { add(".up"); }
     void onSubmit(std::string_view text) override { add(".submit:" + std::string(text)); }
 
-private:
+  private:
     void add(const std::string& what) { journal->push_back(gameObject().name() + what); }
 };
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     UiTest() {
         rt.log().setEcho(false);
         fw::registerUiComponents(rt.classes());
@@ -71,8 +71,12 @@ protected:
         feed = std::move(input);
         rt.runFrame(1.0f / 60);
     }
-    void pressAt(fw::Vec2 p) { frame([p](fw::Input& in) { in.pointerPress(p); }); }
-    void releaseAt(fw::Vec2 p) { frame([p](fw::Input& in) { in.pointerRelease(p); }); }
+    void pressAt(fw::Vec2 p) {
+        frame([p](fw::Input& in) { in.pointerPress(p); });
+    }
+    void releaseAt(fw::Vec2 p) {
+        frame([p](fw::Input& in) { in.pointerRelease(p); });
+    }
     void tapAt(fw::Vec2 p) {
         pressAt(p);
         releaseAt(p);

@@ -20,22 +20,38 @@ constexpr double kPi = std::numbers::pi;
 
 // ---- the reference shapes: x in [0, 1] -> the fraction of the change reached ----------------
 
-double power(double x, int n) { return std::pow(x, n); }
+double power(double x, int n) {
+    return std::pow(x, n);
+}
 
 /// The polynomial families: In is x^n, Out mirrors it, InOut joins a half-size In and Out.
-Shape polyIn(int n) { return [n](double x) { return power(x, n); }; }
-Shape polyOut(int n) { return [n](double x) { return 1 - power(1 - x, n); }; }
+Shape polyIn(int n) {
+    return [n](double x) { return power(x, n); };
+}
+Shape polyOut(int n) {
+    return [n](double x) { return 1 - power(1 - x, n); };
+}
 Shape polyInOut(int n) {
     return [n](double x) { return x < 0.5 ? power(2 * x, n) / 2 : 1 - power(2 - 2 * x, n) / 2; };
 }
 
-double sineIn(double x) { return 1 - std::cos(x * kPi / 2); }
-double sineOut(double x) { return std::sin(x * kPi / 2); }
-double sineInOut(double x) { return (1 - std::cos(kPi * x)) / 2; }
+double sineIn(double x) {
+    return 1 - std::cos(x * kPi / 2);
+}
+double sineOut(double x) {
+    return std::sin(x * kPi / 2);
+}
+double sineInOut(double x) {
+    return (1 - std::cos(kPi * x)) / 2;
+}
 
 // The game's exponential curves miss or overshoot by a thousandth, and each end is pinned.
-double expoIn(double x) { return x == 0 ? 0 : std::exp2(10 * (x - 1)) - 0.001; }
-double expoOut(double x) { return x == 1 ? 1 : 1.001 * (1 - std::exp2(-10 * x)); }
+double expoIn(double x) {
+    return x == 0 ? 0 : std::exp2(10 * (x - 1)) - 0.001;
+}
+double expoOut(double x) {
+    return x == 1 ? 1 : 1.001 * (1 - std::exp2(-10 * x));
+}
 double expoInOut(double x) {
     if (x == 0) return 0;
     if (x == 1) return 1;
@@ -43,8 +59,12 @@ double expoInOut(double x) {
     return u < 0 ? std::exp2(10 * u) / 2 - 0.0005 : 1.0005 * (2 - std::exp2(-10 * u)) / 2;
 }
 
-double circIn(double x) { return 1 - std::sqrt(1 - x * x); }
-double circOut(double x) { return std::sqrt(1 - (1 - x) * (1 - x)); }
+double circIn(double x) {
+    return 1 - std::sqrt(1 - x * x);
+}
+double circOut(double x) {
+    return std::sqrt(1 - (1 - x) * (1 - x));
+}
 double circInOut(double x) {
     return x < 0.5 ? (1 - std::sqrt(1 - 4 * x * x)) / 2 : (1 + std::sqrt(1 - (2 - 2 * x) * (2 - 2 * x))) / 2;
 }
@@ -68,9 +88,15 @@ double elasticInOut(double x) {
 }
 
 // Back pulls away by the overshoot s before heading for the target.
-double backIn(double x, double s) { return x * x * ((s + 1) * x - s); }
-double backInShape(double x) { return backIn(x, 1.70158); }
-double backOutShape(double x) { return 1 - backIn(1 - x, 1.70158); }
+double backIn(double x, double s) {
+    return x * x * ((s + 1) * x - s);
+}
+double backInShape(double x) {
+    return backIn(x, 1.70158);
+}
+double backOutShape(double x) {
+    return 1 - backIn(1 - x, 1.70158);
+}
 double backInOutShape(double x) {
     const double s = 1.70158 * 1.525;
     return x < 0.5 ? backIn(2 * x, s) / 2 : 1 - backIn(2 - 2 * x, s) / 2;
@@ -84,8 +110,12 @@ double bounceOut(double x) {
     if (x < 2.5 / 2.75) return k * (x - 2.25 / 2.75) * (x - 2.25 / 2.75) + 0.9375;
     return k * (x - 2.625 / 2.75) * (x - 2.625 / 2.75) + 0.984375;
 }
-double bounceIn(double x) { return 1 - bounceOut(1 - x); }
-double bounceInOut(double x) { return x < 0.5 ? bounceIn(2 * x) / 2 : (bounceOut(2 * x - 1) + 1) / 2; }
+double bounceIn(double x) {
+    return 1 - bounceOut(1 - x);
+}
+double bounceInOut(double x) {
+    return x < 0.5 ? bounceIn(2 * x) / 2 : (bounceOut(2 * x - 1) + 1) / 2;
+}
 
 /// OutIn: the Out shape over the first half of the change, the In shape over the second.
 Shape outIn(Shape out, Shape in) {
@@ -141,7 +171,8 @@ TEST(Equations, EveryCurveFollowsItsDefinitionAtTheQuarterPoints) {
                 const float got = Equations::methods[i](t, s.b, s.c, s.d);
                 // Float arithmetic against exact values: a few ulps of the change's size.
                 EXPECT_NEAR(got, want, 2e-5 * (std::fabs(s.b) + std::fabs(s.c)))
-                    << name << " at t = " << quarter << "/4 d, b = " << s.b << ", c = " << s.c << ", d = " << s.d;
+                    << name << " at t = " << quarter << "/4 d, b = " << s.b << ", c = " << s.c
+                    << ", d = " << s.d;
                 EXPECT_EQ(Equations::ChangeFloat(t, s.b, s.c, s.d, ease), got) << name;
             }
         }
@@ -154,11 +185,15 @@ TEST(Equations, TheTableMapsEachValueToItsNamedFunction) {
         Equations::EaseDelegate fn;
     };
     const Case cases[] = {
-        {Ease::Linear, Equations::EaseNone},           {Ease::EaseInQuad, Equations::EaseInQuad},
-        {Ease::EaseOutInQuad, Equations::EaseOutInQuad}, {Ease::EaseInOutExpo, Equations::EaseInOutExpo},
-        {Ease::EaseOutBounce, Equations::EaseOutBounce}, {Ease::EaseOutInBounce, Equations::EaseOutInBounce},
+        {Ease::Linear, Equations::EaseNone},
+        {Ease::EaseInQuad, Equations::EaseInQuad},
+        {Ease::EaseOutInQuad, Equations::EaseOutInQuad},
+        {Ease::EaseInOutExpo, Equations::EaseInOutExpo},
+        {Ease::EaseOutBounce, Equations::EaseOutBounce},
+        {Ease::EaseOutInBounce, Equations::EaseOutInBounce},
     };
-    for (const Case& c : cases) EXPECT_EQ(Equations::methods[static_cast<std::size_t>(c.ease)], c.fn) << easeName(c.ease);
+    for (const Case& c : cases)
+        EXPECT_EQ(Equations::methods[static_cast<std::size_t>(c.ease)], c.fn) << easeName(c.ease);
     EXPECT_EQ(static_cast<int>(Ease::EaseInBounce), 37);
     EXPECT_EQ(static_cast<int>(Ease::EaseOutInBounce), 40);
 }
@@ -176,7 +211,8 @@ TEST(Equations, EndsOfTheCurvesWithParticulars) {
         {"InExpo falls a thousandth short", Equations::EaseInExpo, 4, 2 + 0.999f * 10, false},
         {"InExpo starts exactly", Equations::EaseInExpo, 0, 2, true},
         {"OutExpo lands exactly", Equations::EaseOutExpo, 4, 12, true},
-        {"OutExpo overshoots on its way", Equations::EaseOutExpo, 3.9f, 2 + 10 * 1.001f * (1 - std::exp2(-9.75f)), false},
+        {"OutExpo overshoots on its way", Equations::EaseOutExpo, 3.9f,
+         2 + 10 * 1.001f * (1 - std::exp2(-9.75f)), false},
         {"InOutExpo is pinned at the start", Equations::EaseInOutExpo, 0, 2, true},
         {"InOutExpo is pinned at the end", Equations::EaseInOutExpo, 4, 12, true},
         {"InElastic lands exactly", Equations::EaseInElastic, 4, 12, true},

@@ -27,15 +27,18 @@ std::vector<std::string> heard;
 
 /// Counts the calls of its method "Ping" as "NAME.Ping(ARG)".
 class Pinged : public fw::Component {
-public:
+  public:
     void describe(fw::FieldVisitor& f) override {
-        f.method("Ping", [this](std::string_view arg) { heard.push_back(gameObject().name() + ".Ping(" + std::string(arg) + ")"); });
+        f.method("Ping", [this](std::string_view arg) {
+            heard.push_back(gameObject().name() + ".Ping(" + std::string(arg) + ")");
+        });
     }
 };
 
 struct Bus {
     static void line(const char* what, const ToviSender& s) {
-        std::string v = std::holds_alternative<int>(s) ? "#" + std::to_string(std::get<int>(s)) : std::string(senderText(s));
+        std::string v = std::holds_alternative<int>(s) ? "#" + std::to_string(std::get<int>(s))
+                                                       : std::string(senderText(s));
         heard.push_back(std::string(what) + ":" + v);
     }
     void Shot(const ToviSender& s, const ToviEventArgs&) { line("shot", s); }
@@ -58,7 +61,7 @@ void expectNear(const fw::Vec3& a, const fw::Vec3& b) {
 }
 
 class ToviActionTest : public ::testing::Test {
-protected:
+  protected:
     ToviActionTest() {
         heard.clear();
         rt.log().setEcho(false);
@@ -78,7 +81,8 @@ protected:
     }
 
     /// An action on a new object, set up before the object becomes active.
-    ToviAction& action(const std::string& name, std::function<void(ToviAction&)> setUp, fw::Transform* parent = nullptr) {
+    ToviAction& action(const std::string& name, std::function<void(ToviAction&)> setUp,
+                       fw::Transform* parent = nullptr) {
         auto& o = rt.createObject(name, parent);
         o.setActive(false);
         auto* a = o.addComponent<ToviAction>();
@@ -95,7 +99,8 @@ protected:
         });
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(kFrame);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(kFrame);
     }
 
     fw::Runtime rt;
@@ -108,9 +113,9 @@ TEST_F(ToviActionTest, EachStateFiresOnItsOwnEventOnly) {
         const char* event;
     };
     const Case cases[] = {
-        {ActionState::OnEnable, "enable"},          {ActionState::OnDisable, "disable"},
-        {ActionState::OnTriggerEnter, "enter"},     {ActionState::OnTriggerExit, "exit"},
-        {ActionState::OnCollisionEnter, "begin"},   {ActionState::OnCollisionExit, "end"},
+        {ActionState::OnEnable, "enable"},        {ActionState::OnDisable, "disable"},
+        {ActionState::OnTriggerEnter, "enter"},   {ActionState::OnTriggerExit, "exit"},
+        {ActionState::OnCollisionEnter, "begin"}, {ActionState::OnCollisionExit, "end"},
         {ActionState::ScriptCall, "call"},
     };
     auto& other = rt.createObject("Other");
@@ -150,9 +155,9 @@ TEST_F(ToviActionTest, ContactFiltersMatchByContainmentAndOnlyAcceptedContactsSe
     };
     const Case cases[] = {
         {OtherObject::AnyOne, "whatever", true},
-        {OtherObject::SpecifiedTag, "Play", true},     // part of the tag "Player"
+        {OtherObject::SpecifiedTag, "Play", true}, // part of the tag "Player"
         {OtherObject::SpecifiedTag, "Player", true},
-        {OtherObject::SpecifiedTag, "Rider", false},   // the name, not the tag
+        {OtherObject::SpecifiedTag, "Rider", false}, // the name, not the tag
         {OtherObject::SpecifiedTag, "player", false},
         {OtherObject::SpecifiedName, "Rid", true},
         {OtherObject::SpecifiedName, "Player", false},
@@ -183,7 +188,7 @@ TEST_F(ToviActionTest, AnyAcceptedContactSetsTheTargetThatALaterByCollisionTaskU
         x.selectedTask = TaskType::Deactivate;
         x.findMethod = TargetFindMedhtod::byCollision;
     });
-    a.onCollisionEnd(contactWith(box));  // not this action's state, yet it keeps the object
+    a.onCollisionEnd(contactWith(box)); // not this action's state, yet it keeps the object
     EXPECT_TRUE(box.activeSelf());
     ToviEvents::ToviActionCall.raise(std::string("Hide"));
     EXPECT_FALSE(box.activeSelf());
@@ -216,7 +221,7 @@ TEST_F(ToviActionTest, TheDelayRunsTheTaskThatLongAfterTheEvent) {
     a.gameObject().setActive(false);
     a.gameObject().setActive(true);
     rt.runFor(0.2);
-    a.gameObject().setActive(false);  // a pending task ends with its object's deactivation
+    a.gameObject().setActive(false); // a pending task ends with its object's deactivation
     rt.runFor(0.5);
     EXPECT_THAT(heard, IsEmpty());
 }
@@ -230,8 +235,9 @@ TEST_F(ToviActionTest, TargetsAreFoundByNameTagOrThisObject) {
         std::string value;
         fw::GameObject* expected;
     };
-    for (const Case& c : {Case{TargetFindMedhtod::byName, "Lamp", &named}, Case{TargetFindMedhtod::byTag, "Props", &tagged},
-                          Case{TargetFindMedhtod::byName, "Nobody", nullptr}}) {
+    for (const Case& c :
+         {Case{TargetFindMedhtod::byName, "Lamp", &named}, Case{TargetFindMedhtod::byTag, "Props", &tagged},
+          Case{TargetFindMedhtod::byName, "Nobody", nullptr}}) {
         auto& a = action("Finder", [&](ToviAction& x) {
             x.SelectionState = ActionState::ScriptCall;
             x.findMethod = c.how;
@@ -303,8 +309,8 @@ TEST_F(ToviActionTest, MessageTasksReachTheTargetOrItsWholeTreeAndAMissingReceiv
         a.ToviEvent();
         if (task == TaskType::SendMessage) {
             EXPECT_THAT(heard, ElementsAre("Top.Ping()"));
-        }
-        else EXPECT_THAT(heard, ElementsAre("Top.Ping()", "Child.Ping()"));
+        } else
+            EXPECT_THAT(heard, ElementsAre("Top.Ping()", "Child.Ping()"));
         a.functionName = "NoSuchMethod";
         a.ToviEvent();
         rt.destroy(a.gameObject());
@@ -335,7 +341,8 @@ TEST_F(ToviActionTest, TransformTasksUseWorldSpaceWhenIsLocalIsSetAndLocalSpaceW
     parent.transform().setPosition({10, 0, 0});
     parent.transform().setEulerAngles({0, 90, 0});
     auto& child = rt.createObject("Child", &parent.transform());
-    auto run = [&](TaskType task, bool isLocal, fw::Vec3 position, fw::Vec3 rotation = {0, 0, 0}, fw::Vec3 scale = {1, 1, 1}) {
+    auto run = [&](TaskType task, bool isLocal, fw::Vec3 position, fw::Vec3 rotation = {0, 0, 0},
+                   fw::Vec3 scale = {1, 1, 1}) {
         child.transform().setLocalPosition({0, 0, 0});
         child.transform().setLocalEulerAngles({0, 0, 0});
         child.transform().setLocalScale({1, 1, 1});
@@ -382,7 +389,8 @@ TEST_F(ToviActionTest, TransformTasksUseWorldSpaceWhenIsLocalIsSetAndLocalSpaceW
     run(TaskType::Rotate, false, {}, {0, 30, 0});
     expectNear(t.eulerAngles(), {0, 120, 0});
     run(TaskType::Rotate, true, {}, {30, 0, 0});
-    expectNear(t.rotation() * fw::Vec3(0, 0, 1), fw::quatFromEuler({30, 0, 0}) * fw::quatFromEuler({0, 90, 0}) * fw::Vec3(0, 0, 1));
+    expectNear(t.rotation() * fw::Vec3(0, 0, 1),
+               fw::quatFromEuler({30, 0, 0}) * fw::quatFromEuler({0, 90, 0}) * fw::Vec3(0, 0, 1));
 }
 
 TEST_F(ToviActionTest, SceneEventsCallTheirListInOrder) {
@@ -418,12 +426,12 @@ TEST_F(ToviActionTest, ActionsCallOtherActionsByNameAndADualScriptCallRunsOnce) 
         x.ScriptName = "Pop";
     });
     EXPECT_TRUE(rt.log().contains("Dual Script Call Wont Work"));
-    loop.ProcessAction();  // would call itself for ever
+    loop.ProcessAction(); // would call itself for ever
     EXPECT_THAT(heard, ElementsAre("shot:Popper"));
 }
 
 class CoinEffectTest : public ::testing::Test {
-protected:
+  protected:
     CoinEffectTest() {
         rt.log().setEcho(false);
         fw::registerUiComponents(rt.classes());
@@ -446,7 +454,7 @@ TEST_F(CoinEffectTest, EachCoinPickUpFlashesTheSparkleAndRestartsIt) {
     rt.runFor(0.2);
     EXPECT_TRUE(sparkle->activeSelf());
     EXPECT_GT(sparkle->transform().localScale().x, 1.0f);
-    ToviEvents::ToviActionCall.raise(std::string("EmitCoinParticle"));  // a second coin restarts it
+    ToviEvents::ToviActionCall.raise(std::string("EmitCoinParticle")); // a second coin restarts it
     EXPECT_LT(sparkle->transform().localScale().x, 1.0f);
     rt.runFor(0.2);
     EXPECT_TRUE(sparkle->activeSelf());

@@ -31,7 +31,7 @@ namespace {
 
 /// Counts the writes of the two keys every release writes.
 class CountingPrefs : public fw::MemoryPreferences {
-public:
+  public:
     int game111Writes = 0, xWrites = 0;
     void setString(std::string_view key, std::string_view value) override {
         if (key == PrefKeys::Game111) ++game111Writes;
@@ -44,7 +44,7 @@ public:
 };
 
 class VibratingHost : public fw::RecordingHost {
-protected:
+  protected:
     std::string answer(std::string_view method, const std::vector<std::string>& args) override {
         return method == "getSystemService" ? "vibrator" : "";
     }
@@ -55,7 +55,9 @@ struct Journal {
     std::vector<std::string> lines;
     std::vector<double> clickTimes;
     fw::Runtime* rt = nullptr;
-    void add(const char* what, const ToviSender& s) { lines.push_back(std::string(what) + ":" + std::string(senderText(s))); }
+    void add(const char* what, const ToviSender& s) {
+        lines.push_back(std::string(what) + ":" + std::string(senderText(s)));
+    }
     void Down(const ToviSender& s, const ToviEventArgs&) { add("down", s); }
     void Up(const ToviSender& s, const ToviEventArgs&) { add("up", s); }
     void Sound(const ToviSender& s, const ToviEventArgs&) {
@@ -70,7 +72,7 @@ struct Journal {
 };
 
 class ToviButtonTest : public ::testing::Test {
-protected:
+  protected:
     ToviButtonTest() {
         rt.log().setEcho(false);
         auto p = std::make_unique<CountingPrefs>();
@@ -113,7 +115,8 @@ protected:
     }
 
     /// A 100x100 button centred at (x, y) of the canvas, its settings applied before it is created.
-    ToviButton& button(const std::string& name, std::function<void(ToviButton&)> setUp = nullptr, fw::Vec2 at = {0, 0}) {
+    ToviButton& button(const std::string& name, std::function<void(ToviButton&)> setUp = nullptr,
+                       fw::Vec2 at = {0, 0}) {
         auto& o = rt.createObject(name, &canvas->transform());
         o.setActive(false);
         auto* r = o.addComponent<fw::UiRect>();
@@ -142,8 +145,12 @@ protected:
         rt.runFrame(1.0f / 60);
     }
     fw::Vec2 pixel(fw::Vec2 canvasPoint) const { return canvasPoint + fw::Vec2(640, 360); }
-    void press(fw::Vec2 at = {0, 0}) { frame([p = pixel(at)](fw::Input& in) { in.pointerPress(p); }); }
-    void release(fw::Vec2 at = {0, 0}) { frame([p = pixel(at)](fw::Input& in) { in.pointerRelease(p); }); }
+    void press(fw::Vec2 at = {0, 0}) {
+        frame([p = pixel(at)](fw::Input& in) { in.pointerPress(p); });
+    }
+    void release(fw::Vec2 at = {0, 0}) {
+        frame([p = pixel(at)](fw::Input& in) { in.pointerRelease(p); });
+    }
     /// Raises buttonUp as the named button's release would.
     void released(const std::string& name) {
         ToviButtonEvents::buttonUp.raise(name);
@@ -169,7 +176,7 @@ TEST_F(ToviButtonTest, APressRaisesButtonDownAndItsReleaseButtonUpWhereverItIsRe
     button("Play");
     press();
     EXPECT_THAT(journal.lines, ElementsAre("down:Play"));
-    release({400, 300});  // far off the button
+    release({400, 300}); // far off the button
     EXPECT_THAT(journal.lines, ElementsAre("down:Play", "up:Play"));
     frame();
     EXPECT_THAT(journal.lines, ElementsAre("down:Play", "up:Play", "sound:Click"));
@@ -199,7 +206,8 @@ TEST_F(ToviButtonTest, AReleaseCompletesWhenThePressHidTheButtonOrLeftTheScene) 
         press();
         release();
         frame();
-        EXPECT_THAT(journal.lines, ElementsAre(std::string("down:") + name, std::string("up:") + name, "sound:Click"));
+        EXPECT_THAT(journal.lines,
+                    ElementsAre(std::string("down:") + name, std::string("up:") + name, "sound:Click"));
         EXPECT_TRUE(ran(name)) << "its own action ran";
         EXPECT_EQ(prefs->getString(PrefKeys::Game111), "kaishi");
         EXPECT_FLOAT_EQ(prefs->getFloat(PrefKeys::X), 3.73f) << "a replay starts where the scene starts";
@@ -209,12 +217,13 @@ TEST_F(ToviButtonTest, AReleaseCompletesWhenThePressHidTheButtonOrLeftTheScene) 
 }
 
 TEST_F(ToviButtonTest, EveryReleaseWritesTheTwoKeysOncePerListeningButton) {
-    for (const char* name : {"A", "B", "C", "D", "E"}) button(name);
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        button(name);
     prefs->setString(PrefKeys::Game111, "chongwan");
     prefs->setFloat(PrefKeys::X, 120.5f);
     prefs->game111Writes = prefs->xWrites = 0;
 
-    released("Unrelated");  // no button of that name: every action stays empty
+    released("Unrelated"); // no button of that name: every action stays empty
     EXPECT_EQ(prefs->game111Writes, 5);
     EXPECT_EQ(prefs->xWrites, 5);
     EXPECT_EQ(prefs->getString(PrefKeys::Game111), "kaishi");
@@ -229,22 +238,24 @@ TEST_F(ToviButtonTest, EveryReleaseWritesTheTwoKeysOncePerListeningButton) {
 TEST_F(ToviButtonTest, AReleaseRunsTheActionOfEveryButtonWhoseNameItContains) {
     struct Case {
         std::string released;
-        std::vector<bool> ran;  // A, AB, B, Play
+        std::vector<bool> ran; // A, AB, B, Play
     };
     const Case cases[] = {
         {"A", {true, false, false, false}},
         {"AB", {true, true, true, false}},
         {"B", {false, false, true, false}},
-        {"PlayAgain", {true, false, false, true}},  // "PlayAgain" contains "A" and "Play"
-        {"play", {false, false, false, false}},     // case matters
+        {"PlayAgain", {true, false, false, true}}, // "PlayAgain" contains "A" and "Play"
+        {"play", {false, false, false, false}},    // case matters
     };
     for (const Case& c : cases) {
         prefs->deleteAll();
-        for (const char* n : {"A", "AB", "B", "Play"}) marking(n);
+        for (const char* n : {"A", "AB", "B", "Play"})
+            marking(n);
         released(c.released);
         frame();
         EXPECT_EQ((std::vector<bool>{ran("A"), ran("AB"), ran("B"), ran("Play")}), c.ran) << c.released;
-        for (const char* n : {"A", "AB", "B", "Play"}) rt.destroy(*rt.find(n));
+        for (const char* n : {"A", "AB", "B", "Play"})
+            rt.destroy(*rt.find(n));
         frame();
     }
 }
@@ -356,8 +367,8 @@ TEST_F(ToviButtonTest, LinkMusicAndCallActions) {
     device.setHeadless(true);
     struct Case {
         ButtonType type;
-        std::vector<std::string> heard;  // after "up:Go" and "sound:Click"
-        std::string url;                 // opened, if any
+        std::vector<std::string> heard; // after "up:Go" and "sound:Click"
+        std::string url;                // opened, if any
     };
     const Case cases[] = {
         {ButtonType::EventGenerator, {}, ""},
@@ -384,8 +395,8 @@ TEST_F(ToviButtonTest, LinkMusicAndCallActions) {
         EXPECT_EQ(journal.lines, expected) << static_cast<int>(c.type);
         if (c.url.empty()) {
             EXPECT_EQ(device.openedUrls().size(), urls);
-        }
-        else EXPECT_EQ(device.openedUrls().back(), c.url);
+        } else
+            EXPECT_EQ(device.openedUrls().back(), c.url);
         rt.destroy(b.gameObject());
         frame();
     }
@@ -419,7 +430,8 @@ TEST_F(ToviButtonTest, TheVibratorIsAskedForOnceAndEachActionVibratesFiveMillise
     released("Quiet");
     frame();
     std::vector<std::string> methods;
-    for (const auto& c : host->calls()) methods.push_back(c.method);
+    for (const auto& c : host->calls())
+        methods.push_back(c.method);
     EXPECT_THAT(methods, ElementsAre("getSystemService", "vibrate", "vibrate"));
     EXPECT_THAT(host->calls()[0].args, ElementsAre("vibrator"));
     EXPECT_THAT(vibrations(), ElementsAre("5", "5"));
@@ -438,7 +450,7 @@ TEST_F(ToviButtonTest, WithoutAVibratorTheButtonLogsTheFailureAndTheGameGoesOn) 
 TEST_F(ToviButtonTest, SubmitOnTheSelectedButtonRunsOnlyItsOwnAction) {
     marking("Enter");
     marking("Other", {300, 0});
-    press();  // selects the button
+    press(); // selects the button
     release();
     frame();
     prefs->deleteAll();

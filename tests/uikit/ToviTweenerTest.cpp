@@ -28,7 +28,7 @@ constexpr float kFrame = 1.0f / 60;
 
 /// Notes the game time of every call of its method "Done".
 class Completions : public fw::Component {
-public:
+  public:
     std::vector<double> at;
     void describe(fw::FieldVisitor& f) override {
         f.method("Done", [this](std::string_view) { at.push_back(time().time()); });
@@ -36,7 +36,7 @@ public:
 };
 
 class TweenerTest : public ::testing::Test {
-protected:
+  protected:
     TweenerTest() {
         rt.log().setEcho(false);
         fw::registerUiComponents(rt.classes());
@@ -50,8 +50,8 @@ protected:
 
     /// A tweener on a new object, set up before its object is activated. A UI element (a UiRect
     /// at `at` below the canvas) when ui is set, else a plain object at `at` in the world.
-    ToviTweener& tweener(const std::string& name, const std::function<void(ToviTweener&)>& setUp, fw::Vec3 at = {},
-                         bool ui = false) {
+    ToviTweener& tweener(const std::string& name, const std::function<void(ToviTweener&)>& setUp,
+                         fw::Vec3 at = {}, bool ui = false) {
         auto& o = rt.createObject(name, ui ? &canvas->transform() : nullptr);
         o.setActive(false);
         if (ui)
@@ -66,10 +66,13 @@ protected:
         return *t;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.runFrame(kFrame);
+        for (int i = 0; i < n; ++i)
+            rt.runFrame(kFrame);
     }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
-    static fw::Vec2 anchored(ToviTweener& t) { return t.gameObject().getComponent<fw::UiRect>()->anchoredPosition; }
+    static fw::Vec2 anchored(ToviTweener& t) {
+        return t.gameObject().getComponent<fw::UiRect>()->anchoredPosition;
+    }
 
     /// Runs for the given time and notes the game time at which each run began.
     std::vector<double> runStarts(ToviTweener& t, double s) {
@@ -114,8 +117,9 @@ TEST_F(TweenerTest, AUiElementBeginsFromItsRestingAnchoredPositionWithZeroReadAs
         {{0, 0}, 2, 1, {200, 100}},
     };
     for (const Case& c : cases) {
-        ToviTweener& t = tweener("Panel", [&](ToviTweener& t) { t.OutX = c.outX, t.OutY = c.outY; },
-                                 {c.rest.x, c.rest.y, 0}, true);
+        ToviTweener& t = tweener(
+            "Panel", [&](ToviTweener& t) { t.OutX = c.outX, t.OutY = c.outY; }, {c.rest.x, c.rest.y, 0},
+            true);
         EXPECT_EQ(anchored(t), c.begin) << "rest " << c.rest.x << ", " << c.rest.y;
         seconds(1.1);
         EXPECT_EQ(anchored(t), c.rest);
@@ -154,8 +158,8 @@ TEST_F(TweenerTest, RepeatsLoopsAndTheCompletionEvent) {
         bool loop;
         float duration;
         std::size_t runs;
-        std::vector<std::size_t> completedWhenRunBegan;  // indices into the run starts
-        std::size_t completedAfterLastRun;               // completions at a run's end without a restart
+        std::vector<std::size_t> completedWhenRunBegan; // indices into the run starts
+        std::size_t completedAfterLastRun;              // completions at a run's end without a restart
     };
     const Case cases[] = {
         {"one run", 0, false, 0.5f, 1, {}, 1},
@@ -177,7 +181,8 @@ TEST_F(TweenerTest, RepeatsLoopsAndTheCompletionEvent) {
             if (i < starts.size()) want.push_back(starts[i]);
         std::size_t atRunStarts = 0;
         for (double at : done->at)
-            for (double w : want) atRunStarts += std::abs(at - w) < 1e-4;
+            for (double w : want)
+                atRunStarts += std::abs(at - w) < 1e-4;
         EXPECT_EQ(atRunStarts, want.size()) << c.what;
         EXPECT_EQ(done->at.size(), want.size() + c.completedAfterLastRun) << c.what;
         EXPECT_EQ(t.tweenRepeat, 0) << c.what;
@@ -224,11 +229,14 @@ TEST_F(TweenerTest, ToviTweenCallRestartsOnlyTheExactNameAndNotTwiceWithinTheRep
 
 TEST_F(TweenerTest, ReversingSwapsTheEndsAndAnOddNumberOfReversalsSticks) {
     // A panel resting at (200, 0) that comes in from (600, 0).
-    ToviTweener& t = tweener("Menu", [](ToviTweener& t) {
-        t.OutX = 3;
-        t.OutY = 0;
-        t.delayTime = 0.3f;
-    }, {200, 0, 0}, true);
+    ToviTweener& t = tweener(
+        "Menu",
+        [](ToviTweener& t) {
+            t.OutX = 3;
+            t.OutY = 0;
+            t.delayTime = 0.3f;
+        },
+        {200, 0, 0}, true);
     seconds(1.5);
     EXPECT_EQ(anchored(t), fw::Vec2(200, 0));
 
@@ -287,26 +295,31 @@ TEST_F(TweenerTest, PlayMenuTweenReversesEveryGroupWhoseNameContainsTheSender) {
 
 TEST_F(TweenerTest, DelayDisableZeroLengthAndPause) {
     // A delay holds the begin value.
-    ToviTweener& delayed = tweener("Delayed", [](ToviTweener& t) {
-        t.OutX = 2;
-        t.delayTime = 0.5f;
-    }, {1, 0, 0});
+    ToviTweener& delayed = tweener("Delayed",
+                                   [](ToviTweener& t) {
+                                       t.OutX = 2;
+                                       t.delayTime = 0.5f;
+                                   },
+                                   {1, 0, 0});
     seconds(0.45);
     EXPECT_EQ(delayed.gameObject().transform().position().x, 2);
 
     // A tweener may switch itself off once a run without repeats is over.
-    ToviTweener& once = tweener("Once", [](ToviTweener& t) {
-        t.OutX = 2;
-        t.canDisableScript = true;
-        t.timetoFinishTween = 0.2f;
-    }, {1, 0, 0});
+    ToviTweener& once = tweener("Once",
+                                [](ToviTweener& t) {
+                                    t.OutX = 2;
+                                    t.canDisableScript = true;
+                                    t.timetoFinishTween = 0.2f;
+                                },
+                                {1, 0, 0});
     seconds(0.3);
     EXPECT_FALSE(once.enabled());
     EXPECT_EQ(once.gameObject().transform().position().x, 1);
 
     // A run of no length lands on the finish as its type writes it and never completes.
     done->at.clear();
-    ToviTweener& instant = tweener("Instant", [](ToviTweener& t) { t.timetoFinishTween = 0; }, {40, 30, 0}, true);
+    ToviTweener& instant = tweener(
+        "Instant", [](ToviTweener& t) { t.timetoFinishTween = 0; }, {40, 30, 0}, true);
     frames(2);
     EXPECT_EQ(anchored(instant), fw::Vec2(40, 30));
     EXPECT_EQ(instant.gameObject().transform().position().z, 0) << "the world position is not written";
@@ -326,7 +339,7 @@ TEST_F(TweenerTest, DelayDisableZeroLengthAndPause) {
 
 TEST_F(TweenerTest, ATweenerThatComesUpWithALaterSceneStillPlays) {
     seconds(3);
-    rt.time().markLevelLoaded();  // scene time 0, game time 3
+    rt.time().markLevelLoaded(); // scene time 0, game time 3
     ToviTweener& t = tweener("Late", [](ToviTweener& t) { t.OutX = 2; }, {5, 0, 0});
     EXPECT_EQ(t.lastTime, 0);
     seconds(0.5);

@@ -19,7 +19,7 @@
 namespace {
 
 class FadeTest : public ::testing::Test {
-protected:
+  protected:
     FadeTest() {
         rt.log().setEcho(false);
         fw::registerUiComponents(rt.classes());
@@ -54,7 +54,8 @@ protected:
     static float alpha(fw::GameObject* o) { return o->getComponent<fw::UiGraphic>()->displayAlpha(); }
     /// Runs until `at` seconds of unscaled time since the subtree came up.
     void until(double at) {
-        while (rt.time().unscaledTime() - start + 1e-9 < at) rt.runFrame(1.0f / 60);
+        while (rt.time().unscaledTime() - start + 1e-9 < at)
+            rt.runFrame(1.0f / 60);
     }
 
     fw::Runtime rt;
@@ -75,13 +76,25 @@ TEST_F(FadeTest, TheSubtreesAlphaOverTimeForEachFade) {
         std::vector<Sample> samples;
     };
     const Case cases[] = {
-        {"the defaults fade in over 4 s", FadeType::FadeIn, 4, 4,
+        {"the defaults fade in over 4 s",
+         FadeType::FadeIn,
+         4,
+         4,
          {{0.02, 0.01f}, {2.02, 0.505f}, {3.9, 0.9768f}, {4.05, 1}, {6, 1}}},
-        {"in over 1 s, full until 3 s after the start, then gone at once", FadeType::Fade0To1to0, 1, 3,
+        {"in over 1 s, full until 3 s after the start, then gone at once",
+         FadeType::Fade0To1to0,
+         1,
+         3,
          {{0.5, 0.505f}, {1.1, 1}, {2.98, 1}, {3.05, 0.01f}, {5, 0.01f}}},
-        {"with both times 4 the drop comes as the fade-in ends", FadeType::Fade0To1to0, 4, 4,
+        {"with both times 4 the drop comes as the fade-in ends",
+         FadeType::Fade0To1to0,
+         4,
+         4,
          {{3.9, 0.9768f}, {4.05, 0.01f}}},
-        {"a fade-out from the invisible start shows nothing", FadeType::FadeOut, 2, 4,
+        {"a fade-out from the invisible start shows nothing",
+         FadeType::FadeOut,
+         2,
+         4,
          {{0.02, 0.01f}, {1.02, 0.005f}, {2.1, 0}}},
     };
     for (const Case& c : cases) {
@@ -95,7 +108,8 @@ TEST_F(FadeTest, TheSubtreesAlphaOverTimeForEachFade) {
         for (const Sample& s : c.samples) {
             until(s.at);
             for (fw::GameObject* o : {panel, caption, icon})
-                EXPECT_NEAR(alpha(o), s.alpha, 0.04f) << c.what << ": " << o->name() << " at " << s.at << " s";
+                EXPECT_NEAR(alpha(o), s.alpha, 0.04f)
+                    << c.what << ": " << o->name() << " at " << s.at << " s";
         }
         EXPECT_EQ(alpha(hidden), 1) << c.what << ": an inactive element is left alone";
         rt.destroy(*panel);

@@ -29,7 +29,8 @@ void reply(httplib::Response& res, int status, const std::string& body,
 }
 
 /// The string members of a request body, or nullopt when one is missing or not a string.
-std::optional<std::vector<std::string>> members(const std::string& body, std::initializer_list<const char*> keys) {
+std::optional<std::vector<std::string>> members(const std::string& body,
+                                                std::initializer_list<const char*> keys) {
     auto j = fw::parseJsonObject(body);
     if (!j) return std::nullopt;
     std::vector<std::string> out;
@@ -43,8 +44,7 @@ std::optional<std::vector<std::string>> members(const std::string& body, std::in
 
 /// Runs a store operation and answers 503 (with a hint when to retry) when the database cannot
 /// answer now, 500 when the store failed otherwise.
-template <class Operation>
-void withStore(httplib::Response& res, Operation op) {
+template <class Operation> void withStore(httplib::Response& res, Operation op) {
     try {
         op();
     } catch (const StoreUnavailable&) {
@@ -67,7 +67,8 @@ void widenBacklog(int port) {
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET ||
             ntohs(a.sin_port) != port)
             continue;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &alen) == 0 && accepting) listen(fd, SOMAXCONN);
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &alen) == 0 && accepting)
+            listen(fd, SOMAXCONN);
     }
 }
 
@@ -108,15 +109,18 @@ std::string peerAddress(int fd) {
     socklen_t len = sizeof a;
     char text[INET6_ADDRSTRLEN] = {};
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
-    if (a.ss_family == AF_INET) inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&a)->sin_addr, text, sizeof text);
-    else if (a.ss_family == AF_INET6) inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&a)->sin6_addr, text, sizeof text);
+    if (a.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&a)->sin_addr, text, sizeof text);
+    else if (a.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&a)->sin6_addr, text, sizeof text);
     return text;
 }
 
 void addressAndPort(int fd, bool peer, std::string& ip, int& port) {
     sockaddr_in a{};
     socklen_t len = sizeof a;
-    const int got = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len) : getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    const int got = peer ? getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len)
+                         : getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     if (got != 0 || a.sin_family != AF_INET) return;
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &a.sin_addr, text, sizeof text);
@@ -127,12 +131,14 @@ void addressAndPort(int fd, bool peer, std::string& ip, int& port) {
 /// A connection read against a deadline for the whole request, not only for each read: a
 /// client that sends a byte now and then would otherwise hold its worker for ever.
 class DeadlineStream : public httplib::Stream {
-public:
+  public:
     explicit DeadlineStream(int fd) : fd_(fd) {}
     void startRequest() { deadline_ = Clock::now() + std::chrono::seconds(kRequestSeconds); }
 
     bool is_readable() const override { return begin_ < end_ || ready(fd_, POLLIN, readUntil()); }
-    bool is_writable() const override { return ready(fd_, POLLOUT, Clock::now() + std::chrono::seconds(kIdleSeconds)); }
+    bool is_writable() const override {
+        return ready(fd_, POLLOUT, Clock::now() + std::chrono::seconds(kIdleSeconds));
+    }
     ssize_t read(char* ptr, size_t size) override {
         if (begin_ == end_) {
             if (!ready(fd_, POLLIN, readUntil())) return -1;
@@ -150,14 +156,20 @@ public:
         if (!is_writable()) return -1;
         return send(fd_, ptr, size, MSG_NOSIGNAL);
     }
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { addressAndPort(fd_, true, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { addressAndPort(fd_, false, ip, port); }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        addressAndPort(fd_, true, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        addressAndPort(fd_, false, ip, port);
+    }
     socket_t socket() const override { return fd_; }
     /// Bytes of the next request already read with this one's.
     bool buffered() const { return begin_ < end_; }
 
-private:
-    Clock::time_point readUntil() const { return std::min(deadline_, Clock::now() + std::chrono::seconds(kIdleSeconds)); }
+  private:
+    Clock::time_point readUntil() const {
+        return std::min(deadline_, Clock::now() + std::chrono::seconds(kIdleSeconds));
+    }
 
     int fd_;
     Clock::time_point deadline_ = Clock::now();
@@ -170,13 +182,15 @@ private:
 /// The worker threads, all started before the server is said to listen: a thread that cannot be
 /// started is an error at start, not an abort while serving.
 class WorkerPool {
-public:
+  public:
     explicit WorkerPool(int count) {
         try {
-            for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+            for (int i = 0; i < count; ++i)
+                threads_.emplace_back([this] { work(); });
         } catch (const std::system_error& e) {
             shutdown();
-            throw std::runtime_error("cannot start " + std::to_string(count) + " worker threads: " + e.what());
+            throw std::runtime_error("cannot start " + std::to_string(count) +
+                                     " worker threads: " + e.what());
         }
     }
     ~WorkerPool() { shutdown(); }
@@ -201,7 +215,7 @@ public:
             if (t.joinable()) t.join();
     }
 
-private:
+  private:
     void work() {
         for (;;) {
             std::function<void()> job;
@@ -227,12 +241,12 @@ namespace {
 
 /// What the library asks for when it starts serving: the pool started beforehand.
 class PoolQueue : public httplib::TaskQueue {
-public:
+  public:
     explicit PoolQueue(std::shared_ptr<WorkerPool> pool) : pool_(std::move(pool)) {}
     void enqueue(std::function<void()> fn) override { pool_->enqueue(std::move(fn)); }
     void shutdown() override { pool_->shutdown(); }
 
-private:
+  private:
     std::shared_ptr<WorkerPool> pool_;
 };
 
@@ -313,8 +327,10 @@ HttpService::HttpService(RecordStore& store, std::string appcode, Fault fault)
         const bool number = !length.empty() && *end == '\0' && length[0] != '-';
         if (number && n <= kMaxBody) return httplib::Server::HandlerResponse::Unhandled;
         res.set_header("Connection", "close");
-        if (number) reply(res, 413, "{\"error\":\"the body is larger than 64 KiB\"}");
-        else reply(res, 400, "{\"error\":\"bad Content-Length\"}");
+        if (number)
+            reply(res, 413, "{\"error\":\"the body is larger than 64 KiB\"}");
+        else
+            reply(res, 400, "{\"error\":\"bad Content-Length\"}");
         return httplib::Server::HandlerResponse::Handled;
     });
     // A busy connection lets go of its thread after 100 requests, so that connections waiting
@@ -326,7 +342,9 @@ HttpService::HttpService(RecordStore& store, std::string appcode, Fault fault)
 int HttpService::bind(int port) {
     const int bound = port == 0 ? server_.bind_to_any_port("127.0.0.1")
                                 : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
-    if (bound <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + bindError(port));
+    if (bound <= 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                                 bindError(port));
     widenBacklog(bound);
     workers_ = std::make_shared<WorkerPool>(kWorkers);
     return bound;
@@ -334,11 +352,17 @@ int HttpService::bind(int port) {
 
 HttpService::~HttpService() = default;
 
-bool HttpService::run() { return workers_ && server_.listen_after_bind(); }
+bool HttpService::run() {
+    return workers_ && server_.listen_after_bind();
+}
 
-bool HttpService::running() const { return server_.is_running(); }
+bool HttpService::running() const {
+    return server_.is_running();
+}
 
-void HttpService::stop() { server_.stop(); }
+void HttpService::stop() {
+    server_.stop();
+}
 
 bool HttpService::injected(httplib::Response& res) const {
     if (fault_.kind == "hang") std::this_thread::sleep_for(std::chrono::duration<double>(fault_.hangSeconds));
@@ -356,8 +380,10 @@ void HttpService::routes() {
         const std::string name = req.get_param_value("name");
         nlohmann::json answer;
         const auto birth = birthDateOf(id);
-        if (!birth) answer = {{"status", "02"}, {"msg", "身份证号码有误"}};
-        else if (name.empty()) answer = {{"status", "03"}, {"msg", "姓名不能为空"}};
+        if (!birth)
+            answer = {{"status", "02"}, {"msg", "身份证号码有误"}};
+        else if (name.empty())
+            answer = {{"status", "03"}, {"msg", "姓名不能为空"}};
         else {
             char date[16];
             std::snprintf(date, sizeof date, "%04d-%02d-%02d", birth->year, birth->month, birth->day);
@@ -376,7 +402,8 @@ void HttpService::routes() {
         withStore(res, [&] {
             auto data = store_.read((*m)[0], (*m)[1]);
             if (!data) return reply(res, 200, "null");
-            nlohmann::ordered_json record = {{"PlayerGameId", (*m)[0]}, {"PlayerIdCard", (*m)[1]}, {"PlayerData", *data}};
+            nlohmann::ordered_json record = {
+                {"PlayerGameId", (*m)[0]}, {"PlayerIdCard", (*m)[1]}, {"PlayerData", *data}};
             reply(res, 200, record.dump());
         });
     });
@@ -384,7 +411,8 @@ void HttpService::routes() {
     server_.Post("/verified/input.php", [this](const httplib::Request& req, httplib::Response& res) {
         if (injected(res)) return;
         auto m = members(req.body, {"game_id", "id_card", "data"});
-        if (!m) return reply(res, 400, "{\"error\":\"expected {\\\"game_id\\\",\\\"id_card\\\",\\\"data\\\"}\"}");
+        if (!m)
+            return reply(res, 400, "{\"error\":\"expected {\\\"game_id\\\",\\\"id_card\\\",\\\"data\\\"}\"}");
         auto record = PlayRecord::parse((*m)[2]);
         if (!record) return reply(res, 400, "{\"error\":\"expected data \\\"DATE,SECONDS\\\"\"}");
         withStore(res, [&] {

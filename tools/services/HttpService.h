@@ -12,8 +12,8 @@
 namespace services {
 
 /// Answers replaced for tests: "hang" (answer hangSeconds late), "status500", "notjson",
-/// "nostatus", "nobirthday", "birthday" (every passed check answers `birthday`); "slowstart" (the program waits 0.3 s between its line and serving);
-/// empty: none.
+/// "nostatus", "nobirthday", "birthday" (every passed check answers `birthday`); "slowstart" (the program
+/// waits 0.3 s between its line and serving); empty: none.
 struct Fault {
     std::string kind;
     double hangSeconds = 0;
@@ -21,18 +21,18 @@ struct Fault {
 };
 
 /// Bounds on what a client may send or hold.
-inline constexpr std::size_t kMaxBody = 64 * 1024;  // larger bodies get 413 before they are read
-inline constexpr int kIdleSeconds = 5;              // no byte for this long ends a connection
-inline constexpr int kKeptAliveSeconds = 2;         // a kept-alive connection waits this long for its next request
-inline constexpr int kRequestSeconds = 5;           // a request's head and body, from its first byte
-inline constexpr int kWorkers = 256;                // connections served at once
-inline constexpr int kConnectionsPerClient = 64;    // open connections one address may hold; more get 503
+inline constexpr std::size_t kMaxBody = 64 * 1024; // larger bodies get 413 before they are read
+inline constexpr int kIdleSeconds = 5;             // no byte for this long ends a connection
+inline constexpr int kKeptAliveSeconds = 2; // a kept-alive connection waits this long for its next request
+inline constexpr int kRequestSeconds = 5;   // a request's head and body, from its first byte
+inline constexpr int kWorkers = 256;        // connections served at once
+inline constexpr int kConnectionsPerClient = 64; // open connections one address may hold; more get 503
 
 class WorkerPool;
 
 /// The library's server with its connections kept within the bounds above.
 class BoundedServer : public httplib::Server {
-private:
+  private:
     bool process_and_close_socket(socket_t sock) override;
     /// Counts a connection of the address; false (nothing counted) when it has its share.
     bool admit(const std::string& address);
@@ -43,7 +43,7 @@ private:
 };
 
 class HttpService {
-public:
+  public:
     HttpService(RecordStore& store, std::string appcode, Fault fault);
 
     ~HttpService();
@@ -59,7 +59,7 @@ public:
     /// Ends run(); only once it runs (a stop before that is not remembered).
     void stop();
 
-private:
+  private:
     void routes();
     /// True when the fault replaced the answer.
     bool injected(httplib::Response& res) const;

@@ -20,7 +20,8 @@ std::optional<fw::LocalDateTime> birthDateOf(const std::string& id) {
     std::tm tm{};
     localtime_r(&now, &tm);
     if (!date || date->year < 1900 ||
-        fw::LocalClock::toSeconds(*date) > fw::LocalClock::toSeconds({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}))
+        fw::LocalClock::toSeconds(*date) >
+            fw::LocalClock::toSeconds({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}))
         return std::nullopt;
     return date;
 }

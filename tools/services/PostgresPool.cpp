@@ -28,7 +28,8 @@ bool waitFor(PGconn* conn, short events, Clock::time_point deadline) {
 
 std::string lastError(PGconn* conn) {
     std::string e = PQerrorMessage(conn);
-    while (!e.empty() && (e.back() == '\n' || e.back() == ' ')) e.pop_back();
+    while (!e.empty() && (e.back() == '\n' || e.back() == ' '))
+        e.pop_back();
     return e;
 }
 
@@ -47,7 +48,8 @@ PGresult* resultUntil(PGconn* conn, Clock::time_point deadline) {
     for (;;) {
         const int flushed = PQflush(conn);
         if (flushed == 0) break;
-        if (flushed < 0 || !waitFor(conn, POLLOUT | POLLIN, deadline)) throw StoreUnavailable("the database is not taking the query");
+        if (flushed < 0 || !waitFor(conn, POLLOUT | POLLIN, deadline))
+            throw StoreUnavailable("the database is not taking the query");
         if (!PQconsumeInput(conn)) throw StoreUnavailable(lastError(conn));
     }
     PGresult* first = nullptr;
@@ -65,8 +67,10 @@ PGresult* resultUntil(PGconn* conn, Clock::time_point deadline) {
         }
         PGresult* r = PQgetResult(conn);
         if (!r) break;
-        if (first) PQclear(r);
-        else first = r;
+        if (first)
+            PQclear(r);
+        else
+            first = r;
     }
     if (!first) throw StoreUnavailable(lastError(conn));
     return first;
@@ -76,7 +80,8 @@ PostgresPool::PostgresPool(std::string conninfo, PoolSettings settings, Prepare 
     : conninfo_(std::move(conninfo)), settings_(settings), prepare_(std::move(prepare)) {}
 
 PostgresPool::~PostgresPool() {
-    for (PGconn* c : idle_) PQfinish(c);
+    for (PGconn* c : idle_)
+        PQfinish(c);
 }
 
 PostgresPool::Lease::~Lease() {
@@ -105,11 +110,13 @@ PostgresPool::Lease PostgresPool::acquire(Clock::time_point deadline) {
                 throw;
             }
         }
-        if (waiting_ >= settings_.queue) throw StoreUnavailable("too many requests are waiting for the database");
+        if (waiting_ >= settings_.queue)
+            throw StoreUnavailable("too many requests are waiting for the database");
         ++waiting_;
         const bool woken = freed_.wait_until(lock, deadline) == std::cv_status::no_timeout;
         --waiting_;
-        if (!woken && Clock::now() >= deadline) throw StoreUnavailable("every database connection stayed busy");
+        if (!woken && Clock::now() >= deadline)
+            throw StoreUnavailable("every database connection stayed busy");
     }
 }
 
@@ -128,7 +135,8 @@ void PostgresPool::giveBack(PGconn* conn, bool broken) {
         }
         freed_.notify_all();
     }
-    for (PGconn* c : closing) PQfinish(c);
+    for (PGconn* c : closing)
+        PQfinish(c);
 }
 
 PGconn* PostgresPool::connect(Clock::time_point deadline) {
@@ -139,13 +147,15 @@ PGconn* PostgresPool::connect(Clock::time_point deadline) {
         throw StoreUnavailable("cannot connect to the database: " + why);
     };
     if (PQstatus(c) == CONNECTION_BAD) fail(lastError(c));
-    for (PostgresPollingStatusType st = PGRES_POLLING_WRITING; st != PGRES_POLLING_OK; st = PQconnectPoll(c)) {
+    for (PostgresPollingStatusType st = PGRES_POLLING_WRITING; st != PGRES_POLLING_OK;
+         st = PQconnectPoll(c)) {
         if (st == PGRES_POLLING_FAILED) fail(lastError(c));
         if (!waitFor(c, st == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline)) fail("no answer in time");
     }
     if (PQsetnonblocking(c, 1) != 0) fail(lastError(c));
     // The server's notices ("terminating connection due to …") are no news to anyone here.
-    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        c, [](void*, const char*) {}, nullptr);
     try {
         prepare_(c, deadline);
     } catch (const std::exception& e) {

@@ -15,9 +15,9 @@ namespace services {
 using Clock = std::chrono::steady_clock;
 
 struct PoolSettings {
-    int connections = 8;   // open at most this many connections
-    int queue = 64;        // requests that may wait for a free one; more are refused at once
-    std::chrono::milliseconds retryAfter{250};  // after a failed connect, refuse at once this long
+    int connections = 8; // open at most this many connections
+    int queue = 64;      // requests that may wait for a free one; more are refused at once
+    std::chrono::milliseconds retryAfter{250}; // after a failed connect, refuse at once this long
 };
 
 /// Hands out connections, opening them as needed; a connection found broken is dropped (with
@@ -25,7 +25,7 @@ struct PoolSettings {
 /// database returns.
 /// Every wait ends at the caller's deadline with StoreUnavailable.
 class PostgresPool {
-public:
+  public:
     /// `prepare` runs on each new connection (prepared statements, settings) until `deadline`.
     using Prepare = std::function<void(PGconn*, Clock::time_point deadline)>;
     PostgresPool(std::string conninfo, PoolSettings settings, Prepare prepare);
@@ -35,7 +35,7 @@ public:
 
     /// One connection, back to the pool when the lease ends.
     class Lease {
-    public:
+      public:
         Lease(PostgresPool& pool, PGconn* conn) : pool_(&pool), conn_(conn) {}
         Lease(Lease&& o) noexcept : pool_(o.pool_), conn_(std::exchange(o.conn_, nullptr)) {}
         Lease& operator=(Lease&&) = delete;
@@ -44,7 +44,7 @@ public:
         /// The connection is no good: close it instead of handing it out again.
         void broken() { broken_ = true; }
 
-    private:
+      private:
         PostgresPool* pool_;
         PGconn* conn_;
         bool broken_ = false;
@@ -53,7 +53,7 @@ public:
     /// A connection until `deadline`; throws StoreUnavailable when none can be had by then.
     Lease acquire(Clock::time_point deadline);
 
-private:
+  private:
     void giveBack(PGconn* conn, bool broken);
     PGconn* connect(Clock::time_point deadline);
 
@@ -63,7 +63,7 @@ private:
     std::mutex mutex_;
     std::condition_variable freed_;
     std::vector<PGconn*> idle_;
-    int open_ = 0;     // idle, leased or being opened
+    int open_ = 0; // idle, leased or being opened
     int waiting_ = 0;
     Clock::time_point retryAt_{};
 };

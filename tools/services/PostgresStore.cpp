@@ -22,7 +22,8 @@ Result query(PGconn* c, const char* sql, Clock::time_point deadline) {
     if (!PQsendQuery(c, sql)) throw StoreUnavailable(PQerrorMessage(c));
     Result r(resultUntil(c, deadline), &PQclear);
     const auto status = PQresultStatus(r.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw std::runtime_error(PQresultErrorMessage(r.get()));
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error(PQresultErrorMessage(r.get()));
     return r;
 }
 
@@ -31,7 +32,8 @@ void prepareConnection(PGconn* c, Clock::time_point deadline) {
     for (auto [name, sql, count] : {std::tuple{"read", kRead, 2}, std::tuple{"write", kWrite, 5}}) {
         if (!PQsendPrepare(c, name, sql, count, nullptr)) throw StoreUnavailable(PQerrorMessage(c));
         Result r(resultUntil(c, deadline), &PQclear);
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) throw std::runtime_error(PQresultErrorMessage(r.get()));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            throw std::runtime_error(PQresultErrorMessage(r.get()));
     }
     // An answered write must be on the primary's disk; a server set up otherwise would break that.
     Result sync = query(c, "SELECT current_setting('synchronous_commit')", deadline);
@@ -44,7 +46,8 @@ bool isPostgresUrl(const std::string& db) {
     return db.starts_with("postgresql://") || db.starts_with("postgres://");
 }
 
-PostgresStore::PostgresStore(const std::string& url, PoolSettings pool, std::chrono::milliseconds requestTimeout)
+PostgresStore::PostgresStore(const std::string& url, PoolSettings pool,
+                             std::chrono::milliseconds requestTimeout)
     : requestTimeout_(requestTimeout), pool_(url, pool, prepareConnection) {
     // The table comes first, on a connection of its own: the pool's connections prepare their
     // statements against it.
@@ -53,7 +56,8 @@ PostgresStore::PostgresStore(const std::string& url, PoolSettings pool, std::chr
     std::unique_ptr<PGconn, decltype(&PQfinish)> c(PQconnectdbParams(keys, values, 1), &PQfinish);
     try {
         if (PQstatus(c.get()) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c.get()));
-        PQsetNoticeProcessor(c.get(), [](void*, const char*) {}, nullptr);  // "already exists, skipping"
+        PQsetNoticeProcessor(
+            c.get(), [](void*, const char*) {}, nullptr); // "already exists, skipping"
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         // Instances starting together must not create the table twice at once.
         query(c.get(), "BEGIN", deadline);
@@ -62,9 +66,10 @@ PostgresStore::PostgresStore(const std::string& url, PoolSettings pool, std::chr
         query(c.get(), "COMMIT", deadline);
         Result fsync = query(c.get(), "SELECT current_setting('fsync')", deadline);
         if (std::string(PQgetvalue(fsync.get(), 0, 0)) != "on")
-            std::cerr << "freewheel-services: warning: the database runs with fsync off; a crash of its machine "
-                         "can lose answered writes\n";
-        pool_.acquire(deadline);  // the statements prepare
+            std::cerr
+                << "freewheel-services: warning: the database runs with fsync off; a crash of its machine "
+                   "can lose answered writes\n";
+        pool_.acquire(deadline); // the statements prepare
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("PostgreSQL: ") + e.what());
     }
@@ -72,13 +77,15 @@ PostgresStore::PostgresStore(const std::string& url, PoolSettings pool, std::chr
 
 PGresult* PostgresStore::run(const char* statement, const std::vector<std::string>& params) {
     std::vector<const char*> values;
-    for (const auto& p : params) values.push_back(p.c_str());
+    for (const auto& p : params)
+        values.push_back(p.c_str());
     const auto deadline = Clock::now() + requestTimeout_;
     for (int attempt = 0;; ++attempt) {
         auto lease = pool_.acquire(deadline);
         PGconn* c = lease.get();
         try {
-            if (!PQsendQueryPrepared(c, statement, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0))
+            if (!PQsendQueryPrepared(c, statement, static_cast<int>(values.size()), values.data(), nullptr,
+                                     nullptr, 0))
                 throw StoreUnavailable(PQerrorMessage(c));
             PGresult* r = resultUntil(c, deadline);
             if (PQresultStatus(r) == PGRES_FATAL_ERROR && PQstatus(c) != CONNECTION_OK) {

@@ -10,7 +10,7 @@
 namespace services {
 
 class PostgresStore final : public RecordStore {
-public:
+  public:
     /// Connects to `url` (a postgresql:// address), creates the table when it is missing and
     /// opens the pool; throws std::runtime_error when the database cannot be reached or used.
     PostgresStore(const std::string& url, PoolSettings pool, std::chrono::milliseconds requestTimeout);
@@ -18,7 +18,7 @@ public:
     std::optional<std::string> read(const std::string& game, const std::string& id) override;
     void write(const std::string& game, const std::string& id, const PlayRecord& record) override;
 
-private:
+  private:
     /// Runs a prepared statement within the request's time, once more on a fresh connection
     /// when the first one turns out broken (both statements may safely run twice).
     PGresult* run(const char* statement, const std::vector<std::string>& params);

@@ -8,9 +8,9 @@ namespace services {
 
 /// A write's `data` as the game sends it: the date text, a comma and the day's seconds so far.
 struct PlayRecord {
-    std::string date;    // with every space removed, as the game reads it back
-    double seconds = 0;  // finite and not negative
-    std::string data;    // the text as sent, which reads give back
+    std::string date;   // with every space removed, as the game reads it back
+    double seconds = 0; // finite and not negative
+    std::string data;   // the text as sent, which reads give back
 
     /// The record of a `data` text, nullopt unless it is "DATE,SECONDS" with one comma, a date
     /// and a finite, non-negative number.
@@ -25,7 +25,7 @@ struct StoreUnavailable : std::runtime_error {
 /// Where the records live. Both operations are safe to call from many threads at once; a
 /// failure throws StoreUnavailable (try later) or another std::exception (a fault of the store).
 class RecordStore {
-public:
+  public:
     virtual ~RecordStore() = default;
     /// The record's data text, nullopt when there is none.
     virtual std::optional<std::string> read(const std::string& game, const std::string& id) = 0;

@@ -8,7 +8,7 @@ namespace {
 
 /// One prepared statement, finalised when it goes.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail();
     }
@@ -30,7 +30,7 @@ public:
         return reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     }
 
-private:
+  private:
     [[noreturn]] void fail() const {
         const int rc = sqlite3_errcode(db_);
         // Another process holds the file's lock for longer than the busy time-out.
@@ -64,7 +64,9 @@ SqliteStore::SqliteStore(const std::string& file) {
     }
 }
 
-SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+SqliteStore::~SqliteStore() {
+    sqlite3_close(db_);
+}
 
 std::optional<std::string> SqliteStore::read(const std::string& game, const std::string& id) {
     std::lock_guard lock(mutex_);
@@ -77,10 +79,12 @@ std::optional<std::string> SqliteStore::read(const std::string& game, const std:
 
 void SqliteStore::write(const std::string& game, const std::string& id, const PlayRecord& record) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "INSERT INTO play_records (game_id, id_card, record_date, seconds, data) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (game_id, id_card) DO UPDATE SET "
-                     "record_date = excluded.record_date, seconds = excluded.seconds, data = excluded.data "
-                     "WHERE play_records.record_date <> excluded.record_date OR play_records.seconds < excluded.seconds");
+    Statement s(
+        db_,
+        "INSERT INTO play_records (game_id, id_card, record_date, seconds, data) "
+        "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (game_id, id_card) DO UPDATE SET "
+        "record_date = excluded.record_date, seconds = excluded.seconds, data = excluded.data "
+        "WHERE play_records.record_date <> excluded.record_date OR play_records.seconds < excluded.seconds");
     s.bind(1, game);
     s.bind(2, id);
     s.bind(3, record.date);
@@ -98,7 +102,8 @@ void SqliteStore::exec(const char* sql) {
 /// Files of earlier versions keep their records in a table "records" of (game_id, id_card,
 /// data): they move into play_records once, with the date and seconds taken from the data.
 void SqliteStore::adoptOldTable() {
-    if (!Statement(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'records'").step()) return;
+    if (!Statement(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'records'").step())
+        return;
     exec("INSERT OR IGNORE INTO play_records (game_id, id_card, record_date, seconds, data) "
          "SELECT game_id, id_card, replace(substr(data, 1, instr(data, ',') - 1), ' ', ''), "
          "CAST(substr(data, instr(data, ',') + 1) AS REAL), data FROM records");

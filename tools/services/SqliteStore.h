@@ -10,7 +10,7 @@ struct sqlite3;
 namespace services {
 
 class SqliteStore final : public RecordStore {
-public:
+  public:
     /// Opens (or creates) the file and its table; throws std::runtime_error when it cannot.
     explicit SqliteStore(const std::string& file);
     ~SqliteStore() override;
@@ -20,7 +20,7 @@ public:
     std::optional<std::string> read(const std::string& game, const std::string& id) override;
     void write(const std::string& game, const std::string& id, const PlayRecord& record) override;
 
-private:
+  private:
     void exec(const char* sql);
     void adoptOldTable();
 

@@ -28,9 +28,11 @@ namespace {
 std::string tail(const fs::path& log) {
     std::ifstream in(log);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     std::string out;
-    for (std::size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) out += "\n  " + lines[i];
+    for (std::size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i)
+        out += "\n  " + lines[i];
     return out;
 }
 
@@ -52,7 +54,8 @@ fs::path TempPostgres::binDir() {
 }
 
 TempPostgres::TempPostgres() : bin_(binDir()) {
-    if (bin_.empty()) throw std::runtime_error("PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/initdb)");
+    if (bin_.empty())
+        throw std::runtime_error("PostgreSQL is not installed (no /usr/lib/postgresql/*/bin/initdb)");
     std::string t = (fs::temp_directory_path() / "freewheel-postgres-XXXXXX").string();
     if (!mkdtemp(t.data())) throw std::runtime_error("cannot create a temporary folder");
     dir_ = t;
@@ -61,10 +64,12 @@ TempPostgres::TempPostgres() : bin_(binDir()) {
     if (uid_ == 0) {
         const passwd* user = getpwnam("postgres");
         if (!user) user = getpwnam("nobody");
-        if (!user) throw std::runtime_error("running as root, and there is neither a postgres nor a nobody user");
+        if (!user)
+            throw std::runtime_error("running as root, and there is neither a postgres nor a nobody user");
         uid_ = user->pw_uid;
         gid_ = user->pw_gid;
-        if (chown(dir_.c_str(), uid_, gid_) != 0) throw std::runtime_error("cannot hand the folder to the server's user");
+        if (chown(dir_.c_str(), uid_, gid_) != 0)
+            throw std::runtime_error("cannot hand the folder to the server's user");
     }
     if (runAs({"initdb", "-D", (dir_ / "data").string(), "-U", "freewheel", "--auth=trust", "-E", "UTF8",
                "--no-locale", "--no-sync", "--no-instructions"},
@@ -125,7 +130,8 @@ void TempPostgres::start() {
         if (std::chrono::steady_clock::now() > end) {
             kill(pid, SIGQUIT);
             waitpid(pid, &status, 0);
-            throw std::runtime_error("the PostgreSQL server did not start within a minute:" + tail(dir_ / "server.log"));
+            throw std::runtime_error("the PostgreSQL server did not start within a minute:" +
+                                     tail(dir_ / "server.log"));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -144,12 +150,14 @@ int TempPostgres::runAs(const std::vector<std::string>& args, bool wait) {
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, 0);
         if (chdir(dir_.c_str()) != 0) _exit(126);
-        if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0)) _exit(126);
+        if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
+            _exit(126);
         // The server goes with the program that started it, however that ends.
         prctl(PR_SET_PDEATHSIG, SIGQUIT);
         if (getppid() != parent) _exit(1);
         std::vector<char*> cargv;
-        for (auto& a : argv) cargv.push_back(a.data());
+        for (auto& a : argv)
+            cargv.push_back(a.data());
         cargv.push_back(nullptr);
         execv(cargv[0], cargv.data());
         _exit(127);

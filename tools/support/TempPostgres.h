@@ -10,7 +10,7 @@
 namespace services {
 
 class TempPostgres {
-public:
+  public:
     /// The folder holding initdb and postgres (the newest installed version), empty when
     /// PostgreSQL is not installed.
     static std::filesystem::path binDir();
@@ -35,7 +35,7 @@ public:
     void start();
     int port() const { return port_; }
 
-private:
+  private:
     /// Runs a program of binDir() as the server's user, its output in the folder's log; returns
     /// its exit status when `wait`, its process id otherwise.
     int runAs(const std::vector<std::string>& args, bool wait);

@@ -10,14 +10,16 @@ namespace fw {
 
 float AudioClip::peak() const {
     float p = 0;
-    for (float s : samples) p = std::max(p, std::abs(s));
+    for (float s : samples)
+        p = std::max(p, std::abs(s));
     return p;
 }
 
 float AudioClip::rms() const {
     if (samples.empty()) return 0;
     double sum = 0;
-    for (float s : samples) sum += double(s) * s;
+    for (float s : samples)
+        sum += double(s) * s;
     return float(std::sqrt(sum / samples.size()));
 }
 
@@ -43,7 +45,7 @@ void writeWav(const AudioClip& clip, const std::filesystem::path& file) {
     put32(out, 36 + dataBytes);
     out.write("WAVEfmt ", 8);
     put32(out, 16);
-    put16(out, 1);                                            // integer PCM
+    put16(out, 1); // integer PCM
     put16(out, std::uint16_t(clip.channels));
     put32(out, std::uint32_t(clip.sampleRate));
     put32(out, std::uint32_t(clip.sampleRate * clip.channels * 2));

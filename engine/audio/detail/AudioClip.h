@@ -9,15 +9,15 @@ namespace fw {
 
 struct AudioClip {
     std::string name;
-    int sampleRate = 44100;                                   // 44100 or 22050
-    int channels = 1;                                         // 1 or 2, interleaved
-    bool loopable = false;                                    // made to repeat without a seam
-    std::vector<float> samples;                               // in [-1, 1]
+    int sampleRate = 44100;     // 44100 or 22050
+    int channels = 1;           // 1 or 2, interleaved
+    bool loopable = false;      // made to repeat without a seam
+    std::vector<float> samples; // in [-1, 1]
 
     std::size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
     double length() const { return sampleRate > 0 ? double(frames()) / sampleRate : 0; } // seconds
-    float peak() const;                                       // largest absolute sample
-    float rms() const;                                        // root mean square over all samples
+    float peak() const; // largest absolute sample
+    float rms() const;  // root mean square over all samples
 };
 
 /// Writes the clip as a 16-bit PCM WAV file (for listening to what the synthesiser made).

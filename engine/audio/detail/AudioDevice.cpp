@@ -42,7 +42,7 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::string& error) {
         error = SDL_GetError();
         leftUp = true;
         deviceInUse = false;
-        return nullptr;   // never opened: the destructor has nothing to close
+        return nullptr; // never opened: the destructor has nothing to close
     }
     if (const char* name = SDL_GetCurrentAudioDriver()) d->driver_ = name;
     SDL_PauseAudioDevice(d->device_, 0);
@@ -51,7 +51,7 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::string& error) {
 
 AudioDevice::~AudioDevice() {
     if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);   // waits for the audio thread's last call to fill
+    SDL_CloseAudioDevice(device_); // waits for the audio thread's last call to fill
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     deviceInUse = false;
 }

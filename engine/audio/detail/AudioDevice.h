@@ -1,8 +1,8 @@
 #pragma once
 // The sound device: SDL's audio output, fed by a mixer of our own on SDL's audio thread.
+#include <cstdint>
 #include <memory>
 #include <mutex>
-#include <cstdint>
 #include <string>
 
 #include "engine/audio/detail/Mixer.h"
@@ -10,7 +10,7 @@
 namespace fw {
 
 class AudioDevice {
-public:
+  public:
     /// Opens the default output; nullptr, with the reason in `error`, when there is none. Only one
     /// device is open per process; a second open fails while the first lives.
     static std::unique_ptr<AudioDevice> open(std::string& error);
@@ -27,7 +27,7 @@ public:
     void setListenerVolume(float v);
     std::string driverName() const { return driver_; }
 
-private:
+  private:
     AudioDevice() = default;
     static void fill(void* self, unsigned char* stream, int bytes);
 
@@ -35,7 +35,7 @@ private:
     Mixer mixer_{true};
     float listener_ = 1;
     std::string driver_;
-    std::uint32_t device_ = 0;   // SDL's device id; 0 while none is open
+    std::uint32_t device_ = 0; // SDL's device id; 0 while none is open
 };
 
 } // namespace fw

@@ -19,7 +19,8 @@ struct Fnv {
     std::uint64_t h = 1469598103934665603ull;
     void bytes(const void* p, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
     }
     template <class T> void add(const T& v) { bytes(&v, sizeof v); }
     void add(const std::string& s) {
@@ -39,7 +40,8 @@ struct Header {
 
 std::filesystem::path fileFor(const std::filesystem::path& folder, const ClipRecipe& r) {
     std::string safe;
-    for (char c : r.name) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
+    for (char c : r.name)
+        safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(recipeFingerprint(r)));
     return folder / (safe + "-" + hex + ".clip");
@@ -60,9 +62,11 @@ std::uint64_t recipeFingerprint(const ClipRecipe& r) {
     f.add(r.layers.size());
     for (const LayerRecipe& l : r.layers) {
         f.add(l.wave);
-        for (float v : {l.duty, l.gain, l.pan, l.attack, l.decay, l.sustain, l.release, l.glide, l.glideTime,
-                        l.vibratoRate, l.vibratoDepth, l.tremoloRate, l.tremoloDepth, l.detune, l.fmRatio, l.fmIndex,
-                        l.fmDecay, l.cutoff, l.cutoffEnd, l.resonance, l.sweepTime})
+        for (float v :
+             {l.duty,         l.gain,      l.pan,       l.attack,      l.decay,        l.sustain,
+              l.release,      l.glide,     l.glideTime, l.vibratoRate, l.vibratoDepth, l.tremoloRate,
+              l.tremoloDepth, l.detune,    l.fmRatio,   l.fmIndex,     l.fmDecay,      l.cutoff,
+              l.cutoffEnd,    l.resonance, l.sweepTime})
             f.add(v);
         f.add(l.filter);
         f.add(l.continuous);
@@ -72,7 +76,8 @@ std::uint64_t recipeFingerprint(const ClipRecipe& r) {
             f.add(n.length);
             f.add(n.velocity);
             f.add(n.frequencies.size());
-            for (float hz : n.frequencies) f.add(hz);
+            for (float hz : n.frequencies)
+                f.add(hz);
         }
     }
     return f.h;
@@ -94,7 +99,8 @@ std::optional<AudioClip> loadCachedClip(const std::filesystem::path& folder, con
     clip.loopable = h.loopable != 0;
     clip.samples.resize(static_cast<std::size_t>(h.samples));
     const auto bytes = static_cast<std::streamsize>(clip.samples.size() * sizeof(float));
-    if (!in.read(reinterpret_cast<char*>(clip.samples.data()), bytes) || in.peek() != EOF) return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(clip.samples.data()), bytes) || in.peek() != EOF)
+        return std::nullopt;
     return clip;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Made clips kept on disk in the user's cache folder (engine/app/CacheFolder.h), so that a clip is synthesised once per
-// machine rather than once per run. A clip file is keyed by a fingerprint of its recipe and of
-// the synthesiser; a missing, stale or damaged file is simply made again.
+// Made clips kept on disk in the user's cache folder (engine/app/CacheFolder.h), so that a clip is
+// synthesised once per machine rather than once per run. A clip file is keyed by a fingerprint of its recipe
+// and of the synthesiser; a missing, stale or damaged file is simply made again.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

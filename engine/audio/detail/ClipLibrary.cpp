@@ -37,11 +37,14 @@ std::shared_ptr<const ClipLibrary> ClipLibrary::shared(const std::filesystem::pa
     return slot;
 }
 
-bool ClipLibrary::has(std::string_view name) const { return recipes_.find(name) != recipes_.end(); }
+bool ClipLibrary::has(std::string_view name) const {
+    return recipes_.find(name) != recipes_.end();
+}
 
 std::vector<std::string> ClipLibrary::names() const {
     std::vector<std::string> out;
-    for (const auto& [name, r] : recipes_) out.push_back(name);
+    for (const auto& [name, r] : recipes_)
+        out.push_back(name);
     return out;
 }
 
@@ -60,7 +63,8 @@ std::shared_ptr<const AudioClip> ClipLibrary::clip(std::string_view name) const 
 }
 
 void ClipLibrary::makeAll() const {
-    for (const auto& [name, r] : recipes_) clip(name);
+    for (const auto& [name, r] : recipes_)
+        clip(name);
 }
 
 } // namespace fw

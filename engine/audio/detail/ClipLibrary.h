@@ -16,8 +16,8 @@
 namespace fw {
 
 class ClipLibrary {
-public:
-    ClipLibrary() = default;                                  // no clips
+  public:
+    ClipLibrary() = default; // no clips
     /// Reads every recipe of a clips file ({"clips": {NAME: recipe}}); throws LoadError.
     static ClipLibrary fromJson(const nlohmann::json& j, std::string_view where);
     static ClipLibrary fromFile(const std::filesystem::path& file);
@@ -25,14 +25,14 @@ public:
     static std::shared_ptr<const ClipLibrary> shared(const std::filesystem::path& file);
 
     bool has(std::string_view name) const;
-    std::vector<std::string> names() const;                   // sorted
-    const ClipRecipe* recipe(std::string_view name) const;    // nullptr when unknown
+    std::vector<std::string> names() const;                // sorted
+    const ClipRecipe* recipe(std::string_view name) const; // nullptr when unknown
     /// The clip, synthesised the first time it is asked for; nullptr when unknown.
     std::shared_ptr<const AudioClip> clip(std::string_view name) const;
     /// Makes every clip now (loading screens, benchmarks).
     void makeAll() const;
 
-private:
+  private:
     std::map<std::string, ClipRecipe, std::less<>> recipes_;
     mutable std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> made_;
     mutable std::unique_ptr<std::mutex> mutex_ = std::make_unique<std::mutex>();

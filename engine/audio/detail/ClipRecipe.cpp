@@ -14,16 +14,24 @@ using nlohmann::json;
 
 float noteFrequency(std::string_view note) {
     if (note.size() < 2) return 0;
-    static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     const char letter = note[0];
     if (letter < 'A' || letter > 'G') return 0;
     int semitone = kSemitone[letter - 'A'];
     std::size_t i = 1;
-    if (note[i] == '#') { ++semitone; ++i; }
-    else if (note[i] == 'b') { --semitone; ++i; }
+    if (note[i] == '#') {
+        ++semitone;
+        ++i;
+    } else if (note[i] == 'b') {
+        --semitone;
+        ++i;
+    }
     if (i >= note.size()) return 0;
     bool negative = false;
-    if (note[i] == '-') { negative = true; ++i; }
+    if (note[i] == '-') {
+        negative = true;
+        ++i;
+    }
     if (i + 1 != note.size() || note[i] < '0' || note[i] > '9') return 0;
     const int octave = (negative ? -1 : 1) * (note[i] - '0');
     const int midi = 12 * (octave + 1) + semitone;
@@ -74,7 +82,8 @@ bool flag(const json& j, std::string_view key, bool fallback, const Where& w) {
 std::vector<float> numbers(const json& j, std::string_view key, std::size_t count, const Where& w) {
     auto it = j.find(key);
     if (it == j.end()) return {};
-    if (!it->is_array() || it->size() != count) w.fail(key, "expected a list of " + std::to_string(count) + " numbers");
+    if (!it->is_array() || it->size() != count)
+        w.fail(key, "expected a list of " + std::to_string(count) + " numbers");
     std::vector<float> out;
     for (const auto& v : *it) {
         if (!v.is_number()) w.fail(key, "expected numbers");
@@ -137,7 +146,7 @@ void readPattern(const std::string& pattern, double step, double offset, double 
     const int repeats = int(times);
     for (int r = 0; r < repeats; ++r) {
         constexpr std::size_t kNone = ~std::size_t{0};
-        std::size_t held = kNone;                             // index into out of the sounding note
+        std::size_t held = kNone; // index into out of the sounding note
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             const std::string& t = tokens[i];
             const double start = offset + r * span + i * step;
@@ -159,7 +168,8 @@ void readPattern(const std::string& pattern, double step, double offset, double 
                 } catch (const std::exception&) {
                     w.fail("pattern", "bad velocity in '" + t + "'");
                 }
-                if (!(n.velocity >= 0 && n.velocity <= 2)) w.fail("pattern", "velocity out of [0, 2] in '" + t + "'");
+                if (!(n.velocity >= 0 && n.velocity <= 2))
+                    w.fail("pattern", "velocity out of [0, 2] in '" + t + "'");
             }
             if (note == "x") {
                 if (ownPitch.empty() && tonal) w.fail("pattern", "'x' needs the layer's 'pitch'");
@@ -176,9 +186,10 @@ void readPattern(const std::string& pattern, double step, double offset, double 
 
 LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Where& w) {
     if (!j.is_object()) w.fail("layers", "each layer must be an object");
-    checkKeys(j, {"wave", "duty", "gain", "pan", "attack", "decay", "sustain", "release", "glide", "glideTime",
-                  "vibrato", "tremolo", "detune", "fm", "filter", "continuous", "pitch", "at", "length", "notes",
-                  "pattern", "step", "gate", "transpose", "offset"},
+    checkKeys(j, {"wave",    "duty",       "gain",      "pan",     "attack",  "decay",  "sustain",
+                  "release", "glide",      "glideTime", "vibrato", "tremolo", "detune", "fm",
+                  "filter",  "continuous", "pitch",     "at",      "length",  "notes",  "pattern",
+                  "step",    "gate",       "transpose", "offset"},
               w);
     LayerRecipe l;
     if (auto it = j.find("wave"); it != j.end()) {
@@ -194,23 +205,34 @@ LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Wher
     l.release = number(j, "release", l.release, w, 0.001f, 10);
     l.glide = number(j, "glide", 0, w, -48, 48);
     l.glideTime = number(j, "glideTime", 0, w, 0, 10);
-    if (auto v = numbers(j, "vibrato", 2, w); !v.empty()) { l.vibratoRate = v[0]; l.vibratoDepth = v[1]; }
+    if (auto v = numbers(j, "vibrato", 2, w); !v.empty()) {
+        l.vibratoRate = v[0];
+        l.vibratoDepth = v[1];
+    }
     if (auto v = numbers(j, "tremolo", 2, w); !v.empty()) {
         l.tremoloRate = v[0];
         l.tremoloDepth = v[1];
         if (!(v[1] >= 0 && v[1] <= 1)) w.fail("tremolo", "depth must lie in [0, 1]");
     }
     l.detune = number(j, "detune", 0, w, -100, 100);
-    if (auto v = numbers(j, "fm", 3, w); !v.empty()) { l.fmRatio = v[0]; l.fmIndex = v[1]; l.fmDecay = v[2]; }
+    if (auto v = numbers(j, "fm", 3, w); !v.empty()) {
+        l.fmRatio = v[0];
+        l.fmIndex = v[1];
+        l.fmDecay = v[2];
+    }
     if (auto it = j.find("filter"); it != j.end()) {
         const Where fw{w.text + ", filter"};
         if (!it->is_object()) w.fail("filter", "expected an object");
         checkKeys(*it, {"type", "cutoff", "to", "q", "time"}, fw);
         const std::string type = it->value("type", std::string("lowpass"));
-        if (type == "lowpass") l.filter = FilterMode::Lowpass;
-        else if (type == "highpass") l.filter = FilterMode::Highpass;
-        else if (type == "bandpass") l.filter = FilterMode::Bandpass;
-        else fw.fail("type", "'" + type + "' is none of lowpass, highpass, bandpass");
+        if (type == "lowpass")
+            l.filter = FilterMode::Lowpass;
+        else if (type == "highpass")
+            l.filter = FilterMode::Highpass;
+        else if (type == "bandpass")
+            l.filter = FilterMode::Bandpass;
+        else
+            fw.fail("type", "'" + type + "' is none of lowpass, highpass, bandpass");
         l.cutoff = number(*it, "cutoff", l.cutoff, fw, 20, 18000);
         l.cutoffEnd = number(*it, "to", 0, fw, 0, 18000);
         if (l.cutoffEnd > 0 && l.cutoffEnd < 20) fw.fail("to", "must be at least 20 Hz");
@@ -231,7 +253,8 @@ LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Wher
     if (l.continuous && clipLength <= 0) w.fail("continuous", "needs the clip's 'length' or 'beats'");
 
     if (auto it = j.find("notes"); it != j.end()) {
-        if (!it->is_array() || it->empty()) w.fail("notes", "expected a list of [pitch, start, length, velocity?]");
+        if (!it->is_array() || it->empty())
+            w.fail("notes", "expected a list of [pitch, start, length, velocity?]");
         for (const auto& n : *it) {
             if (!n.is_array() || n.size() < 3 || n.size() > 4 || !n[1].is_number() || !n[2].is_number() ||
                 (n.size() == 4 && !n[3].is_number()))
@@ -241,7 +264,8 @@ LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Wher
             e.start = offset + n[1].get<double>() * beat;
             e.length = n[2].get<double>() * beat;
             e.velocity = n.size() == 4 ? static_cast<float>(std::min(n[3].get<double>(), 1e6)) : 1.0f;
-            if (e.start < 0 || e.length < 0 || e.velocity < 0) w.fail("notes", "negative start, length or velocity");
+            if (e.start < 0 || e.length < 0 || e.velocity < 0)
+                w.fail("notes", "negative start, length or velocity");
             if (e.velocity > 2) w.fail("notes", "velocity out of [0, 2]");
             l.notes.push_back(std::move(e));
         }
@@ -249,7 +273,8 @@ LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Wher
         if (!pat->is_string()) w.fail("pattern", "expected a text of steps");
         const double step = number(j, "step", 0, w, 0, 64) * beat;
         if (step <= 0) w.fail("step", "a pattern needs a positive 'step'");
-        readPattern(pat->get<std::string>(), step, offset, clipLength, ownPitch, tonal, transpose, gate, w, l.notes);
+        readPattern(pat->get<std::string>(), step, offset, clipLength, ownPitch, tonal, transpose, gate, w,
+                    l.notes);
     } else {
         if (ownPitch.empty() && tonal) w.fail("pitch", "a tonal layer needs a 'pitch'");
         NoteEvent e;
@@ -268,13 +293,15 @@ LayerRecipe parseLayer(const json& j, double beat, double clipLength, const Wher
             w.fail(j.contains("notes") ? "notes" : j.contains("pattern") ? "pattern" : "length", msg.str());
         }
     if (!tonal)
-        for (auto& n : l.notes) n.frequencies.resize(1);     // a chord of noise is just louder noise
+        for (auto& n : l.notes)
+            n.frequencies.resize(1); // a chord of noise is just louder noise
     return l;
 }
 
 std::uint32_t hashName(std::string_view s) {
     std::uint32_t h = 2166136261u;
-    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    for (unsigned char c : s)
+        h = (h ^ c) * 16777619u;
     return h ? h : 1;
 }
 
@@ -283,7 +310,8 @@ std::uint32_t hashName(std::string_view s) {
 ClipRecipe parseClipRecipe(std::string_view name, const json& j, std::string_view where) {
     const Where w{std::string(where) + ": clip '" + std::string(name) + "'"};
     if (!j.is_object()) w.fail("", "expected an object");
-    checkKeys(j, {"sampleRate", "length", "tempo", "beats", "loop", "peak", "crossfade", "layers", "comment"}, w);
+    checkKeys(j, {"sampleRate", "length", "tempo", "beats", "loop", "peak", "crossfade", "layers", "comment"},
+              w);
     ClipRecipe r;
     r.name = std::string(name);
     r.seed = hashName(name);
@@ -293,17 +321,21 @@ ClipRecipe parseClipRecipe(std::string_view name, const json& j, std::string_vie
     const double beat = tempo > 0 ? 60.0 / tempo : 1.0;
     if (j.contains("beats") && j.contains("length")) w.fail("beats", "give 'beats' or 'length', not both");
     if (j.contains("beats") && tempo <= 0) w.fail("beats", "needs a 'tempo'");
-    r.length = j.contains("beats") ? number(j, "beats", 0, w, 0.01f, 1024) * beat : number(j, "length", 0, w, 0, 120);
-    if (r.length > kMaxClipSeconds) w.fail("beats", "the clip would last longer than the longest clip (120 s)");
+    r.length = j.contains("beats") ? number(j, "beats", 0, w, 0.01f, 1024) * beat
+                                   : number(j, "length", 0, w, 0, 120);
+    if (r.length > kMaxClipSeconds)
+        w.fail("beats", "the clip would last longer than the longest clip (120 s)");
     r.loop = flag(j, "loop", false, w);
     if (r.loop && r.length <= 0) w.fail("length", "a loop needs its 'length' or 'beats'");
     r.peak = number(j, "peak", r.peak, w, 0.01f, 0.95f);
     r.crossfade = number(j, "crossfade", float(r.crossfade), w, 0.001f, 5);
     if (r.loop && r.crossfade > r.length / 2) r.crossfade = r.length / 2;
     auto layers = j.find("layers");
-    if (layers == j.end() || !layers->is_array() || layers->empty()) w.fail("layers", "expected a list of layers");
+    if (layers == j.end() || !layers->is_array() || layers->empty())
+        w.fail("layers", "expected a list of layers");
     for (std::size_t i = 0; i < layers->size(); ++i)
-        r.layers.push_back(parseLayer((*layers)[i], beat, r.length, Where{w.text + ", layer " + std::to_string(i + 1)}));
+        r.layers.push_back(
+            parseLayer((*layers)[i], beat, r.length, Where{w.text + ", layer " + std::to_string(i + 1)}));
     return r;
 }
 

@@ -12,7 +12,7 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 struct Noise {
     std::uint32_t state;
-    float next() {                                            // uniform in [-1, 1)
+    float next() { // uniform in [-1, 1)
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
@@ -45,7 +45,8 @@ struct SineTable {
     static constexpr int kSize = 4096;
     float v[kSize + 1];
     SineTable() {
-        for (int i = 0; i <= kSize; ++i) v[i] = float(std::sin(2.0 * std::numbers::pi * i / kSize));
+        for (int i = 0; i <= kSize; ++i)
+            v[i] = float(std::sin(2.0 * std::numbers::pi * i / kSize));
     }
 };
 const SineTable kSine;
@@ -61,7 +62,8 @@ struct Oscillator {
     float fmPhase = 0;
     float brown = 0;
 
-    [[gnu::always_inline]] float next(const LayerRecipe& l, float freq, float sampleRate, float fmIndex, Noise& noise) {
+    [[gnu::always_inline]] float next(const LayerRecipe& l, float freq, float sampleRate, float fmIndex,
+                                      Noise& noise) {
         const float dt = std::min(freq / sampleRate, 0.5f);
         float s = 0;
         switch (l.wave) {
@@ -74,12 +76,19 @@ struct Oscillator {
             s = sine(phase + mod);
             break;
         }
-        case Wave::Triangle: s = 1.0f - 4.0f * std::abs(wrap(phase + 0.25f) - 0.5f); break;
-        case Wave::Saw: s = 2.0f * phase - 1.0f - polyBlep(phase, dt); break;
-        case Wave::Square:
-            s = (phase < l.duty ? 1.0f : -1.0f) + polyBlep(phase, dt) - polyBlep(wrap(phase + 1.0f - l.duty), dt);
+        case Wave::Triangle:
+            s = 1.0f - 4.0f * std::abs(wrap(phase + 0.25f) - 0.5f);
             break;
-        case Wave::Noise: s = noise.next(); break;
+        case Wave::Saw:
+            s = 2.0f * phase - 1.0f - polyBlep(phase, dt);
+            break;
+        case Wave::Square:
+            s = (phase < l.duty ? 1.0f : -1.0f) + polyBlep(phase, dt) -
+                polyBlep(wrap(phase + 1.0f - l.duty), dt);
+            break;
+        case Wave::Noise:
+            s = noise.next();
+            break;
         case Wave::Brown:
             brown = (brown + 0.02f * noise.next()) / 1.02f;
             s = brown * 3.5f;
@@ -96,7 +105,8 @@ struct Filter {
     float a1 = 0, a2 = 0, a3 = 0, k = 1;
 
     void tune(float cutoff, float q, float sampleRate) {
-        const float g = std::tan(std::numbers::pi_v<float> * std::min(cutoff, 0.45f * sampleRate) / sampleRate);
+        const float g =
+            std::tan(std::numbers::pi_v<float> * std::min(cutoff, 0.45f * sampleRate) / sampleRate);
         k = 1.0f / q;
         a1 = 1.0f / (1.0f + g * (g + k));
         a2 = g * a1;
@@ -109,10 +119,14 @@ struct Filter {
         ic1 = 2.0f * v1 - ic1;
         ic2 = 2.0f * v2 - ic2;
         switch (mode) {
-        case FilterMode::Lowpass: return v2;
-        case FilterMode::Highpass: return v0 - k * v1 - v2;
-        case FilterMode::Bandpass: return k * v1;
-        case FilterMode::None: break;
+        case FilterMode::Lowpass:
+            return v2;
+        case FilterMode::Highpass:
+            return v0 - k * v1 - v2;
+        case FilterMode::Bandpass:
+            return k * v1;
+        case FilterMode::None:
+            break;
         }
         return v0;
     }
@@ -171,7 +185,8 @@ void renderVoice(const LayerRecipe& l, const NoteEvent& n, float f0, float sr, s
         fmIndex *= fmCoef;
         if (l.filter != FilterMode::None) {
             if (sweeping && i % 16 == 0)
-                filter.tune(l.cutoff * std::pow(l.cutoffEnd / l.cutoff, std::min(1.0f, float(i) / sweepFrames)),
+                filter.tune(l.cutoff *
+                                std::pow(l.cutoffEnd / l.cutoff, std::min(1.0f, float(i) / sweepFrames)),
                             l.resonance, sr);
             s = filter.process(s, l.filter);
         }
@@ -189,16 +204,19 @@ AudioClip synthesize(const ClipRecipe& r) {
     double end = r.length;
     if (!r.loop && r.length <= 0)
         for (const auto& l : r.layers)
-            for (const auto& n : l.notes) end = std::max(end, n.start + n.length + l.release);
+            for (const auto& n : l.notes)
+                end = std::max(end, n.start + n.length + l.release);
     const std::size_t frames = std::max<std::size_t>(1, std::size_t(std::llround(end * sr)));
     const std::size_t xfade = std::size_t(r.crossfade * sr);
 
     // Loops render past their end, then fold what rang on back onto their start.
     std::size_t tail = 0;
     if (r.loop)
-        for (const auto& l : r.layers) tail = std::max(tail, l.continuous ? xfade : std::size_t((l.release + 0.01) * sr));
+        for (const auto& l : r.layers)
+            tail = std::max(tail, l.continuous ? xfade : std::size_t((l.release + 0.01) * sr));
 
-    const bool stereo = std::any_of(r.layers.begin(), r.layers.end(), [](const LayerRecipe& l) { return l.pan != 0; });
+    const bool stereo =
+        std::any_of(r.layers.begin(), r.layers.end(), [](const LayerRecipe& l) { return l.pan != 0; });
     AudioClip clip;
     clip.name = r.name;
     clip.sampleRate = r.sampleRate;
@@ -213,9 +231,10 @@ AudioClip synthesize(const ClipRecipe& r) {
         if (noise.state == 0) noise.state = 1;
         buf.assign(frames + tail, 0.0f);
         for (const auto& n : l.notes) {
-            if (r.loop && n.start >= r.length) continue;     // would only ring into the fold
+            if (r.loop && n.start >= r.length) continue; // would only ring into the fold
             for (float f : n.frequencies)
-                renderVoice(l, n, f, sr, std::size_t(n.start * sr), frames + xfade, l.continuous && r.loop, buf, noise);
+                renderVoice(l, n, f, sr, std::size_t(n.start * sr), frames + xfade, l.continuous && r.loop,
+                            buf, noise);
         }
 
         if (r.loop && l.continuous) {
@@ -226,7 +245,8 @@ AudioClip synthesize(const ClipRecipe& r) {
                 buf[i] = buf[i] * std::sin(a) + buf[frames + i] * std::cos(a);
             }
         } else if (r.loop) {
-            for (std::size_t i = frames; i < buf.size(); ++i) buf[i % frames] += buf[i];
+            for (std::size_t i = frames; i < buf.size(); ++i)
+                buf[i % frames] += buf[i];
         }
 
         const float left = std::min(1.0f, 1.0f - l.pan), right = std::min(1.0f, 1.0f + l.pan);
@@ -241,7 +261,8 @@ AudioClip synthesize(const ClipRecipe& r) {
     }
 
     if (const float p = clip.peak(); p > 0)
-        for (float& s : clip.samples) s *= r.peak / p;
+        for (float& s : clip.samples)
+            s *= r.peak / p;
     if (!r.loop) {
         // Whatever rings at a set length ends in a short fade rather than a click.
         const std::size_t fade = std::min<std::size_t>(frames, std::size_t(0.004 * sr));

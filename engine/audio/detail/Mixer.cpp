@@ -6,7 +6,7 @@
 namespace fw {
 namespace {
 
-constexpr float kRamp = 1.0f / 220.0f;                        // per frame: about 5 ms from 0 to 1
+constexpr float kRamp = 1.0f / 220.0f; // per frame: about 5 ms from 0 to 1
 constexpr float kSilent = 1e-4f;
 
 // Gentle ceiling so that many loud voices round off instead of wrapping or clipping hard.
@@ -40,7 +40,7 @@ void Mixer::start(VoiceId id, VoiceStart v) {
     if (!v.clip || v.clip->frames() == 0) return;
     v.pitch = std::clamp(v.pitch, 0.05f, 4.0f);
     Voice voice{id, std::move(v)};
-    voice.gain = -1;                                          // takes its target on the first frame
+    voice.gain = -1; // takes its target on the first frame
     voices_.push_back(std::move(voice));
 }
 
@@ -74,7 +74,9 @@ void Mixer::setLoop(VoiceId id, bool loop) {
     if (Voice* v = find(id)) v->v.loop = loop;
 }
 
-bool Mixer::playing(VoiceId id) const { return find(id) != nullptr; }
+bool Mixer::playing(VoiceId id) const {
+    return find(id) != nullptr;
+}
 
 bool Mixer::sourcePlaying(SourceId source) const {
     return std::any_of(voices_.begin(), voices_.end(),
@@ -115,7 +117,8 @@ void Mixer::mix(float* out, int frames, float listenerVolume) {
         if (v.gain < 0 || !declick_) v.gain = target;
         for (int i = 0; i < frames; ++i) {
             if (v.gain != target)
-                v.gain = v.gain < target ? std::min(target, v.gain + kRamp) : std::max(target, v.gain - kRamp);
+                v.gain =
+                    v.gain < target ? std::min(target, v.gain + kRamp) : std::max(target, v.gain - kRamp);
             const std::size_t i0 = std::size_t(v.pos);
             const float frac = float(v.pos - double(i0));
             const std::size_t i1 = i0 + 1 < n ? i0 + 1 : (v.v.loop ? 0 : n);
@@ -145,7 +148,8 @@ void Mixer::mix(float* out, int frames, float listenerVolume) {
         }
     }
     std::erase_if(voices_, [](const Voice& v) { return !v.v.clip; });
-    for (int i = 0; i < 2 * frames; ++i) out[i] = softLimit(out[i]);
+    for (int i = 0; i < 2 * frames; ++i)
+        out[i] = softLimit(out[i]);
 }
 
 } // namespace fw

@@ -19,14 +19,14 @@ using SourceId = std::uint64_t;
 struct VoiceStart {
     SourceId source = 0;
     std::shared_ptr<const AudioClip> clip;
-    float scale = 1;                                          // the one-shot's own volume
-    float volume = 1;                                         // the source's volume
-    float pitch = 1;                                          // playback speed
+    float scale = 1;  // the one-shot's own volume
+    float volume = 1; // the source's volume
+    float pitch = 1;  // playback speed
     bool loop = false;
 };
 
 class Mixer {
-public:
+  public:
     static constexpr int kSampleRate = 44100;
 
     /// declick: stopped voices and gain changes ramp over a few milliseconds instead of jumping.
@@ -34,13 +34,13 @@ public:
 
     void start(VoiceId id, VoiceStart v);
     void stop(VoiceId id);
-    void stopSource(SourceId source);                         // all its voices
+    void stopSource(SourceId source); // all its voices
     void setSource(SourceId source, float volume, float pitch);
     void setLoop(VoiceId id, bool loop);
 
     bool playing(VoiceId id) const;
     bool sourcePlaying(SourceId source) const;
-    double position(VoiceId id) const;                        // seconds into its clip; 0 if gone
+    double position(VoiceId id) const; // seconds into its clip; 0 if gone
     std::size_t voiceCount() const { return voices_.size(); }
 
     /// Moves every voice on by some seconds without making sound; ended one-shots go.
@@ -48,17 +48,17 @@ public:
     /// Writes `frames` stereo frames (interleaved) and moves the voices on by as much.
     void mix(float* out, int frames, float listenerVolume);
 
-private:
+  private:
     struct Voice {
         VoiceId id;
         VoiceStart v;
-        double pos = 0;                                       // in the clip's frames
-        float gain = 0;                                       // current, ramping to its target
+        double pos = 0; // in the clip's frames
+        float gain = 0; // current, ramping to its target
         bool stopping = false;
     };
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
-    static double step(const Voice& v);                       // clip frames per output frame
+    static double step(const Voice& v); // clip frames per output frame
     void end(Voice& v);
 
     std::vector<Voice> voices_;

@@ -15,7 +15,9 @@ auto key(const Collider* a, const Collider* b, bool trigger) {
     return std::make_tuple(a->arrival(), b->arrival(), trigger);
 }
 
-bool before(const Collider* a, const Collider* b) { return a->arrival() < b->arrival(); }
+bool before(const Collider* a, const Collider* b) {
+    return a->arrival() < b->arrival();
+}
 
 // The object of the body that carries c, when that is not c's own object.
 GameObject* bodyObjectOf(const Collider& c) {

@@ -4,7 +4,8 @@
 
 namespace fw::physics_detail {
 
-float convexGap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB) {
+float convexGap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                const btTransform& poseB) {
     btGjkEpaSolver2::sResults r;
     // GJK runs on the shapes without their margins (a sphere is its centre, a capsule its
     // segment); the margins are taken off the gap it finds.
@@ -47,7 +48,8 @@ bool boundsMeet(const Part& p, const Part& q, float reach) {
 
 } // namespace
 
-void nearParts(const btCollisionObject& a, const btCollisionObject& b, float reach, std::vector<PartGap>& out) {
+void nearParts(const btCollisionObject& a, const btCollisionObject& b, float reach,
+               std::vector<PartGap>& out) {
     thread_local std::vector<Part> partsA, partsB;
     partsOf(a, partsA);
     partsOf(b, partsB);

@@ -9,7 +9,8 @@
 namespace fw::physics_detail {
 
 /// The gap between two convex shapes, margins included; zero or less where they overlap.
-float convexGap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b, const btTransform& poseB);
+float convexGap(const btConvexShape& a, const btTransform& poseA, const btConvexShape& b,
+                const btTransform& poseB);
 
 /// A shape part of one collision object against a part of another, and the gap between them. A
 /// part is a compound's child (its index) or the object's whole shape (-1).
@@ -22,7 +23,8 @@ struct PartGap {
 };
 
 /// Appends every pair of parts of a and b whose gap is at most reach.
-void nearParts(const btCollisionObject& a, const btCollisionObject& b, float reach, std::vector<PartGap>& out);
+void nearParts(const btCollisionObject& a, const btCollisionObject& b, float reach,
+               std::vector<PartGap>& out);
 
 /// The dispatcher of a world whose pairs with a trigger (an object without contact response) are
 /// only measured: they get no contact manifold, and `triggerParts` holds what the last dispatch
@@ -35,7 +37,8 @@ class TriggerDispatcher final : public btCollisionDispatcher {
     const std::vector<PartGap>& triggerParts() const { return triggerParts_; }
 
   private:
-    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
 
     float reach_;
     std::vector<PartGap> triggerParts_;

@@ -9,8 +9,8 @@
 namespace fw {
 
 struct ColorFinish {
-    bool toneMap = false;          // roll bright values off towards white (else clamp)
-    bool grade = false;            // exposure, contrast, saturation, tint and vignette below
+    bool toneMap = false; // roll bright values off towards white (else clamp)
+    bool grade = false;   // exposure, contrast, saturation, tint and vignette below
     float exposure = 1, contrast = 1, saturation = 1;
     Color tint{1, 1, 1, 1};
     float vignette = 0, vignetteSmoothness = 0.5f;

@@ -34,8 +34,8 @@ bool PostChain::init(const ShaderSources& sources, std::string& error) {
         const char* name;
         const char* fragment;
     };
-    for (const Build& b : {Build{prefilter_, "bloom prefilter", "bloom_prefilter.frag"}, Build{glow_, "glow", "glow.frag"},
-                           Build{upscale_, "upscale", "upscale.frag"}})
+    for (const Build& b : {Build{prefilter_, "bloom prefilter", "bloom_prefilter.frag"},
+                           Build{glow_, "glow", "glow.frag"}, Build{upscale_, "upscale", "upscale.frag"}})
         if (!b.program.build(b.name, sources.get("fullscreen.vert"), sources.get(b.fragment))) {
             error = b.program.error();
             return false;
@@ -60,7 +60,8 @@ void PostChain::release() {
     prefilter_.release();
     glow_.release();
     upscale_.release();
-    for (auto& [key, p] : composites_) p->release();
+    for (auto& [key, p] : composites_)
+        p->release();
     composites_.clear();
 }
 
@@ -82,7 +83,8 @@ ShaderProgram* PostChain::composite(unsigned bits, const ColorFinish& finish) {
     return raw;
 }
 
-std::unique_ptr<PostChain::Target> PostChain::makeTarget(int w, int h, unsigned format, bool depth, int samples) {
+std::unique_ptr<PostChain::Target> PostChain::makeTarget(int w, int h, unsigned format, bool depth,
+                                                         int samples) {
     auto t = std::make_unique<PostChain::Target>();
     t->width = w;
     t->height = h;
@@ -109,8 +111,10 @@ std::unique_ptr<PostChain::Target> PostChain::makeTarget(int w, int h, unsigned 
     if (depth) {
         glGenRenderbuffers(1, &t->depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t->depth);
-        if (t->multisampled) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        if (t->multisampled)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->depth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return nullptr;
@@ -137,7 +141,7 @@ void PostChain::makeTargets(int width, int height, bool floatColor, int samples)
 unsigned PostChain::presentTarget(int width, int height) {
     if (!present_ || present_->width != width || present_->height != height) {
         present_.reset();
-        present_ = makeTarget(width, height, GL_RGBA8, true, 0);   // with depth: scenes may draw straight in
+        present_ = makeTarget(width, height, GL_RGBA8, true, 0); // with depth: scenes may draw straight in
     }
     return present_ ? present_->fbo : 0;
 }
@@ -212,16 +216,19 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
     if (bloom) {
         prefilter_.use();
         glUniform1i(prefilter_.uniform("uSource"), 0);
-        glUniform2f(prefilter_.uniform("uTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+        glUniform2f(prefilter_.uniform("uTexel"), 1.0f / static_cast<float>(width_),
+                    1.0f / static_cast<float>(height_));
         glUniform1f(prefilter_.uniform("uThreshold"), s.bloomThreshold);
         glUniform1f(prefilter_.uniform("uKnee"), s.bloomKnee);
         fullscreen(bright_.get(), scene_->color);
         // The glow's reach scales with the picture so that a smaller rendering resolution looks
         // alike: at radius 1 its core reaches about a fiftieth of the picture's height.
-        const float step = std::max(0.1f, s.bloomRadius) * 2.0f * static_cast<float>(bright_->height) / 180.0f;
+        const float step =
+            std::max(0.1f, s.bloomRadius) * 2.0f * static_cast<float>(bright_->height) / 180.0f;
         glow_.use();
         glUniform1i(glow_.uniform("uSource"), 0);
-        glUniform2f(glow_.uniform("uStep"), step / static_cast<float>(bright_->width), step / static_cast<float>(bright_->height));
+        glUniform2f(glow_.uniform("uStep"), step / static_cast<float>(bright_->width),
+                    step / static_cast<float>(bright_->height));
         fullscreen(glowTarget_.get(), bright_->color);
     }
 
@@ -235,9 +242,11 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
         c->use();
         glUniform1i(c->uniform("uScene"), 0);
         glUniform1i(c->uniform("uBloom"), 1);
-        glUniform2f(c->uniform("uSceneTexel"), 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+        glUniform2f(c->uniform("uSceneTexel"), 1.0f / static_cast<float>(width_),
+                    1.0f / static_cast<float>(height_));
         glUniform1f(c->uniform("uBloomIntensity"), s.bloomIntensity);
-        setFinishUniforms(c->id(), s.finish, static_cast<float>(targetWidth), static_cast<float>(targetHeight));
+        setFinishUniforms(c->id(), s.finish, static_cast<float>(targetWidth),
+                          static_cast<float>(targetHeight));
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, bloom ? glowTarget_->color : 0);
         glActiveTexture(GL_TEXTURE0);

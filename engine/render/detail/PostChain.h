@@ -23,13 +23,13 @@ struct PostSettings {
 class ShaderSources;
 
 class PostChain {
-public:
+  public:
     PostChain();
     ~PostChain();
 
     /// Builds the shaders from sources, which must outlive the chain; false with error set.
     bool init(const ShaderSources& sources, std::string& error);
-    void release();                                           // while the context is current
+    void release(); // while the context is current
 
     /// Binds a scene target of that size (made or remade as needed) and clears it. floatColor:
     /// bright values above 1 are kept (for bloom and tone mapping in the composite pass).
@@ -43,7 +43,7 @@ public:
     /// to show (drawing into an offscreen surface's own framebuffer is several times slower).
     unsigned presentTarget(int width, int height);
 
-private:
+  private:
     struct Target;
     static std::unique_ptr<Target> makeTarget(int w, int h, unsigned format, bool depth, int samples);
     void makeTargets(int width, int height, bool floatColor, int samples);
@@ -51,7 +51,7 @@ private:
     void fullscreen(Target* into, unsigned texture);
 
     enum : unsigned { kBloom = 1, kFxaa = 2, kSameSize = 4 };
-    ShaderProgram* composite(unsigned bits, const ColorFinish& finish);   // built on first use
+    ShaderProgram* composite(unsigned bits, const ColorFinish& finish); // built on first use
 
     ShaderProgram prefilter_, glow_, upscale_;
     std::map<std::string, std::unique_ptr<ShaderProgram>> composites_;

@@ -19,24 +19,28 @@
 namespace fw {
 namespace {
 
-void upload(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices,
-            GLuint& vao, GLuint& vbo, GLuint& ibo) {
+void upload(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices, GLuint& vao,
+            GLuint& vbo, GLuint& ibo) {
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ibo);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     for (GLuint a = 3; a <= 13; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -89,10 +93,12 @@ void SceneDrawer::release() {
     skyVao_ = instanceVbo_ = 0;
     shadowSize_ = 0;
     instanceCapacity_ = 0;
-    for (auto& [bits, v] : lit_) v->program.release();
+    for (auto& [bits, v] : lit_)
+        v->program.release();
     lit_.clear();
     depth_.release();
-    for (auto& [bits, v] : sky_) v->program.release();
+    for (auto& [bits, v] : sky_)
+        v->program.release();
     sky_.clear();
 }
 
@@ -122,7 +128,7 @@ const Texture2D* SceneDrawer::texture(MaterialLibrary& materials, const std::str
         std::shared_ptr<Texture2D> t;
         if (const Image* img = materials.image(name))
             t = std::make_shared<Texture2D>(img->rgba.data(), img->width, img->height, true, context_);
-        it = textures_.emplace(name, std::move(t)).first;   // unknown names are remembered as none
+        it = textures_.emplace(name, std::move(t)).first; // unknown names are remembered as none
     }
     return it->second.get();
 }
@@ -130,7 +136,8 @@ const Texture2D* SceneDrawer::texture(MaterialLibrary& materials, const std::str
 void SceneDrawer::uploadInstances(const std::vector<Item>& items) {
     instances_.clear();
     instances_.reserve(items.size());
-    for (const Item& it : items) instances_.push_back(it.instance);
+    for (const Item& it : items)
+        instances_.push_back(it.instance);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const std::size_t bytes = instances_.size() * sizeof(Instance);
     if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
@@ -141,9 +148,9 @@ void SceneDrawer::uploadInstances(const std::vector<Item>& items) {
 
 std::string SceneDrawer::defines(unsigned bits) {
     static const std::pair<unsigned, const char*> kNames[] = {
-        {kMainTex, "MAIN_TEX"}, {kMask, "MASK"}, {kFlat, "FLAT"},        {kLight, "LIGHT"}, {kShadows, "SHADOWS"},
-        {kPcf4, "PCF4"},        {kFog, "FOG"},   {kFinish, "FINISH"},    {kToneMap, "TONEMAP"}, {kGrade, "GRADE"},
-        {kSun, "SUN"}, {kFaceLight, "FACE_LIGHT"}};
+        {kMainTex, "MAIN_TEX"}, {kMask, "MASK"},   {kFlat, "FLAT"}, {kLight, "LIGHT"},
+        {kShadows, "SHADOWS"},  {kPcf4, "PCF4"},   {kFog, "FOG"},   {kFinish, "FINISH"},
+        {kToneMap, "TONEMAP"},  {kGrade, "GRADE"}, {kSun, "SUN"},   {kFaceLight, "FACE_LIGHT"}};
     std::string out;
     for (const auto& [bit, name] : kNames)
         if (bits & bit) out += std::string("#define ") + name + "\n";
@@ -155,7 +162,8 @@ SceneDrawer::LitVariant* SceneDrawer::skyVariant(unsigned bits) {
     if (it != sky_.end()) return it->second.get();
     auto v = std::make_unique<LitVariant>();
     // Only the sky's soft gradient needs dithering against banding.
-    if (!v->program.build("sky", sources_->get("sky.vert"), sources_->get("finish.glsl") + sources_->get("sky.frag"),
+    if (!v->program.build("sky", sources_->get("sky.vert"),
+                          sources_->get("finish.glsl") + sources_->get("sky.frag"),
                           defines(bits) + "#define DITHER\n")) {
         litError_ = v->program.error();
         return nullptr;
@@ -194,7 +202,8 @@ bool SceneDrawer::useLit(unsigned runBits) {
     glUniform3fv(p.uniform("uLightDir"), 1, glm::value_ptr(view.lightDirection));
     glUniform3fv(p.uniform("uLightColor"), 1, glm::value_ptr(view.lightColor));
     // Without a light the scene still reads: ambient light of mid strength from everywhere.
-    const Vec3 ambientSky = view.light ? view.ambientSky : Vec3(0.8f), ambientGround = view.light ? view.ambientGround : Vec3(0.6f);
+    const Vec3 ambientSky = view.light ? view.ambientSky : Vec3(0.8f),
+               ambientGround = view.light ? view.ambientGround : Vec3(0.6f);
     glUniform3fv(p.uniform("uAmbientSky"), 1, glm::value_ptr(ambientSky));
     glUniform3fv(p.uniform("uAmbientGround"), 1, glm::value_ptr(ambientGround));
     glUniform3f(p.uniform("uFogColor"), view.fogColor.r, view.fogColor.g, view.fogColor.b);
@@ -221,11 +230,12 @@ void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, Rend
     std::size_t start = 0;
     while (start < items.size()) {
         std::size_t end = start + 1;
-        while (end < items.size() && items[end].sameRun(items[start])) ++end;
+        while (end < items.size() && items[end].sameRun(items[start]))
+            ++end;
         const Item& it = items[start];
         if (!shadowPass) {
-            const unsigned bits = (it.mainTex ? kMainTex : 0u) | (it.mask ? kMask : 0u) | (it.flat ? kFlat : 0u) |
-                                  (it.faceLit ? kFaceLight : 0u);
+            const unsigned bits = (it.mainTex ? kMainTex : 0u) | (it.mask ? kMask : 0u) |
+                                  (it.flat ? kFlat : 0u) | (it.faceLit ? kFaceLight : 0u);
             if (bits != bound) {
                 if (!useLit(bits)) {
                     start = end;
@@ -243,19 +253,26 @@ void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, Rend
         const std::size_t base = start * sizeof(Instance);
         for (int c = 0; c < 4; ++c)
             glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + sizeof(float) * 4 * static_cast<std::size_t>(c)));
+                                  reinterpret_cast<void*>(base + offsetof(Instance, model) +
+                                                          sizeof(float) * 4 * static_cast<std::size_t>(c)));
         for (int c = 0; c < 3; ++c)
             glVertexAttribPointer(static_cast<GLuint>(7 + c), 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + offsetof(Instance, normal) + sizeof(float) * 3 * static_cast<std::size_t>(c)));
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tint)));
-        glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
-        glVertexAttribPointer(13, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, tiling)));
+                                  reinterpret_cast<void*>(base + offsetof(Instance, normal) +
+                                                          sizeof(float) * 3 * static_cast<std::size_t>(c)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+        glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+        glVertexAttribPointer(13, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(Instance, tiling)));
         // Meshes wind outward-clockwise as seen in the left-handed view; a mirroring scale flips that.
         glFrontFace(it.mirrored ? GL_CCW : GL_CW);
         const auto count = static_cast<GLsizei>(end - start);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::size_t>(it.first) * sizeof(std::uint32_t)), count);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(it.count), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::size_t>(it.first) * sizeof(std::uint32_t)), count);
         stats.drawCalls++;
         if (!shadowPass) {
             stats.instances += count;
@@ -267,8 +284,8 @@ void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, Rend
     glFrontFace(GL_CCW);
 }
 
-void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish, int width,
-                            int height, bool lateShadows, RenderStats& stats) {
+void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish,
+                            int width, int height, bool lateShadows, RenderStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
@@ -314,7 +331,8 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, co
     finish_ = nullptr;
 }
 
-void SceneDrawer::drawSky(const FrameView& view, const ColorFinish* finish, unsigned finishBits, RenderStats& stats) {
+void SceneDrawer::drawSky(const FrameView& view, const ColorFinish* finish, unsigned finishBits,
+                          RenderStats& stats) {
     LitVariant* sky = skyVariant(finishBits | (view.light && view.sky ? kSun : 0u));
     if (!sky) return;
     const ShaderProgram& p = sky->program;
@@ -322,7 +340,8 @@ void SceneDrawer::drawSky(const FrameView& view, const ColorFinish* finish, unsi
     // The world rays through the screen's right edge, top edge and centre.
     const glm::mat3 camToWorld = glm::mat3(glm::inverse(view.view));
     const float ty = std::tan(glm::radians(view.fieldOfView) * 0.5f), tx = ty * view.aspect;
-    const Vec3 rayX = camToWorld * Vec3(tx, 0, 0), rayY = camToWorld * Vec3(0, ty, 0), rayZ = camToWorld * Vec3(0, 0, 1);
+    const Vec3 rayX = camToWorld * Vec3(tx, 0, 0), rayY = camToWorld * Vec3(0, ty, 0),
+               rayZ = camToWorld * Vec3(0, 0, 1);
     glUniform3fv(p.uniform("uRayX"), 1, glm::value_ptr(rayX));
     glUniform3fv(p.uniform("uRayY"), 1, glm::value_ptr(rayY));
     glUniform3fv(p.uniform("uRayZ"), 1, glm::value_ptr(rayZ));

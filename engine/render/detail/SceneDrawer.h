@@ -25,7 +25,7 @@ class Texture2D;
 struct RenderStats;
 
 class SceneDrawer {
-public:
+  public:
     SceneDrawer();
     ~SceneDrawer();
 
@@ -47,17 +47,18 @@ public:
     /// pass follows); without one they write scene light for the image effects. lateShadows:
     /// the shadow map of the frame before may stand in for this frame's (frames in a row);
     /// otherwise the scene waits for this frame's map (a picture taken on its own).
-    void drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish, int width, int height,
-                   bool lateShadows, RenderStats& stats);
+    void drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish, int width,
+                   int height, bool lateShadows, RenderStats& stats);
 
-private:
+  private:
     struct GpuMesh;
     struct Item;
     struct Instance;
     GpuMesh* gpuMesh(const Mesh* mesh, bool faceted = false);
     // Collecting (SceneCollect.cpp).
-    void collectRenderer(MeshRenderer& r, MaterialLibrary& materials, const FrameView& view, const QualityLevel& level,
-                         const Frustum& camera, const Frustum& light, RenderStats& stats);
+    void collectRenderer(MeshRenderer& r, MaterialLibrary& materials, const FrameView& view,
+                         const QualityLevel& level, const Frustum& camera, const Frustum& light,
+                         RenderStats& stats);
     void addCasters(MeshRenderer& r, const Mat4& model, bool mirrored);
     void addDrawn(MeshRenderer& r, MaterialLibrary& materials, const QualityLevel& level, const Mat4& model,
                   float depth, bool mirrored);
@@ -66,11 +67,21 @@ private:
     const Texture2D* texture(MaterialLibrary& materials, const std::string& name);
     struct LitVariant {
         ShaderProgram program;
-        std::uint64_t frame = 0;                              // the frame its uniforms were set for
+        std::uint64_t frame = 0; // the frame its uniforms were set for
     };
     enum : unsigned {
-        kMainTex = 1, kMask = 2, kFlat = 4, kLight = 8, kShadows = 16, kPcf4 = 32, kFog = 64,
-        kFinish = 128, kToneMap = 256, kGrade = 512, kSun = 1024, kFaceLight = 2048,
+        kMainTex = 1,
+        kMask = 2,
+        kFlat = 4,
+        kLight = 8,
+        kShadows = 16,
+        kPcf4 = 32,
+        kFog = 64,
+        kFinish = 128,
+        kToneMap = 256,
+        kGrade = 512,
+        kSun = 1024,
+        kFaceLight = 2048,
     };
     static std::string defines(unsigned bits);
     LitVariant* litVariant(unsigned bits);
@@ -97,18 +108,18 @@ private:
         unsigned fbo = 0, texture = 0;
         Mat4 viewProjection{1};
         float texelWorld = 0;
-        std::uint64_t frame = 0;                              // the collect it was drawn for; 0: none
+        std::uint64_t frame = 0; // the collect it was drawn for; 0: none
     };
     void releaseShadowMaps();
     static void makeShadowMap(ShadowMap& map, int size, bool smooth);
-    ShadowMap shadowMaps_[2];                                 // drawn in turn, one frame each
-    int shadowWrite_ = 0;                                     // the map drawn this frame
-    int shadowRead_ = 0;                                      // the map the scene reads this frame
-    std::uint64_t shadowFrame_ = 0;                           // counts collect calls
+    ShadowMap shadowMaps_[2];       // drawn in turn, one frame each
+    int shadowWrite_ = 0;           // the map drawn this frame
+    int shadowRead_ = 0;            // the map the scene reads this frame
+    std::uint64_t shadowFrame_ = 0; // counts collect calls
     int shadowSize_ = 0;
     bool shadowsReady_ = false;
     bool shadowSmooth_ = false;
-    std::map<std::pair<const Mesh*, bool>, std::unique_ptr<GpuMesh>> meshes_;   // by mesh and faceted
+    std::map<std::pair<const Mesh*, bool>, std::unique_ptr<GpuMesh>> meshes_; // by mesh and faceted
     std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures_;
     std::shared_ptr<Texture2D> white_;
     std::vector<Item> opaque_, transparent_, casters_;

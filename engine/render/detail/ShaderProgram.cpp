@@ -15,7 +15,8 @@ namespace fw {
 namespace {
 
 GLuint compile(GLenum kind, std::string_view defines, std::string_view body, std::string& error) {
-    const std::string source = "#version 330 core\n" + std::string(defines) + "\n#line 1\n" + std::string(body);
+    const std::string source =
+        "#version 330 core\n" + std::string(defines) + "\n#line 1\n" + std::string(body);
     GLuint s = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
@@ -39,7 +40,8 @@ GLuint compile(GLenum kind, std::string_view defines, std::string_view body, std
 // and linking again. The key holds the sources and the driver, so a new driver or an edited
 // shader simply misses; a binary the driver refuses is compiled afresh and replaced.
 
-std::filesystem::path binaryFile(std::string_view vertex, std::string_view fragment, std::string_view defines) {
+std::filesystem::path binaryFile(std::string_view vertex, std::string_view fragment,
+                                 std::string_view defines) {
     static const bool supported = [] {
         GLint formats = 0;
         glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
@@ -49,8 +51,9 @@ std::filesystem::path binaryFile(std::string_view vertex, std::string_view fragm
     if (!supported || folder.empty()) return {};
     std::uint64_t h = 1469598103934665603ull;
     auto mix = [&h](std::string_view text) {
-        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-        h = (h ^ 0xffu) * 1099511628211ull;   // separates the parts
+        for (unsigned char c : text)
+            h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0xffu) * 1099511628211ull; // separates the parts
     };
     for (GLenum e : {GL_VENDOR, GL_RENDERER, GL_VERSION})
         if (const auto* t = reinterpret_cast<const char*>(glGetString(e))) mix(t);
@@ -95,9 +98,12 @@ void storeBinary(const std::filesystem::path& file, GLuint p) {
 
 } // namespace
 
-ShaderProgram::~ShaderProgram() { release(); }
+ShaderProgram::~ShaderProgram() {
+    release();
+}
 
-ShaderProgram::ShaderProgram(ShaderProgram&& o) noexcept : id_(std::exchange(o.id_, 0)), error_(std::move(o.error_)) {}
+ShaderProgram::ShaderProgram(ShaderProgram&& o) noexcept
+    : id_(std::exchange(o.id_, 0)), error_(std::move(o.error_)) {}
 
 ShaderProgram& ShaderProgram::operator=(ShaderProgram&& o) noexcept {
     if (this != &o) {
@@ -149,9 +155,13 @@ bool ShaderProgram::build(std::string_view name, std::string_view vertex, std::s
     return true;
 }
 
-void ShaderProgram::use() const { glUseProgram(id_); }
+void ShaderProgram::use() const {
+    glUseProgram(id_);
+}
 
-int ShaderProgram::uniform(const char* name) const { return id_ ? glGetUniformLocation(id_, name) : -1; }
+int ShaderProgram::uniform(const char* name) const {
+    return id_ ? glGetUniformLocation(id_, name) : -1;
+}
 
 void ShaderProgram::release() {
     if (id_) glDeleteProgram(id_);

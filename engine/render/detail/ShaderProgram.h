@@ -6,7 +6,7 @@
 namespace fw {
 
 class ShaderProgram {
-public:
+  public:
     ShaderProgram() = default;
     ~ShaderProgram();
     ShaderProgram(ShaderProgram&& o) noexcept;
@@ -21,11 +21,11 @@ public:
     unsigned id() const { return id_; }
     bool valid() const { return id_ != 0; }
     void use() const;
-    int uniform(const char* name) const;                      // -1 when absent
+    int uniform(const char* name) const; // -1 when absent
     /// Deletes the program (call while the context is current).
     void release();
 
-private:
+  private:
     unsigned id_ = 0;
     std::string error_;
 };

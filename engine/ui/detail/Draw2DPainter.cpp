@@ -16,8 +16,8 @@ void Draw2DPainter::end() {
     draw_ = nullptr;
 }
 
-void Draw2DPainter::triangles(const std::shared_ptr<const UiBitmap>& picture, std::span<const UiVertex> vertices,
-                              Color tint) {
+void Draw2DPainter::triangles(const std::shared_ptr<const UiBitmap>& picture,
+                              std::span<const UiVertex> vertices, Color tint) {
     if (!draw_ || !picture || vertices.empty()) return;
     auto it = textures_.find(picture.get());
     // A dead entry at the same address belonged to an earlier picture.
@@ -29,10 +29,11 @@ void Draw2DPainter::triangles(const std::shared_ptr<const UiBitmap>& picture, st
         auto texture = draw_->createTexture(picture->rgba.data(), picture->width, picture->height, true);
         it = textures_.emplace(picture.get(), Uploaded{picture, std::move(texture)}).first;
     }
-    if (!it->second.texture) return;   // no graphics context: nothing to draw into
+    if (!it->second.texture) return; // no graphics context: nothing to draw into
     std::vector<Vertex2D> out;
     out.reserve(vertices.size());
-    for (const UiVertex& v : vertices) out.push_back({v.position * scale_, v.uv});
+    for (const UiVertex& v : vertices)
+        out.push_back({v.position * scale_, v.uv});
     draw_->triangles(it->second.texture.get(), out, tint);
 }
 

@@ -12,7 +12,7 @@ class Draw2D;
 class Texture2D;
 
 class Draw2DPainter : public UiPainter {
-public:
+  public:
     /// Points the painter at this frame's 2D drawing (the renderer's, valid during the UI pass);
     /// scale maps the UI's screen pixels to the drawing's pixels.
     void begin(Draw2D& draw, Vec2 scale = {1, 1});
@@ -23,7 +23,7 @@ public:
                    Color tint) override;
     std::size_t textureCount() const { return textures_.size(); }
 
-private:
+  private:
     struct Uploaded {
         std::weak_ptr<const UiBitmap> picture;
         std::shared_ptr<Texture2D> texture;

@@ -4,14 +4,16 @@
 
 namespace fw {
 
-std::optional<FontApi> loadFontApi(const char* ttfLibrary, const char* fontconfigLibrary, std::string& error) {
+std::optional<FontApi> loadFontApi(const char* ttfLibrary, const char* fontconfigLibrary,
+                                   std::string& error) {
     void* ttf = openSharedLibrary(ttfLibrary, error);
     if (!ttf) return std::nullopt;
     void* fc = openSharedLibrary(fontconfigLibrary, error);
     if (!fc) return std::nullopt;
     FontApi a;
     std::string missing;
-    const bool whole = findSymbol(ttf, "TTF_Init", a.ttfInit, missing) & findSymbol(ttf, "TTF_Quit", a.ttfQuit, missing) &
+    const bool whole = findSymbol(ttf, "TTF_Init", a.ttfInit, missing) &
+                       findSymbol(ttf, "TTF_Quit", a.ttfQuit, missing) &
                        findSymbol(ttf, "TTF_OpenFontIndex", a.ttfOpenFontIndex, missing) &
                        findSymbol(ttf, "TTF_CloseFont", a.ttfCloseFont, missing) &
                        findSymbol(ttf, "TTF_SizeUTF8", a.ttfSizeUTF8, missing) &
@@ -41,7 +43,8 @@ std::optional<FontApi> loadFontApi(const char* ttfLibrary, const char* fontconfi
 
 const FontApi* fontApi(std::string& error) {
     return loadOnce<FontApi>(
-        [](std::string& why) { return loadFontApi("libSDL2_ttf-2.0.so.0", "libfontconfig.so.1", why); }, error);
+        [](std::string& why) { return loadFontApi("libSDL2_ttf-2.0.so.0", "libfontconfig.so.1", why); },
+        error);
 }
 
 } // namespace fw
