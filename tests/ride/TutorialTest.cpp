@@ -89,7 +89,9 @@ TEST_F(TutorialTest, TheJumpKeysSpaceAndEnterCountAsTaps) {
                           {fw::Key::J, fw::Key::Space, 0.2f},     {fw::Key::J, fw::Key::W, 0}};
     for (const Case& c : cases) {
         rt.input().actions().resetToDefaults();
-        if (c.jumpKey != fw::Key::Space) ASSERT_FALSE(rt.input().actions().bind(fw::Action::Jump, c.jumpKey));
+        if (c.jumpKey != fw::Key::Space) {
+            ASSERT_FALSE(rt.input().actions().bind(fw::Action::Jump, c.jumpKey));
+        }
         rt.prefs().setInt(PrefKeys::AlreadyShownCount, 0);
         Tutorial& t = makeTutorial();
         frame();

@@ -293,7 +293,9 @@ TEST(ServicesProgram, ClientsThatHoldConnectionsDoNotStarveAGoodRequest) {
     good.set_read_timeout(3);
     const auto r = good.Post("/verified/output.php", R"({"game_id":"g","id_card":"A"})", "text/plain");
     EXPECT_TRUE(r) << "no answer while the others hold on";
-    if (r) EXPECT_EQ(r->body, "null");
+    if (r) {
+        EXPECT_EQ(r->body, "null");
+    }
 
     // A request still coming a line at a time is cut off, however steadily it comes.
     EXPECT_EQ(drips.front()->untilClosed().find("<open>"), std::string::npos);
