@@ -179,7 +179,7 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
         }
         prefs[e.key] = {{"type", std::string(kindName(e.kind))}, {"value", v}};
     }
-    r["prefs"] = prefs;
+    r["prefs"] = std::move(prefs);
     r["log"] = rt.log().lines();
     json calls = json::array();
     if (auto* host = dynamic_cast<RecordingHost*>(&rt.host())) {
@@ -187,7 +187,7 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
             calls.push_back({{"method", c.method}, {"args", c.args}});
         if (host->dropped()) r["hostCallsDropped"] = host->dropped();
     }
-    r["hostCalls"] = calls;
+    r["hostCalls"] = std::move(calls);
     json objects = json::array();
     json texts = json::object();
     rt.forEachObject([&](GameObject& o) {
@@ -199,8 +199,10 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
             if (c->isRunning())
                 if (const std::string* t = c->displayedText()) texts[path] = *t;
     });
-    r["objects"] = objects;
-    r["texts"] = texts;
+    // Moved, not copied: a copy that runs out of memory half way unwinds through JSON values whose
+    // destruction allocates, and that ends the program.
+    r["objects"] = std::move(objects);
+    r["texts"] = std::move(texts);
     if (game.redactReport) game.redactReport(rt, r);
     return validUtf8(std::move(r));
 }
