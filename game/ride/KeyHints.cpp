@@ -14,9 +14,9 @@ std::string joined(const std::vector<fw::Key>& keys) {
     return out;
 }
 
-std::string firstPad(const fw::ActionMap& keys, fw::Action a) {
-    const auto pad = keys.padKeys(a);
-    return pad.empty() ? std::string() : KeyHints::shownKey(pad.front());
+// The first of the keys as shown; nothing for none.
+std::string first(std::span<const fw::Key> keys) {
+    return keys.empty() ? std::string() : KeyHints::shownKey(keys.front());
 }
 
 void setText(fw::ComponentRef<fw::UiText>& t, const std::string& text) {
@@ -66,8 +66,8 @@ KeyHints::Lines KeyHints::linesFor(ControlMode mode, bool tilt, const fw::Action
     case ControlMode::Keys: {
         const std::string jump = joined(keys.keys(fw::Action::Jump)),
                           duck = joined(keys.keys(fw::Action::Duck));
-        const std::string firstJump = shownKey(keys.keys(fw::Action::Jump).front());
-        const std::string firstDuck = shownKey(keys.keys(fw::Action::Duck).front());
+        const std::string firstJump = first(keys.keys(fw::Action::Jump));
+        const std::string firstDuck = first(keys.keys(fw::Action::Duck));
         l.jump = "按 " + jump + "：跳跃";
         l.duck = "按 " + duck + "：低头躲避，按住一直低头";
         l.lean = "按 ← / →：后仰 / 前倾";
@@ -77,7 +77,8 @@ KeyHints::Lines KeyHints::linesFor(ControlMode mode, bool tilt, const fw::Action
         break;
     }
     case ControlMode::Pad: {
-        const std::string jump = firstPad(keys, fw::Action::Jump), duck = firstPad(keys, fw::Action::Duck);
+        const std::string jump = first(keys.padKeys(fw::Action::Jump)),
+                          duck = first(keys.padKeys(fw::Action::Duck));
         l.jump = "按 " + jump + " 键：跳跃";
         l.duck = "按 " + duck + " 键：低头躲避，按住一直低头";
         l.lean = "摇杆左右：后仰 / 前倾";
