@@ -12,24 +12,46 @@ Run from the repository root: python3 tools/make_menu_scene.py
 import json
 import os
 
+from make_riders import CYCLES
 from scenegen import ui_image, ui_rect, ui_text, write_json
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CANVAS = "MenuCanvas"
 
+# The colour a rider's bicycle is called by, from its material in tools/make_riders.py.
+CYCLE_COLOURS = {"CycleRed": "红色", "CycleBlue": "蓝色", "CycleGreen": "绿色"}
+
 RIDERS = [
-    # price, info texts (name, trait)
-    (0, ["小明", "稳稳当当的老朋友"]),
-    (800, ["阿飞", "红色战车，跳得潇洒"]),
-    (1500, ["小雪", "山地高手，落地轻盈"]),
+    # price, name, bicycle, trait: the description says the colour the rider's bicycle is
+    (0, "小明", "单车", "稳稳当当的老朋友"),
+    (800, "阿飞", "战车", "跳得潇洒"),
+    (1500, "小雪", "山地车", "落地轻盈"),
 ]
 
-# Store rows: object name (also the preference key), label, buy button, prices, fills.
+
+def rider_info(i):
+    _, name, bike, trait = RIDERS[i]
+    return [name, CYCLE_COLOURS[CYCLES[i]] + bike + "，" + trait]
+
+
+# Store rows: object name (also the preference key), label, buy button, prices, fills, and what
+# a level gives, in percent per level: the steps of UpgradeBoosts (jumpPerLevel 0.05,
+# longJumpPerLevel 0.04, coinsPerLevel 0.2 extra coins per one-coin pick-up).
 UPGRADES = [
-    ("JumpUpgrade", "跳得更高", "HighJumpBuy", [300, 600, 1000, 1600, 2500], [0, 0.2, 0.4, 0.6, 0.8, 1.0]),
-    ("LongJumpUpgrade", "跳得更远", "FarJumpBuy", [250, 500, 900, 1400, 2200], [0, 0.2, 0.4, 0.6, 0.8, 1.0]),
-    ("CoinUpgrade", "金币加成", "CoinBuy", [400, 800, 1300, 2000, 3000], [0, 0.2, 0.4, 0.6, 0.8, 1.0]),
+    ("JumpUpgrade", "跳得更高", "HighJumpBuy", [300, 600, 1000, 1600, 2500], [0, 0.2, 0.4, 0.6, 0.8, 1.0],
+     ("跳跃高度", 5)),
+    ("LongJumpUpgrade", "跳得更远", "FarJumpBuy", [250, 500, 900, 1400, 2200], [0, 0.2, 0.4, 0.6, 0.8, 1.0],
+     ("空中速度", 4)),
+    ("CoinUpgrade", "金币加成", "CoinBuy", [400, 800, 1300, 2000, 3000], [0, 0.2, 0.4, 0.6, 0.8, 1.0],
+     ("拾取金币", 20)),
 ]
+
+
+def next_level_gives(prices, gain):
+    """By current level: what the level after it gives, all levels bought counted."""
+    what, step = gain
+    return ["下一级：%s +%d%%" % (what, step * (level + 1)) for level in range(len(prices))]
+
 
 OFFERS = [
     ("一小袋金币", "¥6", "+6000"),
@@ -143,9 +165,9 @@ def rider_menu():
     return panel("PlayerSelection", info + bar, out_x=20, active=False,
                  components=[{
                      "type": "PlayerSelectionMenu",
-                     "AllPlayers": [{"playerObject": "RiderStage/Rider%d" % i, "price": p,
-                                     "percentage": [0.5 + 0.1 * i, 0.6, 0.4 + 0.2 * i], "info": info_texts}
-                                    for i, (p, info_texts) in enumerate(RIDERS)],
+                     "AllPlayers": [{"playerObject": "RiderStage/Rider%d" % i, "price": rider[0],
+                                     "percentage": [0.5 + 0.1 * i, 0.6, 0.4 + 0.2 * i], "info": rider_info(i)}
+                                    for i, rider in enumerate(RIDERS)],
                      "priceText": path("PlayerSelection", "PriceTag", "PriceText"),
                      "popUpPriceText": path("PlayerSelectBuy", "Question"),
                      "infoTexts": [path("PlayerSelection", "InfoName"), path("PlayerSelection", "InfoTrait")],
@@ -180,7 +202,7 @@ def rider_popups():
 
 def store_menu():
     rows = []
-    for i, (row, caption, buy, prices, fills) in enumerate(UPGRADES):
+    for i, (row, caption, buy, prices, fills, gain) in enumerate(UPGRADES):
         y = 150 - i * 130
         rows.append({
             "name": row,
@@ -191,9 +213,13 @@ def store_menu():
                 "BuyButtonName": buy, "NoCurrenPopUp": path("InsufficientPopUp"),
                 "DeactivateMenu": path("Store"), "OnCompleteDisableObject": path("Store", row, buy),
                 "onCompleteStringText": path("Store", row, "Caption"), "stringToWriteOnComplete": caption + " 已满级",
+                "levelText": path("Store", row, "Level"), "nextLevelText": path("Store", row, "NextLevel"),
+                "nextLevelGives": next_level_gives(prices, gain),
             }],
             "children": [
                 label("Caption", caption, (0, 0.5), (150, 22), (260, 50), 32, WHITE),
+                label("Level", "", (0, 0.5), (395, 22), (160, 44), 26, GOLD, "MiddleLeft"),
+                label("NextLevel", "", (0, 0.5), (420, -26), (220, 40), 22, [0.8, 0.86, 1, 1], "MiddleLeft"),
                 {"name": "Bar", "components": [rect((0, 0.5), (170, -26), (300, 22)), ui_image([0, 0, 0, 0.5])],
                  "children": [{"name": "Fill", "components": [
                      rect(stretch=True), ui_image(GOLD, fillMethod="Horizontal", fillAmount=0)]}]},
@@ -207,15 +233,18 @@ def store_menu():
         "components": [rect(pos=(420, 60), size=(320, 420)), ui_image(PANEL), {
             "type": "InAppDesigner",
             "Layouts": [{"Heading": h, "Price": p, "CurrencyToGain": c} for h, p, c in OFFERS],
-            "Layout": path("Store", "Offers", "OfferCard")},
+            "Layout": path("Store", "Offers", "OfferCard"), "noticeText": path("Store", "Notice")},
             {"type": "GridLayout", "columns": 1, "cellSize": [280, 160], "spacing": [0, 20], "start": [0, 100]}],
-        "children": [{"name": "OfferCard", "components": [rect(size=(280, 150)), ui_image([1, 1, 1, 0.12])],
+        # Each card is a button: this build sells nothing, and a press says so in the notice.
+        "children": [{"name": "OfferCard", "components": [rect(size=(280, 150)), ui_image([1, 1, 1, 0.12], touch=True),
+                                                          {"type": "ToviButton"}],
                       "children": [label("Heading", "", pos=(0, 40), size=(260, 44), font=30),
                                    label("Currency", "", pos=(0, -5), size=(260, 40), font=28, color=GOLD),
                                    label("Price", "", pos=(0, -48), size=(260, 40), font=26)]}],
     }
+    notice = label("Notice", "", pos=(420, -180), size=(420, 40), font=24, color=[1, 0.9, 0.55, 1])
     title = label("StoreTitle", "商店 · 升级", (0.5, 1), (0, -60), (600, 70), 48)
-    return panel("Store", [title] + rows + [offers, back_button("StoreBack")], out_x=20, active=False,
+    return panel("Store", [title] + rows + [offers, notice, back_button("StoreBack")], out_x=20, active=False,
                  components=[{"type": "StoreMenuScript", "Mainmenu": path("MainMenuPanel"),
                               "NoCurrenPopUp": path("InsufficientPopUp"), "StoreObj": path("Store")}])
 

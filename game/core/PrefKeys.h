@@ -7,6 +7,7 @@ namespace PrefKeys {
 inline constexpr const char* TotalCurrency = "TotalCurrency";         // int, coin balance
 inline constexpr const char* BestDistance = "BestDistance";           // int, best distance ridden
 inline constexpr const char* PlayerIndex = "PlayerIndex";             // int, the chosen rider
+inline constexpr const char* PlayerInUse = "PlayerInUse";             // int, the rider last taken to a ride
 inline constexpr const char* X = "x";                                 // float, start x of a new ride
 inline constexpr const char* AlreadyShownCount = "AlreadyShownCount"; // int, tutorial runs
 inline constexpr const char* Level = "Level";                         // int, the chosen level

@@ -19,6 +19,13 @@ ToviEvent* requestEvent(std::string_view name) {
     return nullptr;
 }
 
+fw::Component* runningComponentOn(const fw::GameObject& object, std::string_view className) {
+    if (className.empty() || !object.activeInHierarchy()) return nullptr;
+    for (const auto& c : object.components())
+        if (c->isRunning() && c->className() == className) return c.get();
+    return nullptr;
+}
+
 } // namespace
 
 void DesktopVideoStandIn::describe(fw::FieldVisitor& f) {
@@ -32,6 +39,7 @@ void DesktopVideoStandIn::describe(fw::FieldVisitor& f) {
     f.field("pauseGame", pauseGame);
     f.method("ShowVideo", [this](std::string_view) { ShowVideo({}, {}); });
     f.method("FinishVideo", [this](std::string_view) { FinishVideo(); });
+    f.method("SkipVideo", [this](std::string_view) { SkipVideo(); });
 }
 
 void DesktopVideoStandIn::onCreate() {
@@ -53,19 +61,9 @@ void DesktopVideoStandIn::onDeactivate() {
     if (showing_) close();
 }
 
-void DesktopVideoStandIn::ShowVideo(const ToviSender&, const ToviEventArgs&) {
+void DesktopVideoStandIn::ShowVideo(const ToviSender& sender, const ToviEventArgs&) {
     if (showing_) return;
-    target_.clear();
-    for (const VideoReward& row : rewards) {
-        fw::Component* offer = row.offer.empty() ? nullptr : findRunningComponent(runtime(), row.offer);
-        if (!row.offer.empty() && !offer) continue;
-        const std::string object = row.object.empty() && offer ? offer->gameObject().path() : row.object;
-        if (!runtime().find(object)) continue;
-        target_ = object;
-        method_ = row.method;
-        argument_ = row.argument;
-        break;
-    }
+    chooseOffer(senderText(sender));
     log().write("Host: a video is shown for " + (target_.empty() ? std::string("no open offer") : target_));
     showing_ = true;
     left_ = seconds;
@@ -75,6 +73,26 @@ void DesktopVideoStandIn::ShowVideo(const ToviSender&, const ToviEventArgs&) {
     showCountdown();
 }
 
+void DesktopVideoStandIn::chooseOffer(std::string_view asker) {
+    target_.clear();
+    // An offer that names its object has asked itself: the row of its class answers it there.
+    // A request without a name goes to the first row whose offer is open.
+    const fw::GameObject* askedBy = asker.empty() ? nullptr : runtime().find(asker);
+    if (!asker.empty() && !askedBy) return;
+    for (const VideoReward& row : rewards) {
+        fw::Component* offer = askedBy             ? runningComponentOn(*askedBy, row.offer)
+                               : row.offer.empty() ? nullptr
+                                                   : findRunningComponent(runtime(), row.offer);
+        if ((askedBy || !row.offer.empty()) && !offer) continue;
+        const std::string object = row.object.empty() && offer ? offer->gameObject().path() : row.object;
+        if (!runtime().find(object)) continue;
+        target_ = object;
+        method_ = row.method;
+        argument_ = row.argument;
+        return;
+    }
+}
+
 void DesktopVideoStandIn::AnswerVideoAvailable(const ToviSender&, const ToviEventArgs&) {
     // Both flags exist: the behaviour base asks through its own, the free-coins panel reads the bus's.
     state().isVideoADDAvailable = true;
@@ -82,9 +100,18 @@ void DesktopVideoStandIn::AnswerVideoAvailable(const ToviSender&, const ToviEven
 }
 
 void DesktopVideoStandIn::frameTick() {
+    if (holdBack_) {
+        // The back key that skipped the video closes the video only: neither its release nor
+        // anything else pressed meanwhile reaches the menu or the ride behind it.
+        holdBack_ = input().action(fw::Action::Back);
+        input().swallowFrame();
+        return;
+    }
     if (!showing_) return;
     if (input().backKeyDown()) {
-        FinishVideo();
+        SkipVideo();
+        holdBack_ = true;
+        input().swallowFrame();
         return;
     }
     left_ -= time().unscaledDeltaTime();
@@ -95,7 +122,13 @@ void DesktopVideoStandIn::frameTick() {
 }
 
 void DesktopVideoStandIn::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
-    if (showing_ && senderIsText(sender) && senderText(sender) == skipButton) FinishVideo();
+    if (showing_ && senderIsText(sender) && senderText(sender) == skipButton) SkipVideo();
+}
+
+void DesktopVideoStandIn::SkipVideo() {
+    if (!showing_) return;
+    close();
+    log().write("Host: the video was skipped; no reward");
 }
 
 void DesktopVideoStandIn::FinishVideo() {

@@ -1,12 +1,14 @@
 #pragma once
 // The desktop's stand-in for the phone host's rewarded video. When the game asks for a video
-// through the bus (the event named by `request`), it notes which offer is open (the first row
-// of `rewards` that applies), shows a full-screen panel with a countdown of `seconds` of real
-// time, and then reports the video as watched the way the phone's host does: it calls that
-// row's entry point by object name, method and argument. Escape (the back key) or the skip
-// button ends the countdown early. While the panel shows, the game is paused, as a phone game
-// is while the host's video covers it.
+// through the bus (the event named by `request`), it notes which offer asked (the offer names
+// its object as the request's sender; a request without a name goes to the first row of
+// `rewards` whose offer is open), shows a full-screen panel with a countdown of `seconds` of
+// real time, and then reports the video as watched the way the phone's host does: it calls that
+// row's entry point on the offer's object by method and argument. Escape (the back key) or the
+// skip button ends the video unwatched: nothing is reported, so nothing is paid. While the panel
+// shows, the game is paused, as a phone game is while the host's video covers it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Handles.h"
@@ -36,17 +38,21 @@ class DesktopVideoStandIn : public Tovi {
     void AnswerVideoAvailable(const ToviSender& sender, const ToviEventArgs& args);
     /// Ends the video now and reports it as watched.
     void FinishVideo();
+    /// Ends the video now unwatched: no report, no reward.
+    void SkipVideo();
     bool showing() const { return showing_; }
 
     void describe(fw::FieldVisitor& f) override;
 
   private:
+    void chooseOffer(std::string_view asker);
     void close();
     void showCountdown();
 
     bool showing_ = false;
     float left_ = 0;
     float timeScale_ = 1; // the time scale before the video
+    bool holdBack_ = false; // the back key skipped the video and is not yet released
     std::string target_;  // the object to call back, chosen when the video was asked for
     std::string method_, argument_;
 };

@@ -7,6 +7,7 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
+#include "engine/app/Log.h"
 #include "game/audio/SingleShotSounds.h"
 
 float WatchVideoToContinueGame::fill() const {
@@ -21,6 +22,11 @@ void WatchVideoToContinueGame::setFill(float f) {
 void WatchVideoToContinueGame::onActivate() {
     Tovi::onActivate();
     setFill(0);
+}
+
+void WatchVideoToContinueGame::onDeactivate() {
+    Tovi::onDeactivate();
+    video_.drop();
 }
 
 void WatchVideoToContinueGame::frameTick() {
@@ -55,10 +61,14 @@ void WatchVideoToContinueGame::OnButtonClick(const ToviSender& sender, const Tov
 void WatchVideoToContinueGame::ForContinueGame() {
     if (ToviEvents::PlaySingleShotSound.hasHandlers())
         ToviEvents::PlaySingleShotSound.raise(std::string(SingleShotSounds::Click));
-    if (ToviEvents::showVideo.hasHandlers()) ToviEvents::showVideo.raise();
+    video_.ask(*this);
 }
 
 void WatchVideoToContinueGame::afterWatchedVideo() {
+    if (!video_.answer()) {
+        log().write("WatchVideoToContinueGame: a video report with no request of this offer; the ride stays over");
+        return;
+    }
     if (ToviEvents::OnPlayerRespawn.hasHandlers()) ToviEvents::OnPlayerRespawn.raise();
     if (HUD) HUD->setActive(true);
 }

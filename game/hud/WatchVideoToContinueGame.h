@@ -6,6 +6,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/core/Tovi.h"
+#include "game/host/VideoRequest.h"
 
 class WatchVideoToContinueGame : public Tovi {
   public:
@@ -17,7 +18,8 @@ class WatchVideoToContinueGame : public Tovi {
     fw::ObjectRef Watchvediomenu;           // the offer panel itself
     fw::ObjectRef HUD;                      // the ride HUD, shown again after the video
 
-    void onActivate() override; // the ring starts empty
+    void onActivate() override;   // the ring starts empty
+    void onDeactivate() override; // a video asked for and not yet reported pays nothing now
     void frameTick() override;  // fills the ring and counts down
 
     /// "WatchVideo" asks for the video; "SkipVideo" lets the ring run out at once.
@@ -26,7 +28,7 @@ class WatchVideoToContinueGame : public Tovi {
     void ForContinueGame();
     /// A player who wants to ride on: the offer's time is up now and the card comes.
     void skip();
-    /// The host's report of a watched video: the ride goes on.
+    /// The host's report of a watched video: the ride goes on, once per video this offer asked for.
     void afterWatchedVideo();
 
     void describe(fw::FieldVisitor& f) override;
@@ -37,4 +39,5 @@ class WatchVideoToContinueGame : public Tovi {
     void closeOffer();
 
     float fill_ = 0; // kept here as well, so the offer works without a ring image
+    VideoRequest video_;
 };

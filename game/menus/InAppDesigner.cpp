@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/app/Log.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -19,6 +20,26 @@ void eachDescendant(fw::GameObject& o, const std::function<void(fw::GameObject&)
 
 void InAppDesigner::onStart() {
     SetUpData();
+}
+
+void InAppDesigner::onActivate() {
+    ToviButtonEvents::buttonDown.add<&InAppDesigner::OnButtonDown>(this);
+    if (noticeText) noticeText->text.clear();
+}
+
+void InAppDesigner::onDeactivate() {
+    ToviButtonEvents::buttonDown.remove<&InAppDesigner::OnButtonDown>(this);
+}
+
+void InAppDesigner::OnButtonDown(const ToviSender& sender, const ToviEventArgs&) {
+    const std::string_view pressed = senderText(sender);
+    for (const InAppDataLayout& row : Layouts) {
+        if (row.Heading.empty() || pressed != row.Heading) continue;
+        const std::string notice = row.Heading + " " + row.Price + "：" + notForSale;
+        log().write("Store: " + notice);
+        if (noticeText) noticeText->text = notice;
+        return;
+    }
 }
 
 void InAppDesigner::SetUpData() {
@@ -42,5 +63,7 @@ void InAppDesigner::SetUpData() {
 void InAppDesigner::describe(fw::FieldVisitor& f) {
     fw::records(f, "Layouts", Layouts);
     f.field("Layout", Layout);
+    f.field("noticeText", noticeText);
+    f.field("notForSale", notForSale);
     f.method("SetUpData", [this](std::string_view) { SetUpData(); });
 }

@@ -20,8 +20,11 @@ void setText(fw::ComponentRef<fw::UiText>& t, const std::string& s) {
 
 void PlayerSelectionMenu::onActivate() {
     Tovi::onActivate();
-    playerIndex = 0;
     prefs().setInt(PrefKeys::PlayerPurchaseStatus(0), 1);
+    // A store from before the rider in use was kept: the rider stored for the ride stands for it.
+    if (!prefs().hasKey(PrefKeys::PlayerInUse))
+        prefs().setInt(PrefKeys::PlayerInUse, prefs().getInt(PrefKeys::PlayerIndex, 0));
+    playerIndex = riderInUse();
     updateInfo();
     setActive(PurchacePopUp, false);
     setActive(InsufficientFundPopUp, false);
@@ -30,6 +33,12 @@ void PlayerSelectionMenu::onActivate() {
 
 bool PlayerSelectionMenu::owned(int index) {
     return prefs().getInt(PrefKeys::PlayerPurchaseStatus(index), 0) == 1;
+}
+
+int PlayerSelectionMenu::riderInUse() {
+    const int n = static_cast<int>(AllPlayers.size());
+    const int stored = prefs().getInt(PrefKeys::PlayerInUse, 0);
+    return stored >= 0 && stored < n && owned(stored) ? stored : 0;
 }
 
 void PlayerSelectionMenu::limitBoundsForIndex() {
@@ -48,13 +57,13 @@ void PlayerSelectionMenu::updateInfo() {
     players& rider = AllPlayers[static_cast<std::size_t>(playerIndex)];
     const std::string price = std::to_string(rider.price);
     setText(priceText, price);
-    setText(popUpPriceText, "您想要花费 " + price + "购买么?");
+    setText(popUpPriceText, "您想要花费 " + price + " 购买么?");
     // A rider with fewer info entries than fields leaves the rest empty.
     for (std::size_t i = 0; i < infoTexts.size(); ++i)
         setText(infoTexts[i], i < rider.info.size() ? rider.info[i] : "");
     if (owned(playerIndex)) {
         setText(selectButtonText, kOwned);
-        setText(priceText, kAlreadyOwned);
+        setText(priceText, playerIndex == riderInUse() ? kInUse : kAlreadyOwned);
     } else {
         setText(selectButtonText, kBuy);
     }
@@ -115,6 +124,8 @@ void PlayerSelectionMenu::OnSelectPress() {
         raiseMenu("PlayerSelection");
         state().Menus.moveTo(MenuStates::LevelSelection, MenuStates::PlaySelections);
         setActive(LevelSelect, true);
+        prefs().setInt(PrefKeys::PlayerInUse, playerIndex);
+        setText(priceText, kInUse);
     } else if (label.find(kBuy) != std::string::npos && !AllPlayers.empty()) {
         const int price = AllPlayers[static_cast<std::size_t>(playerIndex)].price;
         const bool shortOfCoins = price > wallet::coins(*this);

@@ -1,7 +1,8 @@
 #pragma once
 // The rider menu: browse the riders with next and previous (wrapping round both ways), buy one
 // with coins after a confirmation, and go on to level selection with an owned rider. The browsed
-// rider is stored at once as the one that rides.
+// rider is stored at once as the one that rides. The menu opens on the rider in use (the owned
+// rider last taken on to level selection) and marks it.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class PlayerSelectionMenu : public Tovi {
     static constexpr const char* kOwned = "使用"; // select button of an owned rider
     static constexpr const char* kBuy = "购买";   // ... of one still to buy
     static constexpr const char* kAlreadyOwned = "已经拥有";
+    static constexpr const char* kInUse = "使用中"; // price label of the rider in use
 
     std::vector<players> AllPlayers;
     int playerIndex = 0;
@@ -31,7 +33,7 @@ class PlayerSelectionMenu : public Tovi {
     fw::ObjectRef LevelSelect;
     fw::ObjectRef WatchVideoObj;
 
-    void onActivate() override; // starts at rider 0, which is always owned
+    void onActivate() override; // starts at the rider in use (rider 0 is always owned)
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
 
     void OnNext();
@@ -46,6 +48,8 @@ class PlayerSelectionMenu : public Tovi {
     void OnPlayerConfirmation();
 
     bool owned(int index);
+    /// The owned rider last taken on to level selection; rider 0 when that is not an owned rider.
+    int riderInUse();
 
     void describe(fw::FieldVisitor& f) override;
 };

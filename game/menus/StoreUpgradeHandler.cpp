@@ -32,6 +32,12 @@ void StoreUpgradeHandler::ShowProgress() {
         if (OnCompleteDisableObject) OnCompleteDisableObject->setActive(false);
         if (onCompleteStringText) onCompleteStringText->text = stringToWriteOnComplete;
     }
+    const auto levels = static_cast<int>(purchaseCurrency.size());
+    if (levelText) levelText->text = "等级 " + std::to_string(std::clamp(lv, 0, levels)) + "/" + std::to_string(levels);
+    if (nextLevelText)
+        nextLevelText->text = lv >= 0 && lv < static_cast<int>(nextLevelGives.size()) && lv < levels
+                                  ? nextLevelGives[static_cast<std::size_t>(lv)]
+                                  : std::string();
     if (CurrentUpgradeCurrency && !purchaseCurrency.empty()) {
         const int last = static_cast<int>(purchaseCurrency.size()) - 1;
         CurrentUpgradeCurrency->text =
@@ -69,5 +75,8 @@ void StoreUpgradeHandler::describe(fw::FieldVisitor& f) {
     f.field("OnCompleteDisableObject", OnCompleteDisableObject);
     f.field("onCompleteStringText", onCompleteStringText);
     f.field("stringToWriteOnComplete", stringToWriteOnComplete);
+    f.field("levelText", levelText);
+    f.field("nextLevelText", nextLevelText);
+    f.field("nextLevelGives", nextLevelGives);
     f.method("ShowProgress", [this](std::string_view) { ShowProgress(); });
 }

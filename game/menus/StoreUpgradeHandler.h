@@ -1,6 +1,7 @@
 #pragma once
-// One upgrade row of the store: a bar, a price and a buy button. Buying spends coins and raises
-// the row's level by one; the level is kept under the row's own object name.
+// One upgrade row of the store: a bar, the level bought, what the next level gives, a price and
+// a buy button. Buying spends coins and raises the row's level by one; the level is kept under
+// the row's own object name.
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class StoreUpgradeHandler : public fw::Component {
     fw::ObjectRef OnCompleteDisableObject; // hidden once the row is complete
     fw::ComponentRef<fw::UiText> onCompleteStringText;
     std::string stringToWriteOnComplete;
+    fw::ComponentRef<fw::UiText> levelText;    // "等级 2/5": bought of all there are
+    fw::ComponentRef<fw::UiText> nextLevelText; // what the next level gives
+    std::vector<std::string> nextLevelGives;    // by current level; none past the last
 
     void onActivate() override; // listens to buttonDown, redraws
     void onDeactivate() override;

@@ -1,5 +1,6 @@
 #include "game/menus/WatchVideoToGetCoins.h"
 
+#include "engine/app/Log.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/SingleShotSounds.h"
@@ -8,6 +9,11 @@
 void WatchVideoToGetCoins::onActivate() {
     Tovi::onActivate();
     refresh();
+}
+
+void WatchVideoToGetCoins::onDeactivate() {
+    Tovi::onDeactivate();
+    video_.drop();
 }
 
 void WatchVideoToGetCoins::refresh() {
@@ -24,11 +30,15 @@ void WatchVideoToGetCoins::OnButtonClick(const ToviSender& sender, const ToviEve
 void WatchVideoToGetCoins::ShowVideo() {
     if (ToviEvents::PlaySingleShotSound.hasHandlers())
         ToviEvents::PlaySingleShotSound.raise(std::string(SingleShotSounds::Click));
-    if (ToviEvents::showVideo.hasHandlers()) ToviEvents::showVideo.raise();
+    video_.ask(*this);
     refresh();
 }
 
 void WatchVideoToGetCoins::afterWatchedVideo(int) {
+    if (!video_.answer()) {
+        log().write("WatchVideoToGetCoins: a video report with no request of this panel; no coins are due");
+        return;
+    }
     CallAndroidUtil::GetInstance().CallAndroid(runtime(), "JniCoin", {});
 }
 

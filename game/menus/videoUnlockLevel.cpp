@@ -24,6 +24,7 @@ void videoUnlockLevel::onActivate() {
 
 void videoUnlockLevel::onDeactivate() {
     Tovi::onDeactivate();
+    video_.drop();
     if (infoText && !shown_.empty()) infoText->text = replaceAll(infoText->text, shown_, kPlaceholder);
 }
 
@@ -34,7 +35,7 @@ std::string videoUnlockLevel::levelCaption(std::string_view key) {
 
 void videoUnlockLevel::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
     const std::string_view s = senderText(sender);
-    if (s.find("watchVideo") != std::string_view::npos) ShowVideoReWard();
+    if (s.find("watchVideo") != std::string_view::npos) video_.ask(*this);
     if (s.find("backToLevelSelection") != std::string_view::npos) {
         if (LevelSelMenu) LevelSelMenu->setActive(true);
         gameObject().setActive(false);
@@ -42,6 +43,10 @@ void videoUnlockLevel::OnButtonClick(const ToviSender& sender, const ToviEventAr
 }
 
 void videoUnlockLevel::OnVideoWatched() {
+    if (!video_.answer()) {
+        log().write("videoUnlockLevel: a video report with no request of this offer; nothing unlocked");
+        return;
+    }
     // A stored name that is not Level_number would lead the chain nowhere: keep it and say so.
     const auto n = numberAfterUnderscore(nextLevel);
     if (!n) {

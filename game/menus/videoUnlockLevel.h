@@ -7,6 +7,7 @@
 #include "engine/scene/Handles.h"
 #include "engine/ui/UiText.h"
 #include "game/core/Tovi.h"
+#include "game/host/VideoRequest.h"
 
 class videoUnlockLevel : public Tovi {
   public:
@@ -20,9 +21,10 @@ class videoUnlockLevel : public Tovi {
     fw::ObjectRef LevelSelMenu;
 
     void onActivate() override;   // the offer's texts
-    void onDeactivate() override; // the placeholder back in the info text
+    void onDeactivate() override; // the placeholder back in the info text; a pending video pays nothing
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;
-    /// The reward: three stars on nextLevel, the offer moves on, back to the grid.
+    /// The reward, once per video this offer asked for: three stars on nextLevel, the offer
+    /// moves on, back to the grid.
     void OnVideoWatched();
 
     void describe(fw::FieldVisitor& f) override;
@@ -32,6 +34,7 @@ class videoUnlockLevel : public Tovi {
 
   private:
     std::string shown_; // what stands in the info text in the placeholder's place
+    VideoRequest video_;
 };
 
 /// Every occurrence of from in text replaced by to.

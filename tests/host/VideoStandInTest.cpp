@@ -1,6 +1,7 @@
 // The desktop's stand-in rewarded video, from the real template: a video asked for through the
-// bus shows the panel and pauses the game, and its end (the countdown, Escape or the skip
-// button) reports the video to the open offer's entry point by name, once.
+// bus shows the panel and pauses the game; the countdown's end reports the video, once, to the
+// entry point of the offer that asked (or, when the request names none, the open offer), and
+// Escape or the skip button ends it unwatched, reporting nothing.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,16 @@ class Offer : public Tovi {
 };
 class CoinOffer : public Offer {};
 class ContinueOffer : public Offer {};
+
+/// Ticks after the stand-in and counts the back key's presses and releases it sees.
+class BackWatcher : public fw::Component {
+  public:
+    int downs = 0, ups = 0;
+    void frameTick() override {
+        downs += input().backKeyDown();
+        ups += input().backKeyUp();
+    }
+};
 
 class VideoStandInTest : public ::testing::Test {
   protected:
@@ -107,7 +118,7 @@ TEST_F(VideoStandInTest, AVideoCountsDownWithTheGamePausedThenRewardsTheOpenOffe
     EXPECT_THAT(coins.rewards, ElementsAre("500")) << "once";
 }
 
-TEST_F(VideoStandInTest, EscapeOrTheSkipButtonEndsTheVideoEarly) {
+TEST_F(VideoStandInTest, EscapeOrTheSkipButtonEndsTheVideoUnwatchedAndPaysNothing) {
     struct Case {
         const char* what;
         std::function<void(fw::Runtime&)> skip;
@@ -118,6 +129,7 @@ TEST_F(VideoStandInTest, EscapeOrTheSkipButtonEndsTheVideoEarly) {
     };
     for (const Case& c : cases) {
         Offer& cont = offer("ContinueOffer", "ContinueMenu");
+        auto* back = cont.gameObject().addComponent<BackWatcher>();
         ToviEvents::showVideo.raise();
         seconds(0.5);
         frame(c.skip);
@@ -125,12 +137,34 @@ TEST_F(VideoStandInTest, EscapeOrTheSkipButtonEndsTheVideoEarly) {
             r.input().releaseKey(fw::Key::Escape);
             fw::releaseUiElement(r, "SkipVideo");
         });
+        seconds(4);
         EXPECT_FALSE(panelShown()) << c.what;
-        EXPECT_THAT(cont.rewards, ElementsAre("")) << c.what;
+        EXPECT_THAT(cont.rewards, IsEmpty()) << c.what;
         EXPECT_EQ(rt.time().timeScale(), 1) << c.what;
+        EXPECT_EQ(back->downs + back->ups, 0) << c.what << ": the back key closed the video only";
         rt.destroy(cont.gameObject());
         frame();
     }
+    EXPECT_THAT(logLines("Host calls"), IsEmpty());
+    EXPECT_THAT(logLines("skipped"), ::testing::SizeIs(2));
+}
+
+TEST_F(VideoStandInTest, AnOfferThatNamesItselfIsTheOneRewarded) {
+    Offer& cont = offer("ContinueOffer", "ContinueMenu"); // the first row, open all along
+    Offer& coins = offer("CoinOffer", "FreeCoins");
+    ToviEvents::showVideo.raise(coins.gameObject().path());
+    seconds(3.5);
+    EXPECT_THAT(coins.rewards, ElementsAre("500"));
+    EXPECT_THAT(cont.rewards, IsEmpty());
+
+    // An asker that is gone, or that is no offer the host knows, is rewarded by no one.
+    for (const std::string asker : {"Nowhere", "VideoStandIn"}) {
+        ToviEvents::showVideo.raise(asker);
+        seconds(3.5);
+    }
+    EXPECT_THAT(coins.rewards, ElementsAre("500"));
+    EXPECT_THAT(cont.rewards, IsEmpty());
+    EXPECT_THAT(logLines("no offer was open to reward"), ::testing::SizeIs(2));
 }
 
 TEST_F(VideoStandInTest, TheFirstRowWhoseOfferRunsIsRewardedAndNoOfferMeansNoCall) {

@@ -45,6 +45,14 @@ class HomeSceneRun : public ::testing::Test {
     static int pref(const nlohmann::json& report, const char* key) {
         return report["prefs"][key]["value"].get<int>();
     }
+    static int prefOr(const nlohmann::json& report, const char* key, int def = 0) {
+        return report["prefs"].contains(key) ? pref(report, key) : def;
+    }
+    static bool active(const nlohmann::json& report, const std::string& path) {
+        for (const auto& o : report["objects"])
+            if (o["path"] == path) return true;
+        return false;
+    }
     static bool riderInScene(const nlohmann::json& report, const std::string& rider) {
         for (const auto& o : report["objects"])
             if (o["path"] == rider && o["tag"] == "Player") return true;
@@ -83,25 +91,6 @@ TEST_F(HomeSceneRun, KeysAloneLeadTheSameWayIntoTheRide) {
     expectBoughtAndRiding(r);
 }
 
-// Both offers ask the desktop host for the stand-in video; the host reports it watched through
-// the offer's entry point, and the reward lands: coins in the wallet, the next grid level opened.
-TEST_F(HomeSceneRun, TheVideoOffersPayTheirRewardsThroughTheHost) {
-    struct Case {
-        const char* script;
-        const char* key;
-        int value;
-    };
-    for (const Case& c :
-         {Case{"free_coins.txt", "TotalCurrency", 500}, Case{"video_unlock.txt", "Level_2", 3}}) {
-        for (const char* f : {"p.db", "p.db-wal", "p.db-shm"})
-            fs::remove(dir / f);
-        int code = -1;
-        const nlohmann::json r = ride(c.script, 10, code);
-        ASSERT_EQ(code, 0) << c.script;
-        EXPECT_EQ(pref(r, c.key), c.value) << c.script;
-    }
-}
-
 /// Whether the panel rests on screen (its centre inside the 1280x720 screen) or slid away.
 bool onScreen(const nlohmann::json& report, const std::string& panel) {
     for (const auto& o : report["objects"])
@@ -111,6 +100,35 @@ bool onScreen(const nlohmann::json& report, const std::string& panel) {
         }
     ADD_FAILURE() << panel << " is not in the scene";
     return false;
+}
+
+// Each offer asks the desktop host for the stand-in video and names itself; the host reports it
+// watched through that offer's entry point, and only that offer's reward lands, once per video.
+// A skipped video (the back key or the skip button) pays nothing and opens nothing, and the back
+// key that skips closes the video only.
+TEST_F(HomeSceneRun, EachVideoOfferIsPaidOnlyForItsOwnWatchedVideos) {
+    struct Case {
+        const char* script;
+        int coins, level2;
+        const char* stillOpen; // the offer's object, active at the end
+    };
+    for (const Case& c : {Case{"free_coins.txt", 500, 0, "MenuCanvas/FreeCurrency"},
+                          Case{"free_coins_reported_twice.txt", 1000, 0, "MenuCanvas/FreeCurrency"},
+                          Case{"free_coins_skipped.txt", 0, 0, "MenuCanvas/FreeCurrency"},
+                          Case{"video_unlock.txt", 0, 3, "MenuCanvas/LevelGrid"},
+                          Case{"coins_then_unlock.txt", 0, 3, "MenuCanvas/LevelGrid"},
+                          Case{"video_unlock_skipped.txt", 0, 0, "MenuCanvas/VideoUnlock"}}) {
+        for (const char* f : {"p.db", "p.db-wal", "p.db-shm"})
+            fs::remove(dir / f);
+        int code = -1;
+        const nlohmann::json r = ride(c.script, 13, code);
+        ASSERT_EQ(code, 0) << c.script;
+        EXPECT_EQ(prefOr(r, "TotalCurrency"), c.coins) << c.script;
+        EXPECT_EQ(prefOr(r, "Level_2"), c.level2) << c.script;
+        EXPECT_TRUE(active(r, c.stillOpen)) << c.script;
+        if (c.stillOpen == std::string("MenuCanvas/FreeCurrency"))
+            EXPECT_TRUE(onScreen(r, "FreeCurrency")) << c.script << ": the back key walked away from the panel";
+    }
 }
 
 TEST_F(HomeSceneRun, TheBackKeyWalksHomeAndTheExitPanelQuitsWithCodeZero) {

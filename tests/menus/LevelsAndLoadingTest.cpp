@@ -220,9 +220,13 @@ struct AlwaysAVideo {
 
 TEST_F(VideoUnlock, EachWatchedVideoOpensTheNextLevelOfTheChain) {
     AlwaysAVideo source(rt);
+    testsupport::EventCounter videos{ToviEvents::showVideo};
     videoUnlockLevel& v = offer();
     EXPECT_EQ(info.text, "Unlock 第2关 now, 第2关 waits") << "the player reads the level, not its key";
     EXPECT_EQ(caption.text, videoUnlockLevel::kWatch);
+    press("watchVideo");
+    ASSERT_EQ(videos.senders.size(), 1u);
+    EXPECT_EQ(videos.senders[0], v.gameObject().path()) << "the host is told which offer asked";
     v.OnVideoWatched();
     EXPECT_EQ(rt.prefs().getInt("Level_2", 0), 3);
     EXPECT_EQ(rt.prefs().getString(PrefKeys::NextLevel), "Level_3");
@@ -232,9 +236,32 @@ TEST_F(VideoUnlock, EachWatchedVideoOpensTheNextLevelOfTheChain) {
 
     v.gameObject().setActive(true);
     EXPECT_EQ(info.text, "Unlock 第3关 now, 第3关 waits");
+    press("watchVideo");
     v.OnVideoWatched();
     EXPECT_EQ(rt.prefs().getInt("Level_3", 0), 3);
     EXPECT_EQ(rt.prefs().getString(PrefKeys::NextLevel), "Level_4");
+}
+
+TEST_F(VideoUnlock, OnlyAVideoThisOfferAskedForOpensALevelAndOnlyOnce) {
+    AlwaysAVideo source(rt);
+    videoUnlockLevel& v = offer();
+    v.OnVideoWatched(); // a report with no request
+    EXPECT_EQ(rt.prefs().getInt("Level_2", 0), 0);
+    EXPECT_TRUE(v.gameObject().activeSelf());
+
+    press("watchVideo");
+    v.gameObject().setActive(false); // the offer closed while the video ran
+    v.gameObject().setActive(true);
+    v.OnVideoWatched();
+    EXPECT_EQ(rt.prefs().getInt("Level_2", 0), 0) << "a video asked for before the offer closed";
+
+    press("watchVideo");
+    v.OnVideoWatched();
+    v.gameObject().setActive(true);
+    v.OnVideoWatched(); // the same report again
+    EXPECT_EQ(rt.prefs().getInt("Level_2", 0), 3);
+    EXPECT_EQ(rt.prefs().getInt("Level_3", 0), 0);
+    EXPECT_EQ(rt.prefs().getString(PrefKeys::NextLevel), "Level_3");
 }
 
 TEST_F(VideoUnlock, ABrokenChainUnlocksNothingAndTheButtonsDoWhatTheySay) {
@@ -243,13 +270,13 @@ TEST_F(VideoUnlock, ABrokenChainUnlocksNothingAndTheButtonsDoWhatTheySay) {
     testsupport::EventCounter videos{ToviEvents::showVideo};
     videoUnlockLevel& v = offer();
     EXPECT_EQ(caption.text, videoUnlockLevel::kNoVideo);
+    press("watchVideoButton");
+    EXPECT_EQ(videos.count(), 1u);
     v.OnVideoWatched();
     EXPECT_EQ(rt.prefs().getString(PrefKeys::NextLevel), "Level_x");
     EXPECT_EQ(rt.prefs().getInt("Level_x", 0), 0);
     EXPECT_TRUE(v.gameObject().activeSelf());
 
-    press("watchVideoButton");
-    EXPECT_EQ(videos.count(), 1u);
     press("backToLevelSelection");
     EXPECT_TRUE(grid.activeSelf());
     EXPECT_FALSE(v.gameObject().activeSelf());
@@ -386,8 +413,19 @@ TEST_F(FreeCoins, WatchAsksForOneVideoPerPressAndTheRewardGoesToTheHost) {
     EXPECT_EQ(videos.count(), 3u);
     EXPECT_TRUE(host->calls().empty());
     w.afterWatchedVideo(0);
+    w.afterWatchedVideo(0); // the same report again
     ASSERT_EQ(host->calls().size(), 1u);
     EXPECT_EQ(host->calls()[0], (fw::HostCall{"JniCoin", {}}));
+}
+
+TEST_F(FreeCoins, AReportWithNoRequestOrAfterThePanelClosedIsDueNothing) {
+    WatchVideoToGetCoins& w = panel();
+    w.afterWatchedVideo(0);
+    press("Watch");
+    w.gameObject().setActive(false);
+    w.gameObject().setActive(true);
+    w.afterWatchedVideo(0);
+    EXPECT_TRUE(host->calls().empty());
 }
 
 TEST_F(FreeCoins, WithNoVideoTheNotAvailablePanelShows) {

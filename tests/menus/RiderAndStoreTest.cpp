@@ -88,11 +88,11 @@ TEST_F(RiderMenu, RiderZeroIsOwnedOthersShowTheirPriceAndTheQuestion) {
     open();
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::PlayerPurchaseStatus(0), 0), 1);
     EXPECT_EQ(select.text, "使用");
-    EXPECT_EQ(price.text, "已经拥有");
+    EXPECT_EQ(price.text, "使用中") << "rider 0 rides until another is taken";
     press("Next");
     EXPECT_EQ(select.text, "购买");
     EXPECT_EQ(price.text, "800");
-    EXPECT_EQ(question.text, "您想要花费 800购买么?");
+    EXPECT_EQ(question.text, "您想要花费 800 购买么?");
     EXPECT_FALSE(buyPopUp.activeSelf());
     EXPECT_FALSE(shortPopUp.activeSelf());
 }
@@ -152,16 +152,41 @@ TEST_F(RiderMenu, ARiderIsPaidForOnceAndOnlyWithCoinsThere) {
     EXPECT_EQ(rt.prefs().getInt(PrefKeys::PlayerPurchaseStatus(2), 0), 0);
 }
 
-TEST_F(RiderMenu, ReopeningStartsAtRiderZeroWhateverWasChosen) {
+TEST_F(RiderMenu, ReopeningShowsAndMarksTheRiderInUseNotTheLastBrowsed) {
+    rt.prefs().setInt(PrefKeys::TotalCurrency, 800);
     open();
     press("Next");
-    press("Next");
+    press("Select");
+    press("PYes");
+    EXPECT_EQ(price.text, "已经拥有") << "bought, not yet taken to a ride";
+    press("Select"); // rider 1 is taken on to level selection
+    EXPECT_EQ(price.text, "使用中");
+    press("Next"); // browsed, not owned
     EXPECT_EQ(stored(), 2);
+
     menu->gameObject().setActive(false);
     menu->gameObject().setActive(true);
-    EXPECT_EQ(menu->playerIndex, 0);
-    EXPECT_EQ(stored(), 0);
-    EXPECT_EQ(shownRider(), 0);
+    EXPECT_EQ(menu->playerIndex, 1);
+    EXPECT_EQ(shownRider(), 1);
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(price.text, "使用中");
+    press("Previous");
+    EXPECT_EQ(price.text, "已经拥有") << "rider 0 is owned, not in use";
+}
+
+TEST_F(RiderMenu, AStoreWithoutTheRiderInUseOpensOnTheStoredRiderIfItIsOwned) {
+    struct Case {
+        int stored, ownedRider, opensOn;
+    };
+    for (const Case& c : {Case{2, 2, 2}, Case{2, 1, 0}, Case{7, 7, 0}, Case{-1, 0, 0}}) {
+        rt.prefs().deleteAll();
+        rt.prefs().setInt(PrefKeys::PlayerIndex, c.stored);
+        rt.prefs().setInt(PrefKeys::PlayerPurchaseStatus(c.ownedRider), 1);
+        if (menu) menu->gameObject().setActive(false);
+        open();
+        EXPECT_EQ(menu->playerIndex, c.opensOn) << c.stored;
+        EXPECT_EQ(price.text, "使用中") << c.stored;
+    }
 }
 
 TEST_F(RiderMenu, FreeCoinLeadsToTheFreeCoinsMenuAndBackComesToTheRiders) {
@@ -183,12 +208,16 @@ class StoreRows : public MenuTest {
         fw::UiImage* bar;
         fw::UiText* priceLabel;
         fw::GameObject* buyButton;
+        fw::UiText* levelLabel;
+        fw::UiText* nextLabel;
     };
     Row row(const std::string& name, const std::string& buyName) {
         Row r{};
         r.bar = object(name + "Bar").addComponent<fw::UiImage>();
         r.priceLabel = object(name + "Price").addComponent<fw::UiText>();
         r.buyButton = &object(name + "Buy");
+        r.levelLabel = object(name + "Level").addComponent<fw::UiText>();
+        r.nextLabel = object(name + "Next").addComponent<fw::UiText>();
         r.handler = &make<StoreUpgradeHandler>(name, [&](StoreUpgradeHandler& h) {
             h.purchaseCurrency = {100, 200, 300};
             h.ProgressFillAmount = {0.3f, 0.5f, 0.75f, 1.0f};
@@ -197,6 +226,9 @@ class StoreRows : public MenuTest {
             h.BuyButtonName = buyName;
             h.NoCurrenPopUp = &popUp;
             h.OnCompleteDisableObject = r.buyButton;
+            h.levelText = r.levelLabel;
+            h.nextLevelText = r.nextLabel;
+            h.nextLevelGives = {"+10%", "+20%", "+30%"};
         });
         return r;
     }
@@ -212,17 +244,23 @@ TEST_F(StoreRows, EachStoredLevelShowsItsBarAndTheClampedPrice) {
         float fill;
         const char* price;
         bool complete;
+        const char* level;
+        const char* next;
     };
     // Level 0 shows an empty bar although the first fill is not 0; past the last price the label
-    // keeps showing the last one.
-    for (const Case& c : {Case{0, 0.0f, "100", false}, Case{1, 0.5f, "200", false},
-                          Case{2, 0.75f, "300", false}, Case{3, 1.0f, "300", true}}) {
+    // keeps showing the last one, and a stored level past the last counts as the last.
+    for (const Case& c : {Case{0, 0.0f, "100", false, "等级 0/3", "+10%"},
+                          Case{1, 0.5f, "200", false, "等级 1/3", "+20%"},
+                          Case{2, 0.75f, "300", false, "等级 2/3", "+30%"},
+                          Case{3, 1.0f, "300", true, "等级 3/3", ""}, Case{9, 1.0f, "300", true, "等级 3/3", ""}}) {
         const std::string name = "Row" + std::to_string(c.stored);
         rt.prefs().setInt(name, c.stored);
         Row r = row(name, name + "Buy");
         EXPECT_FLOAT_EQ(r.bar->fillAmount, c.fill) << name;
         EXPECT_EQ(r.priceLabel->text, c.price) << name;
         EXPECT_EQ(r.buyButton->activeSelf(), !c.complete) << name;
+        EXPECT_EQ(r.levelLabel->text, c.level) << name;
+        EXPECT_EQ(r.nextLabel->text, c.next) << name;
     }
 }
 
@@ -258,6 +296,8 @@ TEST_F(StoreRows, AnExactPriceIsAcceptedAShortOneShowsThePopUpAndACompleteRowIgn
     EXPECT_EQ(coins(), 0);
     EXPECT_EQ(level("Jump"), 1);
     EXPECT_EQ(r.priceLabel->text, "200");
+    EXPECT_EQ(r.levelLabel->text, "等级 1/3") << "the row shows the level just bought";
+    EXPECT_EQ(r.nextLabel->text, "+20%");
 
     press("JumpBuy");
     EXPECT_EQ(level("Jump"), 1);
