@@ -51,8 +51,8 @@ class DesktopVideoStandIn : public Tovi {
 
     bool showing_ = false;
     float left_ = 0;
-    float timeScale_ = 1; // the time scale before the video
+    float timeScale_ = 1;   // the time scale before the video
     bool holdBack_ = false; // the back key skipped the video and is not yet released
-    std::string target_;  // the object to call back, chosen when the video was asked for
+    std::string target_;    // the object to call back, chosen when the video was asked for
     std::string method_, argument_;
 };

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/app/Log.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
-#include "engine/app/Log.h"
 #include "game/audio/SingleShotSounds.h"
 
 float WatchVideoToContinueGame::fill() const {
@@ -66,7 +66,8 @@ void WatchVideoToContinueGame::ForContinueGame() {
 
 void WatchVideoToContinueGame::afterWatchedVideo() {
     if (!video_.answer()) {
-        log().write("WatchVideoToContinueGame: a video report with no request of this offer; the ride stays over");
+        log().write(
+            "WatchVideoToContinueGame: a video report with no request of this offer; the ride stays over");
         return;
     }
     if (ToviEvents::OnPlayerRespawn.hasHandlers()) ToviEvents::OnPlayerRespawn.raise();

@@ -20,7 +20,7 @@ class WatchVideoToContinueGame : public Tovi {
 
     void onActivate() override;   // the ring starts empty
     void onDeactivate() override; // a video asked for and not yet reported pays nothing now
-    void frameTick() override;  // fills the ring and counts down
+    void frameTick() override;    // fills the ring and counts down
 
     /// "WatchVideo" asks for the video; "SkipVideo" lets the ring run out at once.
     void OnButtonClick(const ToviSender& sender, const ToviEventArgs& args) override;

@@ -15,12 +15,12 @@ class InAppDesigner : public fw::Component {
     static constexpr const char* kNotForSale = "此版本不提供付费购买";
 
     std::vector<InAppDataLayout> Layouts;
-    fw::ObjectRef Layout;                      // the card template, a child of the scene
-    fw::ComponentRef<fw::UiText> noticeText;   // where a pressed card's answer shows
-    std::string notForSale = kNotForSale;      // that answer
+    fw::ObjectRef Layout;                    // the card template, a child of the scene
+    fw::ComponentRef<fw::UiText> noticeText; // where a pressed card's answer shows
+    std::string notForSale = kNotForSale;    // that answer
 
-    void onStart() override;      // SetUpData
-    void onActivate() override;   // listens to the cards, clears the notice
+    void onStart() override;    // SetUpData
+    void onActivate() override; // listens to the cards, clears the notice
     void onDeactivate() override;
     void SetUpData();
     /// A press on a card (the card's object is named after its heading): the notice answers.

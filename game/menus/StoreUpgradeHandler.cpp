@@ -33,7 +33,8 @@ void StoreUpgradeHandler::ShowProgress() {
         if (onCompleteStringText) onCompleteStringText->text = stringToWriteOnComplete;
     }
     const auto levels = static_cast<int>(purchaseCurrency.size());
-    if (levelText) levelText->text = "等级 " + std::to_string(std::clamp(lv, 0, levels)) + "/" + std::to_string(levels);
+    if (levelText)
+        levelText->text = "等级 " + std::to_string(std::clamp(lv, 0, levels)) + "/" + std::to_string(levels);
     if (nextLevelText)
         nextLevelText->text = lv >= 0 && lv < static_cast<int>(nextLevelGives.size()) && lv < levels
                                   ? nextLevelGives[static_cast<std::size_t>(lv)]

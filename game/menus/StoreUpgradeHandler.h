@@ -23,7 +23,7 @@ class StoreUpgradeHandler : public fw::Component {
     fw::ObjectRef OnCompleteDisableObject; // hidden once the row is complete
     fw::ComponentRef<fw::UiText> onCompleteStringText;
     std::string stringToWriteOnComplete;
-    fw::ComponentRef<fw::UiText> levelText;    // "等级 2/5": bought of all there are
+    fw::ComponentRef<fw::UiText> levelText;     // "等级 2/5": bought of all there are
     fw::ComponentRef<fw::UiText> nextLevelText; // what the next level gives
     std::vector<std::string> nextLevelGives;    // by current level; none past the last
 

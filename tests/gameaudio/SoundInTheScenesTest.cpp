@@ -110,8 +110,8 @@ TEST_F(GameScenes, TheRidesLoopsSoundOnlyWhileTheRiderRides) {
         {"still waiting under the offer", [&] { frames(3 * 60); }, false},
         {"back after a watched video",
          [&] {
-             rt.find("WatchVideoMenu")->sendMessage("afterWatchedVideo");
-             frames(2);
+             press("WatchVideo"); // the stand-in's video, then its report
+             frames(4 * 60);
          },
          true},
     };

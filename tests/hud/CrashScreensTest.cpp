@@ -35,8 +35,8 @@ TEST_F(CrashScreens, NoLineIsLeftAfterAWatchedVideo) {
     frames(60);
     ToviEvents::OnGameEnd.raise();
     frames(30);
-    rt.find("WatchVideoMenu")->sendMessage("afterWatchedVideo");
-    frames(1);
+    press("WatchVideo"); // the stand-in's video, then its report
+    frames(4 * 60);
     EXPECT_FALSE(crashScreenUp());
     EXPECT_FALSE(shown("Sorvo/guliText"));
 }

@@ -127,7 +127,8 @@ TEST_F(HomeSceneRun, EachVideoOfferIsPaidOnlyForItsOwnWatchedVideos) {
         EXPECT_EQ(prefOr(r, "Level_2"), c.level2) << c.script;
         EXPECT_TRUE(active(r, c.stillOpen)) << c.script;
         if (c.stillOpen == std::string("MenuCanvas/FreeCurrency"))
-            EXPECT_TRUE(onScreen(r, "FreeCurrency")) << c.script << ": the back key walked away from the panel";
+            EXPECT_TRUE(onScreen(r, "FreeCurrency"))
+                << c.script << ": the back key walked away from the panel";
     }
 }
 

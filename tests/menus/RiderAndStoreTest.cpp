@@ -249,10 +249,10 @@ TEST_F(StoreRows, EachStoredLevelShowsItsBarAndTheClampedPrice) {
     };
     // Level 0 shows an empty bar although the first fill is not 0; past the last price the label
     // keeps showing the last one, and a stored level past the last counts as the last.
-    for (const Case& c : {Case{0, 0.0f, "100", false, "等级 0/3", "+10%"},
-                          Case{1, 0.5f, "200", false, "等级 1/3", "+20%"},
-                          Case{2, 0.75f, "300", false, "等级 2/3", "+30%"},
-                          Case{3, 1.0f, "300", true, "等级 3/3", ""}, Case{9, 1.0f, "300", true, "等级 3/3", ""}}) {
+    for (const Case& c :
+         {Case{0, 0.0f, "100", false, "等级 0/3", "+10%"}, Case{1, 0.5f, "200", false, "等级 1/3", "+20%"},
+          Case{2, 0.75f, "300", false, "等级 2/3", "+30%"}, Case{3, 1.0f, "300", true, "等级 3/3", ""},
+          Case{9, 1.0f, "300", true, "等级 3/3", ""}}) {
         const std::string name = "Row" + std::to_string(c.stored);
         rt.prefs().setInt(name, c.stored);
         Row r = row(name, name + "Buy");
