@@ -219,8 +219,8 @@ def store_menu():
             "children": [
                 label("Caption", caption, (0, 0.5), (150, 22), (260, 50), 32, WHITE),
                 label("Level", "", (0, 0.5), (395, 22), (160, 44), 26, GOLD, "MiddleLeft"),
-                label("NextLevel", "", (0, 0.5), (420, -26), (220, 40), 22, [0.8, 0.86, 1, 1], "MiddleLeft"),
-                {"name": "Bar", "components": [rect((0, 0.5), (170, -26), (300, 22)), ui_image([0, 0, 0, 0.5])],
+                label("NextLevel", "", (0, 0.5), (385, -26), (290, 40), 22, [0.8, 0.86, 1, 1], "MiddleLeft"),
+                {"name": "Bar", "components": [rect((0, 0.5), (125, -26), (210, 22)), ui_image([0, 0, 0, 0.5])],
                  "children": [{"name": "Fill", "components": [
                      rect(stretch=True), ui_image(GOLD, fillMethod="Horizontal", fillAmount=0)]}]},
                 {"name": buy, "components": [rect((1, 0.5), (-120, 0), (200, 80)), ui_image(TEAL, touch=True),
@@ -242,7 +242,7 @@ def store_menu():
                                    label("Currency", "", pos=(0, -5), size=(260, 40), font=28, color=GOLD),
                                    label("Price", "", pos=(0, -48), size=(260, 40), font=26)]}],
     }
-    notice = label("Notice", "", pos=(420, -180), size=(420, 40), font=24, color=[1, 0.9, 0.55, 1])
+    notice = label("Notice", "", pos=(400, -180), size=(460, 40), font=22, color=[1, 0.9, 0.55, 1])
     title = label("StoreTitle", "商店 · 升级", (0.5, 1), (0, -60), (600, 70), 48)
     return panel("Store", [title] + rows + [offers, notice, back_button("StoreBack")], out_x=20, active=False,
                  components=[{"type": "StoreMenuScript", "Mainmenu": path("MainMenuPanel"),
