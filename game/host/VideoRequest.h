@@ -15,7 +15,6 @@ class VideoRequest {
     bool answer();
     /// Forgets the request: the offer has closed, and a report that comes later pays nothing.
     void drop() { asked_ = false; }
-    bool pending() const { return asked_; }
 
   private:
     bool asked_ = false;
