@@ -126,9 +126,10 @@ TEST_F(HomeSceneRun, EachVideoOfferIsPaidOnlyForItsOwnWatchedVideos) {
         EXPECT_EQ(prefOr(r, "TotalCurrency"), c.coins) << c.script;
         EXPECT_EQ(prefOr(r, "Level_2"), c.level2) << c.script;
         EXPECT_TRUE(active(r, c.stillOpen)) << c.script;
-        if (c.stillOpen == std::string("MenuCanvas/FreeCurrency"))
+        if (c.stillOpen == std::string("MenuCanvas/FreeCurrency")) {
             EXPECT_TRUE(onScreen(r, "FreeCurrency"))
                 << c.script << ": the back key walked away from the panel";
+        }
     }
 }
 
