@@ -156,9 +156,20 @@ def board(name, title, body_name, body, font):
     ], active=False)
 
 
+# A guest (never verified) is no minor's account: the host's end of a guest's play says so. The
+# night ban holds for a guest too, whose age nobody knows.
+GUEST_CURFEW = ("您尚未进行实名认证，当前为游客体验模式。\n根据有关规定，每日22时至次日8时\n"
+                "不提供游戏服务，\n请合理安排时间，注意休息。")
+GUEST_TRIAL = ("您尚未进行实名认证，游客只能体验1小时游戏。\n本次体验时间已用完，15天内不能再次体验。\n"
+               "请完成实名认证后继续游戏。")
+GUEST_LOCK = ("您尚未进行实名认证，15天内的游客体验时间\n已经用完，暂时不能进入游戏。\n"
+              "请完成实名认证后继续游戏。")
+
 timer_manager = {"objects": [obj(T, [canvas(60), {
     "type": "TimerManager",
     "OverTimeBoard": T + "/OverTimeBoard", "CurfewBoard": T + "/CurfewBoard",
+    "GuestCurfewBoard": T + "/GuestCurfewBoard", "GuestTrialBoard": T + "/GuestTrialBoard",
+    "GuestLockBoard": T + "/GuestLockBoard",
     "TimeTip": T + "/TimeTip", "TipLabel": T + "/TimeTip/TipLabel", "Tishi": T + "/TimeTip/Tishi",
     "tishiText": T + "/tishiText", "tishiText2": T + "/tishiText2", "burangwan": T + "/OverTimeBoard/burangwan"},
     # The two notice lines never cover a button or the wallet: top right as designed where that
@@ -180,6 +191,9 @@ timer_manager = {"objects": [obj(T, [canvas(60), {
     board("OverTimeBoard", "今日游戏时间已用完", "burangwan", OVERTIME, 26),
     board("CurfewBoard", "当前为禁止游戏时段", "CurfewText",
           "您目前为未成年人账号，已被纳入防沉迷系统。\n根据有关规定，每日22时至次日8时\n不能为未成年人提供游戏服务，\n请合理安排时间，注意休息。", 28),
+    board("GuestCurfewBoard", "当前为禁止游戏时段", "GuestText", GUEST_CURFEW, 28),
+    board("GuestTrialBoard", "游客体验时间已用完", "GuestText", GUEST_TRIAL, 28),
+    board("GuestLockBoard", "游客体验已结束", "GuestText", GUEST_LOCK, 28),
 ])]}
 
 # ---- the host-driven play timer ------------------------------------------------------------

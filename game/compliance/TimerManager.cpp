@@ -9,12 +9,18 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "game/compliance/HttpPlayerID.h"
+#include "game/uikit/MenuNavigator.h"
 
 void TimerManager::describe(fw::FieldVisitor& f) {
     f.field("OverTimeBoard", OverTimeBoard);
     f.field("CurfewBoard", CurfewBoard);
+    f.field("GuestCurfewBoard", GuestCurfewBoard);
+    f.field("GuestTrialBoard", GuestTrialBoard);
+    f.field("GuestLockBoard", GuestLockBoard);
     f.field("TimeTip", TimeTip);
     f.field("TipLabel", TipLabel);
     f.field("tishiText", tishiText);
@@ -38,6 +44,7 @@ void TimerManager::describe(fw::FieldVisitor& f) {
     f.method("HideTimeTip", [this](std::string_view) { HideTimeTip(); });
     f.method("ShowCurfewBoard", [this](std::string_view) { ShowCurfewBoard(); });
     f.method("ShowOverTimeBoard", [this](std::string_view) { ShowOverTimeBoard(); });
+    f.method("ShowEndOfPlayBoard", [this](std::string_view method) { ShowEndOfPlayBoard(method); });
 }
 
 void TimerManager::onCreate() {
@@ -135,11 +142,28 @@ bool TimerManager::IsHoliday() {
 }
 
 void TimerManager::block(fw::ObjectRef& board) {
-    if (board) board->setActive(true);
+    if (board) {
+        board->setActive(true);
+        board_ = board.get();
+    }
     // Reported once, as the board comes: the time played so far is all there will be.
     if (isUnderAge && !isPause) WaitSend();
     isPause = true;
     time().freeze();
+    selectBoardButton();
+}
+
+void TimerManager::selectBoardButton() {
+    auto* ui = runtime().system<fw::UiSystem>();
+    fw::GameObject* board = board_.get();
+    auto* button = board ? board->getComponentInChildren<fw::UiButton>() : nullptr;
+    if (!ui || !button || ui->selected() == &button->gameObject()) return;
+    // Through the scene's navigation where it has one, so that the button is lit as an arrow
+    // would have lit it.
+    if (auto* nav = runtime().findObjectOfType<MenuNavigator>())
+        nav->choose(&button->gameObject());
+    else
+        ui->select(&button->gameObject());
 }
 
 void TimerManager::ShowCurfewBoard() {
@@ -147,6 +171,22 @@ void TimerManager::ShowCurfewBoard() {
 }
 void TimerManager::ShowOverTimeBoard() {
     block(OverTimeBoard);
+}
+
+bool TimerManager::ShowEndOfPlayBoard(std::string_view quitMethod) {
+    const bool minor = prefs().getInt("UnderAge", 0) == 2;
+    fw::ObjectRef* board = nullptr;
+    if (quitMethod == "quitGame1" || quitMethod == "quitGame2")
+        board = &OverTimeBoard;
+    else if (quitMethod == "quitGame3")
+        board = &GuestLockBoard;
+    else if (quitMethod == "quitGame4")
+        board = &GuestTrialBoard;
+    else if (quitMethod == "quitGame5")
+        board = minor ? &CurfewBoard : &GuestCurfewBoard;
+    if (!board) return false;
+    block(*board);
+    return true;
 }
 
 void TimerManager::Init() {
@@ -174,6 +214,8 @@ void TimerManager::holdInput() {
 
 void TimerManager::frameTick() {
     if (isPause) {
+        // A new scene's navigation, or a tap beside the button, takes the selection away.
+        selectBoardButton();
         holdInput();
         return;
     }

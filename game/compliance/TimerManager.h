@@ -8,6 +8,7 @@
 // One instance, made with the first frame of the process and kept across every scene load; a
 // process that starts past the verification scene applies a stored minor's limits at once.
 #include <string>
+#include <string_view>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handles.h"
@@ -19,6 +20,10 @@ class TimerManager : public fw::Component {
 
     fw::ObjectRef OverTimeBoard;
     fw::ObjectRef CurfewBoard;
+    // A guest's boards for the host's end of play: the night, the trial hour used up, the lock.
+    fw::ObjectRef GuestCurfewBoard;
+    fw::ObjectRef GuestTrialBoard;
+    fw::ObjectRef GuestLockBoard;
     fw::ObjectRef TimeTip;
     fw::ComponentRef<fw::UiText> TipLabel;
     fw::ComponentRef<fw::UiText> tishiText;
@@ -52,6 +57,10 @@ class TimerManager : public fw::Component {
     /// The boards as the host's end of play shows them (the time scale 0 for good).
     void ShowCurfewBoard();
     void ShowOverTimeBoard();
+    /// The board that says why the host ends play ("quitGame1" to "quitGame5"), as it fits the
+    /// player: a verified minor's own boards, a guest's otherwise. The game stops behind it as
+    /// behind every board. False, and nothing shown, for another method.
+    bool ShowEndOfPlayBoard(std::string_view quitMethod);
 
     /// Minutes of play left today: the day's limit less the played minutes, and never more
     /// than is left until the curfew at 22:00 (rounded up).
@@ -76,6 +85,9 @@ class TimerManager : public fw::Component {
     void adoptRecord();
     /// Keeps this frame's keys, touches and typing from the game behind the board.
     void holdInput();
+    /// The board's button is the selected control, so that Enter or a pad's A presses it.
+    void selectBoardButton();
 
-    std::string scene_; // the scene of the last counted frame
+    std::string scene_;   // the scene of the last counted frame
+    fw::ObjectRef board_; // the board up, the last one shown
 };

@@ -88,14 +88,11 @@ void DesktopHost::runPlayTimerChecks() {
 void DesktopHost::endPlay(std::string_view method) {
     if (endAt_) return; // the checks call again while the condition holds; the end is on its way
     const std::string why = "Host: " + std::string(method) + ": play ends, " + quitReason(method.back());
-    // The player reads why before the window goes: the time-keeper's board that says it, with the
-    // game stopped behind it, until its exit button or the while is over. A guest's lock and trial
-    // have no board of their own: play ends at once.
-    const char* board = method.back() == '5'   ? "ShowCurfewBoard"
-                        : method.back() <= '2' ? "ShowOverTimeBoard"
-                                               : nullptr;
-    fw::Component* keeper = board ? findRunningComponent(rt_, "TimerManager") : nullptr;
-    if (!keeper || !keeper->callMethod(board)) {
+    // The player reads why before the window goes: the time-keeper's board that says it (a
+    // minor's or a guest's), with the game stopped behind it, until its exit button or the while
+    // is over.
+    fw::Component* keeper = findRunningComponent(rt_, "TimerManager");
+    if (!keeper || !keeper->callMethod("ShowEndOfPlayBoard", method)) {
         rt_.log().write(why);
         rt_.device().quit();
         return;

@@ -2,8 +2,8 @@
 // The desktop's stand-in for the phone's host activity. It records every call, hands out a
 // vibrator that jiggles the window, ends play on the quit calls, grants the video reward of
 // "JniCoin" through the game's coin entry point, answers "xuanze" by running the play timer's
-// checks that fit the stored verification result, and answers nothing else. A minor's end of
-// play comes with the board that says why: play ends when the player leaves it, or after
+// checks that fit the stored verification result, and answers nothing else. An end of play
+// comes with the board that says why: play ends when the player leaves it, or after
 // kBoardSeconds.
 #include <optional>
 #include <string>

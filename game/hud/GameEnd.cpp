@@ -15,6 +15,7 @@
 #include "game/core/ToviHelper.h"
 #include "game/core/Wallet.h"
 #include "game/hud/TotalCurrency.h"
+#include "game/uikit/ToviButton.h"
 
 namespace {
 
@@ -176,6 +177,14 @@ void GameEnd::completeReveal() {
     currencyShown_ = true;
     showButtons();
     presentstate = scorecardstates::None;
+}
+
+void GameEnd::goHome() {
+    // The home button's own part of a press comes first: the ride's saved position goes, so
+    // that the next ride starts where the scene starts.
+    if (fw::GameObject* home = buttonGroup ? buttonGroup->findChild("MainMenu") : nullptr)
+        if (auto* button = home->getComponent<ToviButton>()) button->onSubmit({});
+    OnButtonClick(std::string("MainMenu"), {});
 }
 
 void GameEnd::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {

@@ -50,6 +50,8 @@ class GameEnd : public Tovi {
     float buttonsShownFor() const;
     /// A player who wants to ride on: the rest of the reveal at once, the same figures, the buttons.
     void completeReveal();
+    /// The back key: to the main menu as the home button goes, whether or not the buttons are up.
+    void goHome();
 
     void describe(fw::FieldVisitor& f) override;
 

@@ -11,6 +11,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/audio/SoundController.h"
 #include "game/core/RideResumer.h"
+#include "game/host/DesktopVideoStandIn.h"
 #include "game/host/Sorvo.h"
 #include "game/hud/GameEnd.h"
 #include "game/hud/ToviTimer.h"
@@ -156,6 +157,33 @@ void INGameUI::skipCrashScreens() {
         rideOn();
 }
 
+void INGameUI::backOnCrashScreens() {
+    if (WatchVideoMenu && WatchVideoMenu->activeInHierarchy()) {
+        if (auto* offer = WatchVideoMenu->getComponent<WatchVideoToContinueGame>()) offer->skip();
+        return;
+    }
+    if (GameEndMenu && GameEndMenu->activeInHierarchy())
+        if (auto* card = GameEndMenu->getComponent<::GameEnd>()) card->goHome();
+}
+
+void INGameUI::followBackKey(bool crashScreensUp, bool pastGrace) {
+    const fw::Input& in = input();
+    if (!crashScreensUp) {
+        backPressedOnScreens_ = false;
+        return;
+    }
+    // It acts on the release, as the menus' back key does: a scene left on the press would
+    // hand the release to the next scene's back key.
+    if (in.actionDown(fw::Action::Back)) {
+        const auto* video = runtime().findObjectOfType<DesktopVideoStandIn>();
+        backPressedOnScreens_ = pastGrace && !(video && video->showing());
+    }
+    if (backPressedOnScreens_ && in.actionUp(fw::Action::Back)) {
+        backPressedOnScreens_ = false;
+        backOnCrashScreens();
+    }
+}
+
 void INGameUI::rideOn() {
     if (auto* rider = RideResumer::of(runtime())) rider->rideOn();
 }
@@ -169,7 +197,9 @@ void INGameUI::frameTick() {
         crashScreensSince_ = -1;
     else if (crashScreensSince_ < 0)
         crashScreensSince_ = now;
-    if (crashScreensUp && now - crashScreensSince_ >= kSkipGraceSeconds && skipPressed()) skipCrashScreens();
+    const bool pastGrace = crashScreensUp && now - crashScreensSince_ >= kSkipGraceSeconds;
+    if (pastGrace && skipPressed()) skipCrashScreens();
+    followBackKey(crashScreensUp, pastGrace);
     // The keyboard's back key pauses as the phone's does; a pad's B ducks in the ride instead.
     if (!in.actionDown(fw::Action::Pause) && !in.actionKeyDown(fw::Action::Back)) return;
     if (ResumeMenu && ResumeMenu->activeInHierarchy())

@@ -52,6 +52,9 @@ class INGameUI : public Tovi {
     /// A player who wants to ride on (Space, Enter, a tap, a pad's A on the crash screens): the
     /// offer goes, the card's reveal completes, and once its buttons are up the ride goes on.
     void skipCrashScreens();
+    /// The back key (Escape, a pad's B) on the crash screens: the offer goes as "skip" sends it,
+    /// and the card leaves for the main menu as its home button does.
+    void backOnCrashScreens();
 
     void describe(fw::FieldVisitor& f) override;
 
@@ -62,5 +65,9 @@ class INGameUI : public Tovi {
     /// The rider is revived at the save point now.
     void rideOn();
 
+    /// The back key's press and release on the crash screens (the stand-in video's press is its own).
+    void followBackKey(bool crashScreensUp, bool pastGrace);
+
     double crashScreensSince_ = -1; // unscaled time the crash screens came up; -1 while they are down
+    bool backPressedOnScreens_ = false;
 };

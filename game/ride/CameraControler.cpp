@@ -24,6 +24,17 @@ void CameraControler::FollowStep() {
     // While the rider falls out of the world the camera waits where it is.
     if (t.y < -4.0f) return;
     followY = fw::lerp(followY, t.y + offset.y, 2.0f * time().deltaTime());
+    place(t);
+}
+
+void CameraControler::Settle() {
+    if (!target) return;
+    const fw::Vec3 t = target->transform().position();
+    followY = t.y + offset.y;
+    place(t);
+}
+
+void CameraControler::place(const fw::Vec3& t) {
     transform().setPosition({t.x + offset.x, followY, offset.z});
     // Finding the main camera walks the scene; the step runs several times a frame.
     if (!mainCamera_ || !mainCamera_->isRunning()) mainCamera_ = fw::Camera::main(runtime());

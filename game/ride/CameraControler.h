@@ -20,9 +20,14 @@ class CameraControler : public fw::Component {
     void OnGameEnd(const ToviSender& sender, const ToviEventArgs& args);
     /// One follow step with the calling tick's time step (frame or physics).
     void FollowStep();
+    /// Where the follow steps come to rest behind a target that stands still, at once.
+    void Settle();
 
     void describe(fw::FieldVisitor& f) override;
 
   private:
+    /// Takes its place at followY behind the target at t.
+    void place(const fw::Vec3& t);
+
     fw::ComponentRef<fw::Camera> mainCamera_;
 };

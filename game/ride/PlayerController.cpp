@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "engine/app/Noise.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -105,6 +108,36 @@ void PlayerController::placeAtSavePoint() {
     ducking_ = false;
 }
 
+void PlayerController::restOnTrack() {
+    restedForStill_ = true;
+    fw::RigidBody* rb = bikeRigidBody.get();
+    if (!rb) return;
+    const fw::Vec3 at = transform().position();
+    // The top of the highest ground below. Read from the ground's boxes, not the physics world:
+    // a world that never stepped has not taken in the track laid since.
+    std::optional<float> ground;
+    for (fw::GameObject* o : runtime().findObjectsWithTag("GroundColliders"))
+        for (auto* box : o->getComponentsInChildren<fw::BoxCollider>()) {
+            float lo = std::numeric_limits<float>::max(), hi = -lo, top = -lo;
+            for (int corner = 0; corner < 8; ++corner) {
+                const fw::Vec3 half = box->size * 0.5f;
+                const fw::Vec3 p = box->transform().transformPoint(
+                    box->center + fw::Vec3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+                                           corner & 4 ? half.z : -half.z));
+                lo = std::min(lo, p.x);
+                hi = std::max(hi, p.x);
+                top = std::max(top, p.y);
+            }
+            if (at.x >= lo && at.x <= hi && top <= at.y + 0.5f && (!ground || top > *ground)) ground = top;
+        }
+    if (!ground) return;
+    rb->setPosition({at.x, *ground, at.z});
+    rb->setRotation(fw::quatFromEuler({0, 90, 0}));
+    rb->setVelocity({0, 0, 0});
+    rb->setAngularVelocity({0, 0, 0});
+    if (camScript) camScript->Settle();
+}
+
 INGameUI* PlayerController::ingameUi() {
     fw::GameObject* ui = runtime().find("Ingame_UI");
     return ui ? ui->getComponent<INGameUI>() : nullptr;
@@ -148,6 +181,9 @@ void PlayerController::setTrigger(std::string_view name) {
 
 void PlayerController::frameTick() {
     fw::Input& in = input();
+    // Before the first ride frame the rider is still dropping onto the track.
+    if (currentPlayerState != playerStates::alive && time().timeScale() == 0 && !restedForStill_)
+        restOnTrack();
     switch (currentPlayerState) {
     case playerStates::idle:
     case playerStates::dead:

@@ -96,6 +96,9 @@ class PlayerController : public Tovi, public RideResumer {
     fw::Routine reviveCountdown(int revive);
     /// Back at the save point, upright and at rest.
     void placeAtSavePoint();
+    /// Upright and at rest on the ground below, the camera behind: the world stopped before
+    /// the ride began (a play-time board from the start), and this is what stands behind it.
+    void restOnTrack();
     /// The end of a revive: the card goes, the cap comes back; `announce` tells the HUD.
     void finishRevive(bool announce);
     // The ride's screens, looked up when a revive needs them (they may come and go).
@@ -110,6 +113,7 @@ class PlayerController : public Tovi, public RideResumer {
     void followDuck();
 
     bool revivePending_ = false;
+    bool restedForStill_ = false;
     bool rideLoopsOn_ = false;
     bool ducking_ = false;
     float duckUntil_ = 0;   // level time at which the latest duck's time is up

@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kTuesday = "2026-03-03";
 constexpr const char* kBoardCurfew = "TimerManager/CurfewBoard";
 constexpr const char* kBoardOverTime = "TimerManager/OverTimeBoard";
+constexpr const char* kBoardGuestCurfew = "TimerManager/GuestCurfewBoard";
+constexpr const char* kBoardGuestTrial = "TimerManager/GuestTrialBoard";
 constexpr const char* kTip = "TimerManager/TimeTip/TipLabel";
 
 /// The verification scene with a verified minor; the services are nowhere (reports fail quietly).
@@ -389,13 +391,13 @@ TEST(DesktopHost, AnswersXuanzeWithTheChecksThatFitTheStoredVerification) {
         float played;
         bool leaveFirstScene;
         std::vector<std::string> calls;
-        const char* board; // the board the end of play comes with; nullptr: play ends at once
+        const char* board; // the board the end of play comes with; nullptr: no end of play
     };
     const Case cases[] = {
         {2, "2026-03-03 10:00:00", 5450, true, {"quitGame1"}, kBoardOverTime},
         {2, "2026-03-03 23:00:00", 0, true, {"quitGame5"}, kBoardCurfew},
-        {0, "2026-03-03 23:00:00", 0, true, {"quitGame5"}, kBoardCurfew},
-        {0, "2026-03-03 10:00:00", 3600, true, {"quitGame4"}, nullptr},
+        {0, "2026-03-03 23:00:00", 0, true, {"quitGame5"}, kBoardGuestCurfew},
+        {0, "2026-03-03 10:00:00", 3600, true, {"quitGame4"}, kBoardGuestTrial},
         {1, "2026-03-03 23:00:00", 9999, true, {}, nullptr},
         {2, "2026-03-03 10:00:00", 5450, false, {}, nullptr},
     };
@@ -414,12 +416,13 @@ TEST(DesktopHost, AnswersXuanzeWithTheChecksThatFitTheStoredVerification) {
             std::vector<std::string>(calls.begin(), calls.begin() + std::min<std::size_t>(calls.size(), 1)),
             k.calls);
         EXPECT_EQ(hostCalls(game.rt, false).front(), "xuanze");
-        const bool endsAtOnce = !k.calls.empty() && !k.board;
-        EXPECT_EQ(game.rt.quitRequested(), endsAtOnce);
+        EXPECT_FALSE(game.rt.quitRequested()) << "not before the board has been read";
         if (!k.board) continue;
         // The board first, the game stopped behind it; the end when the player leaves it or
         // after a while.
         EXPECT_TRUE(game.shown(k.board));
+        for (const char* other : {kBoardOverTime, kBoardCurfew, kBoardGuestCurfew, kBoardGuestTrial})
+            if (other != k.board) EXPECT_FALSE(game.shown(other)) << other;
         EXPECT_EQ(game.rt.time().timeScale(), 0);
         game.seconds(DesktopHost::kBoardSeconds - 1);
         EXPECT_FALSE(game.rt.quitRequested());

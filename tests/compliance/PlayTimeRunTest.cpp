@@ -340,7 +340,8 @@ TEST_F(PlayTimeRun, TheNightComesWithTheCurfewBoardBeforePlayEnds) {
 }
 
 // The guest lock of the play timer fires on the desktop: a guest who was cut off 14 days ago is
-// locked out on the first frame of a new date; after 15 days play goes on.
+// locked out on the first frame of a new date, with the board that says so; after 15 days play
+// goes on.
 TEST_F(PlayTimeRun, TheGuestLockHoldsFourteenDays) {
     for (auto [setTime, locked] :
          {std::pair{"2026/3/6 9:00:00", true}, std::pair{"2026/3/5 9:00:00", false}}) {
@@ -352,6 +353,64 @@ TEST_F(PlayTimeRun, TheGuestLockHoldsFourteenDays) {
         const nlohmann::json r = play(common("2026-03-20 10:00:00") + " --scene MainMenu --seconds 1");
         EXPECT_EQ(hostMethods(r),
                   locked ? std::vector<std::string>{"quitGame3"} : std::vector<std::string>{});
-        EXPECT_EQ(r["frames"] < 60, locked) << "play ends";
+        EXPECT_EQ(r["texts"].value("TimerManager/GuestLockBoard/Title", ""), locked ? "游客体验已结束" : "");
+        EXPECT_EQ(r["timeScale"], locked ? 0 : 1);
     }
+}
+
+// A guest's end of play says why, in a guest's words (no minor's account is named), before play
+// ends; each board opens with its exit button selected, so that Enter (a pad's A) leaves at once.
+// A verified minor at night gets the minor's board.
+TEST_F(PlayTimeRun, AGuestsEndOfPlayComesWithAGuestsBoardThatEnterLeaves) {
+    struct Case {
+        const char* what;
+        const char* clock;
+        int underAge;
+        float played; // today's guest time before the run
+        const char* board;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a guest at night", "2026-03-03 23:00:00", 0, 0, "GuestCurfewBoard", "每日22时至次日8时"},
+        {"a guest's trial hour", "2026-03-03 10:00:00", 0, 3598, "GuestTrialBoard", "游客只能体验1小时"},
+        {"a minor at night", "2026-03-03 23:00:00", 2, 0, "CurfewBoard", "不能为未成年人提供游戏服务"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fresh();
+        if (k.underAge == 2) returningMinor("2026/3/3", 0);
+        for (auto [key, value] : {std::pair{"year", "2026"}, std::pair{"month", "3"}, std::pair{"day", "3"}})
+            pref(key, "int", value);
+        pref("times", "float", std::to_string(k.played));
+        const std::string board = std::string("TimerManager/") + k.board;
+        const std::string args = common(k.clock) + " --scene MainMenu --seconds 20";
+        const nlohmann::json up = play(args, "", "up.json");
+        const std::string says =
+            up["texts"].value(board + "/" + (k.underAge == 2 ? "CurfewText" : "GuestText"), "");
+        EXPECT_NE(says.find(k.says), std::string::npos) << says;
+        EXPECT_EQ(says.find("未成年人账号") == std::string::npos, k.underAge == 0) << says;
+        EXPECT_EQ(up["timeScale"], 0);
+        EXPECT_EQ(up["frames"], 1200) << "the board stands until it is left";
+
+        for (const char* press : {"key Enter", "key PadA\n5 key Enter"}) {
+            SCOPED_TRACE(press);
+            const nlohmann::json left = play(args, std::string("5 ") + press + "\n", "left.json");
+            EXPECT_NEAR(left["unscaledTime"].get<double>(), 5, 0.1) << "Enter leaves the board";
+        }
+    }
+}
+
+// A ride stopped by a board from its first frame shows its start at rest behind the board: the
+// rider on the track, the camera behind him, not the drop from above the track.
+TEST_F(PlayTimeRun, ARideStoppedFromItsFirstFrameShowsItsStartAtRest) {
+    returningMinor("2026/3/3", 0);
+    const nlohmann::json r = play(common("2026-03-03 23:00:00") + " --scene GamePlay --seconds 1");
+    ASSERT_TRUE(r["texts"].contains(kCurfewTitle));
+    const nlohmann::json* who = rider(r);
+    ASSERT_TRUE(who);
+    EXPECT_NEAR((*who)["position"][1].get<double>(), 0, 0.1) << "on the track";
+    for (const auto& o : r["objects"])
+        if (o["path"] == "CameraRig/Main Camera") {
+            EXPECT_NEAR(o["position"][1].get<double>() - (*who)["position"][1].get<double>(), 2.4, 0.05);
+        }
 }
