@@ -16,6 +16,7 @@
 #include "game/hud/GameEnd.h"
 #include "game/hud/ToviTimer.h"
 #include "game/hud/WatchVideoToContinueGame.h"
+#include "game/uikit/MenuNavigator.h"
 #include "game/uikit/ToviButton.h"
 
 namespace {
@@ -63,6 +64,7 @@ void INGameUI::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
         setActive(ResumeMenu, true);
         setActive(HUD, false);
         time().setTimeScale(0.0f);
+        selectFirstButton(ResumeMenu);
     } else if (id == "Resume") {
         setActive(ResumeMenu, false);
         setActive(HUD, true);
@@ -81,6 +83,16 @@ void INGameUI::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
         ToviEvents::playSound.raise();
         showSoundButtons(false);
     }
+}
+
+// A menu opens with its first button selected, so that Enter or a pad's A acts on it at once.
+void INGameUI::selectFirstButton(fw::ObjectRef& menu) {
+    auto* button = menu ? menu->getComponentInChildren<ToviButton>() : nullptr;
+    if (!button) return;
+    if (auto* nav = gameObject().getComponent<MenuNavigator>())
+        nav->choose(&button->gameObject());
+    else if (auto* ui = runtime().system<fw::UiSystem>())
+        ui->select(&button->gameObject());
 }
 
 // The mute outlives the scene (a restart, the way back from the menus): the buttons start from it.
@@ -200,9 +212,12 @@ void INGameUI::frameTick() {
     const bool pastGrace = crashScreensUp && now - crashScreensSince_ >= kSkipGraceSeconds;
     if (pastGrace && skipPressed()) skipCrashScreens();
     followBackKey(crashScreensUp, pastGrace);
-    // The keyboard's back key pauses as the phone's does; a pad's B ducks in the ride instead.
-    if (!in.actionDown(fw::Action::Pause) && !in.actionKeyDown(fw::Action::Back)) return;
-    if (ResumeMenu && ResumeMenu->activeInHierarchy())
+    // The keyboard's back key pauses as the phone's does; a pad's B ducks in the ride instead,
+    // and in the pause menu goes back to the ride as every back key does.
+    const bool paused = ResumeMenu && ResumeMenu->activeInHierarchy();
+    const bool back = paused ? in.actionDown(fw::Action::Back) : in.actionKeyDown(fw::Action::Back);
+    if (!in.actionDown(fw::Action::Pause) && !back) return;
+    if (paused)
         OnButtonClick(std::string("Resume"), {});
     else if (HUD && HUD->activeInHierarchy())
         OnButtonClick(std::string("Pause"), {});

@@ -60,6 +60,7 @@ class INGameUI : public Tovi {
 
   private:
     void showSoundButtons(bool muted);
+    void selectFirstButton(fw::ObjectRef& menu);
     /// This frame's press asks to get on with it, and is no press of a button of its own.
     bool skipPressed() const;
     /// The rider is revived at the save point now.
