@@ -179,7 +179,7 @@ timer_manager = {"objects": [obj(T, [canvas(60), {
      "spots": [{"anchor": list(a), "pivot": list(a), "position": list(p)} for a, p in (
          ((1, 1), (-20, -16)), ((1, 1), (-20, -112)), ((1, 0), (-20, 100)), ((0, 0), (20, 100)),
          ((0, 1), (20, -112)), ((0.5, 1), (0, -16)))]}], [
-    label("tishiText", "未成年人防沉迷系统已开启", (-20, -16), (280, 28), 20, WHITE, "MiddleRight", active=False,
+    label("tishiText", "本游戏已接入防沉迷系统", (-20, -16), (280, 28), 20, WHITE, "MiddleRight", active=False,
           anchor=(1, 1)),
     label("tishiText2", "适度游戏益脑，沉迷游戏伤身", (-20, -46), (280, 28), 20, WHITE, "MiddleRight", active=False,
           anchor=(1, 1)),
