@@ -414,3 +414,22 @@ TEST_F(PlayTimeRun, ARideStoppedFromItsFirstFrameShowsItsStartAtRest) {
             EXPECT_NEAR(o["position"][1].get<double>() - (*who)["position"][1].get<double>(), 2.4, 0.05);
         }
 }
+
+// The 30-minute tip is the top pop-up: the back key closes it and goes no further, neither
+// pausing the ride nor asking the exit question in the home scene.
+TEST_F(PlayTimeRun, TheBackKeyClosesTheTimeTipFirst) {
+    for (const char* scene : {"MainMenu", "GamePlay"}) {
+        SCOPED_TRACE(scene);
+        fresh();
+        returningMinor("2026/3/3", 1798);
+        pref("AlreadyShownCount", "int", "4");
+        const std::string args = common("2026-03-03 10:00:00") + " --scene " + scene;
+        const nlohmann::json up = play(args + " --seconds 2.9", "0.5 key Space\n", "up.json");
+        ASSERT_TRUE(up["texts"].contains("TimerManager/TimeTip/TipLabel")) << "the tip at 1800 s";
+        const nlohmann::json closed = play(args + " --seconds 3.5", "0.5 key Space\n3 key Escape\n");
+        for (const auto& o : closed["objects"])
+            for (const char* gone : {"TimerManager/TimeTip", "Ingame_UI/ResumeMenu", "MenuCanvas/ExitMenu"})
+                EXPECT_NE(o["path"], gone);
+        EXPECT_EQ(closed["timeScale"], 1);
+    }
+}
