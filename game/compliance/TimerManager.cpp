@@ -220,7 +220,7 @@ void TimerManager::frameTick() {
         return;
     }
     if (!isLoadComplete || !isUnderAge) return;
-    closeTipOnBack();
+    if (tipBack_.closes(input(), TimeTip && TimeTip->activeInHierarchy())) HideTimeTip();
     switchOnNotices();
     if (IsCurfew()) return;
     // Leaving the home scene for the ride and back: what was played goes out.
@@ -244,23 +244,6 @@ void TimerManager::frameTick() {
         block(OverTimeBoard);
     else
         ShowTimeTip();
-}
-
-void TimerManager::closeTipOnBack() {
-    if (!TimeTip || !TimeTip->activeInHierarchy()) {
-        tipBackHeld_ = false;
-        return;
-    }
-    fw::Input& in = input();
-    if (in.actionDown(fw::Action::Back)) tipBackHeld_ = true;
-    if (!tipBackHeld_) return;
-    // Neither the press (the ride would pause) nor the release (the menus would step back)
-    // reaches the game: the time-keeper's tick comes before every scene's.
-    const bool released = in.actionUp(fw::Action::Back);
-    in.swallowFrame();
-    if (!released) return;
-    tipBackHeld_ = false;
-    HideTimeTip();
 }
 
 void TimerManager::WaitSend() {

@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handles.h"
 #include "engine/ui/UiText.h"
+#include "game/compliance/PopUpBackKey.h"
 
 class TimerManager : public fw::Component {
   public:
@@ -87,10 +88,8 @@ class TimerManager : public fw::Component {
     void holdInput();
     /// The board's button is the selected control, so that Enter or a pad's A presses it.
     void selectBoardButton();
-    /// The tip is the top pop-up: the back key closes it and goes no further.
-    void closeTipOnBack();
 
-    std::string scene_;        // the scene of the last counted frame
-    fw::ObjectRef board_;      // the board up, the last one shown
-    bool tipBackHeld_ = false; // the back key went down on the tip
+    std::string scene_;   // the scene of the last counted frame
+    fw::ObjectRef board_; // the board up, the last one shown
+    PopUpBackKey tipBack_;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/app/Device.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
@@ -116,6 +117,7 @@ std::array<int*, 6> jishiqi::clockFields() {
 
 void jishiqi::frameTick() {
     if (duplicate_) return;
+    if (boxBack_.closes(input(), tishiKuang && tishiKuang->activeInHierarchy())) TiShiBtn();
     const fw::LocalDateTime t = now();
     const auto fields = clockFields();
     const int values[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};

@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handles.h"
 #include "engine/ui/UiText.h"
+#include "game/compliance/PopUpBackKey.h"
 
 class jishiqi : public fw::Component {
   public:
@@ -65,4 +66,5 @@ class jishiqi : public fw::Component {
     std::array<int*, 6> clockFields();
 
     bool duplicate_ = false; // a second play timer, on its way out
+    PopUpBackKey boxBack_;
 };

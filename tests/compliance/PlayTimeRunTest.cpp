@@ -415,21 +415,42 @@ TEST_F(PlayTimeRun, ARideStoppedFromItsFirstFrameShowsItsStartAtRest) {
         }
 }
 
-// The 30-minute tip is the top pop-up: the back key closes it and goes no further, neither
-// pausing the ride nor asking the exit question in the home scene.
-TEST_F(PlayTimeRun, TheBackKeyClosesTheTimeTipFirst) {
-    for (const char* scene : {"MainMenu", "GamePlay"}) {
-        SCOPED_TRACE(scene);
-        fresh();
-        returningMinor("2026/3/3", 1798);
-        pref("AlreadyShownCount", "int", "4");
-        const std::string args = common("2026-03-03 10:00:00") + " --scene " + scene;
-        const nlohmann::json up = play(args + " --seconds 2.9", "0.5 key Space\n", "up.json");
-        ASSERT_TRUE(up["texts"].contains("TimerManager/TimeTip/TipLabel")) << "the tip at 1800 s";
-        const nlohmann::json closed = play(args + " --seconds 3.5", "0.5 key Space\n3 key Escape\n");
-        for (const auto& o : closed["objects"])
-            for (const char* gone : {"TimerManager/TimeTip", "Ingame_UI/ResumeMenu", "MenuCanvas/ExitMenu"})
-                EXPECT_NE(o["path"], gone);
-        EXPECT_EQ(closed["timeScale"], 1);
-    }
+// The play-time pop-ups (the time-keeper's 30-minute tip, the play timer's reminder box) are the
+// top ones: the back key closes them and goes no further, neither pausing the ride nor asking the
+// exit question in the home scene.
+TEST_F(PlayTimeRun, TheBackKeyClosesAPlayTimePopUpFirst) {
+    struct Case {
+        const char* popUp;
+        const char* shows; // a text of it
+        float played;      // the time-keeper's count today
+        float timer;       // the play timer's count today
+    };
+    const Case cases[] = {
+        {"TimerManager/TimeTip", "TimerManager/TimeTip/TipLabel", 1798, 600},
+        {"jishiqi/tishiKuang", "jishiqi/tishiKuang/tishiText2", 600, 1798},
+    };
+    for (const Case& k : cases)
+        for (const char* scene : {"MainMenu", "GamePlay"}) {
+            SCOPED_TRACE(std::string(k.popUp) + " in " + scene);
+            // Each run starts from the same store: a run moves the counts past the pop-up's moment.
+            auto play = [&](const std::string& args, const std::string& script, const std::string& report) {
+                fresh();
+                returningMinor("2026/3/3", k.played);
+                pref("AlreadyShownCount", "int", "4");
+                for (auto [key, value] :
+                     {std::pair{"year", "2026"}, std::pair{"month", "3"}, std::pair{"day", "3"}})
+                    pref(key, "int", value);
+                pref("times", "float", std::to_string(k.timer));
+                return PlayTimeRun::play(args, script, report);
+            };
+            const std::string args = common("2026-03-03 10:00:00") + " --scene " + scene;
+            const nlohmann::json up = play(args + " --seconds 2.9", "0.5 key Space\n", "up.json");
+            ASSERT_TRUE(up["texts"].contains(k.shows)) << "up at 1800 s";
+            const nlohmann::json closed =
+                play(args + " --seconds 3.5", "0.5 key Space\n3 key Escape\n", "closed.json");
+            for (const auto& o : closed["objects"])
+                for (const char* gone : {k.popUp, "Ingame_UI/ResumeMenu", "MenuCanvas/ExitMenu"})
+                    EXPECT_NE(o["path"], gone);
+            EXPECT_EQ(closed["timeScale"], 1);
+        }
 }
