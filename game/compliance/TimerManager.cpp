@@ -157,13 +157,8 @@ void TimerManager::selectBoardButton() {
     auto* ui = runtime().system<fw::UiSystem>();
     fw::GameObject* board = board_.get();
     auto* button = board ? board->getComponentInChildren<fw::UiButton>() : nullptr;
-    if (!ui || !button || ui->selected() == &button->gameObject()) return;
-    // Through the scene's navigation where it has one, so that the button is lit as an arrow
-    // would have lit it.
-    if (auto* nav = runtime().findObjectOfType<MenuNavigator>())
-        nav->choose(&button->gameObject());
-    else
-        ui->select(&button->gameObject());
+    if (ui && button && ui->selected() != &button->gameObject())
+        MenuNavigator::select(runtime(), &button->gameObject());
 }
 
 void TimerManager::ShowCurfewBoard() {

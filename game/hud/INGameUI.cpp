@@ -87,12 +87,8 @@ void INGameUI::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
 
 // A menu opens with its first button selected, so that Enter or a pad's A acts on it at once.
 void INGameUI::selectFirstButton(fw::ObjectRef& menu) {
-    auto* button = menu ? menu->getComponentInChildren<ToviButton>() : nullptr;
-    if (!button) return;
-    if (auto* nav = gameObject().getComponent<MenuNavigator>())
-        nav->choose(&button->gameObject());
-    else if (auto* ui = runtime().system<fw::UiSystem>())
-        ui->select(&button->gameObject());
+    if (auto* button = menu ? menu->getComponentInChildren<ToviButton>() : nullptr)
+        MenuNavigator::select(runtime(), &button->gameObject());
 }
 
 // The mute outlives the scene (a restart, the way back from the menus): the buttons start from it.

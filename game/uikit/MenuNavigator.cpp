@@ -105,6 +105,13 @@ void MenuNavigator::tab(bool back) {
     if (!targets.empty()) choose(targets[tabOrder(targets, indexOfSelected(targets), back)].object);
 }
 
+void MenuNavigator::select(fw::Runtime& rt, fw::GameObject* o) {
+    if (auto* nav = rt.findObjectOfType<MenuNavigator>())
+        nav->choose(o);
+    else if (auto* ui = rt.system<fw::UiSystem>())
+        ui->select(o);
+}
+
 void MenuNavigator::choose(fw::GameObject* o) {
     auto* ui = runtime().system<fw::UiSystem>();
     if (!ui) return;

@@ -19,7 +19,8 @@
 
 namespace fw {
 class GameObject;
-}
+class Runtime;
+} // namespace fw
 
 class MenuNavigator : public fw::Component {
   public:
@@ -47,14 +48,16 @@ class MenuNavigator : public fw::Component {
     void move(fw::Vec2 dir);
     /// Tab: the next control in reading order (Shift+Tab: the one before).
     void tab(bool back);
-    /// Selects and lights o (nullptr: nothing); a field takes the keyboard focus.
-    void choose(fw::GameObject* o);
+    /// Selects o as the keys would (a menu or board that opens on its default button): lit by
+    /// the scene's navigation where it has one.
+    static void select(fw::Runtime& rt, fw::GameObject* o);
 
     void describe(fw::FieldVisitor& f) override;
 
   private:
     static std::optional<std::size_t> nearestToCentre(const std::vector<Target>& targets, fw::Vec2 centre);
     std::optional<std::size_t> indexOfSelected(const std::vector<Target>& targets) const;
+    void choose(fw::GameObject* o);
     void keepSelectionInSight();
     void light(fw::GameObject* o);
     void frame(fw::GameObject* o);
