@@ -422,7 +422,9 @@ TEST(DesktopHost, AnswersXuanzeWithTheChecksThatFitTheStoredVerification) {
         // after a while.
         EXPECT_TRUE(game.shown(k.board));
         for (const char* other : {kBoardOverTime, kBoardCurfew, kBoardGuestCurfew, kBoardGuestTrial})
-            if (other != k.board) EXPECT_FALSE(game.shown(other)) << other;
+            if (other != k.board) {
+                EXPECT_FALSE(game.shown(other)) << other;
+            }
         EXPECT_EQ(game.rt.time().timeScale(), 0);
         game.seconds(DesktopHost::kBoardSeconds - 1);
         EXPECT_FALSE(game.rt.quitRequested());
