@@ -97,29 +97,29 @@ TEST(CrashSkipRun, APressRightAsTheOfferComesIsNoSkip) {
 // The back key (Escape, a pad's B) on the crash screens goes back one step at a time: on the
 // offer it skips the offer, on the card (revealing or with its buttons up) it leaves for the main
 // menu as the home button does, the saved position gone with it. While the stand-in video plays,
-// the back key is the video's: the video ends and the ride goes on.
+// the back key is the video's: it skips the video (no reward) and the offer stays.
 TEST(CrashSkipRun, TheBackKeyClosesTheOfferThenLeavesTheCardForTheMainMenu) {
     struct Case {
         const char* what;
         const char* script;
         double seconds;
         const char* scene;
-        bool card;
+        bool offer, card;
     };
     const Case cases[] = {
-        {"Escape on the offer", "6 key Escape\n", 7, "GamePlay", true},
+        {"Escape on the offer", "6 key Escape\n", 7, "GamePlay", false, true},
         {"Escape on the offer, then on the revealing card", "6 key Escape\n8 key Escape\n", 8.5, "MainMenu",
-         false},
-        {"Escape on the card's buttons", "20.8 key Escape\n", 21.5, "MainMenu", false},
-        {"a pad's B twice", "6 key PadB\n8 key PadB\n", 8.5, "MainMenu", false},
-        {"Escape on the stand-in video", "5 button WatchVideo\n6 key Escape\n", 7, "GamePlay", false},
+         false, false},
+        {"Escape on the card's buttons", "20.8 key Escape\n", 21.5, "MainMenu", false, false},
+        {"a pad's B twice", "6 key PadB\n8 key PadB\n", 8.5, "MainMenu", false, false},
+        {"Escape on the stand-in video", "5 button WatchVideo\n6 key Escape\n", 7, "GamePlay", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const nlohmann::json r = ride(c.script, c.seconds);
         ASSERT_TRUE(r.is_object());
         EXPECT_EQ(r["scene"], c.scene);
-        EXPECT_FALSE(GameRun::shows(r, "Ingame_UI/WatchVideoMenu"));
+        EXPECT_EQ(GameRun::shows(r, "Ingame_UI/WatchVideoMenu"), c.offer);
         EXPECT_EQ(GameRun::shows(r, "Ingame_UI/GameEndMenu"), c.card);
         EXPECT_EQ(r["timeScale"], 1);
         if (std::string(c.scene) == "MainMenu") {
