@@ -119,8 +119,8 @@ void PlayerController::restOnTrack() {
     for (fw::GameObject* o : runtime().findObjectsWithTag("GroundColliders"))
         for (auto* box : o->getComponentsInChildren<fw::BoxCollider>()) {
             float lo = std::numeric_limits<float>::max(), hi = -lo, top = -lo;
+            const fw::Vec3 half = box->size * 0.5f;
             for (int corner = 0; corner < 8; ++corner) {
-                const fw::Vec3 half = box->size * 0.5f;
                 const fw::Vec3 p = box->transform().transformPoint(
                     box->center + fw::Vec3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
                                            corner & 4 ? half.z : -half.z));
@@ -181,7 +181,7 @@ void PlayerController::setTrigger(std::string_view name) {
 
 void PlayerController::frameTick() {
     fw::Input& in = input();
-    // Before the first ride frame the rider is still dropping onto the track.
+    // The world stopped before the ride began, while the rider was still dropping onto the track.
     if (currentPlayerState != playerStates::alive && time().timeScale() == 0 && !restedForStill_)
         restOnTrack();
     switch (currentPlayerState) {
