@@ -4,14 +4,36 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "game/uikit/MenuNavigator.h"
 
 void ExitScript::onActivate() {
     Tovi::onActivate();
-    hideCoins();
+    opened();
 }
 
-void ExitScript::hideCoins() {
+void ExitScript::opened() {
     if (TotalCoin) TotalCoin->setActive(false);
+    selectStay_ = true;
+}
+
+void ExitScript::frameTick() {
+    if (!selectStay_) return;
+    if (state().Menus.currentMenu != MenuStates::Exit) {
+        selectStay_ = false;
+        return;
+    }
+    // The navigation drops a selection it cannot see, so "No" is chosen once it has slid in.
+    auto* nav = runtime().findObjectOfType<MenuNavigator>();
+    fw::GameObject* stay = gameObject().findChild("No");
+    if (!nav || !stay) {
+        selectStay_ = false;
+        return;
+    }
+    for (const MenuNavigator::Target& t : nav->reachableButtons())
+        if (t.object == stay) {
+            MenuNavigator::select(runtime(), stay);
+            selectStay_ = false;
+        }
 }
 
 void ExitScript::showCoins() {

@@ -51,7 +51,7 @@ void MainMenu::openExit() {
     state().Menus.currentMenu = MenuStates::Exit;
     raiseMenu("MainMenu");
     if (ExitMenu && ExitMenu->activeSelf())
-        if (auto* panel = ExitMenu->getComponent<ExitScript>()) panel->hideCoins();
+        if (auto* panel = ExitMenu->getComponent<ExitScript>()) panel->opened();
     showMenu(ExitMenu, "ExitMenu");
 }
 

@@ -149,6 +149,15 @@ TEST_F(HomeSceneRun, TheBackKeyWalksHomeAndTheExitPanelQuitsWithCodeZero) {
     EXPECT_FALSE(onScreen(r, "MainMenuPanel"));
 }
 
+TEST_F(HomeSceneRun, TheExitQuestionOpensOnStaying) {
+    int code = -1;
+    const nlohmann::json r = ride("exit_question_enter.txt", 4, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(r["frames"].get<int>(), 4 * 60 - 2) << "Enter quit the game";
+    EXPECT_TRUE(onScreen(r, "MainMenuPanel"));
+    EXPECT_FALSE(onScreen(r, "ExitMenu"));
+}
+
 // A selection whose menu slid away is dropped: Enter never presses a button out of sight (it would
 // toggle the menu it came from back in).
 TEST_F(HomeSceneRun, EnterPressesNoButtonThatSlidOutOfSight) {
