@@ -138,16 +138,16 @@ class MemoryReserve {
 };
 
 // A replay stands for the options it recorded (seed, scene, size); its clock, hands and frames
-// replace the script, the time limit and the clock of the command line.
+// replace the script and the clock of the command line. A size or a time limit given beside it
+// stands, so that a benchmark can play the same ride at any size and for as long as it likes.
 void startAsKept(const Replay& kept, ProgramOptions& options) {
     options.seed = kept.seed;
     options.scene = kept.scene;
-    if (kept.width >= 16 && kept.height >= 16) {
+    if (!options.sizeGiven && kept.width >= 16 && kept.height >= 16) {
         options.width = kept.width;
         options.height = kept.height;
     }
     options.input.clear();
-    options.seconds.reset();
     options.clock.clear();
 }
 
