@@ -94,11 +94,16 @@ bool Component::isInvoking(std::string_view method) const {
 }
 
 bool Component::callMethod(std::string_view method, std::string_view arg) {
+    const auto found = findMethod(method);
+    if (!found) return false;
+    found(arg);
+    return true;
+}
+
+std::function<void(std::string_view)> Component::findMethod(std::string_view method) {
     MethodFinder finder(method);
     describe(finder);
-    if (!finder.found) return false;
-    finder.found(arg);
-    return true;
+    return std::move(finder.found);
 }
 
 bool Component::hasMethod(std::string_view method) {

@@ -11,6 +11,7 @@
 // A component runs while it is enabled and its object is active in the hierarchy.
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +105,9 @@ class Component : public std::enable_shared_from_this<Component> {
     /// Calls one of this component's methods registered by name; false when it has none.
     bool callMethod(std::string_view method, std::string_view arg = {});
     bool hasMethod(std::string_view method);
+    /// The method registered by that name, bound to this component (empty when it has none):
+    /// for a caller that calls it often, as long as the component lives.
+    std::function<void(std::string_view)> findMethod(std::string_view method);
 
     // Engine internals below.
     void bind(GameObject& object, std::string className);

@@ -58,6 +58,8 @@ class Transform {
     void translate(const Vec3& d, Space space = Space::Self);
     void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
     void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+    /// A turn already made (a spinner that turns the same every frame keeps its quaternion).
+    void rotate(const Quat& turn, Space space = Space::Self) { applyTurn(turn, space); }
 
     /// Grows whenever this transform's local pose changes; physics uses it to notice moves.
     std::uint64_t changeStamp() const { return stamp_; }

@@ -79,10 +79,20 @@ void DesktopHost::runPlayTimerChecks() {
     // over the scene would be wasted.
     const int underAge = rt_.prefs().getInt("UnderAge", 0);
     if (underAge != 0 && underAge != 2) return;
-    fw::Component* timer = findRunningComponent(rt_, "jishiqi");
-    if (!timer) return;
-    timer->callMethod(underAge == 2 ? "weichengnianren" : "youketiyan");
-    timer->callMethod("wanshangbunnengwanyouxi");
+    // The timer asks every frame: the one found last answers while it runs, and only then is the
+    // scene walked for another (the walk, and finding its methods by name, were most of a long
+    // ride's instructions).
+    fw::Component* timer = timer_.get();
+    if (!timer || !timer->isRunning()) {
+        timer = findRunningComponent(rt_, "jishiqi");
+        timer_ = timer;
+        if (!timer) return;
+        minorCheck_ = timer->findMethod("weichengnianren");
+        guestCheck_ = timer->findMethod("youketiyan");
+        nightCheck_ = timer->findMethod("wanshangbunnengwanyouxi");
+    }
+    if (const auto& check = underAge == 2 ? minorCheck_ : guestCheck_) check({});
+    if (nightCheck_) nightCheck_({});
 }
 
 void DesktopHost::endPlay(std::string_view method) {

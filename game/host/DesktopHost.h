@@ -5,12 +5,14 @@
 // checks that fit the stored verification result, and answers nothing else. An end of play
 // comes with the board that says why: play ends when the player leaves it, or after
 // kBoardSeconds.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/app/Host.h"
+#include "engine/scene/Handles.h"
 
 namespace fw {
 class Runtime;
@@ -39,4 +41,7 @@ class DesktopHost : public fw::RecordingHost {
     fw::Runtime& rt_;
     WindowShake* shake_;
     std::optional<double> endAt_; // unscaled time at which play ends, once a board is up
+    // The play timer found last, and its two checks: the timer asks every frame.
+    fw::ComponentRef<fw::Component> timer_;
+    std::function<void(std::string_view)> minorCheck_, guestCheck_, nightCheck_;
 };

@@ -23,5 +23,5 @@ void AutoMoveAndRotate::frameTick() {
         m_LastRealTime = now;
     }
     transform().translate(moveUnitsPerSecond.value * d, moveUnitsPerSecond.space);
-    transform().rotate(rotateDegreesPerSecond.value * d, rotateDegreesPerSecond.space);
+    turn_.apply(transform(), rotateDegreesPerSecond.value * d, rotateDegreesPerSecond.space);
 }

@@ -2,6 +2,7 @@
 // Moves and turns its object at steady rates; optionally on real time, so it keeps going while
 // the game is paused.
 #include "engine/scene/Component.h"
+#include "game/track/EulerTurn.h"
 #include "game/track/Vector3andSpace.h"
 
 class AutoMoveAndRotate : public fw::Component {
@@ -14,4 +15,7 @@ class AutoMoveAndRotate : public fw::Component {
     void describe(fw::FieldVisitor& f) override;
     void onStart() override;
     void frameTick() override;
+
+  private:
+    EulerTurn turn_;
 };

@@ -10,5 +10,5 @@ void ObjectRotate::describe(fw::FieldVisitor& f) {
 }
 
 void ObjectRotate::frameTick() {
-    transform().rotate(speedVector * time().deltaTime(), space);
+    turn_.apply(transform(), speedVector * time().deltaTime(), space);
 }

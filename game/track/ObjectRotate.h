@@ -3,6 +3,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
+#include "game/track/EulerTurn.h"
 
 class ObjectRotate : public fw::Component {
   public:
@@ -11,4 +12,7 @@ class ObjectRotate : public fw::Component {
 
     void describe(fw::FieldVisitor& f) override;
     void frameTick() override;
+
+  private:
+    EulerTurn turn_;
 };

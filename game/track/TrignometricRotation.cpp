@@ -23,5 +23,5 @@ void TrignometricRotation::frameTick() {
     // Most sway about one axis; a still axis needs no sine.
     for (int i = 0; i < 3; ++i)
         Rotation[i] = (Speed[i] == 0 ? 0 : Speed[i] * std::sin(t * Frequency[i])) + startingRotation[i];
-    thisTrans().rotate(Rotation, fw::Space::Self);
+    turn_.apply(thisTrans(), Rotation, fw::Space::Self);
 }

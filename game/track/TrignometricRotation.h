@@ -3,6 +3,7 @@
 // scaled by the frame time, so it adds up: a small Speed gives a sway, a start angle a spin.
 #include "engine/math/Math.h"
 #include "game/core/Tovi.h"
+#include "game/track/EulerTurn.h"
 
 class TrignometricRotation : public Tovi {
   public:
@@ -14,4 +15,7 @@ class TrignometricRotation : public Tovi {
     void describe(fw::FieldVisitor& f) override;
     void onStart() override;
     void frameTick() override;
+
+  private:
+    EulerTurn turn_;
 };
