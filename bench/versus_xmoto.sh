@@ -61,10 +61,16 @@ print("%.1f %.2f %.2f %.1f" % (1000 / m if m else 0, m, b["wallP99Ms"] if b else
 }
 
 theirs() { # size -> fps
-    local w="${1%x*}" h="${1#*x}"
-    xvfb-run -a -s "-screen 0 ${w}x${h}x24" "$xmoto" --nowww --nosound -win -res "$1" \
-        --replay "${XMOTO_REPLAY:-credits.rpl}" --timedemo --benchmark 2>&1 |
-        sed -n 's/.*Average framerate: *\([0-9.]*\).*/\1/p' | tail -1 | grep . || echo 0
+    local w="${1%x*}" h="${1#*x}" fps try
+    # Now and then a run ends without its figure; it is tried again, twice at most.
+    for try in 1 2 3; do
+        xvfb-run -a -s "-screen 0 ${w}x${h}x24" "$xmoto" --nowww --nosound -win -res "$1" \
+            --replay "${XMOTO_REPLAY:-credits.rpl}" --timedemo --benchmark >"$work/xmoto.log" 2>&1 || true
+        fps="$(sed -n 's/.*Average framerate: *\([0-9.]*\).*/\1/p' "$work/xmoto.log" | tail -1)"
+        [ -n "$fps" ] && break
+        { echo "xmoto printed no frame rate (try $try); its last lines:"; grep -v ALSA "$work/xmoto.log" | tail -3; } >&2
+    done
+    echo "${fps:-0}"
 }
 
 for size in ${SIZES:-1280x720 1920x1080}; do
@@ -83,10 +89,12 @@ size, rows = sys.argv[1], [list(map(float, l.split())) for l in open(sys.argv[2]
 col = lambda i: [r[i] for r in rows]
 med = lambda v: statistics.median(v)
 rng = lambda v, f="%.1f": (f + "-" + f) % (min(v), max(v))
-x, f0 = col(0), col(1)
-ratios = [a / b for a, b in zip(f0, x) if b > 0]
+# A round whose xmoto run printed nothing (0) counts for our figures only.
+x = [v for v in col(0) if v > 0] or [0]
+f0 = col(1)
+ratios = [r[1] / r[0] for r in rows if r[0] > 0]
 ratio = med(f0) / med(x) if med(x) > 0 else 0
-print(f"{size} medians of {len(rows)} rounds: xmoto {med(x):.1f} fps ({rng(x)}); "
+print(f"{size} medians of {len(rows)} rounds: xmoto {med(x):.1f} fps ({rng(x)}, {len(ratios)} runs); "
       f"level 0 {med(f0):.1f} fps ({rng(f0)}), ratio {ratio:.2f}"
       + (f" (rounds {rng(ratios, '%.2f')})" if ratios else "")
       + f", p99 {med(col(3)):.2f} ms ({rng(col(3), '%.2f')}); "

@@ -13,6 +13,7 @@ void AutoMoveAndRotate::describe(fw::FieldVisitor& f) {
 
 void AutoMoveAndRotate::onStart() {
     m_LastRealTime = static_cast<float>(time().unscaledTime());
+    sight_.look(*this, DecorationSight::Motion::Turn);
 }
 
 void AutoMoveAndRotate::frameTick() {
@@ -23,5 +24,8 @@ void AutoMoveAndRotate::frameTick() {
         m_LastRealTime = now;
     }
     transform().translate(moveUnitsPerSecond.value * d, moveUnitsPerSecond.space);
+    // A turn of its own axes steers the move along them; a spin in place may go unseen.
+    const bool moves = moveUnitsPerSecond.value != fw::Vec3(0, 0, 0);
+    if (!moves && !sight_.seen(*this)) return;
     turn_.apply(transform(), rotateDegreesPerSecond.value * d, rotateDegreesPerSecond.space);
 }

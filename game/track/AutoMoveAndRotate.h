@@ -2,6 +2,7 @@
 // Moves and turns its object at steady rates; optionally on real time, so it keeps going while
 // the game is paused.
 #include "engine/scene/Component.h"
+#include "game/track/DecorationSight.h"
 #include "game/track/EulerTurn.h"
 #include "game/track/Vector3andSpace.h"
 
@@ -18,4 +19,5 @@ class AutoMoveAndRotate : public fw::Component {
 
   private:
     EulerTurn turn_;
+    DecorationSight sight_;
 };

@@ -9,6 +9,11 @@ void ObjectRotate::describe(fw::FieldVisitor& f) {
     fw::enumField(f, "space", space, {"Self", "World"});
 }
 
+void ObjectRotate::onStart() {
+    sight_.look(*this, DecorationSight::Motion::Turn);
+}
+
 void ObjectRotate::frameTick() {
+    if (!sight_.seen(*this)) return;
     turn_.apply(transform(), speedVector * time().deltaTime(), space);
 }

@@ -3,6 +3,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
+#include "game/track/DecorationSight.h"
 #include "game/track/EulerTurn.h"
 
 class ObjectRotate : public fw::Component {
@@ -11,8 +12,10 @@ class ObjectRotate : public fw::Component {
     fw::Space space = fw::Space::Self; // own axes or world axes
 
     void describe(fw::FieldVisitor& f) override;
+    void onStart() override;
     void frameTick() override;
 
   private:
     EulerTurn turn_;
+    DecorationSight sight_;
 };

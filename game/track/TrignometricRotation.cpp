@@ -16,9 +16,11 @@ void TrignometricRotation::describe(fw::FieldVisitor& f) {
 
 void TrignometricRotation::onStart() {
     startingRotation = thisTrans().eulerAngles();
+    sight_.look(*this, DecorationSight::Motion::Turn);
 }
 
 void TrignometricRotation::frameTick() {
+    if (!sight_.seen(*this)) return;
     const float t = static_cast<float>(time().timeSinceLevelLoad());
     // Most sway about one axis; a still axis needs no sine.
     for (int i = 0; i < 3; ++i)

@@ -3,6 +3,7 @@
 // scaled by the frame time, so it adds up: a small Speed gives a sway, a start angle a spin.
 #include "engine/math/Math.h"
 #include "game/core/Tovi.h"
+#include "game/track/DecorationSight.h"
 #include "game/track/EulerTurn.h"
 
 class TrignometricRotation : public Tovi {
@@ -18,4 +19,5 @@ class TrignometricRotation : public Tovi {
 
   private:
     EulerTurn turn_;
+    DecorationSight sight_;
 };

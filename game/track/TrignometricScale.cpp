@@ -16,9 +16,11 @@ void TrignometricScale::describe(fw::FieldVisitor& f) {
 
 void TrignometricScale::onStart() {
     startingScale = thisTrans().localScale();
+    sight_.look(*this, DecorationSight::Motion::Pulse);
 }
 
 void TrignometricScale::frameTick() {
+    if (!sight_.seen(*this)) return;
     const float t = static_cast<float>(time().timeSinceLevelLoad());
     for (int i = 0; i < 3; ++i)
         ThisScale[i] = Speed[i] * std::sin(t * Frequency[i]) + startingScale[i];

@@ -2,6 +2,7 @@
 // Pulses its object's local scale on sine waves about the scale it started with.
 #include "engine/math/Math.h"
 #include "game/core/Tovi.h"
+#include "game/track/DecorationSight.h"
 
 class TrignometricScale : public Tovi {
   public:
@@ -13,4 +14,7 @@ class TrignometricScale : public Tovi {
     void describe(fw::FieldVisitor& f) override;
     void onStart() override;
     void frameTick() override;
+
+  private:
+    DecorationSight sight_;
 };

@@ -8,6 +8,10 @@
 
 #include "TrackFixture.h"
 #include "engine/app/Noise.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Renderer.h"
 #include "game/track/AutoMoveAndRotate.h"
 #include "game/track/ObjectRotate.h"
 #include "game/track/TrignometricMovement.h"
@@ -96,6 +100,40 @@ TEST(TrignometricRotationTest, TurnFollowsTheSineOfSceneTime) {
     expectNear(r.Rotation, {0, 3, 0});
     w.run(1.0);
     expectNear(r.Rotation, {0, -3, 0});
+}
+
+// Where no frame is drawn, a spinner turns only where the turn reaches beyond its own picture:
+// the objects hanging from it, a collider (but a sphere about its origin), a frame drawn after all.
+TEST(DecorationSightTest, AnUnseenSpinnerStandsStillAndOneThatMovesMoreTurns) {
+    struct Case {
+        const char* what;
+        bool pictures; // a screenshot or a benchmark will draw
+        bool child, box, sphere;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"headless, nothing drawn, nothing on it", false, false, false, false, false},
+        {"a screenshot is asked for", true, false, false, false, true},
+        {"a child hangs from it", false, true, false, false, true},
+        {"it has a box collider", false, false, true, false, true},
+        {"a coin's sphere about its origin", false, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrackWorld w;
+        fw::RenderOptions render;
+        render.pictures = c.pictures;
+        fw::installRenderer(w.rt(), render);
+        auto& r = decorated<TrignometricRotation>(w, {0, 0, 0}, [&](TrignometricRotation& r) {
+            r.thisTrans().setLocalEulerAngles({0, 0, 10});
+            if (c.child) w.rt().createObject("Blade").transform().setParent(&r.thisTrans());
+            if (c.box) r.gameObject().addComponent<fw::BoxCollider>();
+            if (c.sphere) r.gameObject().addComponent<fw::SphereCollider>();
+        });
+        for (int i = 0; i < 3; ++i)
+            w.rt().runFrame(1.0f / 60);
+        EXPECT_NEAR(r.thisTrans().eulerAngles().z, c.turns ? 40 : 10, 1e-3);
+    }
 }
 
 TEST(TrignometricScaleTest, PulsesAboutTheStartingScale) {
