@@ -41,7 +41,7 @@ class DesktopHost : public fw::RecordingHost {
     fw::Runtime& rt_;
     WindowShake* shake_;
     std::optional<double> endAt_; // unscaled time at which play ends, once a board is up
-    // The play timer found last, and its two checks: the timer asks every frame.
+    // The play timer found last and the checks it is asked for: the timer asks every frame.
     fw::ComponentRef<fw::Component> timer_;
     std::function<void(std::string_view)> minorCheck_, guestCheck_, nightCheck_;
 };
