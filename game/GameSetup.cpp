@@ -45,6 +45,12 @@ fw::GameHooks gameHooks() {
     };
     hooks.redactReport = hideIdentityInReport;
     hooks.privatePrefs = {PrefKeys::PlayerIdCard, PrefKeys::PlayerName};
+    // A kept ride is one stay in the ride scene; it starts from the game's values as they stood.
+    hooks.rideScene = "GamePlay";
+    hooks.saveState = [](fw::Runtime& rt) { return GameState::of(rt).save(); };
+    hooks.restoreState = [](fw::Runtime& rt, const std::string& text) {
+        if (!GameState::of(rt).load(text)) rt.log().write("The kept ride's game values could not be read");
+    };
     hooks.stats = [](fw::Runtime& rt) {
         const GameState& s = GameState::of(rt);
         return nlohmann::json{

@@ -1,8 +1,24 @@
 #include "engine/app/Random.h"
 
 #include <limits>
+#include <sstream>
 
 namespace fw {
+
+std::string Random::state() const {
+    std::ostringstream out;
+    out << engine_;
+    return out.str();
+}
+
+bool Random::setState(const std::string& state) {
+    std::istringstream in(state);
+    std::mt19937 read;
+    in >> read;
+    if (in.fail()) return false;
+    engine_ = read;
+    return true;
+}
 
 int Random::range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;

@@ -3,6 +3,7 @@
 // tests make their own. The numbers depend only on the seed, not on the standard library.
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "engine/math/Math.h"
 
@@ -13,6 +14,10 @@ class Random {
     explicit Random(std::uint32_t seed = 5489u) : engine_(seed) {}
 
     void seed(std::uint32_t s) { engine_.seed(s); } // restarts the sequence
+    /// Where the sequence stands, as text; setState goes back there (false, unchanged, for text
+    /// that is no such state). A kept ride starts its playback where the run's sequence stood.
+    std::string state() const;
+    bool setState(const std::string& state);
     int range(int min, int maxExclusive);           // [min, max), min when max <= min
     float range(float min, float max);              // [min, max], both bounds included
     float value();                                  // [0, 1], both bounds included

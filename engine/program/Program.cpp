@@ -465,7 +465,9 @@ int runWith(int argc, char** argv, const GameHooks& game, MemoryReserve& reserve
     Runtime rt(*assets);
     setUpRuntime(rt, opt, game, args);
     ReplaySession& session = static_cast<ReplaySession&>(rt.addSystem(std::move(in.replay)));
-    session.attach(rt, opt.seed, opt.scene, game.privatePrefs);
+    session.attach(rt, opt.seed, game.rideScene, game.privatePrefs);
+    session.saveGame = game.saveState;
+    session.restoreGame = game.restoreState;
     addServices(rt, session, opt);
     registerPlatformComponents(rt.classes());
     if (game.registerComponents) game.registerComponents(rt.classes());

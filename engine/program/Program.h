@@ -60,6 +60,10 @@ struct GameHooks {
     /// Removes what must not leave the machine (personal data) from the report; optional.
     std::function<void(Runtime&, nlohmann::json&)> redactReport;
     std::vector<std::string> privatePrefs; // string preferences a kept ride holds as "(hidden)"
+    std::string rideScene; // each stay in this scene is kept as a ride (empty: the whole run is one)
+    /// The game's own values that outlive a scene, as text, and back (a kept ride's start); optional.
+    std::function<std::string(Runtime&)> saveState;
+    std::function<void(Runtime&, const std::string&)> restoreState;
 };
 
 /// The whole program; returns the process exit code.

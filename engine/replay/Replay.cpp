@@ -338,6 +338,15 @@ std::string body(const Replay& rp) {
     w.f64(rp.distance);
     writePoses(w, rp.poses);
     writePoses(w, rp.rival);
+    const RideStart& st = rp.start;
+    w.varint(st.frames);
+    w.f64(st.time);
+    w.f64(st.unscaledTime);
+    w.f32(st.timeScale);
+    w.u8(st.frozen ? 1 : 0);
+    w.f64(st.physicsLag);
+    w.text(st.random);
+    w.text(st.game);
     return w.take();
 }
 
@@ -428,6 +437,20 @@ Replay readBody(const std::string& plain, std::uint32_t version, const std::stri
     rp.distance = r.f64();
     rp.poses = readPoses(r);
     rp.rival = readPoses(r);
+    if (version >= 3) {
+        RideStart& st = rp.start;
+        st.frames = r.varint();
+        st.time = r.f64();
+        st.unscaledTime = r.f64();
+        st.timeScale = r.f32();
+        st.frozen = r.u8() != 0;
+        st.physicsLag = r.f64();
+        if (!std::isfinite(st.time) || !std::isfinite(st.unscaledTime) || !std::isfinite(st.timeScale) ||
+            st.timeScale < 0 || !std::isfinite(st.physicsLag) || st.physicsLag < 0)
+            r.fail("the ride's start");
+        st.random = r.text();
+        st.game = r.text();
+    }
     if (!r.done()) r.fail("bytes after the end");
     return rp;
 }
@@ -438,7 +461,7 @@ Replay decodeReplay(std::string_view bytes, const std::string& name) {
     if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 4) != 0)
         throw ReplayError(name + ": not a replay file");
     const std::uint32_t version = getU32(bytes, 4);
-    if (version != Replay::kVersion && version != 1)
+    if (version < 1 || version > Replay::kVersion)
         throw ReplayError(name + ": replay of version " + std::to_string(version) +
                           ", this game reads version " + std::to_string(Replay::kVersion));
     const std::uint32_t plainSize = getU32(bytes, 8);

@@ -65,9 +65,25 @@ struct RiderPose {
     Quat rotation{1, 0, 0, 0};
 };
 
+/// Where the run stood when the ride's scene began to load (the old scene gone, the new one not yet
+/// made): what a playback puts back before it loads the scene.
+struct RideStart {
+    std::uint64_t frames = 0; // the clocks
+    double time = 0;
+    double unscaledTime = 0;
+    float timeScale = 1;
+    bool frozen = false;
+    double physicsLag = 0; // scaled time not yet stepped
+    std::string random;    // the generator's state; empty: as the seed starts it
+    std::string game;      // the game's own values that outlive a scene, as the game writes them
+    bool operator==(const RideStart&) const = default;
+};
+
 struct Replay {
-    static constexpr std::uint32_t kVersion =
-        2; // 2 added the services' answers and the clock; 1 is still read
+    // 3 keeps one ride (from its scene's start) with where the run stood then; 2 added the
+    // services' answers and the clock. Versions 1 and 2, whole runs from the program's start, are
+    // still read.
+    static constexpr std::uint32_t kVersion = 3;
     // The longest ride kept: over four hours at 60 frames a second. It bounds what a damaged
     // file can make the reader allocate.
     static constexpr std::size_t kMaxFrames = 1'000'000;
@@ -91,9 +107,10 @@ struct Replay {
     int width = 0, height = 0;
     std::vector<PrefEntry> prefs; // the preference store as the ride found it
     std::vector<Frame> frames;
-    double distance = 0;          // how far the ride went
-    std::vector<RiderPose> poses; // the rider, one per physics step of the ride
+    double distance = 0;          // how far the ride went, the furthest it got
+    std::vector<RiderPose> poses; // the rider, one per physics step from the moment it set off
     std::vector<RiderPose> rival; // the ghost as it rode beside this ride
+    RideStart start;
 };
 
 /// The file's bytes; positions are kept to the centimetre, rotations to about a tenth of a degree.
@@ -121,7 +138,8 @@ class ReplayStore {
     std::vector<std::filesystem::path> recent() const; // newest first
 
     /// Keeps a finished ride: as the newest of the recent ones (the oldest beyond kRecent go),
-    /// and as the best when it went further than the best so far. Throws ReplayError.
+    /// and as the best when it went further than the best so far (a tie keeps the older).
+    /// Throws ReplayError.
     void keep(const Replay& replay, Log& log) const;
     /// The best ride; none when there is none, or (told in the log) when it cannot be read.
     std::optional<Replay> best(Log& log) const;

@@ -8,6 +8,7 @@
 
 #include "engine/app/Device.h"
 #include "engine/app/LocalClock.h"
+#include "engine/app/Random.h"
 #include "engine/app/Utf8Text.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/MemoryPreferences.h"
@@ -49,7 +50,7 @@ std::unique_ptr<ReplaySession> ReplaySession::play(const std::string& file) {
     return s;
 }
 
-void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& scene,
+void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& rideScene,
                            const std::vector<std::string>& hidden) {
     log_ = &rt.log();
     rt_ = &rt;
@@ -65,25 +66,16 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
         clock.startAt(LocalClock::fromSeconds(replay_.clock));
         return;
     }
-    replay_.seed = seed.value_or(kDefaultSeed);
-    replay_.scene = scene;
-    replay_.clock = LocalClock::toSeconds(clock.now());
+    seed_ = seed.value_or(kDefaultSeed);
+    rideScene_ = rideScene;
+    hidden_ = hidden;
+    const std::int64_t start = LocalClock::toSeconds(clock.now());
     headless_ = rt.headless();
     clockOrigin_ = std::chrono::steady_clock::now();
     clock.setElapsedSource([this] { return clockElapsed_; });
-    clock.startAt(LocalClock::fromSeconds(replay_.clock));
-    replay_.prefs = rt.prefs().entries();
-    if (replay_.prefs.size() > Replay::kMaxPrefs)
-        stopKeeping("The preference store is too large to keep with a replay");
-    hidden_ = hidden;
-    for (PrefEntry& e : replay_.prefs)
-        if (e.kind == PrefEntry::Kind::String &&
-            std::find(hidden.begin(), hidden.end(), e.key) != hidden.end()) {
-            identity_.push_back(e.s);
-            e.s = kHidden;
-        }
+    clock.startAt(LocalClock::fromSeconds(start));
     rt.input().onFeed = [this](const InputEvent& e) {
-        if (tooLong_ || replay_.frames.empty()) return;
+        if (!riding_ || tooLong_ || replay_.frames.empty()) return;
         if (e.kind == InputEvent::Kind::Text && typingIsPrivate && typingIsPrivate()) {
             InputEvent masked = e;
             masked.text = placeholders(e.text);
@@ -94,8 +86,58 @@ void ReplaySession::attach(Runtime& rt, std::optional<std::uint32_t> seed, const
     };
 }
 
+void ReplaySession::sceneLoading(Runtime& rt, const std::string& name) {
+    if (playing_) {
+        // Once, before the ride's scene is made: the run as it stood when the ride began.
+        if (restored_) return;
+        restored_ = true;
+        const RideStart& st = replay_.start;
+        rt.time().resumeAt(st.frames, st.time, st.unscaledTime, st.timeScale, st.frozen);
+        rt.setPhysicsLag(st.physicsLag);
+        if (!st.random.empty() && !rt.random().setState(st.random))
+            rt.log().write("The kept ride's random numbers could not be restored");
+        if (!st.game.empty() && restoreGame) restoreGame(rt, st.game);
+        return;
+    }
+    if (rideScene_.empty()) {
+        if (replay_.scene.empty()) beginRide(rt, name); // the whole run is the ride
+        return;
+    }
+    if (riding_) endRide(rt, 0);
+    if (name == rideScene_) beginRide(rt, name);
+}
+
+void ReplaySession::beginRide(Runtime& rt, const std::string& scene) {
+    replay_ = Replay{};
+    replay_.seed = seed_;
+    replay_.scene = scene;
+    replay_.clock = LocalClock::toSeconds(rt.device().clock().now());
+    // The window's size is settled once the platform is up (it fits the display).
+    replay_.width = rt.screen().width;
+    replay_.height = rt.screen().height;
+    const Time& time = rt.time();
+    replay_.start = {time.frameCount(), time.time(), time.unscaledTime(), time.timeScale(), time.frozen(),
+                     rt.physicsLag(),   rt.random().state(), saveGame ? saveGame(rt) : std::string()};
+    riding_ = true;
+    tooLong_ = false;
+    keptEvents_ = 0;
+    lastClock_ = INT64_MIN;
+    rivalUsed_ = false;
+    best_.reset(); // the ride before may have become the best
+    identity_.clear();
+    replay_.prefs = rt.prefs().entries();
+    if (replay_.prefs.size() > Replay::kMaxPrefs)
+        stopKeeping("The preference store is too large to keep with a replay");
+    for (PrefEntry& e : replay_.prefs)
+        if (e.kind == PrefEntry::Kind::String &&
+            std::find(hidden_.begin(), hidden_.end(), e.key) != hidden_.end()) {
+            identity_.push_back(e.s);
+            e.s = kHidden;
+        }
+}
+
 void ReplaySession::keepEvent(Replay::Event e) {
-    if (tooLong_ || replay_.frames.empty()) return;
+    if (!riding_ || tooLong_ || replay_.frames.empty()) return;
     std::vector<Replay::Event>& events = replay_.frames.back().events;
     if (events.size() >= Replay::kMaxFrameEvents || keptEvents_ >= Replay::kMaxEvents) {
         stopKeeping("The ride has more input than a replay keeps");
@@ -121,7 +163,7 @@ void ReplaySession::attachServices(HttpClient& http) {
         return;
     }
     http.onAnswer = [this](const HttpRequest& request, const HttpResponse& r) {
-        if (tooLong_ || replay_.frames.empty()) return;
+        if (!riding_ || tooLong_ || replay_.frames.empty()) return;
         keepEvent(ServiceAnswer{r.ok, r.status,
                                 request.keptForReplay ? request.keptForReplay(r.body) : r.body, r.error});
     };
@@ -164,17 +206,12 @@ std::optional<float> ReplaySession::frameTime(float live, bool headless) {
         seconds = std::round(wanted / kWindowTick) * kWindowTick;
         windowCarry_ = wanted - seconds;
     }
-    if (replay_.frames.empty()) {
-        // The window's size is settled once the platform is up (it fits the display).
-        replay_.width = rt_->screen().width;
-        replay_.height = rt_->screen().height;
-    }
     // A window's clock keeps to the wall (a stalled or stopped window must not hold back the
     // night); a headless ride's to its frames.
     clockElapsed_ =
         headless_ ? clockElapsed_ + seconds
                   : std::chrono::duration<double>(std::chrono::steady_clock::now() - clockOrigin_).count();
-    if (tooLong_) return seconds;
+    if (!riding_ || tooLong_) return seconds;
     if (replay_.frames.size() < Replay::kMaxFrames) {
         replay_.frames.push_back({seconds, {}});
         noteClock();
@@ -212,7 +249,11 @@ void ReplaySession::script(const ScriptCall& call) {
 }
 
 void ReplaySession::notePose(const RiderPose& pose) {
-    if (!playing_ && !tooLong_ && replay_.poses.size() < Replay::kMaxPoses) replay_.poses.push_back(pose);
+    if (riding_ && !tooLong_ && replay_.poses.size() < Replay::kMaxPoses) replay_.poses.push_back(pose);
+}
+
+void ReplaySession::noteDistance(double distance) {
+    if (riding_ && distance > replay_.distance) replay_.distance = distance;
 }
 
 const std::vector<RiderPose>& ReplaySession::rivalPoses() {
@@ -228,12 +269,21 @@ const std::vector<RiderPose>& ReplaySession::rivalPoses() {
 void ReplaySession::finish(Runtime& rt, const nlohmann::json& report) {
     rt.input().onFeed = nullptr;
     if (http_) http_->onAnswer = nullptr;
-    if (playing_ || !store_ || tooLong_) return;
+    if (!riding_) return;
+    double distance = 0;
     const auto stats = report.find("stats");
-    if (stats == report.end() || !stats->is_object()) return;
-    const auto distance = stats->find("distance");
-    if (distance == stats->end() || !distance->is_number() || !(distance->get<double>() > 0)) return;
-    replay_.distance = distance->get<double>();
+    if (stats != report.end() && stats->is_object()) {
+        const auto d = stats->find("distance");
+        if (d != stats->end() && d->is_number()) distance = d->get<double>();
+    }
+    endRide(rt, distance);
+}
+
+void ReplaySession::endRide(Runtime& rt, double distance) {
+    riding_ = false;
+    if (playing_ || !store_ || tooLong_) return;
+    if (distance > replay_.distance) replay_.distance = distance;
+    if (!(replay_.distance > 0)) return;
     if (rivalUsed_ && best_) {
         replay_.rival.assign(best_->begin(), best_->begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                   best_->size(), replay_.poses.size())));
@@ -244,6 +294,7 @@ void ReplaySession::finish(Runtime& rt, const nlohmann::json& report) {
     } catch (const std::exception& e) {
         std::cerr << "freewheel: the ride was not kept: " << escapeInvalidUtf8(e.what()) << "\n";
     }
+    best_.reset();
 }
 
 } // namespace fw

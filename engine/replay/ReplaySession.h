@@ -1,6 +1,7 @@
 #pragma once
-// The replay side of a run of the program: records the ride as it reaches the frame loop and keeps
-// it when the run ends, or plays a kept ride back in place of the clock, the hands and the script.
+// The replay side of a run of the program: records each ride as it reaches the frame loop, from its
+// scene's start to its end, and keeps it when the scene is left or the run ends; or plays a kept ride
+// back in place of the clock, the hands and the script.
 //
 // It lives in the runtime as a system, so that the ride's ghost can hand it the rider's poses and
 // ask for the poses of the ride it rides against.
@@ -34,13 +35,20 @@ class ReplaySession : public System {
     /// The ride being recorded, or the one played back.
     const Replay& kept() const { return replay_; }
 
-    /// Once the store, clock and device are set up: a recording notes what the ride starts from,
-    /// a playback puts the recorded start in place (its own preference store in memory).
+    /// Once the store, clock and device are set up: a playback puts the recorded store and clock
+    /// in place (its own preference store in memory). A recording keeps every stay in
+    /// `rideScene` as one ride (empty: the whole run from the first scene on).
     /// A kept ride may be passed around; the player's identity must not go with it: a recording
     /// keeps the string preferences named in `hidden` as "(hidden)", and wherever else their
     /// values turn up (typed, scripted, in an answer) they are blanked before the ride is kept.
-    void attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& scene,
+    void attach(Runtime& rt, std::optional<std::uint32_t> seed, const std::string& rideScene = {},
                 const std::vector<std::string>& hidden = {});
+    /// The game's own values that outlive a scene, as text and back: a ride keeps them as its
+    /// scene found them, its playback puts them back before the scene loads.
+    std::function<std::string(Runtime&)> saveGame;
+    std::function<void(Runtime&, const std::string&)> restoreGame;
+    /// A recording: a ride ends and the next one begins; a playback: the recorded start goes back.
+    void sceneLoading(Runtime& rt, const std::string& name) override;
     /// The web services' client: a recording keeps every answer it hands out (what the request
     /// lets it keep), a playback hands the kept answers back and lets nothing go out.
     void attachServices(HttpClient& http);
@@ -54,19 +62,27 @@ class ReplaySession : public System {
     /// A scripted call, recorded and then run through runScript.
     void script(const ScriptCall& call);
     std::function<void(const ScriptCall&)> runScript;
-    /// At the end of the run: a recording of a ride (it went some distance) is kept. Problems
-    /// are told on stderr; the run's outcome stands.
+    /// At the end of the run: the ride under way is kept, if it went some distance (the report's
+    /// stats.distance counts too). Problems are told on stderr; the run's outcome stands.
     void finish(Runtime& rt, const nlohmann::json& report);
+    /// Where kept rides go; none in a playback.
+    const ReplayStore* store() const { return store_ ? &*store_ : nullptr; }
 
     // ---- the ghost -------------------------------------------------------------------------
-    /// The rider after one physics step of this ride.
+    /// The rider after one physics step of this ride, from the step it set off on.
     void notePose(const RiderPose& pose);
-    /// What the ghost rides: the best ride so far (recording) or the ghost the ride had (playback).
+    /// How far the ride has got; the furthest is the kept ride's distance.
+    void noteDistance(double distance);
+    /// What the ghost rides: the best ride so far (recording) or the ghost the ride had (playback),
+    /// one pose per physics step from the moment its rider set off.
     const std::vector<RiderPose>& rivalPoses();
 
   private:
     ReplaySession() = default;
 
+    void beginRide(Runtime& rt, const std::string& scene);
+    // The ride under way kept, when it went some distance.
+    void endRide(Runtime& rt, double distance);
     void hideIdentity(Runtime& rt);
     // Recording: an event of the current frame, while the ride stays within what a replay keeps.
     void keepEvent(Replay::Event e);
@@ -79,6 +95,10 @@ class ReplaySession : public System {
     std::size_t next_ = 0;                       // playback: the next frame
     std::optional<std::vector<RiderPose>> best_; // recording: the best ride's poses, read on demand
     bool rivalUsed_ = false;
+    std::string rideScene_;   // recording: the scene a ride is a stay in (empty: the whole run)
+    bool riding_ = false;     // recording: a ride is under way
+    bool restored_ = false;   // playback: the recorded start is back
+    std::uint32_t seed_ = 0;  // recording: the run's seed
     bool tooLong_ = false;       // recording: past what a replay keeps (frames, events, entries)
     std::size_t keptEvents_ = 0; // recording: in every frame so far
     float windowCarry_ = 0;      // recording: what rounding the window's frame times left out

@@ -36,8 +36,9 @@ void Runtime::runFrame(float unscaledDelta) {
     scenes_.endOfFrame();
 
     // 7. Render and present.
-    for (auto& s : systems_)
-        s->render(*this);
+    if (drawing_)
+        for (auto& s : systems_)
+            s->render(*this);
 
     if (runningDirty_) {
         std::erase(physicsTicked_, nullptr);
@@ -46,6 +47,11 @@ void Runtime::runFrame(float unscaledDelta) {
         runningDirty_ = false;
     }
     std::erase(pendingStart_, nullptr);
+}
+
+void Runtime::drawOnly() {
+    for (auto& s : systems_)
+        s->render(*this);
 }
 
 void Runtime::runFor(double seconds) {

@@ -242,6 +242,11 @@ std::vector<GameObject*> Runtime::findObjectsWithTag(std::string_view tag) const
     return out;
 }
 
+void Runtime::sceneLoading(const std::string& name) {
+    for (auto& s : systems_)
+        s->sceneLoading(*this, name);
+}
+
 void Runtime::sceneSwitched() {
     // Read again at every scene: the store may have been wiped or edited since.
     input_.actions().load(*prefs_);

@@ -55,6 +55,7 @@ class Runtime {
     Time& time() { return time_; }
     /// Scaled seconds since the last physics step (less than one step): how far drawing is past it.
     double physicsLag() const { return physicsAccumulator_; }
+    void setPhysicsLag(double seconds) { physicsAccumulator_ = seconds; }
     Input& input() { return input_; }
     Log& log() { return log_; }
     Random& random() { return *random_; }
@@ -137,6 +138,10 @@ class Runtime {
     void runFor(double seconds);
     /// Called after input was read; the program uses it to drive scripted input.
     std::function<void(Runtime&)> onInputRead;
+    /// Whether frames are drawn (step 7); a playback that runs ahead draws only the last of them.
+    void setDrawing(bool on) { drawing_ = on; }
+    /// Draws and presents the scene as it stands, without running a frame (a paused playback).
+    void drawOnly();
     /// Set when someone asked to quit (the device, the window).
     bool quitRequested() const;
 
@@ -154,7 +159,8 @@ class Runtime {
     std::shared_ptr<GameObject> newObject(std::string name); // owned by the runtime, no parent
     void destroyNow(GameObject& object);
     void unloadSceneObjects(); // the old scene on a switch
-    void sceneSwitched();      // tells the systems
+    void sceneLoading(const std::string& name); // tells the systems, between the two scenes
+    void sceneSwitched();                       // tells the systems
 
   private:
     void startPending();
@@ -200,6 +206,7 @@ class Runtime {
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     double physicsAccumulator_ = 0;
+    bool drawing_ = true;
     std::uint64_t transformStamp_ = 0;
     std::uint64_t structureStamp_ = 0;
     std::uint64_t nextObjectId_ = 1;

@@ -104,6 +104,7 @@ void SceneManager::endOfFrame() {
 
 void SceneManager::doSwitch(const std::string& name, const std::shared_ptr<const SceneData>& data) {
     rt_.unloadSceneObjects();
+    rt_.sceneLoading(name);
     active_ = name;
     ++loads_;
     rt_.time().markLevelLoaded();

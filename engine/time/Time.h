@@ -28,6 +28,15 @@ class Time {
         timeScale_ = 0;
     }
     std::uint64_t frameCount() const { return frames_; }
+    bool frozen() const { return frozen_; }
+    /// The clocks as they stood at some point of another run (a kept ride's start).
+    void resumeAt(std::uint64_t frames, double time, double unscaledTime, float timeScale, bool frozen) {
+        frames_ = frames;
+        time_ = levelLoadTime_ = time;
+        unscaledTime_ = unscaledTime;
+        timeScale_ = timeScale;
+        frozen_ = frozen;
+    }
     bool inPhysicsStep() const { return inPhysics_; }
 
     // Frame loop internals.

@@ -4,6 +4,7 @@
 // new runtime (each test's, the program's one) starts from the initial values written here.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/scene/Handles.h"
 #include "engine/scene/Runtime.h"
@@ -46,6 +47,10 @@ struct GameState final : fw::GameData {
 
     /// Back to the initial values (what a new runtime starts with).
     void reset() { *this = GameState(); }
+    /// The plain values as text, and back (what a kept ride starts from); references into a
+    /// scene and a pending load are not kept. A text that is not such a record changes nothing.
+    std::string save() const;
+    bool load(const std::string& text);
 
     // ---- Tovi's values, shared by every component derived from it ---------------------------
     bool GameRestart = false;         // the ride was restarted from the HUD: skip the tutorial

@@ -36,8 +36,12 @@ struct Body {
     static Body start(std::uint64_t prefs) {
         return std::move(Body{}.varint(1).varint(1).u8('S').u8(0).u8(0).u8(0).varint(prefs));
     }
-    /// The end of a body: distance 0, no poses, no ghost.
-    Body& end() { return repeat(0, 8).u8(0).u8(0); }
+    /// The end of a body: distance 0, no poses, no ghost; from version 3 on, a start at nought.
+    Body& end(std::uint32_t version = fw::Replay::kVersion) {
+        repeat(0, 8).u8(0).u8(0);
+        if (version >= 3) varint(0).repeat(0, 16).f32(1).u8(0).repeat(0, 8).u8(0).u8(0);
+        return *this;
+    }
 };
 
 /// The header as the game writes it, around a body of our choosing; `after` follows the packed

@@ -55,6 +55,7 @@ Replay sampleRide() {
             {{static_cast<float>(i) * 0.3f, std::sin(a) * 2, 0}, glm::angleAxis(a, fw::Vec3(0, 0, 1))});
     }
     r.rival.assign(r.poses.begin(), r.poses.begin() + 120);
+    r.start = {123456, 401.25, 399.5, 0.5f, true, 0.013, "1 2 3", R"({"Menus":[2,1]})"};
     return r;
 }
 
@@ -68,6 +69,7 @@ TEST(ReplayFile, KeepsEverythingARideRecorded) {
     EXPECT_EQ(out.height, in.height);
     EXPECT_EQ(out.prefs, in.prefs);
     EXPECT_EQ(out.distance, in.distance);
+    EXPECT_EQ(out.start, in.start);
     ASSERT_EQ(out.frames.size(), in.frames.size());
     for (std::size_t i = 0; i < in.frames.size(); ++i) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(out.frames[i].seconds),
@@ -81,6 +83,24 @@ TEST(ReplayFile, KeepsEverythingARideRecorded) {
         EXPECT_NEAR(glm::distance(out.poses[i].position, in.poses[i].position), 0, 0.01f) << "pose " << i;
         EXPECT_GT(std::abs(glm::dot(out.poses[i].rotation, in.poses[i].rotation)), 0.99999f) << "pose " << i;
     }
+}
+
+// Files of the earlier versions kept whole runs from the program's start: they read with the start
+// at nought, which is where such a run stood.
+TEST(ReplayFile, FilesOfEarlierVersionsAreStillRead) {
+    for (std::uint32_t version : {1u, 2u}) {
+        SCOPED_TRACE(version);
+        const Replay r = fw::decodeReplay(
+            withBody(Body::start(0).varint(1).varint(2).f32(0.02f).u8(replaytest::kReleaseAll).end(version).bytes,
+                     version),
+            "old.fwr");
+        ASSERT_EQ(r.frames.size(), 1u);
+        EXPECT_EQ(r.scene, "S");
+        EXPECT_EQ(r.start, fw::RideStart{});
+    }
+    EXPECT_THROW(fw::decodeReplay(withBody(Body::start(0).varint(0).end(2).bytes, 3), "short.fwr"),
+                 fw::ReplayError)
+        << "a version 3 file holds its start";
 }
 
 TEST(ReplayFile, ABodyAtTheLimitsIsRead) {
@@ -97,7 +117,7 @@ TEST(ReplayFile, RefusesForeignAndDamagedFilesByName) {
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
     std::string nextVersion = good;
-    nextVersion[4] = 3;
+    nextVersion[4] = 4;
     struct Case {
         const char* what;
         std::string bytes;
@@ -105,7 +125,7 @@ TEST(ReplayFile, RefusesForeignAndDamagedFilesByName) {
     } cases[] = {
         {"empty", "", "not a replay file"},
         {"another kind of file", "PNG\r\n\x1a\nsomething else entirely", "not a replay file"},
-        {"another version", nextVersion, "version 3"},
+        {"another version", nextVersion, "version 4"},
         {"a flipped byte", flipped, "damaged"},
         {"cut short", good.substr(0, good.size() - 5), "damaged"},
         {"a body that does not unpack", good.substr(0, 16) + std::string(40, 'x'), "damaged"},

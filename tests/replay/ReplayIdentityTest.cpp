@@ -32,6 +32,7 @@ struct Recording {
         session = made.get();
         rt.addSystem(std::move(made));
         session->attach(rt, 1, "Verification", {"PlayerIdCard", "PlayerName"});
+        session->sceneLoading(rt, "Verification");
         session->runScript = [](const fw::ScriptCall&) {};
     }
     ~Recording() { fs::remove_all(dir); }
