@@ -32,6 +32,9 @@ class ReplaySession : public System {
     static std::unique_ptr<ReplaySession> play(const std::string& file);
 
     bool playing() const { return playing_; }
+    /// A playback of a ride that began after its run's first frame: what the run did before the
+    /// ride (a request made at the start, say) is not in it, and must not be done again.
+    bool playingALaterRide() const { return playing_ && replay_.start.frames > 0; }
     /// The ride being recorded, or the one played back.
     const Replay& kept() const { return replay_; }
 

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/reflect/Fields.h"
+#include "engine/replay/ReplaySession.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/UiButton.h"
@@ -73,6 +74,9 @@ void TimerManager::startWithoutForm() {
     isLoadComplete = true;
     Init();
     if (!isUnderAge || isPause) return;
+    // A kept ride that began later in its run had the record read before it began: the answers it
+    // holds are the ride's own.
+    if (const auto* replay = runtime().system<fw::ReplaySession>(); replay && replay->playingALaterRide()) return;
     std::weak_ptr<fw::Component> self = weak_from_this();
     HttpPlayerID::ReadDate(runtime(), prefs().getString("PlayerIdCard", ""), [self] {
         if (auto c = self.lock()) static_cast<TimerManager*>(c.get())->adoptRecord();

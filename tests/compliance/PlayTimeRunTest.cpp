@@ -10,6 +10,7 @@
 
 #include "Services.h"
 #include "engine/net/Url.h"
+#include "engine/replay/Replay.h"
 #include "game/host/DesktopHost.h"
 
 using namespace compliancetest;
@@ -233,9 +234,9 @@ TEST_F(PlayTimeRun, AStoredMinorsLimitsApplyWhateverSceneTheProcessStartsIn) {
     }
 }
 
-// A kept ride from the verification scene (typing, the check, the record, the menus and the
-// ride) holds neither the number nor the name, packed or unpacked; its playback asks no service
-// and reports what the ride reported.
+// A kept ride of a session from the verification scene (typing, the check, the record, the menus,
+// then the ride) holds neither the number nor the name, packed or unpacked; its playback asks no
+// service and reports what the ride reported.
 TEST_F(PlayTimeRun, AKeptRideHoldsNoIdentityAndItsPlaybackSendsNothing) {
     const std::string name = "李 四";
     const std::string script = "3.5 text NameField " + name + "\n3.8 text IdField " + std::string(kMinorId) +
@@ -275,7 +276,17 @@ TEST_F(PlayTimeRun, AKeptRideHoldsNoIdentityAndItsPlaybackSendsNothing) {
     const nlohmann::json played = nlohmann::json::parse(again, nullptr, false);
     EXPECT_EQ(counter.requests, 0) << "a playback asks no service";
     EXPECT_EQ(recordSeconds(), recorded) << "and writes no record";
-    EXPECT_EQ(played, live) << "differs: " << nlohmann::json::diff(live, played).dump().substr(0, 600);
+    // The ride is kept from the ride scene's start: the session's form and menus are not in it,
+    // and the host calls it made before the ride are not played again.
+    EXPECT_EQ(fw::loadReplay(kept).scene, "GamePlay");
+    EXPECT_LT(fw::loadReplay(kept).frames.size(), live["frames"].get<std::size_t>() / 2);
+    const nlohmann::json& calls = live["hostCalls"];
+    ASSERT_LE(played["hostCalls"].size(), calls.size());
+    const nlohmann::json rideCalls(calls.end() - static_cast<std::ptrdiff_t>(played["hostCalls"].size()), calls.end());
+    EXPECT_EQ(played["hostCalls"], rideCalls);
+    nlohmann::json expected = live;
+    expected["hostCalls"] = rideCalls;
+    EXPECT_EQ(played, expected) << "differs: " << nlohmann::json::diff(expected, played).dump().substr(0, 600);
 }
 
 // What was played reaches the record when play ends, however short the session; a kill loses at
