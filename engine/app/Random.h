@@ -18,11 +18,11 @@ class Random {
     /// that is no such state). A kept ride starts its playback where the run's sequence stood.
     std::string state() const;
     bool setState(const std::string& state);
-    int range(int min, int maxExclusive);           // [min, max), min when max <= min
-    float range(float min, float max);              // [min, max], both bounds included
-    float value();                                  // [0, 1], both bounds included
-    Vec3 insideUnitSphere();                        // uniform in the ball of radius 1
-    Vec2 insideUnitCircle();                        // uniform in the disc of radius 1
+    int range(int min, int maxExclusive); // [min, max), min when max <= min
+    float range(float min, float max);    // [min, max], both bounds included
+    float value();                        // [0, 1], both bounds included
+    Vec3 insideUnitSphere();              // uniform in the ball of radius 1
+    Vec2 insideUnitCircle();              // uniform in the disc of radius 1
 
   private:
     std::mt19937 engine_;

@@ -116,8 +116,9 @@ void ReplaySession::beginRide(Runtime& rt, const std::string& scene) {
     replay_.width = rt.screen().width;
     replay_.height = rt.screen().height;
     const Time& time = rt.time();
-    replay_.start = {time.frameCount(), time.time(), time.unscaledTime(), time.timeScale(), time.frozen(),
-                     rt.physicsLag(),   rt.random().state(), saveGame ? saveGame(rt) : std::string()};
+    replay_.start = {
+        time.frameCount(), time.time(),     time.unscaledTime(), time.timeScale(),
+        time.frozen(),     rt.physicsLag(), rt.random().state(), saveGame ? saveGame(rt) : std::string()};
     riding_ = true;
     tooLong_ = false;
     keptEvents_ = 0;

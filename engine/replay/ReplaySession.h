@@ -98,10 +98,10 @@ class ReplaySession : public System {
     std::size_t next_ = 0;                       // playback: the next frame
     std::optional<std::vector<RiderPose>> best_; // recording: the best ride's poses, read on demand
     bool rivalUsed_ = false;
-    std::string rideScene_;   // recording: the scene a ride is a stay in (empty: the whole run)
-    bool riding_ = false;     // recording: a ride is under way
-    bool restored_ = false;   // playback: the recorded start is back
-    std::uint32_t seed_ = 0;  // recording: the run's seed
+    std::string rideScene_;      // recording: the scene a ride is a stay in (empty: the whole run)
+    bool riding_ = false;        // recording: a ride is under way
+    bool restored_ = false;      // playback: the recorded start is back
+    std::uint32_t seed_ = 0;     // recording: the run's seed
     bool tooLong_ = false;       // recording: past what a replay keeps (frames, events, entries)
     std::size_t keptEvents_ = 0; // recording: in every frame so far
     float windowCarry_ = 0;      // recording: what rounding the window's frame times left out

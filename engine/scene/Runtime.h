@@ -158,7 +158,7 @@ class Runtime {
     void removeRoot(GameObject& o);
     std::shared_ptr<GameObject> newObject(std::string name); // owned by the runtime, no parent
     void destroyNow(GameObject& object);
-    void unloadSceneObjects(); // the old scene on a switch
+    void unloadSceneObjects();                  // the old scene on a switch
     void sceneLoading(const std::string& name); // tells the systems, between the two scenes
     void sceneSwitched();                       // tells the systems
 

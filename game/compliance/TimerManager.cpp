@@ -76,7 +76,8 @@ void TimerManager::startWithoutForm() {
     if (!isUnderAge || isPause) return;
     // A kept ride that began later in its run had the record read before it began: the answers it
     // holds are the ride's own.
-    if (const auto* replay = runtime().system<fw::ReplaySession>(); replay && replay->playingALaterRide()) return;
+    if (const auto* replay = runtime().system<fw::ReplaySession>(); replay && replay->playingALaterRide())
+        return;
     std::weak_ptr<fw::Component> self = weak_from_this();
     HttpPlayerID::ReadDate(runtime(), prefs().getString("PlayerIdCard", ""), [self] {
         if (auto c = self.lock()) static_cast<TimerManager*>(c.get())->adoptRecord();

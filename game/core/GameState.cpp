@@ -55,14 +55,20 @@ bool GameState::load(const std::string& text) {
         const auto it = in.find(name);
         if (it == in.end()) return;
         if constexpr (std::is_same_v<T, bool>) {
-            if (it->is_boolean()) v = it->template get<bool>();
-            else whole = false;
+            if (it->is_boolean())
+                v = it->template get<bool>();
+            else
+                whole = false;
         } else if constexpr (std::is_enum_v<T>) {
-            if (it->is_number_integer()) v = static_cast<T>(it->template get<std::int32_t>());
-            else whole = false;
+            if (it->is_number_integer())
+                v = static_cast<T>(it->template get<std::int32_t>());
+            else
+                whole = false;
         } else {
-            if (it->is_number()) v = it->template get<T>();
-            else whole = false;
+            if (it->is_number())
+                v = it->template get<T>();
+            else
+                whole = false;
         }
     });
     if (!whole) return false;

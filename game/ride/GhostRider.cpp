@@ -71,9 +71,9 @@ void GhostRider::lateTick() {
     const bool ghostShown = model && model->activeSelf() && strength_ > 0;
     fw::Camera* camera = ghostShown ? fw::Camera::main(runtime()) : nullptr;
     const fw::Screen& screen = runtime().screen();
-    const fw::Vec3 at = camera ? camera->worldToScreenPoint(transform().position() + labelAbove, screen.width,
-                                                            screen.height)
-                               : fw::Vec3(0, 0, -1);
+    const fw::Vec3 at =
+        camera ? camera->worldToScreenPoint(transform().position() + labelAbove, screen.width, screen.height)
+               : fw::Vec3(0, 0, -1);
     const bool on = at.z > 0;
     if (shownLabel->activeSelf() != on) shownLabel->setActive(on);
     if (!on || !labelText_) return;

@@ -22,13 +22,13 @@ class PlayerController;
 
 class GhostRider : public fw::Component {
   public:
-    fw::ObjectRef model;                    // what is shown; hidden when there is nothing to ride
-    fw::Vec3 offset{0, 0, 1.4f};            // from the recorded place, so the two riders do not overlap
+    fw::ObjectRef model;                       // what is shown; hidden when there is nothing to ride
+    fw::Vec3 offset{0, 0, 1.4f};               // from the recorded place, so the two riders do not overlap
     fw::Color color{0.7f, 0.85f, 1.0f, 0.35f}; // the ghost's look at full strength
-    fw::TemplateRef label;                  // the "最佳" above it, a canvas of its own
-    fw::Vec3 labelAbove{0, 2.4f, 0};        // where the label stands over the ghost
-    float fadeFrom = 12;                    // how far behind the rider the ghost starts to fade
-    float fadeTo = 36;                      // ... and is gone
+    fw::TemplateRef label;                     // the "最佳" above it, a canvas of its own
+    fw::Vec3 labelAbove{0, 2.4f, 0};           // where the label stands over the ghost
+    float fadeFrom = 12;                       // how far behind the rider the ghost starts to fade
+    float fadeTo = 36;                         // ... and is gone
 
     void onStart() override;
     void physicsTick() override;
@@ -41,10 +41,10 @@ class GhostRider : public fw::Component {
     fw::GameObject* rider_ = nullptr;
     PlayerController* controller_ = nullptr;
     bool enabled_ = true;
-    bool setOff_ = false;       // the rider has set off: the steps count from here
-    std::size_t step_ = 0;      // physics steps since the rider set off
-    fw::Vec3 shift_{0, 0, 0};   // from the best ride's start to this one's, when they differ
-    float strength_ = -1;       // the fade last applied
+    bool setOff_ = false;     // the rider has set off: the steps count from here
+    std::size_t step_ = 0;    // physics steps since the rider set off
+    fw::Vec3 shift_{0, 0, 0}; // from the best ride's start to this one's, when they differ
+    float strength_ = -1;     // the fade last applied
     std::vector<fw::MeshRenderer*> renderers_;
     fw::ObjectRef labelObject_;
     fw::UiText* labelText_ = nullptr;

@@ -282,11 +282,13 @@ TEST_F(PlayTimeRun, AKeptRideHoldsNoIdentityAndItsPlaybackSendsNothing) {
     EXPECT_LT(fw::loadReplay(kept).frames.size(), live["frames"].get<std::size_t>() / 2);
     const nlohmann::json& calls = live["hostCalls"];
     ASSERT_LE(played["hostCalls"].size(), calls.size());
-    const nlohmann::json rideCalls(calls.end() - static_cast<std::ptrdiff_t>(played["hostCalls"].size()), calls.end());
+    const nlohmann::json rideCalls(calls.end() - static_cast<std::ptrdiff_t>(played["hostCalls"].size()),
+                                   calls.end());
     EXPECT_EQ(played["hostCalls"], rideCalls);
     nlohmann::json expected = live;
     expected["hostCalls"] = rideCalls;
-    EXPECT_EQ(played, expected) << "differs: " << nlohmann::json::diff(expected, played).dump().substr(0, 600);
+    EXPECT_EQ(played, expected) << "differs: "
+                                << nlohmann::json::diff(expected, played).dump().substr(0, 600);
 }
 
 // What was played reaches the record when play ends, however short the session; a kill loses at

@@ -91,8 +91,9 @@ TEST(ReplayFile, FilesOfEarlierVersionsAreStillRead) {
     for (std::uint32_t version : {1u, 2u}) {
         SCOPED_TRACE(version);
         const Replay r = fw::decodeReplay(
-            withBody(Body::start(0).varint(1).varint(2).f32(0.02f).u8(replaytest::kReleaseAll).end(version).bytes,
-                     version),
+            withBody(
+                Body::start(0).varint(1).varint(2).f32(0.02f).u8(replaytest::kReleaseAll).end(version).bytes,
+                version),
             "old.fwr");
         ASSERT_EQ(r.frames.size(), 1u);
         EXPECT_EQ(r.scene, "S");

@@ -56,6 +56,38 @@ class ReplayRideTest : public ::testing::Test {
             n += line.get<std::string>() == "两秒复活";
         return n;
     }
+    // The shipped ride's script with every line's time moved on by `by` seconds.
+    std::string later(double by) const {
+        std::ifstream ride(FREEWHEEL_ASSETS "/scripts/ride90.txt");
+        std::ostringstream out;
+        for (std::string line; std::getline(ride, line);) {
+            std::istringstream words(line);
+            double at = 0;
+            if (line.empty() || line[0] == '#' || !(words >> at)) continue;
+            std::string rest;
+            std::getline(words, rest);
+            out << (at + by) << rest << "\n";
+        }
+        return out.str();
+    }
+    programtest::RunResult rideScript(const std::string& store, double seconds, const std::string& lines,
+                                      const std::string& reportName) const {
+        const fs::path p = dir / "shifted.txt";
+        std::ofstream(p) << lines;
+        return programtest::run("--headless --assets " FREEWHEEL_ASSETS
+                                " --scene GamePlay --seed 1 --seconds " +
+                                std::to_string(seconds) + " --input " + p.string() + " --prefs " + store +
+                                " --report " + (dir / reportName).string());
+    }
+    static std::string bytesOf(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static const nlohmann::json* rider(const nlohmann::json& r) {
+        for (const auto& o : r["objects"])
+            if (o["tag"] == "Player") return &o;
+        return nullptr;
+    }
     static const nlohmann::json* object(const nlohmann::json& r, const std::string& path) {
         for (const auto& o : r["objects"])
             if (o["path"] == path) return &o;
@@ -206,6 +238,81 @@ TEST_F(ReplayRideTest, TheGhostRidesTheBestRideUnlessSwitchedOff) {
         EXPECT_NEAR((*ghost)["position"][0].get<double>(), (*rider)["position"][0].get<double>(), 0.05);
         EXPECT_NEAR((*ghost)["position"][2].get<double>() - (*rider)["position"][2].get<double>(), 1.4, 0.05);
     }
+}
+
+// A ride is one stay in the ride scene: the card's "MainMenu" ends it, and it is kept then. The best
+// is the furthest ride, across sessions of the same store; a shorter one or one as far leaves it.
+TEST_F(ReplayRideTest, TheBestRideIsTheFurthestOfEverySession) {
+    const std::string store = prefs("best.db");
+    const fs::path folder = store + "-replays";
+    // The shipped ride crashes at about 61 s; the card's buttons are up by 70 s.
+    const auto first = ride(store, "75", "62 button SkipVideo\n70 button MainMenu", "first.json");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const nlohmann::json home = report("first.json");
+    ASSERT_EQ(home["scene"], "MainMenu") << "the session went on in the home scene";
+    const fw::Replay kept = fw::loadReplay(folder / "ride-1.fwr");
+    EXPECT_EQ(kept.scene, "GamePlay");
+    EXPECT_LT(kept.frames.size(), home["frames"].get<std::size_t>()) << "the home scene is not in the ride";
+    EXPECT_GT(kept.distance, 80) << "the furthest the ride got, not where it stood at the end";
+    EXPECT_EQ(bytesOf(folder / "best.fwr"), bytesOf(folder / "ride-1.fwr"));
+
+    // The home scene cleared the save point: the next session starts at the start and goes less far.
+    ASSERT_EQ(ride(store, "15", "", "second.json").exitCode, 0);
+    const fw::Replay shorter = fw::loadReplay(folder / "ride-2.fwr");
+    EXPECT_LT(shorter.distance, kept.distance);
+    EXPECT_EQ(bytesOf(folder / "best.fwr"), bytesOf(folder / "ride-1.fwr")) << "the best stays the furthest";
+    EXPECT_EQ(fw::loadReplay(folder / "best.fwr").distance, kept.distance);
+}
+
+// The ghost keeps to the ride's time, counted from the moment each rider sets off: a player who
+// takes three seconds longer over the tutorial has the best ride's rider beside him all the same,
+// where it was at that moment of its own ride.
+TEST_F(ReplayRideTest, TheGhostIsWhereTheBestRideWasAtTheSameRideTime) {
+    const std::string best = prefs("ghost-best.db");
+    ASSERT_EQ(rideScript(best, 30, later(0), "best.json").exitCode, 0);
+    const fw::Replay rival = fw::loadReplay(best + "-replays/best.fwr");
+    // Set off this long after the start: the steps of the run less the steps of the ride.
+    const double setOff = 30 - static_cast<double>(rival.poses.size()) * 0.02;
+    ASSERT_GT(setOff, 1);
+    for (double rideTime : {5.0, 10.0, 20.0}) {
+        SCOPED_TRACE(rideTime);
+        const std::string store = prefs("ghost-" + std::to_string(static_cast<int>(rideTime)) + ".db");
+        fs::create_directories(store + "-replays");
+        fs::copy_file(best + "-replays/best.fwr", store + "-replays/best.fwr");
+        ASSERT_EQ(rideScript(store, setOff + 3 + rideTime, later(3), "late.json").exitCode, 0);
+        const fw::Replay late = fw::loadReplay(store + "-replays/ride-1.fwr");
+        EXPECT_NEAR(static_cast<double>(late.poses.size()) * 0.02, rideTime, 0.05) << "the ride's own time";
+
+        const nlohmann::json r = report("late.json");
+        const nlohmann::json* ghost = object(r, "GhostRider");
+        ASSERT_NE(ghost, nullptr);
+        ASSERT_NE(object(r, "GhostRider/MeshPivot"), nullptr) << "shown";
+        const fw::Vec3 was = rival.poses.at(static_cast<std::size_t>(std::lround(rideTime * 50))).position;
+        EXPECT_NEAR((*ghost)["position"][0].get<double>(), was.x, 1.0);
+        EXPECT_NEAR((*ghost)["position"][1].get<double>(), was.y, 1.0);
+        EXPECT_NEAR((*ghost)["position"][2].get<double>(), was.z + 1.4, 0.05) << "one lane behind";
+        // The same hands three seconds later: the two riders side by side.
+        ASSERT_NE(rider(r), nullptr);
+        EXPECT_NEAR((*ghost)["position"][0].get<double>(), (*rider(r))["position"][0].get<double>(), 1.0);
+        EXPECT_EQ(r["texts"].value("GhostLabel/Best", ""), "最佳");
+    }
+}
+
+// A ride ended by "PlayAgain" is kept at once: the next ride of the same session rides beside it.
+TEST_F(ReplayRideTest, TheNextRideOfTheSameSessionHasTheGhost) {
+    const std::string store = prefs("again.db");
+    const auto r =
+        ride(store, "90",
+             "62 button SkipVideo\n70 button PlayAgain\n71 tap 640 300\n71.3 tap 640 300\n"
+             "71.6 tap 640 300\n71.9 tap 640 300\n72.2 tap 640 300\n72.7 tap 640 300\n73.2 tap 640 300",
+             "again.json");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(fs::exists(store + "-replays/ride-1.fwr")) << "the first ride was kept when it ended";
+    const nlohmann::json again = report("again.json");
+    EXPECT_EQ(again["scene"], "GamePlay");
+    EXPECT_NE(object(again, "GhostRider/MeshPivot"), nullptr) << "the ghost rides in the second ride";
+    const fw::Replay second = fw::loadReplay(store + "-replays/ride-2.fwr");
+    EXPECT_FALSE(second.rival.empty()) << "and the second ride keeps the ghost it had";
 }
 
 // A ride in a real window (real, uneven frame times) played back headless.
