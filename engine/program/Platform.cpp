@@ -63,6 +63,10 @@ void installPlatform(Runtime& rt, const PlatformOptions& options) {
 }
 
 void pumpPlatformEvents(Runtime& rt) {
+    pumpPlatformEvents(rt, rt.input());
+}
+
+void pumpPlatformEvents(Runtime& rt, Input& into) {
     Renderer* renderer = rendererOf(rt);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -71,8 +75,8 @@ void pumpPlatformEvents(Runtime& rt) {
             continue;
         }
         if (renderer && renderer->handleWindowEvent(e)) continue;
-        if (Gamepads* pads = rt.gamepads(); pads && pads->handle(e, rt.input())) continue;
-        applySdlEvent(e, rt.input(), rt.screen().width, rt.screen().height);
+        if (Gamepads* pads = rt.gamepads(); pads && pads->handle(e, into)) continue;
+        applySdlEvent(e, into, rt.screen().width, rt.screen().height);
     }
 }
 

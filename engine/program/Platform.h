@@ -6,6 +6,7 @@
 namespace fw {
 
 class ClassRegistry;
+class Input;
 class Runtime;
 
 struct PlatformOptions {
@@ -28,6 +29,8 @@ namespace fw {
 
 /// Windowed runs: reads the window's events into input, resizes, fullscreen, close.
 void pumpPlatformEvents(Runtime& rt);
+/// The same, with the keys, pointer and pads going to `into` instead of the runtime's input.
+void pumpPlatformEvents(Runtime& rt, Input& into);
 /// Scripted `button NAME`: presses (down) or releases the named object's UI element, through
 /// the pointer path a touch takes.
 void scriptButton(Runtime& rt, const std::string& objectName, bool down);

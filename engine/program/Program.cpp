@@ -1,13 +1,20 @@
 #include "engine/program/Program.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <new>
 #include <stdexcept>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -23,10 +30,12 @@
 #include "engine/app/Utf8Text.h"
 #include "engine/input/InputScript.h"
 #include "engine/net/HttpClient.h"
+#include "engine/prefs/MemoryPreferences.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/PrefsCommand.h"
 #include "engine/prefs/SqlitePreferences.h"
 #include "engine/program/Platform.h"
+#include "engine/program/PlaybackControls.h"
 #include "engine/replay/ReplaySession.h"
 #include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
@@ -136,6 +145,39 @@ class MemoryReserve {
         std::set_new_handler(nullptr);
     }
 };
+
+// Shows a kept ride with this program again, in a window of the same size (headless when this run
+// is), and waits for it: the run stands still meanwhile and goes on where it was. Meanwhile the
+// window's events go nowhere, so that it answers its desktop and nothing reaches the game. Only a
+// failure is told (on stderr): a ride shown or not must run the same.
+void showKeptRide(Runtime& rt, const ProgramOptions& opt, const std::filesystem::path& file) {
+    std::vector<std::string> args = {"freewheel", "--replay", file.string(), "--size",
+                                     std::to_string(rt.screen().width) + "x" +
+                                         std::to_string(rt.screen().height)};
+    if (!opt.assets.empty()) args.insert(args.end(), {"--assets", opt.assets});
+    if (opt.headless) args.emplace_back("--headless");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (const int rc = posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ); rc != 0) {
+        std::cerr << "freewheel: the kept ride could not be shown: " << std::strerror(rc) << "\n";
+        return;
+    }
+    Input nowhere;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, opt.headless ? 0 : WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (opt.headless || done < 0) continue;
+        nowhere.beginFrame();
+        pumpPlatformEvents(rt, nowhere);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::cerr << "freewheel: the kept ride " << file.string() << " could not be shown\n";
+}
 
 // A replay stands for the options it recorded (seed, scene, size); its clock, hands and frames
 // replace the script and the clock of the command line. A size or a time limit given beside it
@@ -252,7 +294,11 @@ void setUpRuntime(Runtime& rt, const ProgramOptions& opt, const GameHooks& game,
     rt.screen().width = opt.width;
     rt.screen().height = opt.height;
     if (opt.seed) rt.random().seed(*opt.seed);
-    rt.setPrefs(SqlitePreferences::open(opt.prefs.empty() ? defaultPrefsPath() : opt.prefs, rt.log()));
+    // A playback never touches the player's store: it rides on a copy of the one its ride found.
+    if (opt.replay.empty())
+        rt.setPrefs(SqlitePreferences::open(opt.prefs.empty() ? defaultPrefsPath() : opt.prefs, rt.log()));
+    else
+        rt.setPrefs(std::make_unique<MemoryPreferences>());
     auto device = std::make_unique<DesktopDevice>();
     device->setHeadless(opt.headless);
     rt.setDevice(std::move(device));
@@ -301,7 +347,8 @@ void runScriptCall(Runtime& rt, const GameHooks& game, const ScriptCall& c) {
 void feedInput(Runtime& rt, ReplaySession& session, InputScriptPlayer* script, const ProgramOptions& opt,
                const GameHooks& game) {
     rt.onInputRead = [&opt, &session, script](Runtime& r) {
-        if (!opt.headless) pumpPlatformEvents(r);
+        // A playback's window events go to its own keys (the frame loop reads them), never to the ride.
+        if (!opt.headless && !session.playing()) pumpPlatformEvents(r);
         session.feed(r);
         if (script) script->update(r.time().unscaledTime(), r.input());
     };
@@ -351,8 +398,8 @@ int runFrames(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, co
 
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
-        while (!rt.quitRequested() && !gInterrupted) {
-            if (opt.seconds && rt.time().unscaledTime() >= *opt.seconds - 1e-9) break;
+        // One frame, drawn or not; false once a kept ride has no more frames.
+        auto frame = [&](bool draw) {
             float dt = 1.0f / 60.0f;
             if (!opt.headless) {
                 auto now = Clock::now();
@@ -361,13 +408,15 @@ int runFrames(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, co
                 dt = std::clamp(dt, 0.0f, 0.25f);
             }
             const std::optional<float> frameTime = session.frameTime(dt, opt.headless);
-            if (!frameTime) break;
+            if (!frameTime) return false;
             dt = *frameTime;
             // The CPU clocks are system calls: asked for only when a benchmark wants the figures.
             auto w0 = Clock::now();
             const double c0 = opt.benchmark ? cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) : 0;
             const double t0 = opt.benchmark ? cpuSeconds(CLOCK_THREAD_CPUTIME_ID) : 0;
+            rt.setDrawing(draw);
             rt.runFrame(dt);
+            rt.setDrawing(true);
             reserve.check();
             if (times.firstFrameMs == 0)
                 times.firstFrameMs = msSinceProcessStart(firstPresentedAt(rt).value_or(Clock::now()));
@@ -376,6 +425,39 @@ int runFrames(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, co
                 times.cpu.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - c0) * 1000.0);
                 times.threadCpu.push_back((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0) * 1000.0);
             }
+            return true;
+        };
+        // Shown from the game (the card's "回放", the list of kept rides): the next frame is an
+        // ordinary one, however long the showing took.
+        session.onWatch = [&](const std::filesystem::path& file) {
+            showKeptRide(rt, opt, file);
+            last = Clock::now();
+        };
+        // A playback in a window is watched: paused, sped up and left with keys of its own.
+        std::optional<PlaybackControls> controls;
+        Input keys;
+        if (session.playing() && !opt.headless) {
+            controls.emplace(rt);
+            keys.actions().load(rt.prefs());
+        }
+        while (!rt.quitRequested() && !gInterrupted) {
+            if (opt.seconds && rt.time().unscaledTime() >= *opt.seconds - 1e-9) break;
+            if (!controls) {
+                if (!frame(true)) break;
+                continue;
+            }
+            keys.beginFrame();
+            pumpPlatformEvents(rt, keys);
+            controls->read(keys);
+            if (controls->leaving()) break;
+            if (controls->paused()) {
+                rt.drawOnly();
+                continue;
+            }
+            bool more = true;
+            for (int i = 0; more && i < controls->speed(); ++i)
+                more = frame(i + 1 == controls->speed());
+            if (!more) break;
         }
     } catch (const LoadError& e) {
         std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n";

@@ -170,13 +170,13 @@ void ReplaySession::attachServices(HttpClient& http) {
     };
 }
 
-void ReplaySession::hideIdentity(Runtime& rt) {
+void ReplaySession::hideIdentity(Runtime& rt, Replay& ride) const {
     std::vector<std::string> values = identity_;
     for (const std::string& key : hidden_)
         values.push_back(rt.prefs().getString(key, ""));
     std::erase_if(values, [](const std::string& v) { return v.empty() || v == kHidden; });
     if (values.empty()) return;
-    for (Replay::Frame& f : replay_.frames)
+    for (Replay::Frame& f : ride.frames)
         for (Replay::Event& e : f.events) {
             for (const std::string& v : values) {
                 if (auto* in = std::get_if<InputEvent>(&e)) {
@@ -267,6 +267,31 @@ const std::vector<RiderPose>& ReplaySession::rivalPoses() {
     return *best_;
 }
 
+bool ReplaySession::watch(const std::filesystem::path& file) {
+    // A playback shows its ride already; the press that asked for this one is part of it.
+    if (playing_ || !onWatch) return false;
+    onWatch(file);
+    return true;
+}
+
+bool ReplaySession::watchRide(Runtime& rt) {
+    if (playing_ || !store_ || !riding_ || tooLong_ || replay_.frames.empty() || !onWatch) return false;
+    Replay sofar = replay_;
+    keepRival(sofar);
+    hideIdentity(rt, sofar);
+    const std::filesystem::path file = store_->folder() / "watching.fwr";
+    try {
+        saveReplay(sofar, file);
+    } catch (const ReplayError& e) {
+        rt.log().write(std::string("The ride cannot be shown: ") + e.what());
+        return false;
+    }
+    const bool shown = watch(file);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    return shown;
+}
+
 void ReplaySession::finish(Runtime& rt, const nlohmann::json& report) {
     rt.input().onFeed = nullptr;
     if (http_) http_->onAnswer = nullptr;
@@ -280,16 +305,19 @@ void ReplaySession::finish(Runtime& rt, const nlohmann::json& report) {
     endRide(rt, distance);
 }
 
+void ReplaySession::keepRival(Replay& ride) const {
+    if (!rivalUsed_ || !best_) return;
+    ride.rival.assign(best_->begin(), best_->begin() + static_cast<std::ptrdiff_t>(
+                                                           std::min(best_->size(), ride.poses.size())));
+}
+
 void ReplaySession::endRide(Runtime& rt, double distance) {
     riding_ = false;
     if (playing_ || !store_ || tooLong_) return;
     if (distance > replay_.distance) replay_.distance = distance;
     if (!(replay_.distance > 0)) return;
-    if (rivalUsed_ && best_) {
-        replay_.rival.assign(best_->begin(), best_->begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                  best_->size(), replay_.poses.size())));
-    }
-    hideIdentity(rt);
+    keepRival(replay_);
+    hideIdentity(rt, replay_);
     try {
         store_->keep(replay_, rt.log());
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 // ask for the poses of the ride it rides against.
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +69,14 @@ class ReplaySession : public System {
     /// At the end of the run: the ride under way is kept, if it went some distance (the report's
     /// stats.distance counts too). Problems are told on stderr; the run's outcome stands.
     void finish(Runtime& rt, const nlohmann::json& report);
+    // ---- watching a kept ride from the game ----------------------------------------------
+    /// How a kept ride is shown to the player (the program: itself again on the file, waited for),
+    /// after which the run goes on where it was; the program sets it.
+    std::function<void(const std::filesystem::path&)> onWatch;
+    /// Shows a kept ride; false (told in the log) in a playback or when there is no way to show it.
+    bool watch(const std::filesystem::path& file);
+    /// Shows the ride under way as far as it has got; false when there is none.
+    bool watchRide(Runtime& rt);
     /// Where kept rides go; none in a playback.
     const ReplayStore* store() const { return store_ ? &*store_ : nullptr; }
 
@@ -86,7 +95,9 @@ class ReplaySession : public System {
     void beginRide(Runtime& rt, const std::string& scene);
     // The ride under way kept, when it went some distance.
     void endRide(Runtime& rt, double distance);
-    void hideIdentity(Runtime& rt);
+    void hideIdentity(Runtime& rt, Replay& ride) const;
+    // The ghost the ride has had so far goes with it.
+    void keepRival(Replay& ride) const;
     // Recording: an event of the current frame, while the ride stays within what a replay keeps.
     void keepEvent(Replay::Event e);
     // Recording: the ride runs on, but it will not be kept; what was kept so far is let go.

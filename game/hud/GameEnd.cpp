@@ -8,6 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/reflect/Fields.h"
+#include "engine/replay/ReplaySession.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "game/audio/SingleShotSounds.h"
@@ -195,6 +196,9 @@ void GameEnd::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
         gameObject().setActive(false);
     } else if (id == "MainMenu") {
         runtime().scenes().loadScene("MainMenu");
+    } else if (id == "Replay") {
+        // The ride so far, shown to the player; the card is where it was afterwards.
+        if (auto* replay = runtime().system<fw::ReplaySession>()) replay->watchRide(runtime());
     }
     // "FB" is recognised and has no action.
 }

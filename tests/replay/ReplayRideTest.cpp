@@ -315,6 +315,53 @@ TEST_F(ReplayRideTest, TheNextRideOfTheSameSessionHasTheGhost) {
     EXPECT_FALSE(second.rival.empty()) << "and the second ride keeps the ghost it had";
 }
 
+// The card's "回放" shows the ride so far (the program again, on the ride, waited for); then the
+// ride goes on where it was, as if the button had not been pressed: the same card, the same pay,
+// the same store. Pressed again inside its own playback, it shows nothing more.
+TEST_F(ReplayRideTest, TheCardsReplayShowsTheRideAndTheRideGoesOnWhereItWas) {
+    const fs::path state = dir / "state";
+    auto session = [&](const std::string& store, const std::string& extra, const std::string& reportName) {
+        return programtest::run(
+            "--headless --assets " FREEWHEEL_ASSETS
+            " --scene GamePlay --seed 1 --seconds 80 --clock '2026-03-03 10:00:00' --input " +
+                script("62 button SkipVideo\n" + extra) + " --prefs " + store + " --report " +
+                (dir / reportName).string(),
+            "XDG_STATE_HOME=" + state.string() + " ");
+    };
+    const auto plain = session(prefs("plain.db"), "", "plain.json");
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    const std::string store = prefs("shown.db");
+    const auto shown = session(store, "70 button Replay", "shown.json");
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_EQ(shown.output.find("could not be shown"), std::string::npos) << shown.output;
+
+    int playbacks = 0;
+    for (const auto& log : fs::recursive_directory_iterator(state)) {
+        if (!log.is_regular_file()) continue;
+        std::ifstream in(log.path());
+        std::string first;
+        std::getline(in, first);
+        playbacks += first.find("--replay") != std::string::npos;
+    }
+    EXPECT_EQ(playbacks, 1) << "the ride was shown once";
+    EXPECT_FALSE(fs::exists(store + "-replays/watching.fwr")) << "the ride shown is not left behind";
+
+    const nlohmann::json a = report("plain.json"), b = report("shown.json");
+    ASSERT_TRUE(a.is_object() && b.is_object());
+    // The press itself is felt: the one host call the plain ride has not.
+    nlohmann::json pressed = b;
+    auto& calls = pressed["hostCalls"];
+    const auto felt =
+        std::find(calls.rbegin(), calls.rend(), nlohmann::json{{"method", "vibrate"}, {"args", {"5"}}});
+    ASSERT_NE(felt, calls.rend());
+    calls.erase(std::next(felt).base());
+    EXPECT_EQ(pressed, a) << "differs: " << nlohmann::json::diff(a, pressed).dump().substr(0, 600);
+
+    const auto again = replay(store + "-replays/ride-1.fwr", "again.json");
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(report("again.json"), b);
+}
+
 // A ride in a real window (real, uneven frame times) played back headless.
 TEST_F(ReplayRideTest, AWindowRideUnderXvfbPlaysBackHeadless) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
