@@ -391,7 +391,10 @@ SETTINGS_ROWS = [
 def settings_menu():
     """Every row a label and its control; the panel's component finds the value texts by path."""
     children = [{"name": "SettingsBox", "components": [rect(pos=(0, -10), size=(980, 660)), ui_image(PANEL)]},
-                label("SettingsTitle", "设置", pos=(0, 295), size=(400, 56), font=40)]
+                label("SettingsTitle", "设置", pos=(0, 295), size=(400, 56), font=40),
+                button("Replays", "回放记录", pos=(370, 295), size=(190, 50), color=TEAL, font=28,
+                       action={"SelectedButtonType": "TargetActiveDeactiveParent",
+                               "ObjectToActivate": path("ReplaysMenu"), "ObjectToDeActivate": path("SettingsMenu")})]
     texts = {}
     for i, (caption, control) in enumerate(SETTINGS_ROWS):
         y = 232 - i * 54
@@ -413,6 +416,34 @@ def settings_menu():
     children.append(back_button("SettingsBack"))
     return panel("SettingsMenu", children, out_x=20, active=False,
                  components=[dict({"type": "SettingsPanel"}, **texts)])
+
+
+REPLAY_ROWS = 6  # the best and the last five
+
+
+def replays_menu():
+    """The kept rides over the settings: a line and its play and delete buttons per ride."""
+    rows = []
+    for i in range(REPLAY_ROWS):
+        y = 190 - i * 76
+        rows.append({"name": "ReplayRow%d" % i,
+                     "components": [rect(pos=(0, y), size=(980, 64)), ui_image([0.16, 0.2, 0.34, 0.9])],
+                     "children": [label("Info", "", pos=(-130, 0), size=(680, 56), font=28, align="MiddleLeft"),
+                                  button("ReplayPlay%d" % i, "播放", pos=(300, 0), size=(130, 50), color=TEAL, font=28),
+                                  button("ReplayDelete%d" % i, "删除", pos=(430, 0), size=(110, 50), color=RED,
+                                         font=28)]})
+    title = label("ReplaysTitle", "回放记录", (0.5, 1), (0, -60), (600, 70), 48)
+    message = label("ReplaysMessage", "", pos=(0, -290), size=(800, 50), font=28, color=[1, 0.9, 0.55, 1])
+    back = button("ReplaysBack", "返回", (0, 1), (90, -60), (140, 70), SLATE, 30)
+    return {"name": "ReplaysMenu", "active": False,
+            "components": [rect(stretch=True), ui_image([0.06, 0.08, 0.16, 0.94], sprite="White", touch=True),
+                           {"type": "ReplaysPanel", "Rows": [path("ReplaysMenu", "ReplayRow%d" % i)
+                                                             for i in range(REPLAY_ROWS)],
+                            "RowTexts": [path("ReplaysMenu", "ReplayRow%d" % i, "Info") for i in range(REPLAY_ROWS)],
+                            "MessageText": path("ReplaysMenu", "ReplaysMessage")},
+                           # The back key and its own back button close it and bring the settings back.
+                           {"type": "BackClosesPanel", "reopen": path("SettingsMenu"), "backButton": "ReplaysBack"}],
+            "children": [title] + rows + [message, back]}
 
 
 def exit_menu():
@@ -500,7 +531,8 @@ def scene():
               "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
                               "expand": True, "sortOrder": 0, "textOutline": 3}],
               "children": [main_menu(), rider_menu(), store_menu(), level_menu(), level_grid(), video_unlock(),
-                           controller_menu(), free_coins(), credits_menu(), settings_menu(), coin_display()] + rider_popups() +
+                           controller_menu(), free_coins(), credits_menu(), settings_menu(), replays_menu(),
+                           coin_display()] + rider_popups() +
                           [store_popup(), exit_menu(), loading_screen()]}
     return {"comment": "The home scene, written by tools/make_menu_scene.py: every menu at once, slid in and out "
                        "by its tween group.",

@@ -17,6 +17,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuBackButton.h"
 #include "game/menus/PlayerSelectionMenu.h"
+#include "game/menus/ReplaysPanel.h"
 #include "game/menus/SettingsPanel.h"
 #include "game/menus/SplashScreen.h"
 #include "game/menus/StoreMenuScript.h"
@@ -46,6 +47,7 @@ void registerMenusComponents(fw::ClassRegistry& classes) {
     classes.add<WatchVideoToGetCoins>("WatchVideoToGetCoins");
     classes.add<CreditScene>("CreditScene");
     classes.add<SettingsPanel>("SettingsPanel");
+    classes.add<ReplaysPanel>("ReplaysPanel");
     classes.add<ExitScript>("ExitScript");
     classes.add<GridLayout>("GridLayout");
     classes.add<LevelLook>("LevelLook");

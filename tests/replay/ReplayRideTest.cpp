@@ -362,6 +362,71 @@ TEST_F(ReplayRideTest, TheCardsReplayShowsTheRideAndTheRideGoesOnWhereItWas) {
     EXPECT_EQ(report("again.json"), b);
 }
 
+// The kept rides listed in the home scene (settings, "回放记录"): played, the ride is shown and the
+// session goes on with nothing of the player's changed; deleted, it is gone from the folder and the
+// list; the back key closes the list and brings the settings back.
+TEST_F(ReplayRideTest, TheListOfKeptRidesPlaysAndDeletesThem) {
+    const std::string store = prefs("list.db");
+    const fs::path folder = store + "-replays";
+    ASSERT_EQ(ride(store, "12", "", "one.json").exitCode, 0);
+    ASSERT_EQ(ride(store, "14", "", "two.json").exitCode, 0);
+    const fs::path state = dir / "list-state";
+    auto home = [&](const std::string& lines, const std::string& reportName) {
+        const fs::path p = dir / "home.txt";
+        std::ofstream(p) << "1 button Settings\n2 button Replays\n" << lines;
+        const fs::path copy = dir / ("copy-" + reportName + ".db");
+        fs::copy_file(store, copy, fs::copy_options::overwrite_existing);
+        fs::remove_all(copy.string() + "-replays");
+        fs::copy(folder, copy.string() + "-replays");
+        const auto r = programtest::run(
+            "--headless --assets " FREEWHEEL_ASSETS
+            " --scene MainMenu --seed 1 --seconds 6 --clock '2026-03-03 10:00:00' "
+            "--input " +
+                p.string() + " --prefs " + copy.string() + " --report " + (dir / reportName).string(),
+            "XDG_STATE_HOME=" + state.string() + " ");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return std::make_pair(report(reportName), copy.string() + "-replays");
+    };
+    auto playbacks = [&] {
+        int n = 0;
+        for (const auto& log : fs::recursive_directory_iterator(state)) {
+            std::ifstream in(log.path());
+            std::string first;
+            std::getline(in, first);
+            n += first.find("--replay") != std::string::npos;
+        }
+        return n;
+    };
+
+    const nlohmann::json listed = home("", "listed.json").first;
+    const nlohmann::json& texts = listed["texts"];
+    EXPECT_EQ(texts.value("MenuCanvas/ReplaysMenu/ReplayRow0/Info", "").rfind("最佳  ", 0), 0u)
+        << "the best first";
+    for (int row : {1, 2}) {
+        const std::string line =
+            texts.value("MenuCanvas/ReplaysMenu/ReplayRow" + std::to_string(row) + "/Info", "");
+        EXPECT_NE(line.find("关卡1"), std::string::npos) << line;
+        EXPECT_NE(line.find("米"), std::string::npos) << line;
+    }
+    EXPECT_EQ(object(listed, "MenuCanvas/ReplaysMenu/ReplayRow3"), nullptr) << "three rides, three rows";
+
+    const int before = playbacks();
+    const nlohmann::json played = home("3 button ReplayPlay1\n", "played.json").first;
+    EXPECT_EQ(playbacks(), before + 1) << "the ride was shown";
+    EXPECT_EQ(played["prefs"], listed["prefs"]) << "the wallet and the store as they were";
+    EXPECT_EQ(played["texts"], listed["texts"]) << "back at the list";
+
+    const auto [deleted, deletedFolder] = home("3 button ReplayDelete2\n", "deleted.json");
+    EXPECT_FALSE(fs::exists(fs::path(deletedFolder) / "ride-1.fwr")) << "the oldest, the last row";
+    EXPECT_TRUE(fs::exists(fs::path(deletedFolder) / "ride-2.fwr"));
+    EXPECT_EQ(object(deleted, "MenuCanvas/ReplaysMenu/ReplayRow2"), nullptr);
+    EXPECT_EQ(deleted["texts"].value("MenuCanvas/ReplaysMenu/ReplaysMessage", ""), "已删除");
+
+    const nlohmann::json back = home("4 key Escape\n", "back.json").first;
+    EXPECT_EQ(object(back, "MenuCanvas/ReplaysMenu"), nullptr) << "closed";
+    EXPECT_NE(object(back, "MenuCanvas/SettingsMenu"), nullptr) << "and the settings are back";
+}
+
 // A ride in a real window (real, uneven frame times) played back headless.
 TEST_F(ReplayRideTest, AWindowRideUnderXvfbPlaysBackHeadless) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
