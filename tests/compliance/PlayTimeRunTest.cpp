@@ -467,3 +467,30 @@ TEST_F(PlayTimeRun, TheBackKeyClosesAPlayTimePopUpFirst) {
             EXPECT_EQ(closed["timeScale"], 1);
         }
 }
+
+// A minor who watches a kept ride from the home scene's list: the watching is no play (the play
+// time stands while the ride is shown) and the ride shown sends nothing to the services.
+TEST_F(PlayTimeRun, WatchingAKeptRideIsNoPlayTime) {
+    returningMinor("2026/3/3", 100);
+    play(common("2026-03-03 10:00:00") + " --scene GamePlay --seconds 20", ride90());
+    ASSERT_TRUE(fs::exists(store() + "-replays/ride-1.fwr"));
+    const fs::path kept = dir.path / "kept";
+    fs::copy(store() + "-replays", kept);
+    std::vector<double> played, recorded;
+    for (bool watch : {false, true}) {
+        SCOPED_TRACE(watch ? "watched" : "not watched");
+        fresh();
+        returningMinor("2026/3/3", 100);
+        fs::copy(kept, store() + "-replays");
+        const nlohmann::json r = play(common("2026-03-03 10:00:00") + " --scene MainMenu --seconds 8",
+                                      std::string("1 button Settings\n2 button Replays\n") +
+                                          (watch ? "3 button ReplayPlay0\n" : ""));
+        ASSERT_TRUE(r.is_object());
+        EXPECT_EQ(r["texts"].value("MenuCanvas/ReplaysMenu/ReplaysMessage", ""), "");
+        played.push_back(r["prefs"]["PlayTime"]["value"].get<double>());
+        recorded.push_back(recordSeconds());
+    }
+    EXPECT_NEAR(played[0], 108, 0.5) << "eight seconds of play";
+    EXPECT_EQ(played[1], played[0]);
+    EXPECT_EQ(recorded[1], recorded[0]);
+}
