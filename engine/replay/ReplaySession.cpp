@@ -323,6 +323,7 @@ void ReplaySession::endRide(Runtime& rt, double distance) {
     } catch (const std::exception& e) {
         std::cerr << "freewheel: the ride was not kept: " << escapeInvalidUtf8(e.what()) << "\n";
     }
+    replay_ = Replay{};
     best_.reset();
 }
 

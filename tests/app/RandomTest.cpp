@@ -82,6 +82,26 @@ TEST(Random, SameSeedRepeatsTheSequenceAndReseedingRestartsIt) {
 }
 
 // Uniform in the volume: a fraction 1 − 0.9^d of the points lies beyond radius 0.9.
+// A kept ride's playback starts where the run's sequence stood when the ride began.
+TEST(Random, AStateTakenGoesBackToTheSameSequenceAndBadTextChangesNothing) {
+    Random r(7);
+    for (int i = 0; i < 1000; ++i)
+        r.value();
+    const std::string at = r.state();
+    std::vector<int> first;
+    for (int i = 0; i < 50; ++i)
+        first.push_back(r.range(0, 1000));
+    Random other(99);
+    ASSERT_TRUE(other.setState(at));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(other.range(0, 1000), first[i]) << i;
+
+    const std::string before = other.state();
+    for (const char* bad : {"", "not a state", "1 2 3"})
+        EXPECT_FALSE(other.setState(bad)) << bad;
+    EXPECT_EQ(other.state(), before);
+}
+
 TEST(Random, PointsInsideTheUnitBallAreSpreadThroughTheVolume) {
     Random r(5);
     const int n = 20000;
