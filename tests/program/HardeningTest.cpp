@@ -313,15 +313,17 @@ TEST_F(HardeningTest, StrayBytesReachTheReportAndLogEscaped) {
 
 TEST_F(HardeningTest, EightMebibytesOfLongSwipesRunWithinBoundedMemory) {
     // Every swipe is under way at once and moves the pointer each frame: the ride's recorder
-    // stops keeping input past what a replay holds, and the ride runs on.
-    prepare({});
+    // stops keeping input past what a replay holds, and the ride runs on. (Only a stay in the
+    // ride scene is kept as a ride.)
+    prepare({{"assets/build.json", R"({"scenes": ["Small", "GamePlay"]})"},
+             {"assets/scenes/GamePlay.json", R"({"objects": [{"name": "Root"}]})"}});
     std::string script;
     const std::string line = "0 swipe 1 1 500 500 1000\n";
     while (script.size() + line.size() <= (8u << 20))
         script += line;
     write("swipes.txt", script);
     const auto r =
-        programtest::runWithin(512, common() + " --scene Small --input " + (dir / "swipes.txt").string());
+        programtest::runWithin(512, common() + " --scene GamePlay --input " + (dir / "swipes.txt").string());
     EXPECT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
     EXPECT_THAT(r.output, HasSubstr("more input than a replay keeps"));
 }
