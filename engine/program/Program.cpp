@@ -28,6 +28,7 @@
 #include "engine/app/ProcessStart.h"
 #include "engine/app/Random.h"
 #include "engine/app/Utf8Text.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/InputScript.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/MemoryPreferences.h"
@@ -165,6 +166,10 @@ void showKeptRide(Runtime& rt, const ProgramOptions& opt, const std::filesystem:
         std::cerr << "freewheel: the kept ride could not be shown: " << std::strerror(rc) << "\n";
         return;
     }
+    // The game's own sounds wait too: only the ride shown is heard.
+    AudioSystem* audio = rt.system<AudioSystem>();
+    const float volume = audio ? audio->listenerVolume() : 0;
+    if (audio) audio->setListenerVolume(0);
     Input nowhere;
     int status = 0;
     for (;;) {
@@ -175,6 +180,7 @@ void showKeptRide(Runtime& rt, const ProgramOptions& opt, const std::filesystem:
         pumpPlatformEvents(rt, nowhere);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (audio) audio->setListenerVolume(volume);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         std::cerr << "freewheel: the kept ride " << file.string() << " could not be shown\n";
 }
