@@ -392,7 +392,7 @@ def settings_menu():
     """Every row a label and its control; the panel's component finds the value texts by path."""
     children = [{"name": "SettingsBox", "components": [rect(pos=(0, -10), size=(980, 660)), ui_image(PANEL)]},
                 label("SettingsTitle", "设置", pos=(0, 295), size=(400, 56), font=40),
-                button("Replays", "回放记录", pos=(370, 295), size=(190, 50), color=TEAL, font=28,
+                button("Replays", "回放记录", pos=(-330, 295), size=(190, 50), color=TEAL, font=28,
                        action={"SelectedButtonType": "TargetActiveDeactiveParent",
                                "ObjectToActivate": path("ReplaysMenu"), "ObjectToDeActivate": path("SettingsMenu")})]
     texts = {}
