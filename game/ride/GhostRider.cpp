@@ -58,11 +58,11 @@ void GhostRider::physicsTick() {
     // A pose is taken before the step moves the rider, and the rider is seen after it: the ghost
     // takes the pose its rider had once this step was done.
     const std::size_t shown = setOff_ ? ++step_ : 0;
-    show(shown < rival.size());
-    if (shown >= rival.size()) return;
+    if (shown >= rival.size()) return show(false);
     transform().setPositionAndRotation(rival[shown].position + shift_ + offset, rival[shown].rotation);
     const float behind = t.position().x - transform().position().x;
     fade(1.0f - std::clamp((behind - fadeFrom) / std::max(fadeTo - fadeFrom, 1e-3f), 0.0f, 1.0f));
+    show(strength_ > 0);
 }
 
 void GhostRider::lateTick() {
@@ -87,15 +87,15 @@ void GhostRider::show(bool on) {
 }
 
 void GhostRider::fade(float strength) {
-    if (std::abs(strength - strength_) < 0.01f) return;
+    // Small steps are not worth a material write; gone and full strength always are.
+    if (strength == strength_ || (std::abs(strength - strength_) < 0.01f && strength > 0 && strength < 1))
+        return;
     strength_ = strength;
     fw::Color c = color;
     c.a *= strength;
-    for (fw::MeshRenderer* r : renderers_) {
-        if (r->enabled() != (strength > 0)) r->setEnabled(strength > 0);
+    for (fw::MeshRenderer* r : renderers_)
         for (int slot = 0; slot < r->materialCount(); ++slot)
             r->setColor("_Color", c, slot);
-    }
 }
 
 void GhostRider::describe(fw::FieldVisitor& f) {

@@ -2,9 +2,9 @@
 // The best ride so far riding along, translucent, a little behind the rider's lane, from the same
 // start and in step with this ride's time: the k-th physics step after the rider sets off shows
 // the pose the best ride's rider had k steps after it set off (both wait at the start until then,
-// however long the tutorial took). It fades out as it falls far behind and carries the word
-// "最佳" above it. It also hands this ride's poses and distance to the replay, so that this ride
-// can be the next one's ghost.
+// however long the tutorial took). It fades out as it falls far behind (hidden once gone) and
+// carries the word "最佳" above it. It also hands this ride's poses and distance to the replay, so
+// that this ride can be the next one's ghost.
 //
 // Shown while the preference "GhostEnabled" (default 1) is not 0 and the best ride lasts.
 #include <vector>
@@ -27,8 +27,8 @@ class GhostRider : public fw::Component {
     fw::Color color{0.7f, 0.85f, 1.0f, 0.35f}; // the ghost's look at full strength
     fw::TemplateRef label;                     // the "最佳" above it, a canvas of its own
     fw::Vec3 labelAbove{0, 2.4f, 0};           // where the label stands over the ghost
-    float fadeFrom = 12;                       // how far behind the rider the ghost starts to fade
-    float fadeTo = 36;                         // ... and is gone
+    float fadeFrom = 25; // how far behind the rider (world units) the ghost starts to fade
+    float fadeTo = 60;   // ... and is gone
 
     void onStart() override;
     void physicsTick() override;

@@ -298,6 +298,37 @@ TEST_F(ReplayRideTest, TheGhostIsWhereTheBestRideWasAtTheSameRideTime) {
     }
 }
 
+// A best ride that crashed early waits at its save point: the ghost stays beside the rider while
+// it is close, and fades out of sight as the rider rides on past the crash.
+TEST_F(ReplayRideTest, TheGhostFadesWhenFarBehind) {
+    const std::string early = prefs("early.db");
+    std::string taps; // the tutorial and the start, and never a jump: a crash at the first hurdle
+    {
+        std::istringstream all(later(0));
+        for (std::string line; std::getline(all, line);)
+            if (line.find("tap") != std::string::npos) taps += line + "\n";
+    }
+    ASSERT_EQ(rideScript(early, 40, taps, "early.json").exitCode, 0);
+    struct Case {
+        double seconds;
+        bool shown;
+    } cases[] = {{4, true}, {6, true}, {8, false}, {32, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const std::string store = prefs("past-" + std::to_string(static_cast<int>(c.seconds)) + ".db");
+        fs::create_directories(store + "-replays");
+        fs::copy_file(early + "-replays/best.fwr", store + "-replays/best.fwr");
+        ASSERT_EQ(rideScript(store, c.seconds, later(0), "past.json").exitCode, 0);
+        const nlohmann::json r = report("past.json");
+        ASSERT_NE(object(r, "GhostRider"), nullptr);
+        ASSERT_NE(rider(r), nullptr);
+        const double behind = (*rider(r))["position"][0].get<double>() -
+                              (*object(r, "GhostRider"))["position"][0].get<double>();
+        EXPECT_EQ(object(r, "GhostRider/MeshPivot") != nullptr, c.shown) << behind << " behind";
+        EXPECT_EQ(r["texts"].contains("GhostLabel/Best"), c.shown);
+    }
+}
+
 // A ride ended by "PlayAgain" is kept at once: the next ride of the same session rides beside it.
 TEST_F(ReplayRideTest, TheNextRideOfTheSameSessionHasTheGhost) {
     const std::string store = prefs("again.db");
