@@ -38,7 +38,10 @@ void GhostRider::physicsTick() {
         rider_ = rt.findWithTag("Player");
         controller_ = rider_ ? rider_->getComponent<PlayerController>() : nullptr;
     }
-    if (!rider_) return;
+    if (!rider_) {
+        controller_ = {};
+        return;
+    }
     const fw::Transform& t = rider_->transform();
     // The ride's time starts when the rider sets off, not with the scene: the tutorial and the
     // wait for the first touch last as long as the player likes.

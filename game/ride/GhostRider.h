@@ -13,12 +13,12 @@
 #include "engine/reflect/Template.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handles.h"
+#include "game/ride/PlayerController.h"
 
 namespace fw {
 class MeshRenderer;
 class UiText;
 } // namespace fw
-class PlayerController;
 
 class GhostRider : public fw::Component {
   public:
@@ -38,8 +38,8 @@ class GhostRider : public fw::Component {
   private:
     void show(bool on);
     void fade(float strength);
-    fw::GameObject* rider_ = nullptr;
-    PlayerController* controller_ = nullptr;
+    fw::ObjectRef rider_; // notices when the rider is gone
+    fw::ComponentRef<PlayerController> controller_;
     bool enabled_ = true;
     bool setOff_ = false;     // the rider has set off: the steps count from here
     std::size_t step_ = 0;    // physics steps since the rider set off
