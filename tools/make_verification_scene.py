@@ -201,8 +201,13 @@ timer_manager = {"objects": [obj(T, [canvas(60), {
 J = "jishiqi"
 play_timer = {"objects": [obj(J, [canvas(55), {
     "type": "jishiqi", "tishi": J + "/tishi", "tishiText2": J + "/tishiKuang/tishiText2",
-    "tishiKuang": J + "/tishiKuang", "tishiText": J + "/tishiKuang/tishiText"}], [
-    obj("tishi", [rect((0, 8), (1100, 40), anchor=(0.5, 0), pivot=(0.5, 0)), text("", 22, GOLD)]),
+    "tishiKuang": J + "/tishiKuang", "tishiText": J + "/tishiKuang/tishiText"},
+    # The guest's line stands at the foot of the screen where that is free; over the result
+    # card's or a menu's buttons it goes up under the wallet.
+    {"type": "KeepClear", "lines": [J + "/tishi"], "keepClearOf": ["Wallet", "TotalCoin"],
+     "spots": [{"anchor": [0.5, y], "pivot": [0.5, y], "position": [0, p]} for y, p in (
+         (0, 8), (1, -100), (0, 60), (1, -160))]}], [
+    obj("tishi", [rect((0, 8), (660, 40), anchor=(0.5, 0), pivot=(0.5, 0)), text("", 22, GOLD)]),
     obj("tishiKuang", [rect((-20, 60), (520, 230), anchor=(1, 0), pivot=(1, 0)), image([0.09, 0.12, 0.22, 0.92])], [
         label("tishiText", "", (0, 45), (480, 90), 24, WHITE),
         label("tishiText2", "", (0, -20), (480, 44), 32, GOLD),

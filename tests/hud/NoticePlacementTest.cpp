@@ -1,5 +1,6 @@
-// A minor's play-time notice never covers a button or the wallet: in the ride (HUD, pause menu,
-// the crash card with its buttons) and at home (main menu, rider selection), at any window size.
+// The play-time notices never cover a button or the wallet: the minor's two lines and the guest's
+// one, in the ride (HUD, pause menu, the crash card with its buttons) and at home (main menu, rider
+// selection), at any window size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,13 +26,18 @@ class NoticePlacement : public testsupport::WholeGame {
         TimerManager::Instance->IsUnderAge(); // switches the notices on
         frames(1);
         ASSERT_TRUE(shown("TimerManager/tishiText"));
+        rt.instantiate(rt.loadTemplate("compliance/jishiqi"));
+        frames(1);
+        rt.find("jishiqi")->sendMessage("tishi1"); // the guest's line
+        frames(1);
+        ASSERT_TRUE(shown("jishiqi/tishi"));
     }
     /// What the notice covers that it must not: buttons and the wallet, by name.
     std::vector<std::string> covered() {
         std::vector<std::string> out;
         auto* ui = rt.system<fw::UiSystem>();
         const auto& elements = ui->layout(rt);
-        for (const char* line : {"TimerManager/tishiText", "TimerManager/tishiText2"}) {
+        for (const char* line : {"TimerManager/tishiText", "TimerManager/tishiText2", "jishiqi/tishi"}) {
             const fw::ScreenRect notice = rt.find(line)->getComponent<fw::UiRect>()->screenRect();
             for (const fw::UiElement& e : elements) {
                 const std::string& name = e.object->name();
@@ -42,7 +48,7 @@ class NoticePlacement : public testsupport::WholeGame {
                     e.catchesTouches && !backdrop && fw::UiSystem::handlerTarget(e.object) == e.object;
                 if (e.groupAlpha > 0.01f && (button || name == "Wallet" || name == "TotalCoin") &&
                     KeepClear::overlap(notice, e.rect) > 0)
-                    out.push_back(name);
+                    out.push_back(std::string(line) + " over " + name);
             }
         }
         return out;
