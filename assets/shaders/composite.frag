@@ -1,14 +1,18 @@
+// The last pass, over every pixel of the target: the scene (scaled to the target, smoothed, with
+// its glow), the colour finish, then what the UI lays over the whole screen (its dims).
 // Variants by #define: BLOOM, FXAA, SAME_SIZE (the scene is read texel for pixel), and the
-// finish's TONEMAP and GRADE.
+// finish's TONEMAP, GRADE and DITHER.
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform vec2 uSceneTexel;
 uniform float uBloomIntensity;
+uniform float uRange;  // the scene and glow targets hold light divided by this
+uniform vec4 uCover;   // the dims: rgb added, a keeps the rest (premultiplied "over")
 out vec4 outColor;
 
 #ifdef FXAA
-float luma(vec3 c) { return dot(min(c, vec3(1.0)), vec3(0.299, 0.587, 0.114)); }
+float luma(vec3 c) { return dot(min(c * uRange, vec3(1.0)), vec3(0.299, 0.587, 0.114)); }
 
 // Edges are found from the diagonal neighbours of the nearest scene texel, read unfiltered (a
 // quarter of the cost of a filtered read in software), and smoothed by filtered reads along
@@ -45,5 +49,6 @@ void main() {
 #ifdef BLOOM
     c += texture(uBloom, vUv).rgb * uBloomIntensity;
 #endif
-    outColor = vec4(finishColor(c, vUv), 1.0);
+    c = finishColor(c * uRange, vUv);
+    outColor = vec4(c * uCover.a + uCover.rgb, 1.0);
 }

@@ -6,6 +6,16 @@ uniform float uVignette;
 uniform float uVignetteSmooth;
 uniform vec2 uPictureSize;
 
+// A little noise keeps soft gradients (the sky) from banding in 8 bits (with DITHER).
+vec3 dither(vec3 c) {
+#ifdef DITHER
+    float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    return c + (n - 0.5) / 255.0;
+#else
+    return c;
+#endif
+}
+
 // Leaves colours below the shoulder as they are and rolls brighter ones off towards white.
 vec3 shoulder(vec3 c) {
     const float k = 0.8;
@@ -30,10 +40,5 @@ vec3 finishColor(vec3 c, vec2 uv) {
     float r = length((uv - 0.5) * vec2(aspect, 1.0)) / length(vec2(aspect, 1.0) * 0.5);
     c *= 1.0 - uVignette * smoothstep(1.0 - uVignetteSmooth, 1.0, r);
 #endif
-#ifdef DITHER
-    // A little noise keeps soft gradients (the sky) from banding in 8 bits.
-    float n = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    c = clamp(c + (n - 0.5) / 255.0, 0.0, 1.0);
-#endif
-    return c;
+    return clamp(dither(c), 0.0, 1.0);
 }

@@ -86,6 +86,14 @@ void main() {
 #endif
 #ifdef FINISH
     c = finishColor(c, gl_FragCoord.xy / uTargetSize);
+#else
+#ifdef HALF_RANGE
+    c *= 0.5;
+#endif
+#ifdef CLAMP
+    // An 8-bit target: what blends over it must be in range already.
+    c = clamp(c, 0.0, 1.0);
+#endif
 #endif
     outColor = vec4(c, base.a);
 }

@@ -23,6 +23,11 @@ void main() {
 #endif
 #ifdef FINISH
     c = finishColor(c, gl_FragCoord.xy / uTargetSize);
+#else
+#ifdef HALF_RANGE
+    c *= 0.5;
+#endif
+    c = dither(c);
 #endif
     outColor = vec4(c, 1.0);
 }

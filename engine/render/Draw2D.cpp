@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <utility>
 
 #include <epoxy/gl.h>
 
@@ -56,9 +58,59 @@ void Draw2D::push(const Vertex2D& v, const Color& c) {
     batches_.back().vertexCount++;
 }
 
+bool Draw2D::coversTarget(std::span<const Vertex2D> quad) const {
+    if (quad.size() != 6) return false;
+    float x0 = quad[0].position.x, x1 = x0, y0 = quad[0].position.y, y1 = y0;
+    for (const Vertex2D& v : quad) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    if (x0 > 0 || y0 > 0 || x1 < static_cast<float>(width_) || y1 < static_cast<float>(height_)) return false;
+    // Two triangles of the box's corners fill it when each leaves out a corner the other keeps,
+    // and those two corners lie on a diagonal.
+    auto corner = [&](const Vertex2D& v) {
+        const bool right = v.position.x == x1, top = v.position.y == y1;
+        if ((!right && v.position.x != x0) || (!top && v.position.y != y0)) return -1;
+        return (right ? 1 : 0) | (top ? 2 : 0);
+    };
+    int leftOut[2];
+    for (int t = 0; t < 2; ++t) {
+        int seen = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int c = corner(quad[static_cast<std::size_t>(t * 3 + i)]);
+            if (c < 0 || (seen & (1 << c))) return false;
+            seen |= 1 << c;
+        }
+        leftOut[t] = std::countr_zero(static_cast<unsigned>(~seen & 15));
+    }
+    return (leftOut[0] ^ leftOut[1]) == 3;
+}
+
+bool Draw2D::addToCover(const Color& c) {
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    const Vec3 rgb(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f));
+    if (rgb != Vec3(0) && !vertices_.empty()) return false;
+    // Over what was drawn before, a black dim is the same as darkening its colours.
+    for (GpuVertex& v : vertices_) {
+        v.r *= 1 - a;
+        v.g *= 1 - a;
+        v.b *= 1 - a;
+    }
+    cover_.add = cover_.add * (1 - a) + rgb * a;
+    cover_.keep *= 1 - a;
+    return true;
+}
+
+ScreenCover Draw2D::takeCover() {
+    return std::exchange(cover_, ScreenCover{});
+}
+
 void Draw2D::triangles(const Texture2D* tex, std::span<const Vertex2D> vertices, const Color& tint) {
     const std::size_t n = vertices.size() / 3 * 3;
     if (n == 0) return;
+    if (!tex && !clipped_ && coversTarget(vertices) && addToCover(tint)) return;
     batchFor(tex);
     for (std::size_t i = 0; i < n; ++i)
         push(vertices[i], tint);
@@ -146,11 +198,29 @@ void Draw2D::begin(int w, int h, bool gpu) {
     height_ = h;
     gpu_ = gpu && !context_.expired() && sources_;
     clipped_ = false;
+    cover_ = {};
     vertices_.clear();
     batches_.clear();
 }
 
 void Draw2D::flush() {
+    if (!cover_.none()) {
+        // Nobody laid the cover over the picture: it goes first, as the quad it stands for.
+        const ScreenCover cover = takeCover();
+        const float alpha = 1 - cover.keep;
+        const Vec3 straight = alpha > 0 ? cover.add / alpha : Vec3(0);
+        const auto w = static_cast<float>(width_), h = static_cast<float>(height_);
+        const std::array<GpuVertex, 6> quad{{{0, 0, 0, 0, straight.x, straight.y, straight.z, alpha},
+                                             {w, 0, 1, 0, straight.x, straight.y, straight.z, alpha},
+                                             {w, h, 1, 1, straight.x, straight.y, straight.z, alpha},
+                                             {0, 0, 0, 0, straight.x, straight.y, straight.z, alpha},
+                                             {w, h, 1, 1, straight.x, straight.y, straight.z, alpha},
+                                             {0, h, 0, 1, straight.x, straight.y, straight.z, alpha}}};
+        vertices_.insert(vertices_.begin(), quad.begin(), quad.end());
+        for (Batch& b : batches_)
+            b.firstVertex += quad.size();
+        batches_.insert(batches_.begin(), Batch{nullptr, false, {}, 0, quad.size()});
+    }
     if (gpu_ && !vertices_.empty()) {
         if (!gpuObjects_) {
             auto g = std::make_unique<Gpu>();

@@ -19,6 +19,12 @@
 //               (0 = bottom, 1 = right, 2 = top, 3 = left), sweeping fillAmount * 360 degrees,
 //               clockwise or counter-clockwise as seen on screen
 // Texture coordinates follow the filled part, so the picture is cut, not squeezed.
+//
+// A plain (untextured, unclipped) rectangle over the whole target, a dim, is not drawn as
+// triangles: it joins the cover, which the renderer lays over the scene in the pass that already
+// writes every pixel (takeCover), or which flush draws first when nobody took it. What was drawn
+// before a black dim has its colours darkened alike, which is exactly the dim drawn over it; a
+// coloured dim over earlier drawing is drawn as triangles.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -40,6 +46,14 @@ enum class FillMode { Simple, Horizontal, Vertical, Radial360 };
 struct Vertex2D {
     Vec2 position{0, 0};
     Vec2 uv{0, 0};
+};
+
+/// What lies over the whole target, as one "over" of premultiplied colour: a pixel becomes
+/// pixel * keep + add.
+struct ScreenCover {
+    Vec3 add{0, 0, 0};
+    float keep = 1;
+    bool none() const { return keep == 1 && add == Vec3(0); }
 };
 
 class ShaderSources;
@@ -81,8 +95,12 @@ class Draw2D {
     /// Limits the following drawing to a window rectangle; nullptr lifts the limit.
     void setClip(const Rect2D* clip);
 
-    /// Sends everything drawn so far to the card (the renderer calls it after the UI pass).
+    /// Sends everything drawn so far to the card (the renderer calls it after the UI pass),
+    /// the cover first unless it was taken.
     void flush();
+    /// The dims drawn so far, which the caller now lays over the picture itself.
+    ScreenCover takeCover();
+    const ScreenCover& cover() const { return cover_; }
 
     // Renderer internals below.
     /// Starts a pass on a target of w x h pixels; gpu: whether GL calls may be made.
@@ -98,6 +116,8 @@ class Draw2D {
 
   private:
     void push(const Vertex2D& v, const Color& c);
+    bool coversTarget(std::span<const Vertex2D> quad) const;
+    bool addToCover(const Color& c);
     Batch& batchFor(const Texture2D* tex);
     struct Gpu; // program and buffers, made on first flush
     void draw(Gpu& g);
@@ -107,6 +127,7 @@ class Draw2D {
     bool gpu_ = false;
     bool clipped_ = false;
     Rect2D clip_;
+    ScreenCover cover_;
     std::vector<GpuVertex> vertices_;
     std::vector<Batch> batches_;
     std::weak_ptr<const void> context_;

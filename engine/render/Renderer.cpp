@@ -324,27 +324,38 @@ void Renderer::drawFrame(bool inARow) {
     // Headless pictures stay in a framebuffer of our own; a window shows its default one.
     const unsigned target = options_.headless ? g.post.presentTarget(ww, wh) : 0;
     g.scene.drawShadows(stats_);
-    if (post.bloom || post.fxaa) {
-        // The effects read the scene's light from a texture and finish the colours in one pass.
-        g.post.beginScene(rw, rh, hdr, samples, view.background);
-        g.scene.drawScene(view, level, nullptr, rw, rh, inARow, stats_);
+    // The UI is laid out while the scene is drawn, so that its dims can join the last pass.
+    auto drawUi = [&] {
+        g.draw2d.begin(ww, wh, true);
+        if (uiPass_) uiPass_(g.draw2d);
+    };
+    const bool scaled = rw != ww || rh != wh;
+    if (post.bloom || post.fxaa || (scaled && samples == 0)) {
+        // One last pass writes every window pixel: the scene scaled up with its effects, the
+        // colour finish and the UI's dims, each pixel once (the scene's shaders write light).
+        const SceneFormat format = sceneFormat(hdr, software_ > 0);
+        g.post.beginScene(rw, rh, format, samples, view.background);
+        const SceneOutput out{nullptr, format.halfRange(), format.glFormat == GL_RGBA8};
+        g.scene.drawScene(view, level, out, rw, rh, inARow, stats_);
+        drawUi();
+        post.cover = g.draw2d.takeCover();
         g.post.finish(post, target, ww, wh);
-    } else if (rw == ww && rh == wh && samples == 0) {
+    } else if (!scaled && samples == 0) {
         // Nothing to do after the scene: its shaders finish the colours straight into the target.
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, ww, wh);
         glDepthMask(GL_TRUE);
         glClearDepth(1);
         glClear(GL_DEPTH_BUFFER_BIT);
-        g.scene.drawScene(view, level, &post.finish, ww, wh, inARow, stats_);
+        g.scene.drawScene(view, level, SceneOutput{&post.finish}, ww, wh, inARow, stats_);
+        drawUi();
     } else {
-        g.post.beginScene(rw, rh, false, samples, view.background);
-        g.scene.drawScene(view, level, &post.finish, rw, rh, inARow, stats_);
+        // Multisampled edges: the driver resolves and scales the finished scene.
+        g.post.beginScene(rw, rh, sceneFormat(false, software_ > 0), samples, view.background);
+        g.scene.drawScene(view, level, SceneOutput{&post.finish}, rw, rh, inARow, stats_);
+        drawUi();
         g.post.present(target, ww, wh);
     }
-
-    g.draw2d.begin(ww, wh, true);
-    if (uiPass_) uiPass_(g.draw2d);
     g.draw2d.flush();
 }
 

@@ -23,6 +23,13 @@ struct PostChain::Target {
     }
 };
 
+SceneFormat sceneFormat(bool keepBright, bool softwareRasterizer) {
+    if (!keepBright) return {GL_RGBA8, 1};
+    // Three small floats in 32 bits keep bright values at half the cost of 16-bit floats.
+    if (!softwareRasterizer) return {GL_R11F_G11F_B10F, 1};
+    return {GL_RGBA8, 2};
+}
+
 PostChain::PostChain() = default;
 
 PostChain::~PostChain() = default;
@@ -34,8 +41,8 @@ bool PostChain::init(const ShaderSources& sources, std::string& error) {
         const char* name;
         const char* fragment;
     };
-    for (const Build& b : {Build{prefilter_, "bloom prefilter", "bloom_prefilter.frag"},
-                           Build{glow_, "glow", "glow.frag"}, Build{upscale_, "upscale", "upscale.frag"}})
+    for (const Build& b :
+         {Build{prefilter_, "bloom prefilter", "bloom_prefilter.frag"}, Build{glow_, "glow", "glow.frag"}})
         if (!b.program.build(b.name, sources.get("fullscreen.vert"), sources.get(b.fragment))) {
             error = b.program.error();
             return false;
@@ -59,14 +66,16 @@ void PostChain::release() {
     width_ = height_ = 0;
     prefilter_.release();
     glow_.release();
-    upscale_.release();
     for (auto& [key, p] : composites_)
         p->release();
     composites_.clear();
 }
 
 ShaderProgram* PostChain::composite(unsigned bits, const ColorFinish& finish) {
-    std::string defines = finishDefines(finish) + "#define DITHER\n";
+    // Dithering only helps where the finish changes the colours, or the scene holds more than 8 bits.
+    std::string defines = finishDefines(finish);
+    if (finish.toneMap || finish.grade || format_.glFormat != GL_RGBA8 || format_.halfRange())
+        defines += "#define DITHER\n";
     if (bits & kBloom) defines += "#define BLOOM\n";
     if (bits & kFxaa) defines += "#define FXAA\n";
     if (bits & kSameSize) defines += "#define SAME_SIZE\n";
@@ -121,14 +130,17 @@ std::unique_ptr<PostChain::Target> PostChain::makeTarget(int w, int h, unsigned 
     return t;
 }
 
-void PostChain::makeTargets(int width, int height, bool floatColor, int samples) {
-    if (width == width_ && height == height_ && floatColor == float_ && samples == samples_ && scene_) return;
+void PostChain::makeTargets(int width, int height, SceneFormat sceneFormat, int samples) {
+    if (width == width_ && height == height_ && sceneFormat.glFormat == format_.glFormat &&
+        samples == samples_ && scene_) {
+        format_ = sceneFormat;
+        return;
+    }
     width_ = width;
     height_ = height;
-    float_ = floatColor;
+    format_ = sceneFormat;
     samples_ = samples;
-    // Three small floats in 32 bits keep bright values at half the cost of 16-bit floats.
-    const unsigned format = floatColor ? GL_R11F_G11F_B10F : GL_RGBA8;
+    const unsigned format = sceneFormat.glFormat;
     msaa_.reset();
     if (samples > 1) msaa_ = makeTarget(width, height, format, true, samples);
     // Without multisampling (or when the driver refuses it) the scene draws straight into its texture.
@@ -146,13 +158,14 @@ unsigned PostChain::presentTarget(int width, int height) {
     return present_ ? present_->fbo : 0;
 }
 
-void PostChain::beginScene(int width, int height, bool floatColor, int samples, const Color& clear) {
-    makeTargets(width, height, floatColor, samples);
+void PostChain::beginScene(int width, int height, SceneFormat format, int samples, const Color& clear) {
+    makeTargets(width, height, format, samples);
     Target* t = msaa_ ? msaa_.get() : scene_.get();
     glBindFramebuffer(GL_FRAMEBUFFER, t ? t->fbo : 0);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glClearColor(clear.r, clear.g, clear.b, 1);
+    const float scale = 1 / format.range;
+    glClearColor(clear.r * scale, clear.g * scale, clear.b * scale, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -165,34 +178,16 @@ void PostChain::resolve() {
 }
 
 void PostChain::present(unsigned target, int targetWidth, int targetHeight) {
-    if (!scene_) return;
+    if (!msaa_ || !scene_) return;
+    // Resolving straight into a target of the same size saves a copy.
+    const bool sameSize = targetWidth == width_ && targetHeight == height_;
+    if (!sameSize) resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sameSize ? msaa_->fbo : scene_->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, targetWidth, targetHeight);
-    if (msaa_) {
-        // Resolving straight into a target of the same size saves a copy.
-        const bool sameSize = targetWidth == width_ && targetHeight == height_;
-        if (!sameSize) resolve();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sameSize ? msaa_->fbo : scene_->fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, width_, height_, 0, 0, targetWidth, targetHeight, GL_COLOR_BUFFER_BIT,
-                          sameSize ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        return;
-    }
-    // A draw of our own rather than a blit: the driver's blit saves and restores its whole state
-    // and builds its shaders on first use, which a software driver pays for on the main thread.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(vao_);
-    upscale_.use();
-    glUniform1i(upscale_.uniform("uSource"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_->color);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
 }
 
 void PostChain::fullscreen(Target* into, unsigned texture) {
@@ -220,6 +215,7 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
                     1.0f / static_cast<float>(height_));
         glUniform1f(prefilter_.uniform("uThreshold"), s.bloomThreshold);
         glUniform1f(prefilter_.uniform("uKnee"), s.bloomKnee);
+        glUniform1f(prefilter_.uniform("uRange"), format_.range);
         fullscreen(bright_.get(), scene_->color);
         // The glow's reach scales with the picture so that a smaller rendering resolution looks
         // alike: at radius 1 its core reaches about a fiftieth of the picture's height.
@@ -245,6 +241,8 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
         glUniform2f(c->uniform("uSceneTexel"), 1.0f / static_cast<float>(width_),
                     1.0f / static_cast<float>(height_));
         glUniform1f(c->uniform("uBloomIntensity"), s.bloomIntensity);
+        glUniform1f(c->uniform("uRange"), format_.range);
+        glUniform4f(c->uniform("uCover"), s.cover.add.x, s.cover.add.y, s.cover.add.z, s.cover.keep);
         setFinishUniforms(c->id(), s.finish, static_cast<float>(targetWidth),
                           static_cast<float>(targetHeight));
         glActiveTexture(GL_TEXTURE1);

@@ -148,9 +148,10 @@ void SceneDrawer::uploadInstances(const std::vector<Item>& items) {
 
 std::string SceneDrawer::defines(unsigned bits) {
     static const std::pair<unsigned, const char*> kNames[] = {
-        {kMainTex, "MAIN_TEX"}, {kMask, "MASK"},   {kFlat, "FLAT"}, {kLight, "LIGHT"},
-        {kShadows, "SHADOWS"},  {kPcf4, "PCF4"},   {kFog, "FOG"},   {kFinish, "FINISH"},
-        {kToneMap, "TONEMAP"},  {kGrade, "GRADE"}, {kSun, "SUN"},   {kFaceLight, "FACE_LIGHT"}};
+        {kMainTex, "MAIN_TEX"},     {kMask, "MASK"},     {kFlat, "FLAT"},  {kLight, "LIGHT"},
+        {kShadows, "SHADOWS"},      {kPcf4, "PCF4"},     {kFog, "FOG"},    {kFinish, "FINISH"},
+        {kToneMap, "TONEMAP"},      {kGrade, "GRADE"},   {kSun, "SUN"},    {kFaceLight, "FACE_LIGHT"},
+        {kHalfRange, "HALF_RANGE"}, {kDither, "DITHER"}, {kClamp, "CLAMP"}};
     std::string out;
     for (const auto& [bit, name] : kNames)
         if (bits & bit) out += std::string("#define ") + name + "\n";
@@ -161,10 +162,8 @@ SceneDrawer::LitVariant* SceneDrawer::skyVariant(unsigned bits) {
     auto it = sky_.find(bits);
     if (it != sky_.end()) return it->second.get();
     auto v = std::make_unique<LitVariant>();
-    // Only the sky's soft gradient needs dithering against banding.
     if (!v->program.build("sky", sources_->get("sky.vert"),
-                          sources_->get("finish.glsl") + sources_->get("sky.frag"),
-                          defines(bits) + "#define DITHER\n")) {
+                          sources_->get("finish.glsl") + sources_->get("sky.frag"), defines(bits))) {
         litError_ = v->program.error();
         return nullptr;
     }
@@ -284,7 +283,7 @@ void SceneDrawer::drawRuns(const std::vector<Item>& items, bool shadowPass, Rend
     glFrontFace(GL_CCW);
 }
 
-void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish,
+void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, const SceneOutput& out,
                             int width, int height, bool lateShadows, RenderStats& stats) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -301,11 +300,15 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, co
     // than wait for it. Things that move then cast a shadow one frame old.
     const int other = 1 - shadowWrite_;
     shadowRead_ = lateShadows && shadowMaps_[other].frame + 1 == shadowFrame_ ? other : shadowWrite_;
+    const ColorFinish* finish = out.finish;
     finish_ = finish;
     targetSize_ = Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
-    unsigned finishBits = 0;
-    if (finish) finishBits = kFinish | (finish->toneMap ? kToneMap : 0u) | (finish->grade ? kGrade : 0u);
-    frameBits_ = (view.light ? kLight : 0u) | (view.fog ? kFog : 0u) | finishBits |
+    unsigned outBits = 0;
+    if (finish)
+        outBits = kFinish | (finish->toneMap ? kToneMap : 0u) | (finish->grade ? kGrade : 0u);
+    else
+        outBits = (out.halfRange ? kHalfRange : 0u) | (out.eightBit ? kClamp : 0u);
+    frameBits_ = (view.light ? kLight : 0u) | (view.fog ? kFog : 0u) | outBits |
                  (view.light && shadows ? kShadows | (level.shadowTaps > 1 ? kPcf4 : 0u) : 0u);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMaps_[shadowRead_].texture);
@@ -315,7 +318,9 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, co
     // finish, fills every pixel no mesh covered.
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    drawSky(view, finish, finishBits, stats);
+    // Only the sky's soft gradient needs dithering against banding.
+    drawSky(view, outBits | (finish || out.eightBit ? kDither : 0u) | (view.light && view.sky ? kSun : 0u),
+            stats);
 
     if (!transparent_.empty()) {
         glEnable(GL_CULL_FACE);
@@ -331,9 +336,8 @@ void SceneDrawer::drawScene(const FrameView& view, const QualityLevel& level, co
     finish_ = nullptr;
 }
 
-void SceneDrawer::drawSky(const FrameView& view, const ColorFinish* finish, unsigned finishBits,
-                          RenderStats& stats) {
-    LitVariant* sky = skyVariant(finishBits | (view.light && view.sky ? kSun : 0u));
+void SceneDrawer::drawSky(const FrameView& view, unsigned skyBits, RenderStats& stats) {
+    LitVariant* sky = skyVariant(skyBits);
     if (!sky) return;
     const ShaderProgram& p = sky->program;
     p.use();
@@ -355,7 +359,7 @@ void SceneDrawer::drawSky(const FrameView& view, const ColorFinish* finish, unsi
     glUniform3fv(p.uniform("uSunDir"), 1, glm::value_ptr(sunDir));
     glUniform3fv(p.uniform("uSunColor"), 1, glm::value_ptr(view.lightColor));
     glUniform2f(p.uniform("uTargetSize"), targetSize_.x, targetSize_.y);
-    if (finish) setFinishUniforms(p.id(), *finish, targetSize_.x, targetSize_.y);
+    if (finish_) setFinishUniforms(p.id(), *finish_, targetSize_.x, targetSize_.y);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -24,6 +24,13 @@ class ShaderSources;
 class Texture2D;
 struct RenderStats;
 
+/// How the scene's shaders write their colours.
+struct SceneOutput {
+    const ColorFinish* finish = nullptr; // finished colours (no pass follows); else light for the last pass
+    bool halfRange = false;              // light halved, so that an 8-bit target keeps it up to 2
+    bool eightBit = false;               // an 8-bit target: colours clamped, the sky dithered
+};
+
 class SceneDrawer {
   public:
     SceneDrawer();
@@ -43,11 +50,10 @@ class SceneDrawer {
     /// Renders the shadow map of the instances collect found (when shadows are on).
     void drawShadows(RenderStats& stats);
     /// Draws opaque meshes, the sky and transparent meshes into the bound framebuffer of
-    /// width x height pixels. With a finish the shaders write finished colours (no composite
-    /// pass follows); without one they write scene light for the image effects. lateShadows:
-    /// the shadow map of the frame before may stand in for this frame's (frames in a row);
-    /// otherwise the scene waits for this frame's map (a picture taken on its own).
-    void drawScene(const FrameView& view, const QualityLevel& level, const ColorFinish* finish, int width,
+    /// width x height pixels, written as out says. lateShadows: the shadow map of the frame
+    /// before may stand in for this frame's (frames in a row); otherwise the scene waits for
+    /// this frame's map (a picture taken on its own).
+    void drawScene(const FrameView& view, const QualityLevel& level, const SceneOutput& out, int width,
                    int height, bool lateShadows, RenderStats& stats);
 
   private:
@@ -82,13 +88,16 @@ class SceneDrawer {
         kGrade = 512,
         kSun = 1024,
         kFaceLight = 2048,
+        kHalfRange = 4096,
+        kDither = 8192,
+        kClamp = 16384,
     };
     static std::string defines(unsigned bits);
     LitVariant* litVariant(unsigned bits);
     LitVariant* skyVariant(unsigned bits);
     bool useLit(unsigned runBits);
     void drawRuns(const std::vector<Item>& items, bool shadowPass, RenderStats& stats);
-    void drawSky(const FrameView& view, const ColorFinish* finish, unsigned finishBits, RenderStats& stats);
+    void drawSky(const FrameView& view, unsigned skyBits, RenderStats& stats);
     void uploadInstances(const std::vector<Item>& items);
 
     std::weak_ptr<const void> context_;

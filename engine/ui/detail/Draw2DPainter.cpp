@@ -1,5 +1,6 @@
 #include "engine/ui/detail/Draw2DPainter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/Draw2D.h"
@@ -26,10 +27,16 @@ void Draw2DPainter::triangles(const std::shared_ptr<const UiBitmap>& picture,
         it = textures_.end();
     }
     if (it == textures_.end()) {
-        auto texture = draw_->createTexture(picture->rgba.data(), picture->width, picture->height, true);
-        it = textures_.emplace(picture.get(), Uploaded{picture, std::move(texture)}).first;
+        // A white picture only passes the tint on: drawn without a texture it batches with the
+        // other plain shapes, and a dim over the whole screen can join the renderer's last pass.
+        const bool plain = !picture->rgba.empty() && std::all_of(picture->rgba.begin(), picture->rgba.end(),
+                                                                 [](std::uint8_t b) { return b == 255; });
+        auto texture =
+            plain ? nullptr
+                  : draw_->createTexture(picture->rgba.data(), picture->width, picture->height, true);
+        it = textures_.emplace(picture.get(), Uploaded{picture, std::move(texture), plain}).first;
     }
-    if (!it->second.texture) return; // no graphics context: nothing to draw into
+    if (!it->second.texture && !it->second.plain) return; // no graphics context: nothing to draw into
     std::vector<Vertex2D> out;
     out.reserve(vertices.size());
     for (const UiVertex& v : vertices)

@@ -26,7 +26,8 @@ class Draw2DPainter : public UiPainter {
   private:
     struct Uploaded {
         std::weak_ptr<const UiBitmap> picture;
-        std::shared_ptr<Texture2D> texture;
+        std::shared_ptr<Texture2D> texture; // none for a plain white picture
+        bool plain = false;                 // drawn as the tint alone
     };
     Draw2D* draw_ = nullptr;
     Vec2 scale_{1, 1};
