@@ -4,7 +4,7 @@ uniform float uSaturation;
 uniform vec3 uTint;
 uniform float uVignette;
 uniform float uVignetteSmooth;
-uniform vec2 uPictureSize;
+uniform vec2 uVignetteScale; // from the picture's middle to its corners: 1
 
 // A little noise keeps soft gradients (the sky) from banding in 8 bits (with DITHER).
 vec3 dither(vec3 c) {
@@ -36,8 +36,7 @@ vec3 finishColor(vec3 c, vec2 uv) {
     c = (c - 0.5) * uContrast + 0.5;
     float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
     c = mix(vec3(l), c, uSaturation) * uTint;
-    float aspect = uPictureSize.x / uPictureSize.y;
-    float r = length((uv - 0.5) * vec2(aspect, 1.0)) / length(vec2(aspect, 1.0) * 0.5);
+    float r = length((uv - 0.5) * uVignetteScale);
     c *= 1.0 - uVignette * smoothstep(1.0 - uVignetteSmooth, 1.0, r);
 #endif
     return clamp(dither(c), 0.0, 1.0);

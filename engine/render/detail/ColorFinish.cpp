@@ -1,6 +1,7 @@
 #include "engine/render/detail/ColorFinish.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <epoxy/gl.h>
 
@@ -21,7 +22,8 @@ void setFinishUniforms(unsigned program, const ColorFinish& f, float width, floa
     glUniform3f(at("uTint"), f.tint.r, f.tint.g, f.tint.b);
     glUniform1f(at("uVignette"), std::clamp(f.vignette, 0.0f, 1.0f));
     glUniform1f(at("uVignetteSmooth"), std::clamp(f.vignetteSmoothness, 0.01f, 1.0f));
-    glUniform2f(at("uPictureSize"), width, height);
+    const float aspect = width / std::max(height, 1.0f), corner = 0.5f * std::sqrt(aspect * aspect + 1);
+    glUniform2f(at("uVignetteScale"), aspect / corner, 1 / corner);
 }
 
 } // namespace fw

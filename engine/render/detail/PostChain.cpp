@@ -72,10 +72,10 @@ void PostChain::release() {
 }
 
 ShaderProgram* PostChain::composite(unsigned bits, const ColorFinish& finish) {
-    // Dithering only helps where the finish changes the colours, or the scene holds more than 8 bits.
+        // Dithering helps only a scene that holds more than the picture's 8 bits (floats, or light
+    // halved, or rolled off by the tone mapping); an 8-bit scene's steps are already there.
     std::string defines = finishDefines(finish);
-    if (finish.toneMap || finish.grade || format_.glFormat != GL_RGBA8 || format_.halfRange())
-        defines += "#define DITHER\n";
+    if (finish.toneMap || format_.glFormat != GL_RGBA8 || format_.halfRange()) defines += "#define DITHER\n";
     if (bits & kBloom) defines += "#define BLOOM\n";
     if (bits & kFxaa) defines += "#define FXAA\n";
     if (bits & kSameSize) defines += "#define SAME_SIZE\n";
