@@ -158,4 +158,73 @@ TEST(Draw2DBatches, BreakOnlyWhenTheTextureOrTheClipChanges) {
     EXPECT_EQ(d.createTexture(px, 1, 1), nullptr) << "no graphics context, no texture";
 }
 
+TEST(Draw2DCover, AFullScreenDimJoinsTheCoverAndDarkensWhatCameBefore) {
+    const auto* tex = reinterpret_cast<const fw::Texture2D*>(0x10);
+    const fw::Rect2D all{0, 0, 640, 480}, big{-10, -10, 700, 500}, panel{10, 10, 50, 50};
+    const fw::Color black{0, 0, 0, 0.5f}, red{1, 0, 0, 0.5f};
+    struct Step {
+        fw::Rect2D rect;
+        fw::Color color;
+        const fw::Texture2D* texture = nullptr;
+        bool clipped = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        float keep;
+        fw::Vec3 add;
+        std::size_t vertices;
+        float firstRed = 1; // the first vertex's red, when there are vertices
+    };
+    const std::vector<Case> cases{
+        {"a black dim alone", {{all, black}}, 0.5f, {0, 0, 0}, 0},
+        {"a dim reaching past the edges", {{big, black}}, 0.5f, {0, 0, 0}, 0},
+        {"a coloured dim alone", {{all, red}}, 0.5f, {0.5f, 0, 0}, 0},
+        {"two dims compose", {{all, red}, {all, black}}, 0.25f, {0.25f, 0, 0}, 0},
+        {"a black dim over a panel darkens the panel",
+         {{panel, {1, 1, 1, 1}}, {all, black}},
+         0.5f,
+         {0, 0, 0},
+         6,
+         0.5f},
+        {"a coloured dim over a panel stays a quad", {{panel, {1, 1, 1, 1}}, {all, red}}, 1, {0, 0, 0}, 12},
+        {"a panel after the dim keeps its colour", {{all, black}, {panel, {1, 1, 1, 1}}}, 0.5f, {0, 0, 0}, 6},
+        {"a textured picture over the screen", {{all, black, tex}}, 1, {0, 0, 0}, 6, 0},
+        {"a clipped one", {{all, black, nullptr, true}}, 1, {0, 0, 0}, 6, 0},
+        {"a rectangle short of the edge", {{{0, 0, 639, 480}, black}}, 1, {0, 0, 0}, 6, 0},
+    };
+    for (const Case& c : cases) {
+        Draw2D d;
+        d.begin(640, 480, false);
+        for (const Step& s : c.steps) {
+            const fw::Rect2D clip{0, 0, 640, 480};
+            d.setClip(s.clipped ? &clip : nullptr);
+            d.drawImage(s.rect, s.color, s.texture);
+        }
+        EXPECT_NEAR(d.cover().keep, c.keep, 1e-5f) << c.what;
+        EXPECT_NEAR(glm::distance(d.cover().add, c.add), 0, 1e-5f) << c.what;
+        ASSERT_EQ(d.vertices().size(), c.vertices) << c.what;
+        if (!d.vertices().empty()) {
+            EXPECT_NEAR(d.vertices()[0].r, c.firstRed, 1e-5f) << c.what;
+        }
+    }
+}
+
+TEST(Draw2DCover, TwoTrianglesMustFillTheScreenToCount) {
+    Draw2D d;
+    d.begin(640, 480, false);
+    // The same half twice covers the box's corners and its area's sum, but not the whole box.
+    const std::vector<fw::Vertex2D> half{{{0, 0}, {0, 0}},     {{640, 0}, {1, 0}}, {{640, 480}, {1, 1}},
+                                         {{640, 480}, {1, 1}}, {{640, 0}, {1, 0}}, {{0, 0}, {0, 0}}};
+    d.triangles(nullptr, half, {0, 0, 0, 0.5f});
+    EXPECT_TRUE(d.cover().none());
+    EXPECT_EQ(d.vertices().size(), 6u);
+    const std::vector<fw::Vertex2D> whole{{{0, 0}, {0, 0}},     {{640, 0}, {1, 0}}, {{640, 480}, {1, 1}},
+                                          {{640, 480}, {1, 1}}, {{0, 480}, {0, 1}}, {{0, 0}, {0, 0}}};
+    d.triangles(nullptr, whole, {0, 0, 0, 0.5f});
+    EXPECT_FLOAT_EQ(d.cover().keep, 0.5f);
+    EXPECT_EQ(d.takeCover().keep, 0.5f);
+    EXPECT_TRUE(d.cover().none()) << "taken";
+}
+
 } // namespace

@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <iostream>
 
+#include <epoxy/gl.h>
+
 #include "RenderFixture.h"
 #include "engine/render/Bloom.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderBenchmark.h"
 #include "engine/render/VignetteGrading.h"
+#include "engine/render/detail/PostChain.h"
 
 using fw::Color;
 using fw::Image;
@@ -183,6 +186,7 @@ TEST_F(RenderShot, APictureTakenAfterFramesInARowShowsTheShadowWhereTheCasterIsN
 TEST_F(RenderShot, ImageEffectsSwitchWithTheirEnabledFlags) {
     plainStage(w);
     w.renderer->setQualityLevel(0); // no edge smoothing: without bloom the scene finishes its own colours
+    w.renderer->setSoftwareRasterizer(false); // light of 3 kept in floats (8 bits keep up to 2)
     fw::Camera* cam = fw::Camera::main(w.rt);
     cam->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
     cam->allowHDR = true;
@@ -323,3 +327,92 @@ TEST_F(RenderShot, TheBenchmarkSceneDraws500LitMeshes) {
 }
 
 } // namespace
+
+TEST_F(RenderShot, AFullScreenDimDarkensThePictureAsAQuadOverItWould) {
+    plainStage(w);
+    w.shape("Box", "Box", "White", {0, 0, 0}, {2, 2, 2});
+    fw::Camera::main(w.rt)->backgroundColor = {0.6f, 0.5f, 0.4f, 1};
+    w.renderer->setQualityLevel(0);
+    const float a = 0.6f;
+    // Drawn before the dim, the green panel is dimmed with the rest; drawn after it, it is not.
+    bool panelFirst = true;
+    auto ui = [&](fw::Draw2D& d) {
+        const fw::Rect2D panel{0, 0, 100, 50};
+        if (panelFirst) d.drawImage(panel, {0, 1, 0, 1}, nullptr);
+        d.drawImage({0, 0, 1280, 720}, {0, 0, 0, a}, nullptr);
+        if (!panelFirst) d.drawImage(panel, {0, 1, 0, 1}, nullptr);
+    };
+    // At the window's size the scene finishes its own colours and the dim is drawn as a quad;
+    // at a lower resolution it joins the pass that scales the scene up.
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale == 1 ? "drawn as a quad" : "in the last pass");
+        w.renderer->setResolution(1280 / scale, 720 / scale, false);
+        w.renderer->setUiPass(nullptr);
+        const Image plain = w.shot();
+        for (const bool first : {true, false}) {
+            panelFirst = first;
+            w.renderer->setUiPass(ui);
+            const Image dimmed = w.shot();
+            int off = 0;
+            for (int y = 60; y < 720; y += 7)
+                for (int x = 0; x < 1280; x += 7) {
+                    const Color p = pixel(plain, x, y), d = pixel(dimmed, x, y);
+                    off += std::abs(d.r - p.r * (1 - a)) > 2.5f / 255 ||
+                           std::abs(d.g - p.g * (1 - a)) > 2.5f / 255 ||
+                           std::abs(d.b - p.b * (1 - a)) > 2.5f / 255;
+                }
+            EXPECT_EQ(off, 0) << "the scene under the dim";
+            const Color panel = pixel(dimmed, 50, 25);
+            EXPECT_NEAR(panel.g, first ? 1 - a : 1, 2.5f / 255)
+                << (first ? "panel under the dim" : "panel over it");
+            EXPECT_NEAR(panel.r, 0, 2.5f / 255);
+        }
+    }
+}
+
+TEST(SceneTarget, BrightLightIsKeptInFloatsOrHalvedInEightBitsOnASoftwareRasteriser) {
+    struct Case {
+        bool keepBright, software;
+        unsigned format;
+        float range;
+    };
+    for (const Case& c : {Case{false, false, GL_RGBA8, 1}, Case{false, true, GL_RGBA8, 1},
+                          Case{true, false, GL_R11F_G11F_B10F, 1}, Case{true, true, GL_RGBA8, 2}}) {
+        const fw::SceneFormat f = fw::sceneFormat(c.keepBright, c.software);
+        EXPECT_EQ(f.glFormat, c.format) << c.keepBright << c.software;
+        EXPECT_EQ(f.range, c.range) << c.keepBright << c.software;
+    }
+}
+
+TEST_F(RenderShot, TheEightBitSceneTargetLooksLikeTheFloatOne) {
+    plainStage(w);
+    fw::Camera* cam = fw::Camera::main(w.rt);
+    cam->backgroundColor = {0.3f, 0.4f, 0.5f, 1};
+    cam->allowHDR = true;
+    w.renderer->setQualityLevel(1);
+    w.renderer->materials().add(std::make_shared<fw::Material>("Glow"));
+    // Light up to 2, which both keep: the lamp's emission alone.
+    w.renderer->material("Glow")->setColor({0, 0, 0, 1});
+    w.renderer->material("Glow")->setColor("_EmissionColor", {1.9f, 1.5f, 1.0f, 1});
+    w.shape("Lamp", "Sphere", "Glow", {0, 0, 0});
+    w.shape("Box", "Box", "Red", {2.5f, 0, 0}, {1.5f, 1.5f, 1.5f});
+    cam->gameObject().addComponent<fw::Bloom>();
+    cam->gameObject().addComponent<fw::VignetteGrading>()->vignette = 0.4f;
+    w.renderer->setSoftwareRasterizer(false);
+    const Image floats = w.shot();
+    w.renderer->setSoftwareRasterizer(true);
+    const Image bytes = w.shot();
+    double sum = 0;
+    float worst = 0;
+    for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 1280; x += 3) {
+            const float d = difference(pixel(floats, x, y), pixel(bytes, x, y));
+            sum += d;
+            worst = std::max(worst, d);
+        }
+    EXPECT_LT(sum / (427.0 * 240.0), 3.0 / 255) << "on average within a step or so a channel";
+    EXPECT_LT(worst, 0.1f);
+    // Light above 1 still rolls off and glows: the lamp is brighter than light of 1 would be.
+    EXPECT_GT(pixel(bytes, 640, 360).r, 0.9f);
+    EXPECT_NEAR(brightness(pixel(bytes, 640, 420)), brightness(pixel(floats, 640, 420)), 0.02f) << "the glow";
+}
