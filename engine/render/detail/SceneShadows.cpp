@@ -80,7 +80,9 @@ void SceneDrawer::prepareShadowMap(int size, bool smooth) {
 void SceneDrawer::makeShadowMap(ShadowMap& map, int size, bool smooth) {
     glGenTextures(1, &map.texture);
     glBindTexture(GL_TEXTURE_2D, map.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // Sixteen bits resolve the light's depth range to well under the normal bias, in half the
+    // memory of 24 (which the driver stores in 32) and half the bytes each texel read moves.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     // A smooth map compares four texels per lookup and blends them; a hard one compares one.
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
