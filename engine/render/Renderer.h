@@ -3,12 +3,13 @@
 // the UI pass, presenting and screenshots.
 //
 // Each drawn frame: the main light's shadow map; the scene at the rendering resolution (opaque
-// meshes, the sky, transparent meshes) seen by the main camera; the camera's running image
-// effects, tone mapping and grading, scaled up to the window; the UI pass at the window's size;
-// present, then wait for the next frame of the target frame rate (windowed only: the display's
-// refresh through vsync, or a rate of the player's, or none). When no
-// effect needs the whole picture (no bloom, no edge smoothing) the scene's own shaders tone map
-// and grade, and no pass follows the scene.
+// meshes, the sky, transparent meshes) seen by the main camera; the UI pass laid out; one last
+// pass over the window's pixels with the camera's running image effects, tone mapping and
+// grading, the scene scaled up, and the UI's full-screen dims (Draw2D's cover); the rest of the
+// UI at the window's size; present, then wait for the next frame of the target frame rate
+// (windowed only: the display's refresh through vsync, or a rate of the player's, or none). When
+// the scene is drawn at the window's size and no effect needs the whole picture (no bloom, no
+// edge smoothing) the scene's own shaders tone map and grade, and no pass follows the scene.
 //
 // No GL context exists in headless runs until a picture is asked for (saveScreenshot,
 // timedFrame, or RenderOptions::pictures with everyFrame); without one, every setting below
