@@ -176,18 +176,32 @@ TextRenderer::TextRenderer() {
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [size, f] : fonts_)
-        api_->ttfCloseFont(f);
+    for (const Face& f : faces_)
+        api_->ttfCloseFont(f.font);
     if (ttfStarted_) api_->ttfQuit();
 }
 
 TTF_Font* TextRenderer::font(int pixelSize) {
     if (fontFile_.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, 512);
-    if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
-    TTF_Font* f = api_->ttfOpenFontIndex(fontFile_.c_str(), pixelSize, fontIndex_);
-    if (f) fonts_.emplace(pixelSize, f);
-    return f;
+    ++faceClock_;
+    for (Face& f : faces_)
+        if (f.pixelSize == pixelSize) {
+            f.lastUsed = faceClock_;
+            return f.font;
+        }
+    if (faces_.size() < kFaces) {
+        TTF_Font* f = api_->ttfOpenFontIndex(fontFile_.c_str(), pixelSize, fontIndex_);
+        if (f) faces_.push_back({f, pixelSize, faceClock_});
+        return f;
+    }
+    // The face used longest ago takes the new size (and drops the glyphs it had cached).
+    Face& oldest = *std::min_element(faces_.begin(), faces_.end(),
+                                     [](const Face& a, const Face& b) { return a.lastUsed < b.lastUsed; });
+    if (api_->ttfSetFontSize(oldest.font, pixelSize) != 0) return nullptr;
+    oldest.pixelSize = pixelSize;
+    oldest.lastUsed = faceClock_;
+    return oldest.font;
 }
 
 int TextRenderer::width(std::string_view utf8, int pixelSize) {

@@ -70,7 +70,17 @@ class TextRenderer {
     long fontIndex_ = 0;
     std::string problem_;
     bool ttfStarted_ = false;
-    std::map<int, TTF_Font*> fonts_;
+    // A few faces of the font, each at the size it was last asked for: every face holds the
+    // font's tables and a glyph cache, and texts that grow and shrink ask for a new size each
+    // frame, so a face per size kept piling up.
+    struct Face {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    static constexpr std::size_t kFaces = 4;
+    std::vector<Face> faces_;
+    std::uint64_t faceClock_ = 0;
     struct Cached {
         Block block;
         std::uint64_t lastUsed = 0;

@@ -16,6 +16,7 @@ std::optional<FontApi> loadFontApi(const char* ttfLibrary, const char* fontconfi
                        findSymbol(ttf, "TTF_Quit", a.ttfQuit, missing) &
                        findSymbol(ttf, "TTF_OpenFontIndex", a.ttfOpenFontIndex, missing) &
                        findSymbol(ttf, "TTF_CloseFont", a.ttfCloseFont, missing) &
+                       findSymbol(ttf, "TTF_SetFontSize", a.ttfSetFontSize, missing) &
                        findSymbol(ttf, "TTF_SizeUTF8", a.ttfSizeUTF8, missing) &
                        findSymbol(ttf, "TTF_FontLineSkip", a.ttfFontLineSkip, missing) &
                        findSymbol(ttf, "TTF_RenderUTF8_Blended", a.ttfRenderUTF8Blended, missing);

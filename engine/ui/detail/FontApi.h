@@ -16,6 +16,7 @@ struct FontApi {
     decltype(&TTF_Quit) ttfQuit = nullptr;
     decltype(&TTF_OpenFontIndex) ttfOpenFontIndex = nullptr;
     decltype(&TTF_CloseFont) ttfCloseFont = nullptr;
+    decltype(&TTF_SetFontSize) ttfSetFontSize = nullptr;
     decltype(&TTF_SizeUTF8) ttfSizeUTF8 = nullptr;
     decltype(&TTF_FontLineSkip) ttfFontLineSkip = nullptr;
     decltype(&TTF_RenderUTF8_Blended) ttfRenderUTF8Blended = nullptr;
