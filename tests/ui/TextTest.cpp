@@ -34,6 +34,23 @@ TEST_F(TextTest, FontWithChineseGlyphsIsFound) {
     EXPECT_GT(inked, 100);
 }
 
+TEST_F(TextTest, ManySizesInTurnMeasureAsEachSizeAlone) {
+    if (!text().available()) GTEST_SKIP() << text().problem();
+    // More sizes than the renderer keeps faces for, asked in turn and again: a face that
+    // takes another size must measure and draw at that size.
+    const std::string s = "骑行 Ride 123";
+    std::vector<int> first;
+    for (int size = 10; size <= 80; size += 7)
+        first.push_back(text().width(s, size));
+    for (std::size_t i = 1; i < first.size(); ++i)
+        EXPECT_GT(first[i], first[i - 1]);
+    for (int round = 0; round < 2; ++round)
+        for (int size = 80, i = static_cast<int>(first.size()) - 1; size >= 10; size -= 7, --i) {
+            EXPECT_EQ(text().width(s, size), first[static_cast<std::size_t>(i)]) << size;
+            EXPECT_EQ(text().block(s, size, 0, 0).width, first[static_cast<std::size_t>(i)]) << size;
+        }
+}
+
 TEST(FontApi, LibrariesThatAreMissingOrAreNotTheFontOnesAreRefusedWithTheReason) {
     const struct {
         const char* ttf;
