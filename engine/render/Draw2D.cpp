@@ -39,6 +39,11 @@ std::shared_ptr<Texture2D> Draw2D::createTexture(const std::uint8_t* rgba, int w
     return std::make_shared<Texture2D>(rgba, w, h, smooth, context_);
 }
 
+std::shared_ptr<Texture2D> Draw2D::createAtlasTexture(int w, int h) {
+    if (context_.expired() || w <= 0 || h <= 0) return nullptr;
+    return std::make_shared<Texture2D>(w, h, context_);
+}
+
 Draw2D::Batch& Draw2D::batchFor(const Texture2D* tex) {
     if (batches_.empty()) {
         batches_.push_back({tex, clipped_, clip_, vertices_.size(), 0});

@@ -84,6 +84,9 @@ class Draw2D {
     /// A texture from rgba (w * h * 4 bytes, rows top to bottom, straight alpha); nullptr when
     /// the renderer has no graphics context (headless without pictures) or the size is bad.
     std::shared_ptr<Texture2D> createTexture(const std::uint8_t* rgba, int w, int h, bool smooth = true);
+    /// A see-through texture without smaller levels whose parts are filled later (an atlas);
+    /// nullptr as for createTexture.
+    std::shared_ptr<Texture2D> createAtlasTexture(int w, int h);
 
     /// The rectangle r, tinted c, showing the whole of tex (nullptr: plain colour), filled as mode says.
     void drawImage(const Rect2D& r, const Color& c, const Texture2D* tex, FillMode mode = FillMode::Simple,

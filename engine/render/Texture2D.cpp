@@ -26,6 +26,35 @@ Texture2D::Texture2D(const std::uint8_t* rgba, int w, int h, bool smooth, std::w
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
+Texture2D::Texture2D(int w, int h, std::weak_ptr<const void> context)
+    : width_(w), height_(h), context_(std::move(context)) {
+    if (context_.expired()) return;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    name_ = name;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    const std::vector<std::uint8_t> clear(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba) {
+    if (!name_ || context_.expired() || !rgba || w <= 0 || h <= 0) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(h));
+    for (int r = 0; r < h; ++r)
+        std::memcpy(flipped.data() + row * static_cast<std::size_t>(h - 1 - r),
+                    rgba + row * static_cast<std::size_t>(r), row);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, height_ - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+}
+
 Texture2D::~Texture2D() {
     if (name_ && !context_.expired()) {
         GLuint name = name_;

@@ -15,6 +15,9 @@ class Texture2D {
     /// Uploads rgba (w * h * 4 bytes); smooth picks linear filtering, otherwise nearest.
     /// `context` lives exactly as long as the GL context the texture belongs to.
     Texture2D(const std::uint8_t* rgba, int w, int h, bool smooth, std::weak_ptr<const void> context);
+    /// A see-through texture of w x h, linearly filtered, without smaller levels, whose parts
+    /// updateRegion fills (an atlas).
+    Texture2D(int w, int h, std::weak_ptr<const void> context);
     ~Texture2D();
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
@@ -23,6 +26,8 @@ class Texture2D {
     int height() const { return height_; }
     /// Replaces the pixels; the size stays (rgba holds width() * height() * 4 bytes).
     void update(const std::uint8_t* rgba);
+    /// Replaces the w x h pixels whose top-left corner is x, y (counted from the top-left).
+    void updateRegion(int x, int y, int w, int h, const std::uint8_t* rgba);
     /// The GL texture name (0 once the context is gone).
     unsigned glName() const;
 

@@ -14,6 +14,7 @@
 #include "engine/render/RenderBenchmark.h"
 #include "engine/render/VignetteGrading.h"
 #include "engine/render/detail/PostChain.h"
+#include "engine/ui/detail/Draw2DPainter.h"
 
 using fw::Color;
 using fw::Image;
@@ -415,4 +416,48 @@ TEST_F(RenderShot, TheEightBitSceneTargetLooksLikeTheFloatOne) {
     // Light above 1 still rolls off and glows: the lamp is brighter than light of 1 would be.
     EXPECT_GT(pixel(bytes, 640, 360).r, 0.9f);
     EXPECT_NEAR(brightness(pixel(bytes, 640, 420)), brightness(pixel(floats, 640, 420)), 0.02f) << "the glow";
+}
+
+TEST_F(RenderShot, UiPicturesLookTheSameFromTheAtlasAsFromATextureOfTheirOwn) {
+    plainStage(w);
+    const fw::Image checker = fw::makeCheckerImage(4, 2, {1, 0.8f, 0.2f, 1}, {0.1f, 0.3f, 0.9f, 1});
+    auto bitmap = std::make_shared<fw::UiBitmap>();
+    bitmap->width = checker.width;
+    bitmap->height = checker.height;
+    bitmap->rgba = checker.rgba;
+    auto white = std::make_shared<fw::UiBitmap>();
+    white->width = white->height = 2;
+    white->rgba.assign(16, 255);
+    fw::Draw2DPainter painter;
+    std::shared_ptr<fw::Texture2D> own;
+    // Left: through the painter (enlarged pictures go to its atlas, a white one is plain);
+    // right: the same through a texture of the picture's own.
+    w.renderer->setUiPass([&](fw::Draw2D& d) {
+        painter.begin(d);
+        std::vector<fw::UiVertex> quad;
+        fw::appendQuad(quad, {100, 100}, {356, 356}, {0, 0}, {1, 1});
+        painter.triangles(bitmap, quad, {1, 1, 1, 1});
+        quad.clear();
+        fw::appendQuad(quad, {100, 400}, {356, 450}, {0, 0}, {1, 1});
+        painter.triangles(white, quad, {0.2f, 0.9f, 0.4f, 1});
+        painter.end();
+        if (!own) own = d.createTexture(checker.rgba.data(), checker.width, checker.height, true);
+        d.drawImage({700, 100, 256, 256}, {1, 1, 1, 1}, own.get());
+        d.drawImage({700, 400, 256, 50}, {0.2f, 0.9f, 0.4f, 1}, nullptr);
+    });
+    const Image img = w.shot();
+    // Within half a texel (32 pixels) of its edge a texture of its own wraps round to the other
+    // edge; the atlas keeps to the picture's own edge.
+    int off = 0;
+    for (int y = 132; y < 324; y += 3)
+        for (int x = 132; x < 324; x += 3)
+            off += difference(pixel(img, x, y), pixel(img, x + 600, y)) > 3.0f / 255;
+    for (int y = 400; y < 450; y += 3)
+        for (int x = 100; x < 356; x += 3)
+            off += difference(pixel(img, x, y), pixel(img, x + 600, y)) > 3.0f / 255;
+    EXPECT_EQ(off, 0);
+    const Color corner = pixel(img, 101, 354);
+    EXPECT_NEAR(corner.r, 1, 2.0f / 255) << "the checker's top-left cell, to its very corner";
+    EXPECT_NEAR(corner.g, 0.8f, 2.0f / 255);
+    EXPECT_NEAR(corner.b, 0.2f, 2.0f / 255);
 }

@@ -1,18 +1,26 @@
 #pragma once
-// The UI's painter on the renderer's 2D drawing: uploads each picture once and keeps its
-// texture while the picture lives.
+// The UI's painter on the renderer's 2D drawing. Small pictures drawn at their size or larger
+// share one atlas texture, so that a canvas of panels, icons and texts is a few draw calls
+// rather than one a picture; larger ones, and pictures drawn smaller than they are (which want
+// their texture's smaller levels), get a texture each. A texture is kept while its picture lives.
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
+#include "engine/render/Draw2D.h"
 #include "engine/ui/UiPainter.h"
+#include "engine/ui/detail/ShelfPacker.h"
 
 namespace fw {
 
-class Draw2D;
 class Texture2D;
 
 class Draw2DPainter : public UiPainter {
   public:
+    static constexpr int kAtlasSize = 1024;
+    static constexpr int kAtlasMaxWidth = 512, kAtlasMaxHeight = 128; // a picture the atlas takes
+
     /// Points the painter at this frame's 2D drawing (the renderer's, valid during the UI pass);
     /// scale maps the UI's screen pixels to the drawing's pixels.
     void begin(Draw2D& draw, Vec2 scale = {1, 1});
@@ -26,12 +34,24 @@ class Draw2DPainter : public UiPainter {
   private:
     struct Uploaded {
         std::weak_ptr<const UiBitmap> picture;
-        std::shared_ptr<Texture2D> texture; // none for a plain white picture
-        bool plain = false;                 // drawn as the tint alone
+        std::shared_ptr<Texture2D> texture; // its own, made when first drawn without the atlas
+        bool plain = false;                 // white: drawn as the tint alone
+        std::optional<Rect2D> atlasUv;      // where it lies in the atlas (texture coordinates)
+        std::uint64_t atlasRound = 0;       // the atlas's filling it was placed in
     };
+    const Rect2D* inAtlas(Uploaded& u, const UiBitmap& picture);
+    bool overWholeTarget(std::span<const UiVertex> vertices) const; // a dim, for the renderer's cover
+    const UiBitmap* whitePicture();
+
     Draw2D* draw_ = nullptr;
     Vec2 scale_{1, 1};
     std::map<const UiBitmap*, Uploaded> textures_;
+    std::shared_ptr<Texture2D> atlas_;
+    ShelfPacker packer_{kAtlasSize, kAtlasSize};
+    std::uint64_t atlasRound_ = 1;
+    std::shared_ptr<const UiBitmap> whitePicture_; // plain shapes read its middle
+    Uploaded white_;
+    bool atlasFull_ = false; // start the next frame with an empty atlas
 };
 
 } // namespace fw
