@@ -72,7 +72,7 @@ void PostChain::release() {
 }
 
 ShaderProgram* PostChain::composite(unsigned bits, const ColorFinish& finish) {
-        // Dithering helps only a scene that holds more than the picture's 8 bits (floats, or light
+    // Dithering helps only a scene that holds more than the picture's 8 bits (floats, or light
     // halved, or rolled off by the tone mapping); an 8-bit scene's steps are already there.
     std::string defines = finishDefines(finish);
     if (finish.toneMap || format_.glFormat != GL_RGBA8 || format_.halfRange()) defines += "#define DITHER\n";
