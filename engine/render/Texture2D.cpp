@@ -7,16 +7,34 @@
 #include <epoxy/gl.h>
 
 namespace fw {
+namespace {
+
+// GL's first row is the bottom one; flipping while uploading keeps v = 0 at the bottom.
+std::vector<std::uint8_t> bottomRowFirst(const std::uint8_t* rgba, int w, int h) {
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(flipped.data() + row * static_cast<std::size_t>(h - 1 - y),
+                    rgba + row * static_cast<std::size_t>(y), row);
+    return flipped;
+}
+
+// A new texture of w x h, bound, its first level from rgba (rows as GL takes them) or unset.
+unsigned makeBound(int w, int h, const std::uint8_t* rgba) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return name;
+}
+
+} // namespace
 
 Texture2D::Texture2D(const std::uint8_t* rgba, int w, int h, bool smooth, std::weak_ptr<const void> context)
     : width_(w), height_(h), context_(std::move(context)) {
     if (context_.expired()) return;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    name_ = name;
-    glBindTexture(GL_TEXTURE_2D, name_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    name_ = makeBound(w, h, nullptr);
     update(rgba);
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     // One mipmap level per sample: blending two levels doubles the cost in software for little gain.
@@ -29,13 +47,8 @@ Texture2D::Texture2D(const std::uint8_t* rgba, int w, int h, bool smooth, std::w
 Texture2D::Texture2D(int w, int h, std::weak_ptr<const void> context)
     : width_(w), height_(h), context_(std::move(context)) {
     if (context_.expired()) return;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    name_ = name;
-    glBindTexture(GL_TEXTURE_2D, name_);
     const std::vector<std::uint8_t> clear(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    name_ = makeBound(w, h, clear.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -47,11 +60,7 @@ void Texture2D::updateRegion(int x, int y, int w, int h, const std::uint8_t* rgb
     if (!name_ || context_.expired() || !rgba || w <= 0 || h <= 0) return;
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const std::size_t row = static_cast<std::size_t>(w) * 4;
-    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(h));
-    for (int r = 0; r < h; ++r)
-        std::memcpy(flipped.data() + row * static_cast<std::size_t>(h - 1 - r),
-                    rgba + row * static_cast<std::size_t>(r), row);
+    const std::vector<std::uint8_t> flipped = bottomRowFirst(rgba, w, h);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, height_ - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
 }
 
@@ -66,12 +75,7 @@ void Texture2D::update(const std::uint8_t* rgba) {
     if (!name_ || context_.expired() || !rgba) return;
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // GL's first row is the bottom one; flipping while uploading keeps v = 0 at the bottom.
-    const std::size_t row = static_cast<std::size_t>(width_) * 4;
-    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(height_));
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(flipped.data() + row * static_cast<std::size_t>(height_ - 1 - y),
-                    rgba + row * static_cast<std::size_t>(y), row);
+    std::vector<std::uint8_t> flipped = bottomRowFirst(rgba, width_, height_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     // The smaller levels are averaged here: a software rasteriser's own mipmap pass compiles a
     // drawing pipeline first, which costs far more than these few small pictures.
