@@ -330,13 +330,17 @@ void Renderer::drawFrame(bool inARow) {
         if (uiPass_) uiPass_(g.draw2d);
     };
     const bool scaled = rw != ww || rh != wh;
-    if (post.bloom || post.fxaa || (scaled && samples == 0)) {
-        // One last pass writes every window pixel: the scene scaled up with its effects, the
-        // colour finish and the UI's dims, each pixel once (the scene's shaders write light).
-        const SceneFormat format = sceneFormat(hdr, software_ > 0);
+    const bool effects = post.bloom || post.fxaa;
+    if (effects || (scaled && samples == 0)) {
+        // One last pass writes every window pixel: the scene scaled up with its effects and the
+        // UI's dims. The colour finish comes after the effects; without them it is done by the
+        // scene's shaders, at the lower resolution, which shade fewer pixels than the window has.
+        const SceneFormat format = sceneFormat(effects && hdr, software_ > 0);
         g.post.beginScene(rw, rh, format, samples, view.background);
-        const SceneOutput out{nullptr, format.halfRange(), format.glFormat == GL_RGBA8};
+        SceneOutput out{nullptr, format.halfRange(), format.glFormat == GL_RGBA8};
+        if (!effects) out.finish = &post.finish;
         g.scene.drawScene(view, level, out, rw, rh, inARow, stats_);
+        if (!effects) post.finish = ColorFinish{};
         drawUi();
         post.cover = g.draw2d.takeCover();
         g.post.finish(post, target, ww, wh);

@@ -8,8 +8,8 @@
 // grading, the scene scaled up, and the UI's full-screen dims (Draw2D's cover); the rest of the
 // UI at the window's size; present, then wait for the next frame of the target frame rate
 // (windowed only: the display's refresh through vsync, or a rate of the player's, or none). When
-// the scene is drawn at the window's size and no effect needs the whole picture (no bloom, no
-// edge smoothing) the scene's own shaders tone map and grade, and no pass follows the scene.
+// no effect needs the whole picture (no bloom, no edge smoothing) the scene's own shaders tone
+// map and grade, and at the window's size no pass follows the scene.
 //
 // No GL context exists in headless runs until a picture is asked for (saveScreenshot,
 // timedFrame, or RenderOptions::pictures with everyFrame); without one, every setting below
