@@ -41,8 +41,8 @@ bool PostChain::init(const ShaderSources& sources, std::string& error) {
         const char* name;
         const char* fragment;
     };
-    for (const Build& b :
-         {Build{prefilter_, "bloom prefilter", "bloom_prefilter.frag"}, Build{glow_, "glow", "glow.frag"}})
+    for (const Build& b : {Build{prefilter_, "bloom prefilter", "bloom_prefilter.frag"},
+                           Build{glow_, "glow", "glow.frag"}, Build{upscale_, "upscale", "upscale.frag"}})
         if (!b.program.build(b.name, sources.get("fullscreen.vert"), sources.get(b.fragment))) {
             error = b.program.error();
             return false;
@@ -66,6 +66,7 @@ void PostChain::release() {
     width_ = height_ = 0;
     prefilter_.release();
     glow_.release();
+    upscale_.release();
     for (auto& [key, p] : composites_)
         p->release();
     composites_.clear();
@@ -230,6 +231,16 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, targetWidth, targetHeight);
+    if (!bloom && !s.fxaa && !s.finish.toneMap && !s.finish.grade && s.cover.none() && !format_.halfRange()) {
+        // Only the scaling is left: the plain copy that a software rasteriser runs fastest.
+        upscale_.use();
+        glUniform1i(upscale_.uniform("uSource"), 0);
+        glBindTexture(GL_TEXTURE_2D, scene_->color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        return;
+    }
     const bool sameSize = targetWidth == width_ && targetHeight == height_;
     const unsigned bits = (bloom ? kBloom : 0u) | (s.fxaa ? kFxaa : 0u) | (sameSize ? kSameSize : 0u);
     ShaderProgram* c = composite(bits, s.finish);

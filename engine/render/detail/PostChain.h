@@ -66,7 +66,7 @@ class PostChain {
     enum : unsigned { kBloom = 1, kFxaa = 2, kSameSize = 4 };
     ShaderProgram* composite(unsigned bits, const ColorFinish& finish); // built on first use
 
-    ShaderProgram prefilter_, glow_;
+    ShaderProgram prefilter_, glow_, upscale_;
     std::map<std::string, std::unique_ptr<ShaderProgram>> composites_;
     std::string compositeError_;
     const ShaderSources* sources_ = nullptr;

@@ -8,10 +8,9 @@ namespace fw {
 namespace {
 
 constexpr const char* kFiles[] = {
-    "instance_inputs.glsl", "finish.glsl",          "lit.vert",  "lit.frag",
-    "shadow_depth.vert",    "shadow_depth.frag",    "sky.vert",  "sky.frag",
-    "fullscreen.vert",      "bloom_prefilter.frag", "glow.frag", "composite.frag",
-    "draw2d.vert",          "draw2d.frag",
+    "instance_inputs.glsl", "finish.glsl", "lit.vert",       "lit.frag",        "shadow_depth.vert",
+    "shadow_depth.frag",    "sky.vert",    "sky.frag",       "fullscreen.vert", "upscale.frag",
+    "bloom_prefilter.frag", "glow.frag",   "composite.frag", "draw2d.vert",     "draw2d.frag",
 };
 constexpr std::size_t kMaxBytes = 1u << 20;
 
