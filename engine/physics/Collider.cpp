@@ -26,7 +26,7 @@ void Collider::onDeactivate() {
 }
 
 RigidBody* Collider::attachedRigidBody() const {
-    if (!record_) return nullptr;
+    if (!record_ || record_->placement == physics_detail::Placement::Held) return nullptr;
     if (!record_->needsOwner) return record_->owner ? record_->owner->body : nullptr;
     // Not sorted out by the world yet: the nearest body in the world, as it will find.
     for (GameObject* o = &gameObject(); o; o = o->parent())

@@ -57,6 +57,10 @@ PhysicsWorld::~PhysicsWorld() {
         w->world_ = nullptr;
         w->body_ = nullptr;
     }
+    for (RigidBody* b : m.held) {
+        b->held_ = false;
+        b->world_ = nullptr;
+    }
 }
 
 Vec3 PhysicsWorld::gravity() const {

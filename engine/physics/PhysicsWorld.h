@@ -10,6 +10,13 @@
 //   3. one Bullet step of the fixed length (contacts and integration);
 //   4. dynamic bodies write their poses to their objects; wheels look for the ground again;
 //   5. contact and trigger notifications for the pairs that began or ended touching.
+//
+// What a world takes on is bounded, so that a scene of a thousand bodies heaped at one point runs
+// degraded rather than out of memory or time: bodies past kMostBodies stay still where they are
+// (out of the world, their colliders with them), colliders past kMostColliders, or past
+// kMostCollidersPerBody on one body, stay out of the world, and pairs past kMostPairs or
+// kMostManifolds pass through each other. Each limit is told in the log the first time it holds
+// something back. What a step costs grows with the bodies times the colliders they overlap.
 #include <cstddef>
 #include <memory>
 
@@ -32,6 +39,12 @@ struct RaycastHit {
 
 class PhysicsWorld : public System {
   public:
+    static constexpr std::size_t kMostBodies = 64;           // rigid bodies moved at once
+    static constexpr std::size_t kMostColliders = 4096;      // colliders in the world, static too
+    static constexpr std::size_t kMostCollidersPerBody = 64; // colliders that one body carries
+    static constexpr std::size_t kMostPairs = 8192;          // pairs whose bounds overlap
+    static constexpr std::size_t kMostManifolds = 4096;      // pairs of parts that may touch
+
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

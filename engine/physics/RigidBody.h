@@ -65,6 +65,7 @@ class RigidBody : public Component {
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     physics_detail::BodyRecord* record_ = nullptr;
+    bool held_ = false;      // the world was full when it came: it stays still, its colliders too
     Vec3 velocity_{0, 0, 0}; // kept while out of the world
     Vec3 angularVelocity_{0, 0, 0};
     Vec3 force_{0, 0, 0}; // gathered for the next step, about the centre of mass

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "engine/app/DataFolder.h"
 #include "engine/app/Device.h"
@@ -30,8 +31,7 @@ Runtime::~Runtime() {
         r->setStaged(true);
         r->refreshActive();
     }
-    for (GameObject* r : roots)
-        destroyNow(*r);
+    destroyRoots(roots);
     objects_.clear();
     foundSystems_.clear();
     gamepads_.reset();
@@ -159,6 +159,7 @@ void Runtime::destroyNow(GameObject& object) {
             o->removeComponent(*c);
     }
     object.transform().setParent(nullptr, false);
+    if (sweepLater_) return;
     removeRoot(object);
     // Sorted, so that sweeping the scene's thousands of objects is not a search of the subtree each.
     std::sort(subtree.begin(), subtree.end(), std::less<GameObject*>());
@@ -167,14 +168,26 @@ void Runtime::destroyNow(GameObject& object) {
     });
 }
 
+void Runtime::destroyRoots(const std::vector<GameObject*>& roots) {
+    // A scene of tens of thousands of roots: one sweep of the lists at the end, not one each.
+    const bool outer = !std::exchange(sweepLater_, true);
+    for (GameObject* r : roots)
+        destroyNow(*r);
+    if (!outer) return;
+    sweepLater_ = false;
+    noteStructureChange();
+    for (auto* list : {&roots_, &persistentRoots_})
+        std::erase_if(*list, [](const GameObject* o) { return o->isDestroyed(); });
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return o->isDestroyed(); });
+}
+
 void Runtime::unloadSceneObjects() {
     auto roots = roots_;
     for (GameObject* r : roots) {
         r->setStaged(true);
         r->refreshActive();
     }
-    for (GameObject* r : roots)
-        destroyNow(*r);
+    destroyRoots(roots);
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.target.expired(); });
 }
 

@@ -158,9 +158,10 @@ class Runtime {
     void removeRoot(GameObject& o);
     std::shared_ptr<GameObject> newObject(std::string name); // owned by the runtime, no parent
     void destroyNow(GameObject& object);
-    void unloadSceneObjects();                  // the old scene on a switch
-    void sceneLoading(const std::string& name); // tells the systems, between the two scenes
-    void sceneSwitched();                       // tells the systems
+    void destroyRoots(const std::vector<GameObject*>& roots); // a whole scene: one sweep of the lists
+    void unloadSceneObjects();                                // the old scene on a switch
+    void sceneLoading(const std::string& name);               // tells the systems, between the two scenes
+    void sceneSwitched();                                     // tells the systems
 
   private:
     void startPending();
@@ -191,6 +192,7 @@ class Runtime {
 
     std::vector<std::shared_ptr<GameObject>> objects_; // owner of every object
     std::vector<GameObject*> roots_;                   // scene roots in order
+    bool sweepLater_ = false; // destroyRoots runs: the lists drop the destroyed objects at its end
     std::vector<GameObject*> persistentRoots_;
     // The running components that have each tick, each list in activation order; a stopped
     // component's entry is cleared and swept at the end of the frame.

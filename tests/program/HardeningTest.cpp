@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -326,6 +332,134 @@ TEST_F(HardeningTest, EightMebibytesOfLongSwipesRunWithinBoundedMemory) {
         programtest::runWithin(512, common() + " --scene GamePlay --input " + (dir / "swipes.txt").string());
     EXPECT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
     EXPECT_THAT(r.output, HasSubstr("more input than a replay keeps"));
+}
+
+// ---- heaps for the physics: scenes of a few kilobytes that ask for gigabytes ----------------
+
+// `n` copies of `entry` (an object's JSON) as a scene's objects.
+std::string heapOf(const std::string& entry, int n) {
+    std::string objects;
+    for (int i = 0; i < n; ++i)
+        objects += (i ? "," : "") + entry;
+    return "[" + objects + "]";
+}
+
+constexpr const char* kBall = R"({"template": "Ball"})";
+constexpr const char* kBox = R"({"name": "s", "components": [{"type": "BoxCollider"}]})";
+constexpr const char* kTriggerBox =
+    R"({"name": "t", "components": [{"type": "BoxCollider", "isTrigger": true}]})";
+
+// A body whose children each hold one sphere, all at its origin.
+std::string bodyOf(const std::string& name, int colliders, bool triggers = false) {
+    return R"({"name": ")" + name + R"(", "components": [{"type": "RigidBody"}], "children": )" +
+           heapOf(std::string(R"({"name": "c", "components": [{"type": "SphereCollider", "isTrigger": )") +
+                      (triggers ? "true" : "false") + "}]}",
+                  colliders) +
+           "}";
+}
+
+struct Heap {
+    const char* what;
+    std::string objects;              // the scene's objects, all at the origin
+    std::vector<std::string> mention; // in the log
+};
+
+std::vector<Heap> heaps() {
+    const std::string balls1000 = heapOf(kBall, 1000);
+    return {
+        {"1,000 spheres at one point", balls1000, {"'S' and the bodies after it stay still"}},
+        {"50,000 spheres at one point", heapOf(kBall, 50000), {"64 rigid bodies move at most"}},
+        {"64 spheres in 20,000 boxes",
+         heapOf(kBall, 64) + "," + heapOf(kBox, 20000),
+         {"the world holds 4096 colliders at most", "pairs of things overlap"}},
+        {"a body of 5,000 spheres in 20,000 boxes",
+         "[" + bodyOf("Body", 5000) + "]," + heapOf(kBox, 20000),
+         {"'Body' carries 64 colliders at most", "pairs of parts touch"}},
+        {"two bodies of 2,000 spheres each, one inside the other",
+         "[" + bodyOf("One", 2000) + "," + bodyOf("Other", 2000) + "]",
+         {"'One' carries 64 colliders at most"}},
+        {"a body of 5,000 trigger spheres in 20,000 trigger boxes",
+         "[" + bodyOf("Body", 5000, true) + "]," + heapOf(kTriggerBox, 20000),
+         {"'Body' carries 64 colliders at most", "pairs of things overlap"}},
+    };
+}
+
+class PhysicsHeapTest : public HardeningTest {
+  protected:
+    void prepareHeap(const std::string& objects) {
+        // Objects lists joined by "],[" read as one list.
+        std::string list = objects;
+        for (std::size_t at; (at = list.find("],[")) != std::string::npos;)
+            list.replace(at, 3, ",");
+        if (list.front() != '[') list = "[" + list + "]";
+        prepare(
+            {{"assets/templates/Ball.json",
+              R"({"objects": [{"name": "S", "components": [{"type": "RigidBody"}, {"type": "SphereCollider"}]}]})"},
+             {"assets/scenes/Heap.json", R"({"objects": )" + list + "}"}});
+    }
+    std::string heapArgs(const std::string& seconds) const {
+        return "--headless --scene Heap --seconds " + seconds + " --assets " + (dir / "assets").string() +
+               " --prefs " + (dir / "p.db").string() + " --report " + (dir / "r.json").string();
+    }
+};
+
+// Without bounds the first of these took 87 s and 1.26 GB for two frames, and twice the spheres
+// crashed at 4 GB: each runs its two seconds within 512 MiB, degraded, and says what it left out.
+TEST_F(PhysicsHeapTest, HeapsRunDegradedWithinBoundedMemoryAndSaySo) {
+    for (const Heap& h : heaps()) {
+        SCOPED_TRACE(h.what);
+        prepareHeap(h.objects);
+        const auto r = programtest::runWithin(512, heapArgs("2"), 600);
+        ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
+        const auto report = nlohmann::json::parse(this->report());
+        EXPECT_EQ(report["frames"], 120) << "every frame ran";
+        for (const auto& m : h.mention)
+            EXPECT_THAT(r.output, HasSubstr(m));
+    }
+}
+
+// The program ends at the end of the frame that SIGTERM came in, however heavy the scene: the
+// report is written and the exit is clean.
+TEST_F(PhysicsHeapTest, SigtermEndsAHeavySceneCleanly) {
+    prepareHeap(heapOf(kBall, 64) + "," + heapOf(kBox, 20000));
+    const fs::path out = dir / "out.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec " +
+                                std::string(FREEWHEEL_BINARY) + " " + heapArgs("1000000") + " >" +
+                                out.string() + " 2>&1";
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto output = [&] {
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // Guards against a hang only, far beyond what either wait needs.
+    const auto waitUntil = [](int seconds, const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return done();
+    };
+    const bool stepping =
+        waitUntil(300, [&] { return output().find("pairs of things overlap") != std::string::npos; });
+    kill(pid, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    waitUntil(300, [&] { return ended = ended || waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(stepping) << "the heap never reached its physics steps\n" << output().substr(0, 2000);
+    ASSERT_TRUE(ended) << "still running long after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output().substr(0, 2000);
+    const auto report = nlohmann::json::parse(this->report());
+    EXPECT_GT(report["frames"].get<int>(), 0);
 }
 
 TEST_F(HardeningTest, PrefsCommandsThatReadCreateNoFolders) {

@@ -48,10 +48,12 @@ inline RunResult run(const std::string& args, const std::string& prefix = "") {
 namespace programtest {
 
 /// Runs freewheel with its address space limited to `mebibytes` (where kMemoryLimits allows;
-/// otherwise without a limit).
-inline RunResult runWithin(std::size_t mebibytes, const std::string& args) {
-    if (!kMemoryLimits) return run(args);
-    return run(args, "prlimit --as=" + std::to_string(mebibytes << 20) + " -- ");
+/// otherwise without a limit). `guardSeconds`: killed after that long (a guard against a hang,
+/// far beyond what the run needs; 0: none), which shows as exit code 137.
+inline RunResult runWithin(std::size_t mebibytes, const std::string& args, int guardSeconds = 0) {
+    const std::string guard = guardSeconds ? "timeout -s KILL " + std::to_string(guardSeconds) + " " : "";
+    if (!kMemoryLimits) return run(args, guard);
+    return run(args, guard + "prlimit --as=" + std::to_string(mebibytes << 20) + " -- ");
 }
 
 } // namespace programtest

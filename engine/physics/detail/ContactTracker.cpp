@@ -89,14 +89,11 @@ void ContactTracker::update(std::vector<ContactPair>& found) {
 }
 
 void ContactTracker::forget(const Collider& c) {
-    for (std::size_t i = 0; i < touching_.size();) {
-        if (touching_[i].a == &c || touching_[i].b == &c) {
-            queue_.push_back(Event{std::move(touching_[i]), false});
-            touching_.erase(touching_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
+    // One pass: a scene unloading thousands of touching colliders must not pay per pair removed.
+    const auto ofC = [&c](const Tracked& t) { return t.a == &c || t.b == &c; };
+    for (const Tracked& t : touching_)
+        if (ofC(t)) queue_.push_back(Event{t, false});
+    std::erase_if(touching_, ofC);
     gone_.push_back(&c);
     dispatch();
 }

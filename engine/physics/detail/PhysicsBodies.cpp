@@ -1,7 +1,10 @@
 // The bodies in Bullet: their kind, their compound shape and mass, and their place kept with
 // their object's.
 #include <algorithm>
+#include <string>
+#include <utility>
 
+#include "engine/app/Log.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
@@ -126,9 +129,29 @@ void PhysicsWorld::Impl::syncBody(BodyRecord& r) {
     followBody(r);
 }
 
+bool PhysicsWorld::Impl::heldAbove(const GameObject& o) const {
+    if (held.empty()) return false;
+    for (const GameObject* p = &o; p; p = p->parent())
+        for (const auto& c : p->components())
+            if (auto* b = dynamic_cast<const RigidBody*>(c.get()); b && b->held_) return true;
+    return false;
+}
+
 void PhysicsWorld::add(RigidBody& body) {
-    if (body.record_) return;
+    if (body.record_ || body.held_) return;
     Impl& m = *impl_;
+    if (m.bodies.size() >= kMostBodies) {
+        // Held out of the world, as if it had none; its colliders stay out with it (not static).
+        body.held_ = true;
+        body.world_ = this;
+        m.held.insert(&body);
+        m.allOwnersDirty = true;
+        if (!std::exchange(m.toldBodies, true))
+            body.log().write("Physics: '" + body.gameObject().path() +
+                             "' and the bodies after it stay still: " + std::to_string(kMostBodies) +
+                             " rigid bodies move at most");
+        return;
+    }
     auto r = std::make_unique<BodyRecord>();
     r->body = &body;
     r->index = m.bodies.size();
@@ -154,11 +177,19 @@ void PhysicsWorld::add(RigidBody& body) {
 }
 
 void PhysicsWorld::remove(RigidBody& body) {
+    Impl& m = *impl_;
+    if (body.held_) {
+        body.held_ = false;
+        body.world_ = nullptr;
+        m.held.erase(&body);
+        m.allOwnersDirty = true;
+        return;
+    }
     BodyRecord* r = body.record_;
     if (!r) return;
-    Impl& m = *impl_;
     body.velocity_ = toVec(r->rb->getLinearVelocity());
     body.angularVelocity_ = toVec(r->rb->getAngularVelocity());
+    m.placed -= r->children.size() + r->triggers.size();
     for (ColliderRecord* c : r->children) {
         c->placement = Placement::None;
         c->owner = nullptr;

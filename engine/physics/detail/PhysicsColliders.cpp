@@ -1,7 +1,10 @@
 // The colliders in Bullet: a static object each, a child of their body's compound shape, or a
 // trigger object that follows its body; replaced when their fields or owner change.
 #include <algorithm>
+#include <string>
+#include <utility>
 
+#include "engine/app/Log.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
@@ -90,6 +93,12 @@ void PhysicsWorld::Impl::place(ColliderRecord& r) {
     r.scale = t.lossyScale();
     r.shape = makeShape(r.settings.shape, r.scale);
     r.tag = ObjectTag{r.owner, &r};
+    if (holdBack(r)) {
+        r.owner = nullptr;
+        r.placement = Placement::Held;
+        return;
+    }
+    ++placed;
     if (!r.owner) {
         r.placement = Placement::Static;
         makeObject(r, btCollisionObject::CF_STATIC_OBJECT,
@@ -114,10 +123,28 @@ void PhysicsWorld::Impl::place(ColliderRecord& r) {
     }
 }
 
+bool PhysicsWorld::Impl::holdBack(const ColliderRecord& r) {
+    const Collider& c = *r.collider;
+    if (!r.owner && heldAbove(c.gameObject())) return true;
+    std::string full;
+    if (placed >= kMostColliders)
+        full = "the world holds " + std::to_string(kMostColliders) + " colliders at most";
+    else if (r.owner && r.owner->children.size() + r.owner->triggers.size() >= kMostCollidersPerBody)
+        full = "'" + r.owner->body->gameObject().path() + "' carries " +
+               std::to_string(kMostCollidersPerBody) + " colliders at most";
+    if (full.empty()) return false;
+    if (!std::exchange(toldColliders, true))
+        c.log().write("Physics: '" + c.gameObject().path() +
+                      "' and the colliders after it stay out: " + full);
+    return true;
+}
+
 void PhysicsWorld::Impl::unplace(ColliderRecord& r) {
     ++edits;
+    if (r.placement != Placement::None && r.placement != Placement::Held) --placed;
     switch (r.placement) {
     case Placement::None:
+    case Placement::Held:
         break;
     case Placement::Static:
     case Placement::BodyTrigger:
@@ -145,7 +172,7 @@ void PhysicsWorld::Impl::replaceLater(ColliderRecord& r) {
 void PhysicsWorld::Impl::syncColliders() {
     for (auto& rp : colliders) {
         ColliderRecord& r = *rp;
-        if (r.placement == Placement::None) continue;
+        if (r.placement == Placement::None || r.placement == Placement::Held) continue;
         Collider& c = *r.collider;
         if (!(settingsOf(c) == r.settings)) {
             replaceLater(r);
@@ -195,7 +222,7 @@ void PhysicsWorld::Impl::resolveOwners() {
         unplace(r);
         r.owner = owner;
         place(r);
-        r.needsOwner = false;
+        r.needsOwner = r.placement == Placement::Held; // looked at again: what held it may go
     }
     ownersDirty = allOwnersDirty = false;
 }

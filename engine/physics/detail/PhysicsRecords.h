@@ -31,6 +31,7 @@ enum class Placement {
     Static,      // its own static object
     BodyChild,   // a child of its body's compound shape
     BodyTrigger, // its own contact-free object that follows its body
+    Held,        // kept out of Bullet: its body is held still, or carries as many as it may
 };
 
 /// What was last given to Bullet, to notice edits of the fields.

@@ -1,10 +1,14 @@
 // One physics step: forces, gravity and the wheels in, Bullet's step, the poses and the wheels'
 // ground out, then the contacts found.
 #include <algorithm>
+#include <string>
+#include <utility>
 
+#include "engine/app/Log.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Transform.h"
 
 namespace fw {
@@ -145,6 +149,15 @@ void PhysicsWorld::Impl::settle() {
     }
 }
 
+void PhysicsWorld::Impl::tellLimits(Log& log) {
+    if (std::exchange(filter.refused, false) && !std::exchange(toldPairs, true))
+        log.write("Physics: more than " + std::to_string(kMostPairs) +
+                  " pairs of things overlap; the pairs after them pass through each other");
+    if (dispatcher.takeLeftAlone() && !std::exchange(toldManifolds, true))
+        log.write("Physics: more than " + std::to_string(kMostManifolds) +
+                  " pairs of parts touch; the pairs after them pass through each other");
+}
+
 void PhysicsWorld::Impl::collectContacts() {
     found.clear();
     const int manifolds = dispatcher.getNumManifolds();
@@ -183,7 +196,7 @@ void PhysicsWorld::Impl::collectContacts() {
     }
 }
 
-void PhysicsWorld::physicsStep(Runtime&, float step) {
+void PhysicsWorld::physicsStep(Runtime& rt, float step) {
     Impl& m = *impl_;
     m.syncColliders();
     m.resolveOwners();
@@ -194,6 +207,7 @@ void PhysicsWorld::physicsStep(Runtime&, float step) {
     m.world.stepSimulation(step, 0, step);
     m.settle();
     m.collectContacts();
+    m.tellLimits(rt.log());
     m.contacts.update(m.found);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -20,6 +21,7 @@
 
 namespace fw {
 
+class Log;
 class Transform;
 
 namespace physics_detail {
@@ -30,8 +32,12 @@ namespace physics_detail {
 constexpr float kBeginDistance = 0.005f;
 constexpr float kKeepDistance = 0.02f;
 
-// The parts of one body never meet each other; otherwise the group table decides.
+// The parts of one body never meet each other; otherwise the group table decides. A full pair
+// cache takes no new pair (the broadphase offers it again at every step its bounds still meet).
 struct PairFilter final : btOverlapFilterCallback {
+    btOverlappingPairCache* pairs = nullptr;
+    mutable bool refused = false; // a new pair found the cache full
+
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
             !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
@@ -40,7 +46,10 @@ struct PairFilter final : btOverlapFilterCallback {
             static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
         auto* t1 = static_cast<const ObjectTag*>(
             static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        return !(t0 && t1 && t0->body && t0->body == t1->body);
+        if (t0 && t1 && t0->body && t0->body == t1->body) return false;
+        if (static_cast<std::size_t>(pairs->getNumOverlappingPairs()) < PhysicsWorld::kMostPairs) return true;
+        if (!pairs->findPair(p0, p1)) refused = true;
+        return false;
     }
 };
 
@@ -64,12 +73,16 @@ using namespace physics_detail;
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{poolSizes()};
-    TriggerDispatcher dispatcher{&config, kKeepDistance};
+    TriggerDispatcher dispatcher{&config, kKeepDistance, PhysicsWorld::kMostManifolds};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     Vec3 gravity{0, -9.81f, 0};
+    std::unordered_set<RigidBody*> held; // came past kMostBodies (a look-up, never walked in order)
+    std::size_t placed = 0;              // colliders in Bullet
+    // Each limit is told once a world.
+    bool toldBodies = false, toldColliders = false, toldPairs = false, toldManifolds = false;
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
@@ -99,6 +112,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const WheelCollider*, KeptCast> keptCasts;
 
     Impl() {
+        filter.pairs = world.getPairCache();
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, 0, 0)); // applied per body, with the wheels
         // Static things keep their bounds until they are moved (they are marked asleep for Bullet).
@@ -119,6 +133,8 @@ struct PhysicsWorld::Impl {
             return tag->body->children[static_cast<std::size_t>(child)]->collider;
         return nullptr;
     }
+    /// True when a held body is on o or above it (and so no body in the world: see findOwner).
+    bool heldAbove(const GameObject& o) const;
     void dropContacts(btCollisionObject& o) {
         if (btBroadphaseProxy* proxy = o.getBroadphaseHandle())
             world.getPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
@@ -129,7 +145,8 @@ struct PhysicsWorld::Impl {
     void place(ColliderRecord& r);
     void unplace(ColliderRecord& r);
     void replaceLater(ColliderRecord& r);
-    void syncColliders(); // edited fields and moved objects
+    bool holdBack(const ColliderRecord& r); // past a limit: kept out of Bullet
+    void syncColliders();                   // edited fields and moved objects
     void resolveOwners();
 
     // Bodies (PhysicsBodies.cpp).
@@ -145,6 +162,7 @@ struct PhysicsWorld::Impl {
     void drive(float dt);
     void settle();
     void collectContacts();
+    void tellLimits(Log& log); // what the step's limits held back, once each
 };
 
 } // namespace fw

@@ -61,8 +61,8 @@ void nearParts(const btCollisionObject& a, const btCollisionObject& b, float rea
         }
 }
 
-TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config, float reach)
-    : btCollisionDispatcher(config), reach_(reach) {
+TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config, float reach, std::size_t most)
+    : btCollisionDispatcher(config), reach_(reach), most_(most) {
     setNearCallback(&TriggerDispatcher::nearCallback);
 }
 
@@ -76,12 +76,20 @@ void TriggerDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatch
                                      const btDispatcherInfo& info) {
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto& self = static_cast<TriggerDispatcher&>(dispatcher);
     if (a->hasContactResponse() && b->hasContactResponse()) {
+        if (!pair.m_algorithm && static_cast<std::size_t>(dispatcher.getNumManifolds()) >= self.most_) {
+            self.leftAlone_ = true;
+            return;
+        }
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
     if (!dispatcher.needsCollision(a, b)) return;
-    auto& self = static_cast<TriggerDispatcher&>(dispatcher);
+    if (self.triggerParts_.size() >= self.most_) {
+        self.leftAlone_ = true;
+        return;
+    }
     nearParts(*a, *b, self.reach_, self.triggerParts_);
 }
 

@@ -2,6 +2,8 @@
 // Whether a trigger overlaps what it meets. A trigger only needs a yes or no, and GJK alone gives
 // the gap between two convex shapes; Bullet's contact pipeline would also work out how deep they
 // sink into each other (EPA) at every step that a body rests inside one.
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -28,19 +30,24 @@ void nearParts(const btCollisionObject& a, const btCollisionObject& b, float rea
 
 /// The dispatcher of a world whose pairs with a trigger (an object without contact response) are
 /// only measured: they get no contact manifold, and `triggerParts` holds what the last dispatch
-/// found within reach.
+/// found within reach. With `most` manifolds (or trigger parts) made, a pair that has none yet
+/// is left alone: a pair of bodies makes as many manifolds as their parts make pairs.
 class TriggerDispatcher final : public btCollisionDispatcher {
   public:
-    TriggerDispatcher(btCollisionConfiguration* config, float reach);
+    TriggerDispatcher(btCollisionConfiguration* config, float reach, std::size_t most);
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
     const std::vector<PartGap>& triggerParts() const { return triggerParts_; }
+    /// A pair was left alone since the last call.
+    bool takeLeftAlone() { return std::exchange(leftAlone_, false); }
 
   private:
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
 
     float reach_;
+    std::size_t most_;
+    bool leftAlone_ = false;
     std::vector<PartGap> triggerParts_;
 };
 
