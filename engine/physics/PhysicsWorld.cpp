@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
@@ -39,7 +41,30 @@ class QueryFilter final : public RayFilter {
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+namespace {
+
+// Bullet's allocations fail as the language's do: the program's new-handler gets its say (its
+// reserve lets the frame end cleanly), then bad_alloc; Bullet's own would hand back null and
+// crash on it.
+void* bulletAlloc(std::size_t size) {
+    for (;;) {
+        if (void* p = std::malloc(size)) return p;
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
+}
+
+void bulletFree(void* p) {
+    std::free(p);
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    btAlignedAllocSetCustom(&bulletAlloc, &bulletFree); // malloc and free, as Bullet's own
+    impl_ = std::make_unique<Impl>();
+}
 
 PhysicsWorld::~PhysicsWorld() {
     Impl& m = *impl_;

@@ -37,6 +37,7 @@
 #include "engine/prefs/SqlitePreferences.h"
 #include "engine/program/Platform.h"
 #include "engine/program/PlaybackControls.h"
+#include "engine/reflect/JsonFile.h"
 #include "engine/replay/ReplaySession.h"
 #include "engine/scene/AssetStore.h"
 #include "engine/scene/Runtime.h"
@@ -86,18 +87,22 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // Names, texts, host arguments and stored strings may hold any bytes; the report shows them
-// escaped, so that it stays JSON that any reader takes.
+// escaped, so that it stays JSON that any reader takes. The report's values are released as
+// they go (JsonReleaseGuard), so that running out of memory on the way unwinds without taking more.
 nlohmann::json validUtf8(nlohmann::json j) {
     using nlohmann::json;
+    const JsonReleaseGuard release(j);
     if (j.is_string()) return escapeInvalidUtf8(j.get_ref<const std::string&>());
     if (j.is_array()) {
         for (auto& e : j)
             e = validUtf8(std::move(e));
     } else if (j.is_object()) {
         json out = json::object();
+        const JsonReleaseGuard releaseOut(out);
         for (auto it = j.begin(); it != j.end(); ++it)
             out[escapeInvalidUtf8(it.key())] = validUtf8(std::move(it.value()));
-        return out;
+        releaseJson(j); // its keys, without the memory its destructor would take
+        j = std::move(out);
     }
     return j;
 }
@@ -111,13 +116,17 @@ extern "C" void onInterrupt(int) {
 // library allocates while it frees), where throwing aborts the program. So the first allocation
 // that fails lets the reserve go and is retried; the run goes on to the next point where it can
 // stop (the end of a frame, the end of the report) and ends there with its message and exit code.
+// Work that runs out again before such a point (a loader reading a vast file) gets bad_alloc,
+// and a second block let go with it leaves room for the destructors on the way out.
 class MemoryReserve {
   public:
     static constexpr std::size_t kBytes = 4u << 20;
+    static constexpr std::size_t kUnwindBytes = 4u << 20;
     MemoryReserve() { refill(); }
     ~MemoryReserve() {
         std::set_new_handler(nullptr);
         held().reset();
+        unwinding().reset();
     }
     MemoryReserve(const MemoryReserve&) = delete;
     MemoryReserve& operator=(const MemoryReserve&) = delete;
@@ -130,9 +139,10 @@ class MemoryReserve {
     /// After a failure has been dealt with: hold the reserve again. False when there is no room
     /// for it, and so none for anything large.
     bool refill() {
+        if (!unwinding()) unwinding().reset(new (std::nothrow) char[kUnwindBytes]);
         if (!held()) held().reset(new (std::nothrow) char[kBytes]);
-        if (held()) std::set_new_handler(&release);
-        return held() != nullptr;
+        if (held() && unwinding()) std::set_new_handler(&release);
+        return held() && unwinding();
     }
 
   private:
@@ -140,10 +150,20 @@ class MemoryReserve {
         static std::unique_ptr<char[]> block;
         return block;
     }
-    // The allocation is tried again once this returns; the next failure throws.
+    static std::unique_ptr<char[]>& unwinding() {
+        static std::unique_ptr<char[]> block;
+        return block;
+    }
+    // First the allocation is tried again with the reserve's room; failing again, it throws,
+    // and the unwinding block goes to the destructors that run on the way to a handler.
     static void release() {
-        held().reset();
+        if (held()) {
+            held().reset();
+            return;
+        }
+        unwinding().reset();
         std::set_new_handler(nullptr);
+        throw std::bad_alloc();
     }
 };
 
@@ -204,6 +224,7 @@ void startAsKept(const Replay& kept, ProgramOptions& options) {
 nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
     using nlohmann::json;
     json r;
+    const JsonReleaseGuard releaseR(r);
     r["scene"] = rt.scenes().activeSceneName();
     r["sceneIndex"] = rt.scenes().activeSceneIndex();
     r["frames"] = rt.time().frameCount();
@@ -212,6 +233,7 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
     r["timeScale"] = rt.time().timeScale();
     r["stats"] = game.stats ? game.stats(rt) : json::object();
     json prefs = json::object();
+    const JsonReleaseGuard releasePrefs(prefs);
     for (const auto& e : rt.prefs().entries()) {
         json v;
         switch (e.kind) {
@@ -230,6 +252,7 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
     r["prefs"] = std::move(prefs);
     r["log"] = rt.log().lines();
     json calls = json::array();
+    const JsonReleaseGuard releaseCalls(calls);
     if (auto* host = dynamic_cast<RecordingHost*>(&rt.host())) {
         for (const auto& c : host->calls())
             calls.push_back({{"method", c.method}, {"args", c.args}});
@@ -238,6 +261,7 @@ nlohmann::json buildReport(Runtime& rt, const GameHooks& game) {
     r["hostCalls"] = std::move(calls);
     json objects = json::array();
     json texts = json::object();
+    const JsonReleaseGuard releaseObjects(objects), releaseTexts(texts);
     rt.forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         Vec3 p = o.transform().position();
@@ -282,6 +306,10 @@ std::optional<int> readRunInputs(ProgramOptions& opt, RunInputs& in) {
     if (!opt.input.empty()) {
         try {
             in.script = std::make_unique<InputScriptPlayer>(loadInputScript(opt.input));
+        } catch (const std::bad_alloc&) {
+            std::cerr << "freewheel: --input " << escapeInvalidUtf8(opt.input)
+                      << ": not enough memory to read it\n";
+            return 1;
         } catch (const std::exception& e) {
             std::cerr << "freewheel: --input: " << escapeInvalidUtf8(e.what()) << "\n";
             return 2;
@@ -466,11 +494,21 @@ int runFrames(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, co
             if (!more) break;
         }
     } catch (const LoadError& e) {
+        reserve.refill(); // the error may have been running out of memory
         std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n";
         rt.log().write(std::string("Load error: ") + e.what());
         return 1;
+    } catch (const std::bad_alloc&) {
+        reserve.refill(); // the reserve went to get here
+        // The scene is named: loading it is what takes the most.
+        const std::string scene = rt.scenes().activeSceneName();
+        const std::string what =
+            "not enough memory to go on" +
+            (scene.empty() ? "" : " in the scene " + rt.assets().path("scenes/" + scene + ".json").string());
+        std::cerr << "freewheel: " << escapeInvalidUtf8(what) << "\n";
+        rt.log().write("Error: " + what);
+        return 1;
     } catch (const std::exception& e) {
-        reserve.refill(); // out of memory: the reserve went to get here
         std::cerr << "freewheel: " << escapeInvalidUtf8(e.what()) << "\n";
         rt.log().write(std::string("Error: ") + e.what());
         return 1;
@@ -502,9 +540,11 @@ int finishRun(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, co
     // Wall-clock figures stay out of the plain report, so that a replay's report can equal its ride's.
     try {
         nlohmann::json stats = {{"stats", game.stats ? game.stats(rt) : nlohmann::json::object()}};
+        const JsonReleaseGuard releaseStats(stats);
         session.finish(rt, stats);
         if (!reserve.refill() && !opt.report.empty()) throw std::bad_alloc();
         nlohmann::json report = !opt.report.empty() ? buildReport(rt, game) : std::move(stats);
+        const JsonReleaseGuard releaseReport(report);
         reserve.check();
         if (opt.benchmark) {
             report["benchmark"] = benchmarkFigures(times);
@@ -519,6 +559,7 @@ int finishRun(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, co
             }
         }
     } catch (const std::bad_alloc&) {
+        reserve.refill(); // for the way out: the scene is still to be taken down
         std::cerr << "freewheel: not enough memory for the report"
                   << (opt.report.empty() ? "" : " " + opt.report) << "\n";
         code = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <new>
 #include <optional>
 
 #include <simdjson.h>
@@ -79,11 +80,9 @@ bool convert(simdjson::dom::element e, json& out) {
     case simdjson::dom::element_type::OBJECT: {
         out = json::object();
         auto& members = out.get_ref<json::object_t&>();
-        for (simdjson::dom::key_value_pair m : simdjson::dom::object(e)) {
-            json value;
-            if (!convert(m.value, value)) return false;
-            members.insert_or_assign(std::string(m.key), std::move(value)); // the last of a repeated key
-        }
+        // Built in place, so that a value cut short by running out of memory is all in `out`.
+        for (simdjson::dom::key_value_pair m : simdjson::dom::object(e))
+            if (!convert(m.value, members[std::string(m.key)])) return false; // the last of a repeated key
         return true;
     }
     case simdjson::dom::element_type::INT64: {
@@ -119,10 +118,15 @@ bool convert(simdjson::dom::element e, json& out) {
 std::optional<json> quickParse(std::string_view text) {
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+    if (const auto error = parser.parse(text.data(), text.size()).get(root); error != simdjson::SUCCESS) {
+        // Out of memory is no reason to try the slower reader, which needs more.
+        if (error == simdjson::MEMALLOC) throw std::bad_alloc();
+        return std::nullopt;
+    }
     json out;
+    const JsonReleaseGuard release(out);
     if (!convert(root, out)) return std::nullopt;
-    return out;
+    return std::optional<json>(std::move(out));
 }
 
 } // namespace
@@ -158,9 +162,27 @@ json readJsonFile(const std::filesystem::path& path, const JsonLimits& limits) {
     if (std::filesystem::is_directory(path, ec)) throw LoadError(name + ": a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(name + ": cannot open the file");
-    const std::string text = readLimited(in, limits.maxBytes);
-    if (in.bad()) throw LoadError(name + ": cannot read the file");
-    return parseJsonText(text, path.string(), limits);
+    try {
+        const std::string text = readLimited(in, limits.maxBytes);
+        if (in.bad()) throw LoadError(name + ": cannot read the file");
+        return parseJsonText(text, path.string(), limits);
+    } catch (const std::bad_alloc&) {
+        throw LoadError(name + ": not enough memory to read the file");
+    }
+}
+
+void releaseJson(json& j) noexcept {
+    if (j.is_array()) {
+        auto& items = j.get_ref<json::array_t&>();
+        for (json& item : items)
+            releaseJson(item);
+        items.clear();
+    } else if (j.is_object()) {
+        auto& members = j.get_ref<json::object_t&>();
+        for (auto& member : members)
+            releaseJson(member.second);
+        members.clear();
+    }
 }
 
 std::string jsonSnippet(const json& j) {

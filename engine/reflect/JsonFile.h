@@ -28,10 +28,29 @@ struct JsonLimits {
 
 /// Parses text as JSON within the limits; `file` names the source in messages. Throws LoadError.
 nlohmann::json parseJsonText(std::string_view text, const std::string& file, const JsonLimits& limits = {});
-/// Reads and parses a file within the limits. Throws LoadError (also when it cannot be read).
+/// Reads and parses a file within the limits. Throws LoadError (also when it cannot be read, or
+/// memory runs out on the way).
 nlohmann::json readJsonFile(const std::filesystem::path& path, const JsonLimits& limits = {});
 
 /// A value as it would be written, shortened for a message.
 std::string jsonSnippet(const nlohmann::json& j);
+
+/// Empties a value from its leaves up, so that destroying it needs no memory: the library's own
+/// destructor takes a heap stack as wide as the value's widest level, and running out of memory
+/// there, while an error unwinds, ends the program. Recurses as deep as the value (the reader
+/// bounds that).
+void releaseJson(nlohmann::json& j) noexcept;
+
+/// Releases a value (releaseJson) when it goes out of scope, however that happens.
+class JsonReleaseGuard {
+  public:
+    explicit JsonReleaseGuard(nlohmann::json& j) : j_(j) {}
+    ~JsonReleaseGuard() { releaseJson(j_); }
+    JsonReleaseGuard(const JsonReleaseGuard&) = delete;
+    JsonReleaseGuard& operator=(const JsonReleaseGuard&) = delete;
+
+  private:
+    nlohmann::json& j_;
+};
 
 } // namespace fw

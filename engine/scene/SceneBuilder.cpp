@@ -1,8 +1,10 @@
 // Making live objects from checked files: objects staged, fields read, references resolved,
 // then the trees activated in file order.
+#include <new>
 #include <string>
 #include <vector>
 
+#include "engine/app/Utf8Text.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneFile.h"
@@ -85,8 +87,13 @@ std::vector<GameObject*> instantiateFile(Runtime& rt, const FileData& data, Tran
                                          bool activate) {
     std::vector<PendingRef> pending;
     std::vector<GameObject*> tops;
-    for (const auto& d : data.objects)
-        tops.push_back(build(rt, d, parent, "", data.file, pending));
+    try {
+        for (const auto& d : data.objects)
+            tops.push_back(build(rt, d, parent, "", data.file, pending));
+    } catch (const std::bad_alloc&) {
+        // What was made stays staged, never active, and goes with the runtime.
+        throw LoadError(escapeInvalidUtf8(data.file) + ": not enough memory to make its objects");
+    }
     for (auto& p : pending) {
         GameObject* target = objectAt(tops, p.path);
         if (!target) p.where.fail("no object at path '" + p.path + "'");

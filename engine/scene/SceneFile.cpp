@@ -3,8 +3,10 @@
 #include "engine/scene/SceneFile.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 
+#include "engine/app/Utf8Text.h"
 #include "engine/reflect/ClassRegistry.h"
 #include "engine/scene/AssetStore.h"
 #include "engine/scene/Component.h"
@@ -139,17 +141,41 @@ void readObjects(const json& j, const std::string& file, FileData& out, const Cl
         checkComponents(d, "", out.file, classes, assets, scope);
 }
 
+// Empties what was read so far without the memory that its destruction would take.
+void release(std::vector<ObjectDesc>& descs) noexcept {
+    for (ObjectDesc& d : descs) {
+        releaseJson(d.json);
+        release(d.children);
+    }
+    descs.clear();
+}
+
+// Reads the document that `parse` gives; running out of memory on the way is an error that
+// names the file, and what was read is let go without taking more.
+template <typename Parse>
+void readDocument(const Parse& parse, const std::string& file, FileData& out, const ClassRegistry& classes,
+                  AssetStore& assets) {
+    out.file = file;
+    try {
+        json document = parse();
+        const JsonReleaseGuard release(document);
+        readObjects(document, file, out, classes, assets);
+    } catch (const std::bad_alloc&) {
+        release(out.objects);
+        throw LoadError(escapeInvalidUtf8(file) + ": not enough memory to read the file");
+    }
+}
+
 } // namespace
 
 void readObjectFile(const std::filesystem::path& path, FileData& out, const ClassRegistry& classes,
                     AssetStore& assets) {
-    out.file = path.string();
-    readObjects(readJsonFile(path), out.file, out, classes, assets);
+    readDocument([&] { return readJsonFile(path); }, path.string(), out, classes, assets);
 }
 
 void readObjectText(std::string_view text, const std::string& file, FileData& out,
                     const ClassRegistry& classes, AssetStore& assets) {
-    readObjects(parseJsonText(text, file), file, out, classes, assets);
+    readDocument([&] { return parseJsonText(text, file); }, file, out, classes, assets);
 }
 
 } // namespace fw

@@ -27,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using programtest::run;
+using ::testing::AnyOf;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string repeat(const std::string& s, int n) {
     std::string out;
@@ -332,6 +334,37 @@ TEST_F(HardeningTest, EightMebibytesOfLongSwipesRunWithinBoundedMemory) {
         programtest::runWithin(512, common() + " --scene GamePlay --input " + (dir / "swipes.txt").string());
     EXPECT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
     EXPECT_THAT(r.output, HasSubstr("more input than a replay keeps"));
+}
+
+// Out of memory while a vast scene or template is read, checked or made: at every limit the run
+// ends with exit 0 or 1, with the file named, and never aborts (it did from 100 to 200 MiB).
+TEST_F(HardeningTest, OutOfMemoryInTheLoadersNamesTheFile) {
+    if (!programtest::kMemoryLimits) GTEST_SKIP() << "no memory limits under the address sanitizer";
+    std::string objects;
+    for (int i = 0; i < 45000; ++i)
+        objects += std::string(i ? "," : "") + R"({"name": "s)" + std::to_string(i) +
+                   R"(", "tag": "t", "components": [{"type": "BoxCollider", "size": [1, 2, 3]}]})";
+    prepare(
+        {{"assets/scenes/Big.json", R"({"objects": [)" + objects + "]}"},
+         {"assets/templates/Vast.json", R"({"objects": [{"name": "Vast", "children": [)" + objects + "]}]}"},
+         {"assets/scenes/ViaTemplate.json", R"({"objects": [{"template": "Vast"}]})"}});
+    for (const auto& [scene, file] :
+         {std::pair{"Big", "scenes/Big.json"}, {"ViaTemplate", "templates/Vast.json"}}) {
+        int named = 0;
+        for (int mib = 60; mib <= 240; mib += 20) {
+            SCOPED_TRACE(std::string(scene) + " within " + std::to_string(mib) + " MiB");
+            const auto r = programtest::runWithin(mib, common() + " --scene " + scene, 300);
+            ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << "\n" << r.output.substr(0, 2000);
+            EXPECT_THAT(r.output, Not(HasSubstr("bad_alloc")));
+            if (r.exitCode == 1) {
+                EXPECT_THAT(r.output,
+                            AnyOf(HasSubstr(file), HasSubstr(std::string("scenes/") + scene + ".json")));
+            }
+            named += r.output.find(std::string(file) + ": not enough memory to read the file") !=
+                     std::string::npos;
+        }
+        EXPECT_GT(named, 0) << scene << ": no limit ran out while the file was read";
+    }
 }
 
 // ---- heaps for the physics: scenes of a few kilobytes that ask for gigabytes ----------------

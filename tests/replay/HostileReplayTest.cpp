@@ -178,7 +178,7 @@ TEST_F(HostileReplayTest, OutOfMemoryInTheReportKeepsTheRideAndEndsWithExit1) {
             << r.output.substr(r.output.size() - std::min<std::size_t>(r.output.size(), 2000));
         // Where the report alone ran out (the ride itself, and keeping it, went through).
         const bool onlyTheReport = r.output.find("not enough memory for the report") != std::string::npos &&
-                                   r.output.find("freewheel: std::bad_alloc") == std::string::npos &&
+                                   r.output.find("not enough memory to ") == std::string::npos &&
                                    r.output.find("the ride was not kept") == std::string::npos;
         if (onlyTheReport) {
             ++reportShort;

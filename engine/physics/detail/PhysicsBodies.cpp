@@ -142,9 +142,9 @@ void PhysicsWorld::add(RigidBody& body) {
     Impl& m = *impl_;
     if (m.bodies.size() >= kMostBodies) {
         // Held out of the world, as if it had none; its colliders stay out with it (not static).
+        m.held.insert(&body);
         body.held_ = true;
         body.world_ = this;
-        m.held.insert(&body);
         m.allOwnersDirty = true;
         if (!std::exchange(m.toldBodies, true))
             body.log().write("Physics: '" + body.gameObject().path() +
@@ -152,28 +152,32 @@ void PhysicsWorld::add(RigidBody& body) {
                              " rigid bodies move at most");
         return;
     }
-    auto r = std::make_unique<BodyRecord>();
-    r->body = &body;
-    r->index = m.bodies.size();
-    r->tag.body = r.get();
-    r->compound = std::make_unique<btCompoundShape>(false);
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, r->compound.get());
-    r->rb = std::make_unique<btRigidBody>(info);
-    btRigidBody& rb = *r->rb;
-    rb.setUserPointer(&r->tag);
+    // The record joins the list before Bullet sees it: running out of memory on the way leaves
+    // a body that leaves the world the usual way, never one Bullet holds without a record.
+    m.bodies.reserve(m.bodies.size() + 1);
+    auto made = std::make_unique<BodyRecord>();
+    made->body = &body;
+    made->index = m.bodies.size();
+    made->tag.body = made.get();
+    made->compound = std::make_unique<btCompoundShape>(false);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, made->compound.get());
+    made->rb = std::make_unique<btRigidBody>(info);
+    BodyRecord& r = *made;
+    m.bodies.push_back(std::move(made));
+    body.record_ = &r;
+    body.world_ = this;
+    m.allOwnersDirty = true;
+    btRigidBody& rb = *r.rb;
+    rb.setUserPointer(&r.tag);
     rb.setDamping(0, 0); // drag is ours, in the engine's own form
     rb.setSleepingThresholds(0, 0);
-    rb.setFlags(0);                              // no gyroscopic terms: the locks stay exact
-    r->settings.isKinematic = !body.isKinematic; // so that configureKind sets it up
-    m.configureKind(*r);
-    r->settings.scale = body.transform().lossyScale();
-    m.moveToObject(*r, false);
+    rb.setFlags(0);                             // no gyroscopic terms: the locks stay exact
+    r.settings.isKinematic = !body.isKinematic; // so that configureKind sets it up
+    m.configureKind(r);
+    r.settings.scale = body.transform().lossyScale();
+    m.moveToObject(r, false);
     rb.setLinearVelocity(toBt(body.velocity_));
     rb.setAngularVelocity(toBt(body.angularVelocity_));
-    body.record_ = r.get();
-    body.world_ = this;
-    m.bodies.push_back(std::move(r));
-    m.allOwnersDirty = true;
 }
 
 void PhysicsWorld::remove(RigidBody& body) {

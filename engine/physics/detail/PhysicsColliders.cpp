@@ -230,13 +230,15 @@ void PhysicsWorld::Impl::resolveOwners() {
 void PhysicsWorld::add(Collider& collider) {
     if (collider.record_) return;
     Impl& m = *impl_;
+    // Whatever runs out of memory here leaves the collider out of the world, never half in.
+    m.colliders.reserve(m.colliders.size() + 1);
     auto r = std::make_unique<ColliderRecord>();
     r->collider = &collider;
     r->index = m.colliders.size();
-    collider.arrival_ = ++m.arrivals;
     collider.record_ = r.get();
-    collider.world_ = this;
     m.colliders.push_back(std::move(r));
+    collider.arrival_ = ++m.arrivals;
+    collider.world_ = this;
     m.ownersDirty = true;
 }
 
