@@ -9,11 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Log.h"
+#include "engine/prefs/SqlitePreferences.h"
 #include "program/ProgramRun.h"
 
 namespace {
@@ -453,46 +458,138 @@ TEST_F(PhysicsHeapTest, HeapsRunDegradedWithinBoundedMemoryAndSaySo) {
 
 // The program ends at the end of the frame that SIGTERM came in, however heavy the scene: the
 // report is written and the exit is clean.
-TEST_F(PhysicsHeapTest, SigtermEndsAHeavySceneCleanly) {
-    prepareHeap(heapOf(kBall, 64) + "," + heapOf(kBox, 20000));
-    const fs::path out = dir / "out.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec " +
-                                std::string(FREEWHEEL_BINARY) + " " + heapArgs("1000000") + " >" +
-                                out.string() + " 2>&1";
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+// Waits for done() up to `seconds`: a guard against a hang only, far beyond what a wait needs.
+bool waitUntil(int seconds, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
+/// The program running beside the test, its output going to a file.
+class Running {
+  public:
+    Running(const std::string& args, fs::path out) : out_(std::move(out)) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec " +
+                                    std::string(FREEWHEEL_BINARY) + " " + args + " >" + out_.string() +
+                                    " 2>&1";
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
     }
-    const auto output = [&] {
-        std::ifstream in(out);
+    ~Running() {
+        if (!ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+        }
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+    std::string output() const {
+        std::ifstream in(out_);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
-    };
-    // Guards against a hang only, far beyond what either wait needs.
-    const auto waitUntil = [](int seconds, const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return done();
-    };
-    const bool stepping =
-        waitUntil(300, [&] { return output().find("pairs of things overlap") != std::string::npos; });
-    kill(pid, SIGTERM);
-    int status = 0;
-    bool ended = false;
-    waitUntil(300, [&] { return ended = ended || waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
     }
-    ASSERT_TRUE(stepping) << "the heap never reached its physics steps\n" << output().substr(0, 2000);
-    ASSERT_TRUE(ended) << "still running long after SIGTERM";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output().substr(0, 2000);
+    void signal(int sig) const { kill(pid_, sig); }
+    /// Its exit code once it ended within the guard; nullopt if it did not (or was killed).
+    std::optional<int> exitWithin(int seconds) {
+        waitUntil(seconds, [&] { return ended_ = ended_ || waitpid(pid_, &status_, WNOHANG) == pid_; });
+        if (!ended_ || !WIFEXITED(status_)) return std::nullopt;
+        return WEXITSTATUS(status_);
+    }
+
+  private:
+    fs::path out_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+// The program ends at the end of the frame that SIGTERM came in, however heavy the scene: the
+// report is written and the exit is clean.
+TEST_F(PhysicsHeapTest, SigtermEndsAHeavySceneCleanly) {
+    prepareHeap(heapOf(kBall, 64) + "," + heapOf(kBox, 20000));
+    Running game(heapArgs("1000000"), dir / "out.txt");
+    ASSERT_TRUE(
+        waitUntil(300, [&] { return game.output().find("pairs of things overlap") != std::string::npos; }))
+        << "the heap never reached its physics steps\n"
+        << game.output().substr(0, 2000);
+    game.signal(SIGTERM);
+    const std::optional<int> code = game.exitWithin(300);
+    ASSERT_TRUE(code) << "still running long after SIGTERM, or ended by a signal";
+    EXPECT_EQ(*code, 0) << game.output().substr(0, 2000);
     const auto report = nlohmann::json::parse(this->report());
     EXPECT_GT(report["frames"].get<int>(), 0);
+}
+
+// ---- the store's edges, through the program -----------------------------------------------
+
+std::unique_ptr<fw::Preferences> openStore(const fs::path& file) {
+    static fw::Log quiet = [] {
+        fw::Log log;
+        log.setEcho(false);
+        return log;
+    }();
+    return fw::SqlitePreferences::open(file.string(), quiet);
+}
+
+// Another store renamed over the game's own while a ride writes to it (a backup put back, a sync
+// tool): the replacing file stays whole, with no journal of the game's beside it, and the ride
+// goes on and says its changes are not kept.
+TEST_F(HardeningTest, AStoreRenamedOverWhileARideRunsIsLeftWhole) {
+    prepare({});
+    const fs::path store = dir / "p.db", other = dir / "other.db";
+    {
+        auto replacing = openStore(other);
+        for (int i = 0; i < 3002; ++i)
+            replacing->setInt("k" + std::to_string(i), i);
+    }
+    Running game("--headless --assets " FREEWHEEL_ASSETS
+                 " --scene GamePlay --seed 1 --seconds 600 --input " FREEWHEEL_ASSETS
+                 "/scripts/ride600.txt --prefs " +
+                     store.string(),
+                 dir / "out.txt");
+    // Once the game has written to its store, and while its ride goes on writing.
+    ASSERT_TRUE(waitUntil(300, [&] { return fs::exists(dir / "p.db-wal"); }))
+        << game.output().substr(0, 2000);
+    ASSERT_EQ(std::rename(other.c_str(), store.c_str()), 0);
+    const std::optional<int> code = game.exitWithin(300);
+    ASSERT_TRUE(code) << game.output().substr(0, 2000);
+    EXPECT_EQ(*code, 0) << game.output().substr(0, 2000);
+    EXPECT_THAT(game.output(), HasSubstr("this run's changes are not kept"));
+    EXPECT_FALSE(fs::exists(dir / "p.db-wal")) << "a journal of the game's beside the other file";
+    const auto list = run("prefs list --prefs " + store.string());
+    ASSERT_EQ(list.exitCode, 0) << list.output.substr(0, 2000);
+    EXPECT_EQ(std::count(list.output.begin(), list.output.end(), '\n'), 3002) << list.output.substr(0, 2000);
+    EXPECT_EQ(run("prefs get k3001 --prefs " + store.string()).output, "3001\n");
+}
+
+// A stored key list of 180,000 names (longer than any command line): the defaults are used and
+// said so, the ride is played with them, and what is stored stays as it was.
+TEST_F(HardeningTest, AnAbsurdKeyListGivesTheDefaultKeys) {
+    prepare({});
+    const fs::path store = dir / "p.db";
+    std::string names = "Space";
+    for (int i = 0; i < 180000; ++i)
+        names += ",Space";
+    openStore(store)->setString("KeyJump", names);
+    write("keys.txt",
+          "0.5 key Space\n0.8 key Space\n1.1 key Space\n1.4 key Space\n1.7 key Space\n2.2 key Space\n");
+    const auto r = programtest::runWithin(512,
+                                          "--headless --assets " FREEWHEEL_ASSETS
+                                          " --scene GamePlay --seed 1 --seconds 10 --input " +
+                                              (dir / "keys.txt").string() + " --prefs " + store.string() +
+                                              " --report " + (dir / "r.json").string(),
+                                          300);
+    ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
+    EXPECT_THAT(r.output, HasSubstr("KeyJump: more than 8 keys; the default keys are used"));
+    const auto report = nlohmann::json::parse(this->report());
+    EXPECT_GT(report["stats"]["distance"].get<double>(), 0) << "Space started the ride";
+    EXPECT_EQ(openStore(store)->getString("KeyJump"), names) << "nothing stored is lost";
 }
 
 TEST_F(HardeningTest, PrefsCommandsThatReadCreateNoFolders) {
