@@ -66,6 +66,7 @@ class Input {
     bool pointerUp() const { return pointer_.up; }                // released this frame
     Vec2 pointerPosition() const { return pointerPosition_; }     // pixels, origin bottom left
     int tapCount() const { return tapCount_; }                    // taps in a row of the current/last press
+    std::size_t touchesHeld() const { return fingers_.size(); }   // fingers on the screen now
     bool backKeyDown() const { return actionDown(Action::Back); } // the device back key
     bool backKeyUp() const { return actionUp(Action::Back); }
     /// An action's keys, keyboard or pad, as the action map binds them.

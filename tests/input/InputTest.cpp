@@ -123,6 +123,27 @@ TEST(Input, TheFirstTouchIsThePrimaryPointerUntilItLifts) {
     EXPECT_EQ(in.pointerPosition(), Vec2(70, 80));
 }
 
+// A kept ride of 800,000 distinct fingers took 32 s when every finger stayed on the list of
+// those seen; a finger that lifts leaves what is held.
+TEST(Input, LiftedFingersLeaveWhatIsHeld) {
+    using Kind = fw::InputEvent::Kind;
+    Input in;
+    in.beginFrame();
+    in.apply({.kind = Kind::TouchPress, .finger = -1, .position = {10, 10}});
+    for (std::int64_t finger = 0; finger < 800000; ++finger) {
+        if (finger % 1000 == 0) in.beginFrame();
+        in.apply({.kind = Kind::TouchPress, .finger = finger, .position = {20, 20}});
+        in.apply({.kind = Kind::TouchRelease, .finger = finger, .position = {20, 20}});
+    }
+    in.apply({.kind = Kind::TouchRelease, .finger = 12345678, .position = {0, 0}}); // never down
+    EXPECT_EQ(in.touchesHeld(), 1u) << "the first finger alone";
+    EXPECT_TRUE(in.pointerHeld());
+    in.beginFrame();
+    in.apply({.kind = Kind::TouchRelease, .finger = -1, .position = {10, 10}});
+    EXPECT_EQ(in.touchesHeld(), 0u);
+    EXPECT_FALSE(in.anyKey());
+}
+
 TEST(Input, CountsTapsInARowByTimeAndPlace) {
     Input in;
     auto tap = [&](double t, Vec2 at) {
