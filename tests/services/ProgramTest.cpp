@@ -39,6 +39,19 @@ class RawConnection {
     RawConnection& operator=(const RawConnection&) = delete;
 
     void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    /// Sends `piece` again and again until the server refuses more or `most` bytes went; the
+    /// bytes that went.
+    std::size_t sendUntilRefused(const std::string& piece, std::size_t most) {
+        timeval tv{30, 0}; // a guard against a hang only
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        std::size_t sent = 0;
+        while (sent < most) {
+            const ssize_t n = ::send(fd_, piece.data(), piece.size(), MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        return sent;
+    }
     /// The status line and headers of the first answer ("" when the server closed first).
     std::string answerHead() {
         std::string got;
@@ -145,6 +158,24 @@ TEST(ServicesProgram, RefusesOversizedBodiesAndHeadersBeforeReadingThem) {
         EXPECT_EQ(firstLine(head), k.status) << k.what;
         EXPECT_EQ(head.find("Connection: close") != std::string::npos, k.closes) << k.what;
     }
+}
+
+// Header lines without end, each within the library's bound for one line: the head as a whole
+// is bounded, so the connection is closed long before the client could fill the server's memory
+// (it read 5 s of them), and a good request is answered as before.
+TEST(ServicesProgram, EndlessHeaderLinesAreCutOff) {
+    TempDir dir;
+    ServicesProcess services(dir.path / "s.db");
+    RawConnection endless(services.port());
+    endless.send("GET /nidCard HTTP/1.1\r\nHost: x\r\n");
+    const std::size_t sent =
+        endless.sendUntilRefused("X-Filler: " + std::string(100, 'a') + "\r\n", 256u << 20);
+    EXPECT_LT(sent, 16u << 20) << "the server took header lines without end";
+    EXPECT_EQ(endless.untilClosed().find("<open>"), std::string::npos) << "and left the connection open";
+
+    RawConnection good(services.port());
+    good.send(writeRequest(100));
+    EXPECT_EQ(firstLine(good.answerHead()), "HTTP/1.1 200 OK");
 }
 
 TEST(ServicesProgram, ClosesASilentConnection) {

@@ -133,7 +133,14 @@ void addressAndPort(int fd, bool peer, std::string& ip, int& port) {
 class DeadlineStream : public httplib::Stream {
   public:
     explicit DeadlineStream(int fd) : fd_(fd) {}
-    void startRequest() { deadline_ = Clock::now() + std::chrono::seconds(kRequestSeconds); }
+    void startRequest() {
+        deadline_ = Clock::now() + std::chrono::seconds(kRequestSeconds);
+        headBytes_ = 0;
+        headDone_ = false;
+        lineEnd_ = 0;
+    }
+    /// The request's head ran past kMaxHead: it was cut off, and the connection must close.
+    bool overrun() const { return overrun_; }
 
     bool is_readable() const override { return begin_ < end_ || ready(fd_, POLLIN, readUntil()); }
     bool is_writable() const override {
@@ -148,6 +155,7 @@ class DeadlineStream : public httplib::Stream {
             end_ = static_cast<std::size_t>(n);
         }
         const std::size_t n = std::min(size, end_ - begin_);
+        if (!countHead(buffer_ + begin_, n)) return -1;
         std::memcpy(ptr, buffer_ + begin_, n);
         begin_ += n;
         return static_cast<ssize_t>(n);
@@ -170,8 +178,27 @@ class DeadlineStream : public httplib::Stream {
     Clock::time_point readUntil() const {
         return std::min(deadline_, Clock::now() + std::chrono::seconds(kIdleSeconds));
     }
+    // The library bounds each header line but not their number: the head, up to its blank
+    // line, is bounded here. False once it runs past the bound.
+    bool countHead(const char* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n && !headDone_; ++i) {
+            if (++headBytes_ > kMaxHead) {
+                overrun_ = true;
+                return false;
+            }
+            const char c = bytes[i];
+            // A line end right after a line end (CR LF or LF alike) ends the head.
+            headDone_ = c == '\n' && lineEnd_ > 0;
+            lineEnd_ = c == '\n' ? 1 : c == '\r' && lineEnd_ == 1 ? 2 : 0;
+        }
+        return true;
+    }
 
     int fd_;
+    std::size_t headBytes_ = 0;
+    bool headDone_ = false;
+    int lineEnd_ = 0; // 1: just after LF, 2: after LF CR
+    bool overrun_ = false;
     Clock::time_point deadline_ = Clock::now();
     char buffer_[4096];
     std::size_t begin_ = 0, end_ = 0;
@@ -291,7 +318,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
             stream.startRequest();
             bool closed = false;
             served = process_request(stream, left == 1, closed, nullptr);
-            if (!served || closed) break;
+            if (!served || closed || stream.overrun()) break;
         }
         release(address);
     }
@@ -315,7 +342,8 @@ HttpService::HttpService(RecordStore& store, std::string appcode, Fault fault)
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     // Request and header lines are bounded by the library (8 KiB each), though not their number
-    // in the version Debian ships; bodies sent in chunks are cut off once they pass the limit.
+    // in the version Debian ships: the head as a whole is bounded by the stream (kMaxHead).
+    // Bodies sent in chunks are cut off once they pass the limit.
     server_.set_payload_max_length(kMaxBody);
     // The library would read (and throw away) a long body before it answers: refuse it at once,
     // from its Content-Length, before a byte of it is read, and close the connection.

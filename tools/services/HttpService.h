@@ -22,6 +22,7 @@ struct Fault {
 
 /// Bounds on what a client may send or hold.
 inline constexpr std::size_t kMaxBody = 64 * 1024; // larger bodies get 413 before they are read
+inline constexpr std::size_t kMaxHead = 32 * 1024; // a longer request line and headers: closed
 inline constexpr int kIdleSeconds = 5;             // no byte for this long ends a connection
 inline constexpr int kKeptAliveSeconds = 2; // a kept-alive connection waits this long for its next request
 inline constexpr int kRequestSeconds = 5;   // a request's head and body, from its first byte
