@@ -17,7 +17,7 @@ root="$PWD"
 build="$root/build-fuzz"
 logs="${FUZZ_LOG_DIR:-$build/logs}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(FuzzAssets FuzzInputScript FuzzPrefs FuzzCommandLine FuzzReplay)
+[ ${#targets[@]} -gt 0 ] || targets=(FuzzAssets FuzzInputScript FuzzPrefs FuzzCommandLine FuzzReplay FuzzServices)
 
 # Full debug information trips clang 14 on coroutines ("cannot represent a difference across
 # sections"); line tables are enough for the stacks of a finding. Assertions stay on.
@@ -28,7 +28,7 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{FuzzAssets,FuzzInputScript,FuzzPrefs,FuzzCommandLine,FuzzReplay} "$logs" "$build/findings"
+mkdir -p "$seeds"/{FuzzAssets,FuzzInputScript,FuzzPrefs,FuzzCommandLine,FuzzReplay,FuzzServices} "$logs" "$build/findings"
 # The asset target's first byte picks the kind of file.
 seed() { { printf "$1"; cat "$2"; } > "$seeds/FuzzAssets/$3-$(basename "$2")"; }
 for f in assets/scenes/*.json; do seed '\x00' "$f" scene; seed '\x06' "$f" played; done
@@ -42,6 +42,12 @@ printf '%s\0' --headless --scene GamePlay --seconds 20 --seed 1 --size 1280x720 
 printf '%s\0' --clock "2026-12-22 21:30:00" --report r.json --benchmark --input s.txt > "$seeds/FuzzCommandLine/clock"
 printf '%s\0' --scene 2 --assets a --prefs p.db --screenshot s.png > "$seeds/FuzzCommandLine/files"
 printf '\x01\x08GamePlay\x00\x00\x00\x00\x02\x04\x00\x00\x80\x3f\x00\x1c\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00' > "$seeds/FuzzReplay/body"
+# The services: each request the game sends, a pipelined pair, a chunked body and a head cut short.
+printf 'GET /nidCard?idCard=110101199001019992&name=%%E5%%BC%%A0 HTTP/1.1\r\nHost: x\r\nAuthorization: APPCODE fuzz\r\n\r\n' > "$seeds/FuzzServices/verify"
+printf 'POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 56\r\n\r\n{"game_id":"g","id_card":"110101201506019998","data":"x"}' > "$seeds/FuzzServices/write"
+printf 'POST /verified/output.php HTTP/1.1\r\nHost: x\r\nContent-Length: 22\r\n\r\n{"game_id":"g","id_card":"A"}POST /verified/input.php HTTP/1.1\r\nHost: x\r\nContent-Length: 43\r\n\r\n{"game_id":"g","id_card":"A","data":"2026/3/3,5"}' > "$seeds/FuzzServices/pipelined"
+printf 'POST /verified/input.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n{"game_id":"g",\r\n0\r\n\r\n' > "$seeds/FuzzServices/chunked"
+printf 'GET /nidCard HTTP/1.1\r\nHost: x\r\nX-A: b\r\nX-A: b\r\n' > "$seeds/FuzzServices/cut"
 python3 - "$seeds/FuzzPrefs" <<'PY'
 import os, sqlite3, sys
 out = sys.argv[1]
