@@ -26,11 +26,14 @@ class GameRun {
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
 
-    /// Runs freewheel with these arguments on this run's store; returns the exit code.
+    /// Runs freewheel with these arguments on this run's store; returns the exit code. Under the
+    /// sanitizers the program's leak check follows the suite's (a run that draws loads and
+    /// unloads the software GL driver, whose allocations cannot be told apart from ours).
     int run(const std::string& args) const {
-        const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
-                                FREEWHEEL_BINARY + " " + args + " --prefs " + (dir_ / "p.db").string() +
-                                " > " + (dir_ / "out.txt").string() + " 2>&1";
+        const std::string cmd = std::string("LSAN_OPTIONS='") + FREEWHEEL_LSAN_OPTIONS +
+                                "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + FREEWHEEL_BINARY +
+                                " " + args + " --prefs " + (dir_ / "p.db").string() + " > " +
+                                (dir_ / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
