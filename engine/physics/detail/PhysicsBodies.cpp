@@ -215,10 +215,7 @@ void PhysicsWorld::remove(RigidBody& body) {
         }
     body.record_ = nullptr;
     body.world_ = nullptr;
-    const std::size_t i = r->index;
-    m.bodies[i] = std::move(m.bodies.back());
-    m.bodies[i]->index = i;
-    m.bodies.pop_back();
+    Impl::removeAt(m.bodies, r->index);
     m.ownersDirty = true;
 }
 

@@ -255,10 +255,7 @@ void PhysicsWorld::remove(Collider& collider) {
     m.unplace(*r);
     collider.record_ = nullptr;
     collider.world_ = nullptr;
-    const std::size_t i = r->index;
-    m.colliders[i] = std::move(m.colliders.back());
-    m.colliders[i]->index = i;
-    m.colliders.pop_back();
+    Impl::removeAt(m.colliders, r->index);
 }
 
 } // namespace fw

@@ -86,6 +86,13 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
+    /// Takes the record at i out of its list at once: the last record takes its place and index.
+    template <class Record>
+    static void removeAt(std::vector<std::unique_ptr<Record>>& records, std::size_t i) {
+        records[i] = std::move(records.back());
+        records[i]->index = i;
+        records.pop_back();
+    }
     std::vector<WheelCollider*> wheels;
     ContactTracker contacts;
     std::vector<ContactPair> found;    // reused every step
