@@ -440,6 +440,8 @@ def replays_menu():
                            {"type": "ReplaysPanel", "Rows": [path("ReplaysMenu", "ReplayRow%d" % i)
                                                              for i in range(REPLAY_ROWS)],
                             "RowTexts": [path("ReplaysMenu", "ReplayRow%d" % i, "Info") for i in range(REPLAY_ROWS)],
+                            "DeleteTexts": [path("ReplaysMenu", "ReplayRow%d" % i, "ReplayDelete%d" % i,
+                                                 "ReplayDelete%dLabel" % i) for i in range(REPLAY_ROWS)],
                             "MessageText": path("ReplaysMenu", "ReplaysMessage")},
                            # The back key and its own back button close it and bring the settings back.
                            {"type": "BackClosesPanel", "reopen": path("SettingsMenu"), "backButton": "ReplaysBack"}],

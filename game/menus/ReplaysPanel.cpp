@@ -43,9 +43,9 @@ void ReplaysPanel::onActivate() {
 
 void ReplaysPanel::list() {
     shown_.clear();
+    arm(-1);
     std::vector<std::string> lines;
-    const fw::ReplaySession* session = runtime().system<fw::ReplaySession>();
-    if (const fw::ReplayStore* store = session ? session->store() : nullptr) {
+    if (const fw::ReplayStore* store = this->store()) {
         std::vector<std::filesystem::path> files;
         std::error_code ec;
         if (std::filesystem::exists(store->bestPath(), ec)) files.push_back(store->bestPath());
@@ -72,16 +72,40 @@ void ReplaysPanel::list() {
 
 void ReplaysPanel::OnButtonClick(const ToviSender& sender, const ToviEventArgs&) {
     const std::string_view id = senderText(sender);
+    // A ride deleted is gone for good (the best one is the ghost): the first press only asks.
+    const int asked = armed_;
+    arm(-1);
     if (const int row = rowOf(id, "ReplayPlay"); row >= 0 && row < static_cast<int>(shown_.size())) {
+        say("");
         auto* session = runtime().system<fw::ReplaySession>();
         if (!session || !session->watch(shown_[row])) say("无法播放这段回放");
     } else if (const int gone = rowOf(id, "ReplayDelete");
                gone >= 0 && gone < static_cast<int>(shown_.size())) {
+        if (gone != asked) {
+            arm(gone);
+            const fw::ReplayStore* kept = store();
+            say(kept && shown_[gone] == kept->bestPath() ? "再按一次“确认”，删除最佳骑行（幽灵车手随之消失）"
+                                                         : "再按一次“确认”，删除这段回放");
+            return;
+        }
         std::error_code ec;
         std::filesystem::remove(shown_[gone], ec);
         list();
         say(ec ? "无法删除这段回放" : "已删除");
+    } else {
+        say("");
     }
+}
+
+void ReplaysPanel::arm(int row) {
+    armed_ = row;
+    for (std::size_t i = 0; i < DeleteTexts.size(); ++i)
+        if (DeleteTexts[i]) DeleteTexts[i]->text = static_cast<int>(i) == row ? "确认" : "删除";
+}
+
+const fw::ReplayStore* ReplaysPanel::store() const {
+    const fw::ReplaySession* session = runtime().system<fw::ReplaySession>();
+    return session ? session->store() : nullptr;
 }
 
 void ReplaysPanel::say(const std::string& message) {
@@ -92,5 +116,6 @@ void ReplaysPanel::describe(fw::FieldVisitor& f) {
     Tovi::describe(f);
     f.field("Rows", Rows);
     fw::refs(f, "RowTexts", RowTexts);
+    fw::refs(f, "DeleteTexts", DeleteTexts);
     f.field("MessageText", MessageText);
 }

@@ -394,8 +394,8 @@ TEST_F(ReplayRideTest, TheCardsReplayShowsTheRideAndTheRideGoesOnWhereItWas) {
 }
 
 // The kept rides listed in the home scene (settings, "回放记录"): played, the ride is shown and the
-// session goes on with nothing of the player's changed; deleted, it is gone from the folder and the
-// list; the back key closes the list and brings the settings back.
+// session goes on with nothing of the player's changed; deleted (its "删除" pressed twice in a row),
+// it is gone from the folder and the list; the back key closes the list and brings the settings back.
 TEST_F(ReplayRideTest, TheListOfKeptRidesPlaysAndDeletesThem) {
     const std::string store = prefs("list.db");
     const fs::path folder = store + "-replays";
@@ -447,11 +447,45 @@ TEST_F(ReplayRideTest, TheListOfKeptRidesPlaysAndDeletesThem) {
     EXPECT_EQ(played["prefs"], listed["prefs"]) << "the wallet and the store as they were";
     EXPECT_EQ(played["texts"], listed["texts"]) << "back at the list";
 
-    const auto [deleted, deletedFolder] = home("3 button ReplayDelete2\n", "deleted.json");
+    // One press of "删除" only asks; a press elsewhere in between takes the question back.
+    const std::string message = "MenuCanvas/ReplaysMenu/ReplaysMessage";
+    const struct {
+        const char* presses;
+        const char* kept;
+        const char* says;
+        int asking; // the row whose button now says "确认"
+    } asks[] = {
+        {"3 button ReplayDelete2\n", "ride-1.fwr", "再按一次“确认”，删除这段回放", 2},
+        {"3 button ReplayDelete0\n", "best.fwr", "再按一次“确认”，删除最佳骑行（幽灵车手随之消失）", 0},
+        {"3 button ReplayDelete2\n3.5 button ReplayDelete1\n4 button ReplayDelete2\n", "ride-1.fwr",
+         "再按一次“确认”，删除这段回放", 2},
+        {"3 button ReplayDelete2\n3.5 button ReplayPlay1\n4.5 button ReplayDelete2\n", "ride-1.fwr",
+         "再按一次“确认”，删除这段回放", 2},
+    };
+    for (const auto& a : asks) {
+        const auto [asked, askedFolder] = home(a.presses, "asked.json");
+        EXPECT_TRUE(fs::exists(fs::path(askedFolder) / a.kept)) << a.presses;
+        EXPECT_TRUE(fs::exists(fs::path(askedFolder) / "ride-2.fwr")) << a.presses;
+        EXPECT_NE(object(asked, "MenuCanvas/ReplaysMenu/ReplayRow2"), nullptr) << a.presses;
+        EXPECT_EQ(asked["texts"].value(message, ""), a.says) << a.presses;
+        for (int row = 0; row < 3; ++row) {
+            const std::string d = "ReplayDelete" + std::to_string(row);
+            const std::string label =
+                "MenuCanvas/ReplaysMenu/ReplayRow" + std::to_string(row) + "/" + d + "/" + d + "Label";
+            EXPECT_EQ(asked["texts"].value(label, ""), row == a.asking ? "确认" : "删除")
+                << a.presses << label;
+        }
+    }
+
+    const auto [deleted, deletedFolder] =
+        home("3 button ReplayDelete2\n3.5 button ReplayDelete2\n", "deleted.json");
     EXPECT_FALSE(fs::exists(fs::path(deletedFolder) / "ride-1.fwr")) << "the oldest, the last row";
     EXPECT_TRUE(fs::exists(fs::path(deletedFolder) / "ride-2.fwr"));
     EXPECT_EQ(object(deleted, "MenuCanvas/ReplaysMenu/ReplayRow2"), nullptr);
-    EXPECT_EQ(deleted["texts"].value("MenuCanvas/ReplaysMenu/ReplaysMessage", ""), "已删除");
+    EXPECT_EQ(deleted["texts"].value(message, ""), "已删除");
+    EXPECT_EQ(
+        deleted["texts"].value("MenuCanvas/ReplaysMenu/ReplayRow1/ReplayDelete1/ReplayDelete1Label", ""),
+        "删除");
 
     const nlohmann::json back = home("4 key Escape\n", "back.json").first;
     EXPECT_EQ(object(back, "MenuCanvas/ReplaysMenu"), nullptr) << "closed";
