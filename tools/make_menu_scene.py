@@ -424,16 +424,17 @@ REPLAY_ROWS = 6  # the best and the last five
 def replays_menu():
     """The kept rides over the settings: a line and its play and delete buttons per ride."""
     rows = []
+    # From the top down under the title, so that a tall screen does not start its list halfway.
     for i in range(REPLAY_ROWS):
-        y = 190 - i * 76
+        y = -170 - i * 76
         rows.append({"name": "ReplayRow%d" % i,
-                     "components": [rect(pos=(0, y), size=(980, 64)), ui_image([0.16, 0.2, 0.34, 0.9])],
+                     "components": [rect((0.5, 1), (0, y), (980, 64)), ui_image([0.16, 0.2, 0.34, 0.9])],
                      "children": [label("Info", "", pos=(-130, 0), size=(680, 56), font=28, align="MiddleLeft"),
                                   button("ReplayPlay%d" % i, "播放", pos=(300, 0), size=(130, 50), color=TEAL, font=28),
                                   button("ReplayDelete%d" % i, "删除", pos=(430, 0), size=(110, 50), color=RED,
                                          font=28)]})
     title = label("ReplaysTitle", "回放记录", (0.5, 1), (0, -60), (600, 70), 48)
-    message = label("ReplaysMessage", "", pos=(0, -290), size=(800, 50), font=28, color=[1, 0.9, 0.55, 1])
+    message = label("ReplaysMessage", "", (0.5, 1), (0, -170 - REPLAY_ROWS * 76), (800, 50), 28, [1, 0.9, 0.55, 1])
     back = button("ReplaysBack", "返回", (0, 1), (90, -60), (140, 70), SLATE, 30)
     return {"name": "ReplaysMenu", "active": False,
             "components": [rect(stretch=True), ui_image([0.06, 0.08, 0.16, 0.94], sprite="White", touch=True),
