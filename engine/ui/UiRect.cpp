@@ -44,21 +44,42 @@ UiLayout UiRect::childLayout(const UiLayout& parent, GameObject& child) {
     return childLayout(parent, child, child.getComponent<UiRect>(), child.getComponent<Canvas>());
 }
 
+namespace {
+
+/// Where a rectangle placed as p stands in its parent: its pivot relative to the parent's pivot,
+/// and its size.
+Vec2 pivotInParent(const UiLayout& parent, const RectPlacement& p, Vec2& size) {
+    const Vec2 parentMin = -parent.pivot * parent.size;
+    const Vec2 anchorLo = parentMin + p.anchorMin * parent.size;
+    const Vec2 anchorHi = parentMin + p.anchorMax * parent.size;
+    size = anchorHi - anchorLo + p.sizeDelta;
+    return anchorLo + (anchorHi - anchorLo) * p.pivot + p.anchoredPosition;
+}
+
+} // namespace
+
+UiLayout UiRect::placedIn(const UiLayout& parent, const RectPlacement& p, Vec2 scale) {
+    UiLayout l;
+    l.canvas = parent.canvas;
+    l.sortCanvas = parent.sortCanvas;
+    const Vec2 pivotLocal = pivotInParent(parent, p, l.size);
+    l.pivot = p.pivot;
+    l.scale = parent.scale * scale;
+    l.pivotPixel = parent.pivotPixel + parent.scale * pivotLocal;
+    return l;
+}
+
 UiLayout UiRect::childLayout(const UiLayout& parent, GameObject& child, UiRect* r, Canvas* c) {
     UiLayout l;
     l.canvas = parent.canvas;
     l.sortCanvas = parent.sortCanvas;
     if (c && c->enabled()) l.sortCanvas = c;
 
-    const Vec2 parentMin = -parent.pivot * parent.size; // relative to the parent's pivot
     Vec2 pivotLocal;
     if (r) {
         r->absorbTransformMove();
-        const Vec2 anchorLo = parentMin + r->anchorMin * parent.size;
-        const Vec2 anchorHi = parentMin + r->anchorMax * parent.size;
-        l.size = anchorHi - anchorLo + r->sizeDelta;
+        pivotLocal = pivotInParent(parent, r->placement(), l.size);
         l.pivot = r->pivot;
-        pivotLocal = anchorLo + (anchorHi - anchorLo) * r->pivot + r->anchoredPosition;
         r->mirrorToTransform(pivotLocal);
     } else {
         l.size = parent.size;

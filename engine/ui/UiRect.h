@@ -43,6 +43,16 @@ struct UiLayout {
     bool operator==(const UiLayout&) const = default;
 };
 
+/// What places a rectangle within its parent's: the fields of a UiRect.
+struct RectPlacement {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 sizeDelta{100, 100};
+    bool operator==(const RectPlacement&) const = default;
+};
+
 class UiRect : public Component {
   public:
     Vec2 anchorMin{0.5f, 0.5f};
@@ -66,6 +76,10 @@ class UiRect : public Component {
     static UiLayout childLayout(const UiLayout& parent, GameObject& child);
     /// The same with the child's rectangle and canvas already found (either may be nullptr).
     static UiLayout childLayout(const UiLayout& parent, GameObject& child, UiRect* rect, Canvas* canvas);
+    /// The layout a rectangle placed as `p`, scaled by `scale`, would have inside parent; it moves
+    /// nothing (the canvases are the parent's).
+    static UiLayout placedIn(const UiLayout& parent, const RectPlacement& p, Vec2 scale);
+    RectPlacement placement() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
 
     void describe(FieldVisitor& f) override;
 

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "engine/render/Draw2D.h"
 #include "engine/render/Renderer.h"
@@ -17,7 +18,16 @@ namespace {
 
 /// Records the UI objects below a running canvas in hierarchy order, with the parts the layout
 /// reads, so that a frame lays them out without searching their components.
-void collectTree(GameObject& o, int parent, std::vector<UiSystem::Node>& out) {
+bool hasHandlers(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (c->isRunning() && dynamic_cast<PointerHandler*>(c.get())) return true;
+    return false;
+}
+
+/// Records the UI objects below a running canvas in hierarchy order, with the parts the layout
+/// reads, so that a frame lays them out without searching their components. handlers: the
+/// nearest object above with pointer handlers (nullptr: none).
+void collectTree(GameObject& o, int parent, GameObject* handlers, std::vector<UiSystem::Node>& out) {
     if (!o.activeInHierarchy()) return;
     UiSystem::Node n;
     n.object = &o;
@@ -34,10 +44,12 @@ void collectTree(GameObject& o, int parent, std::vector<UiSystem::Node>& out) {
             if (graphic->isRunning()) n.graphics.push_back(graphic);
         }
     }
+    if (hasHandlers(o)) handlers = &o;
+    n.handler = handlers ? handlers : &o; // as handlerTarget finds it
     const int self = static_cast<int>(out.size());
     out.push_back(std::move(n));
     for (Transform* child : o.transform().children())
-        collectTree(child->gameObject(), self, out);
+        collectTree(child->gameObject(), self, handlers, out);
 }
 
 std::vector<std::weak_ptr<Component>> handlersOf(GameObject* o) {
@@ -112,8 +124,20 @@ void UiSystem::rebuildTree(Runtime& rt) {
         if (!nested) tops.emplace_back(hierarchyKey(rt, c->gameObject()), &c->gameObject());
     }
     std::sort(tops.begin(), tops.end());
-    for (auto& [key, object] : tops)
-        collectTree(*object, -1, tree_);
+    // Which handlers hear a press changes only as components start and stop, which is a change of
+    // the scene's shape too.
+    for (auto& [key, object] : tops) {
+        GameObject* handlers = nullptr;
+        for (GameObject* p = object->parent(); p && !handlers; p = p->parent())
+            if (hasHandlers(*p)) handlers = p;
+        collectTree(*object, -1, handlers, tree_);
+    }
+}
+
+void UiSystem::remake(Slot& slot, const UiLayout& layout) {
+    if (!slot.made || !(slot.layout == layout)) slot.version = ++versions_;
+    slot.layout = layout;
+    slot.rect = layout.screenRect();
 }
 
 const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
@@ -132,24 +156,32 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
         layouts_.clear();
     }
     layouts_.resize(tree_.size());
-    laid_.clear();
+    inTree_.clear();
+    const Screen& screen = rt.screen();
     for (std::size_t i = 0; i < tree_.size(); ++i) {
         Node& n = tree_[i];
         const bool canvasOn = n.canvas && n.canvas->isRunning();
         Slot& slot = layouts_[i];
         if (n.parent < 0) {
-            slot.layout = UiRect::canvasLayout(*n.canvas);
-            slot.sort = n.canvas->sortOrder;
+            Canvas& c = *n.canvas;
+            Slot::CanvasInputs in{screen.width,         screen.height, c.referenceResolution, c.matchWidthOrHeight,
+                                  c.expand,             c.transform().worldChangeStamp()};
+            if (!slot.made || !(slot.canvasFrom == in)) {
+                remake(slot, UiRect::canvasLayout(c));
+                in.stamp = c.transform().worldChangeStamp();
+                slot.canvasFrom = in;
+                slot.made = true;
+            }
+            slot.sort = c.sortOrder;
             slot.alpha = 1;
             slot.blocks = true;
         } else {
             const Slot& up = layouts_[static_cast<std::size_t>(n.parent)];
-            Slot::Inputs in{
-                up.layout, {}, n.object->transform().changeStamp(), n.canvas && n.canvas->enabled()};
+            Slot::Inputs in{up.version, {}, n.object->transform().changeStamp(), n.canvas && n.canvas->enabled()};
             if (const UiRect* r = n.rect)
                 in.rect = {r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta};
             if (!slot.made || !(slot.madeFrom == in)) {
-                slot.layout = UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas);
+                remake(slot, UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas));
                 in.stamp = n.object->transform().changeStamp();
                 slot.madeFrom = in;
                 slot.made = true;
@@ -162,17 +194,32 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
             slot.alpha *= g->alpha;
             slot.blocks = slot.blocks && g->blocksRaycasts;
         }
-        if (n.graphics.empty()) continue;
-        const ScreenRect rect = slot.layout.screenRect();
         for (UiGraphic* g : n.graphics)
-            laid_.push_back(
-                {n.object, g, slot.layout, rect, slot.sort, slot.alpha, slot.blocks && g->raycastTarget});
+            inTree_.push_back({n.object, g, slot.layout, slot.rect, slot.sort, slot.alpha,
+                               slot.blocks && g->raycastTarget, n.handler});
     }
-    const auto bySort = [](const UiElement& a, const UiElement& b) { return a.sortOrder < b.sortOrder; };
-    // Mostly the canvases come in order already; sorting anyway took a fresh buffer every frame.
-    if (!std::is_sorted(laid_.begin(), laid_.end(), bySort))
-        std::stable_sort(laid_.begin(), laid_.end(), bySort);
+    // Back to front: by sort order, hierarchy order among equals (a stable sort's order).
+    const bool sameKeys = std::equal(inTree_.begin(), inTree_.end(), sortKeys_.begin(), sortKeys_.end(),
+                                     [](const UiElement& e, int key) { return e.sortOrder == key; });
+    if (!sameKeys) {
+        sortKeys_.clear();
+        for (const UiElement& e : inTree_)
+            sortKeys_.push_back(e.sortOrder);
+        sorted_.resize(inTree_.size());
+        std::iota(sorted_.begin(), sorted_.end(), 0u);
+        std::stable_sort(sorted_.begin(), sorted_.end(),
+                         [this](std::uint32_t a, std::uint32_t b) { return sortKeys_[a] < sortKeys_[b]; });
+    }
+    laid_.clear();
+    for (std::uint32_t i : sorted_)
+        laid_.push_back(inTree_[i]);
     return laid_;
+}
+
+const UiLayout* UiSystem::laidOut(const GameObject& object) const {
+    for (std::size_t i = 0; i < tree_.size() && i < layouts_.size(); ++i)
+        if (tree_[i].object == &object) return &layouts_[i].layout;
+    return nullptr;
 }
 
 std::vector<UiElement> UiSystem::elements(Runtime& rt) {
@@ -188,7 +235,7 @@ GameObject* UiSystem::raycast(Runtime& rt, Vec2 pixel) {
 
 GameObject* UiSystem::handlerTarget(GameObject* hit) {
     for (GameObject* o = hit; o; o = o->parent())
-        if (!handlersOf(o).empty()) return o;
+        if (hasHandlers(*o)) return o;
     return hit;
 }
 

@@ -51,6 +51,7 @@ struct UiElement {
     int sortOrder = 0;    // of the nearest canvas
     float groupAlpha = 1; // the canvas groups above, multiplied
     bool catchesTouches = false;
+    GameObject* handler = nullptr; // whose handlers hear a press on it (UiSystem::handlerTarget)
 };
 
 class UiSystem : public System {
@@ -66,6 +67,8 @@ class UiSystem : public System {
     std::vector<UiElement> elements(Runtime& rt);
     /// The same, held by the system until the next layout (lays out the elements now).
     const std::vector<UiElement>& layout(Runtime& rt);
+    /// The layout an object of the UI tree got from the last layout; nullptr when it had none.
+    const UiLayout* laidOut(const GameObject& object) const;
 
     /// An object of the UI tree as the layout walks it (kept between frames).
     struct Node {
@@ -75,6 +78,7 @@ class UiSystem : public System {
         UiRect* rect = nullptr;
         std::vector<CanvasGroup*> groups; // running ones
         std::vector<UiGraphic*> graphics; // running ones
+        GameObject* handler = nullptr;    // handlerTarget(object), for the elements of its graphics
     };
     /// Canvases tell the system when they start and stop running, so that a frame visits the
     /// UI's objects only, not the whole scene.
@@ -119,15 +123,29 @@ class UiSystem : public System {
         // What the layout was made from. The same again gives the same layout, and the mirror
         // to the transform is already done: most of the UI stands still from frame to frame.
         struct Inputs {
-            UiLayout parent;
+            std::uint64_t parent = 0; // the parent slot's version
             std::array<Vec2, 5> rect{};
             std::uint64_t stamp = 0; // the transform's, after the mirror
             bool canvasOn = false;
             bool operator==(const Inputs&) const = default;
         };
         Inputs madeFrom;
+        // A top canvas's layout is made from the screen, its fields and where its transform stands.
+        struct CanvasInputs {
+            int width = 0, height = 0;
+            Vec2 reference{0, 0};
+            float match = 0;
+            bool expand = false;
+            std::uint64_t stamp = 0; // the transform's and its parents', after the placement
+            bool operator==(const CanvasInputs&) const = default;
+        };
+        CanvasInputs canvasFrom;
+        ScreenRect rect;           // of the layout
+        std::uint64_t version = 0; // grows whenever the layout changes
         bool made = false;
     };
+    /// Takes a layout just made into slot (its version grows only when it differs).
+    void remake(Slot& slot, const UiLayout& layout);
 
     SpriteLibrary sprites_;
     std::unique_ptr<TextRenderer> text_;
@@ -143,6 +161,12 @@ class UiSystem : public System {
     std::vector<Node> tree_;
     std::uint64_t treeStamp_ = ~0ull;
     std::vector<Slot> layouts_;
+    std::uint64_t versions_ = 0;
+    std::vector<UiElement> inTree_; // this layout's elements in hierarchy order
+    // The canvases seldom change their sort orders: the order found for one sequence of sort
+    // orders serves until the sequence changes.
+    std::vector<int> sortKeys_;
+    std::vector<std::uint32_t> sorted_;
     std::vector<UiElement> laid_;
 };
 

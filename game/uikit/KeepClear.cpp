@@ -20,14 +20,31 @@ float KeepClear::overlap(const fw::ScreenRect& a, const fw::ScreenRect& b) {
     return w > 0 && h > 0 ? w * h : 0;
 }
 
+namespace {
+
+fw::RectPlacement lineAt(const KeepClearSpot& s, const fw::UiRect& r, float y) {
+    fw::RectPlacement p = r.placement();
+    p.anchorMin = p.anchorMax = s.anchor;
+    p.pivot = s.pivot;
+    p.anchoredPosition = {s.position.x, y};
+    return p;
+}
+
+} // namespace
+
 void KeepClear::place(const KeepClearSpot& s) {
     float y = s.position.y;
     for (fw::ObjectRef& o : lines) {
         auto* r = o ? o->getComponent<fw::UiRect>() : nullptr;
         if (!r) continue;
-        r->anchorMin = r->anchorMax = s.anchor;
-        r->pivot = s.pivot;
-        r->setAnchoredPosition({s.position.x, y});
+        // A shown line that already stands there was laid out this frame; one not shown is
+        // mirrored to its transform all the same.
+        if (const fw::RectPlacement p = lineAt(s, *r, y); !(p == r->placement()) || !o->activeInHierarchy()) {
+            r->anchorMin = p.anchorMin;
+            r->anchorMax = p.anchorMax;
+            r->pivot = p.pivot;
+            r->setAnchoredPosition(p.anchoredPosition);
+        }
         y -= lineStep;
         // Text follows the side it stands on.
         if (auto* t = o->getComponent<fw::UiText>())
@@ -37,12 +54,20 @@ void KeepClear::place(const KeepClearSpot& s) {
     }
 }
 
-float KeepClear::covered(const std::vector<fw::ScreenRect>& keep) {
+float KeepClear::covered(const KeepClearSpot& s, const std::vector<fw::ScreenRect>& keep, fw::UiSystem& ui) {
     float sum = 0;
+    float y = s.position.y;
     for (fw::ObjectRef& o : lines) {
-        auto* r = o && o->activeInHierarchy() ? o->getComponent<fw::UiRect>() : nullptr;
+        auto* r = o ? o->getComponent<fw::UiRect>() : nullptr;
         if (!r) continue;
-        const fw::ScreenRect mine = r->screenRect();
+        const float lineY = y;
+        y -= lineStep;
+        fw::GameObject* parent = o->activeInHierarchy() ? o->parent() : nullptr;
+        const fw::UiLayout* above = parent ? ui.laidOut(*parent) : nullptr;
+        if (!above) continue; // not on a canvas: it covers nothing
+        const fw::Vec3 scale = o->transform().localScale();
+        const fw::ScreenRect mine =
+            fw::UiRect::placedIn(*above, lineAt(s, *r, lineY), fw::Vec2(scale.x, scale.y)).screenRect();
         for (const fw::ScreenRect& k : keep)
             sum += overlap(mine, k);
     }
@@ -64,16 +89,16 @@ void KeepClear::lateTick() {
         const bool mine = std::any_of(lines.begin(), lines.end(),
                                       [&](const fw::ObjectRef& o) { return o.get() == e.object; });
         if (mine) continue;
-        const bool button = e.catchesTouches && fw::UiSystem::handlerTarget(e.object) == e.object;
+        const bool button = e.catchesTouches && e.handler == e.object;
         const bool named =
             std::find(keepClearOf.begin(), keepClearOf.end(), e.object->name()) != keepClearOf.end();
         if (button || named) keep.push_back(e.rect);
     }
+    // The spots are tried on paper, in the layout just made; only the one taken moves the lines.
     int best = 0;
     float least = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < spots.size() && least > 0; ++i) {
-        place(spots[i]);
-        if (const float c = covered(keep); c < least) {
+        if (const float c = covered(spots[i], keep, *ui); c < least) {
             least = c;
             best = static_cast<int>(i);
         }

@@ -11,6 +11,10 @@
 #include "engine/scene/Handles.h"
 #include "engine/ui/UiRect.h"
 
+namespace fw {
+class UiSystem;
+}
+
 /// One place for the lines: the first line's anchor (on the screen), pivot and offset in canvas
 /// units; each further line sits lineStep below the one before.
 struct KeepClearSpot {
@@ -38,7 +42,8 @@ class KeepClear : public fw::Component {
 
   private:
     void place(const KeepClearSpot& s);
-    float covered(const std::vector<fw::ScreenRect>& keep);
+    /// How much of the keep rectangles the shown lines would cover at spot s.
+    float covered(const KeepClearSpot& s, const std::vector<fw::ScreenRect>& keep, fw::UiSystem& ui);
 
     int spot_ = -1;
 };
