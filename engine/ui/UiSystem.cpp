@@ -177,13 +177,15 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
             slot.blocks = true;
         } else {
             const Slot& up = layouts_[static_cast<std::size_t>(n.parent)];
-            Slot::Inputs in{up.version, {}, n.object->transform().changeStamp(), n.canvas && n.canvas->enabled()};
-            if (const UiRect* r = n.rect)
-                in.rect = {r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta};
-            if (!slot.made || !(slot.madeFrom == in)) {
+            const Slot::Inputs& was = slot.madeFrom;
+            const bool canvasEnabled = n.canvas && n.canvas->enabled();
+            const bool same = slot.made && was.parent == up.version &&
+                              was.stamp == n.object->transform().changeStamp() && was.canvasOn == canvasEnabled &&
+                              (!n.rect || was.rect == n.rect->placement());
+            if (!same) {
                 remake(slot, UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas));
-                in.stamp = n.object->transform().changeStamp();
-                slot.madeFrom = in;
+                slot.madeFrom = {up.version, n.rect ? n.rect->placement() : RectPlacement{},
+                                 n.object->transform().changeStamp(), canvasEnabled};
                 slot.made = true;
             }
             slot.sort = canvasOn ? n.canvas->sortOrder : up.sort;

@@ -18,7 +18,6 @@
 // the scene's shape changes (Runtime::structureStamp: a component starts or stops, an object
 // moves to another parent); every frame each element's rectangle is laid out again if its fields,
 // its transform or its parent's rectangle changed since the frame before.
-#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -124,10 +123,9 @@ class UiSystem : public System {
         // to the transform is already done: most of the UI stands still from frame to frame.
         struct Inputs {
             std::uint64_t parent = 0; // the parent slot's version
-            std::array<Vec2, 5> rect{};
+            RectPlacement rect;      // its UiRect's fields, if it has one
             std::uint64_t stamp = 0; // the transform's, after the mirror
-            bool canvasOn = false;
-            bool operator==(const Inputs&) const = default;
+            bool canvasOn = false;   // its own canvas is enabled
         };
         Inputs madeFrom;
         // A top canvas's layout is made from the screen, its fields and where its transform stands.
