@@ -164,8 +164,8 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
         Slot& slot = layouts_[i];
         if (n.parent < 0) {
             Canvas& c = *n.canvas;
-            Slot::CanvasInputs in{screen.width,         screen.height, c.referenceResolution, c.matchWidthOrHeight,
-                                  c.expand,             c.transform().worldChangeStamp()};
+            Slot::CanvasInputs in{screen.width,         screen.height, c.referenceResolution,
+                                  c.matchWidthOrHeight, c.expand,      c.transform().worldChangeStamp()};
             if (!slot.made || !(slot.canvasFrom == in)) {
                 remake(slot, UiRect::canvasLayout(c));
                 in.stamp = c.transform().worldChangeStamp();
@@ -180,8 +180,8 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
             const Slot::Inputs& was = slot.madeFrom;
             const bool canvasEnabled = n.canvas && n.canvas->enabled();
             const bool same = slot.made && was.parent == up.version &&
-                              was.stamp == n.object->transform().changeStamp() && was.canvasOn == canvasEnabled &&
-                              (!n.rect || was.rect == n.rect->placement());
+                              was.stamp == n.object->transform().changeStamp() &&
+                              was.canvasOn == canvasEnabled && (!n.rect || was.rect == n.rect->placement());
             if (!same) {
                 remake(slot, UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas));
                 slot.madeFrom = {up.version, n.rect ? n.rect->placement() : RectPlacement{},

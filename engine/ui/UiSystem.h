@@ -123,9 +123,9 @@ class UiSystem : public System {
         // to the transform is already done: most of the UI stands still from frame to frame.
         struct Inputs {
             std::uint64_t parent = 0; // the parent slot's version
-            RectPlacement rect;      // its UiRect's fields, if it has one
-            std::uint64_t stamp = 0; // the transform's, after the mirror
-            bool canvasOn = false;   // its own canvas is enabled
+            RectPlacement rect;       // its UiRect's fields, if it has one
+            std::uint64_t stamp = 0;  // the transform's, after the mirror
+            bool canvasOn = false;    // its own canvas is enabled
         };
         Inputs madeFrom;
         // A top canvas's layout is made from the screen, its fields and where its transform stands.
