@@ -222,17 +222,87 @@ TEST_F(UiTest, EditsBetweenFramesShowInTheLaidOutElementsAsAFreshLayoutWouldPlac
          [&] {
              label.transform().setLocalPosition({7, 9, 0});
          }},
+        {"the canvas's reference resolution",
+         [&] {
+             c.referenceResolution = {640, 360};
+         }},
+        {"the canvas's match", [&] { c.matchWidthOrHeight = 1; }},
+        {"the canvas's transform (put back on the screen's centre)",
+         [&] {
+             c.transform().setPosition({3, 4, 0});
+         }},
     };
     frame();
     for (const auto& e : edits) {
         SCOPED_TRACE(e.what);
         e.edit();
         frame();
+        const fw::Vec3 centre(float(rt.screen().width) / 2, float(rt.screen().height) / 2, 0);
+        EXPECT_LT(glm::length(c.transform().position() - centre), 1e-3f);
         for (const fw::UiElement& el : ui().elements(rt)) {
             SCOPED_TRACE(el.object->name());
             const std::optional<fw::UiLayout> fresh = fw::UiRect::layoutOf(*el.object);
             ASSERT_TRUE(fresh);
             expectRect(el.rect, fresh->screenRect());
+        }
+    }
+}
+
+TEST_F(UiTest, DrawOrderFollowsTheCanvasesSortOrdersAsTheyChangeBetweenFrames) {
+    fw::Canvas& back = canvas("Back");
+    fw::Canvas& front = canvas("Front");
+    image("BackImage", back.gameObject(), {0, 0}, {200, 200});
+    image("FrontImage", front.gameObject(), {0, 0}, {200, 200});
+    image("BackImage2", back.gameObject(), {50, 0}, {200, 200});
+    const struct {
+        int back, front;
+        std::vector<std::string> order; // back to front
+    } cases[] = {
+        {0, 0, {"BackImage", "BackImage2", "FrontImage"}}, {5, 0, {"FrontImage", "BackImage", "BackImage2"}},
+        {5, 5, {"BackImage", "BackImage2", "FrontImage"}}, {-1, 3, {"BackImage", "BackImage2", "FrontImage"}},
+        {2, 1, {"FrontImage", "BackImage", "BackImage2"}}, {2, 1, {"FrontImage", "BackImage", "BackImage2"}},
+        {0, 0, {"BackImage", "BackImage2", "FrontImage"}},
+    };
+    for (const auto& k : cases) {
+        back.sortOrder = k.back;
+        front.sortOrder = k.front;
+        frame();
+        std::vector<std::string> order;
+        for (const fw::UiElement& e : ui().elements(rt))
+            order.push_back(e.object->name());
+        EXPECT_EQ(order, k.order) << "back " << k.back << ", front " << k.front;
+        // The topmost under the centre is the last drawn there.
+        EXPECT_EQ(ui().raycast(rt, {640, 360})->name(), k.order.back());
+    }
+}
+
+TEST_F(UiTest, EachElementCarriesTheObjectWhoseHandlersHearAPressOnItAsHandlersComeAndGo) {
+    auto& c = canvas();
+    auto& panel = element("Panel", c.gameObject(), {0, 0}, {400, 400});
+    fw::UiImage& button = image("Button", panel, {0, 0}, {100, 100});
+    image("Beside", c.gameObject(), {300, 0}, {100, 100});
+    Recorder& onPanel = recorder(panel);
+    onPanel.setEnabled(false);
+    Recorder* onButton = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* buttonHeardBy; // nullptr: by itself, none above it handles presses
+    } steps[] = {
+        {"no handlers", [] {}, "Button"},
+        {"the panel handles", [&] { onPanel.setEnabled(true); }, "Panel"},
+        {"the button handles too", [&] { onButton = &recorder(button.gameObject()); }, "Button"},
+        {"the button stops", [&] { onButton->setEnabled(false); }, "Panel"},
+        {"the panel is a handler no more", [&] { panel.removeComponent(onPanel); }, "Button"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        frame();
+        for (const fw::UiElement& e : ui().elements(rt)) {
+            SCOPED_TRACE(e.object->name());
+            EXPECT_EQ(e.handler, fw::UiSystem::handlerTarget(e.object));
+            if (e.object == &button.gameObject()) EXPECT_EQ(e.handler->name(), s.buttonHeardBy);
         }
     }
 }
