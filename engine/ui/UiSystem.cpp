@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/render/Draw2D.h"
 #include "engine/render/Renderer.h"
@@ -16,40 +18,65 @@
 namespace fw {
 namespace {
 
-/// Records the UI objects below a running canvas in hierarchy order, with the parts the layout
-/// reads, so that a frame lays them out without searching their components.
 bool hasHandlers(const GameObject& o) {
     for (const auto& c : o.components())
         if (c->isRunning() && dynamic_cast<PointerHandler*>(c.get())) return true;
     return false;
 }
 
+/// What a component is to the UI (the first of a rectangle, a canvas, a group and a graphic, and
+/// whether it handles pointers).
+enum UiPart : std::uint8_t { kRect = 1, kCanvas = 2, kGroup = 4, kGraphic = 8, kHandler = 16 };
+
+/// A cast's answer depends on the component's class alone, so each class is cast once.
+std::uint8_t partsOf(const Component& c, std::unordered_map<std::type_index, std::uint8_t>& known) {
+    const auto [it, fresh] = known.try_emplace(std::type_index(typeid(c)), 0);
+    if (fresh) {
+        std::uint8_t parts = 0;
+        if (dynamic_cast<const UiRect*>(&c))
+            parts = kRect;
+        else if (dynamic_cast<const Canvas*>(&c))
+            parts = kCanvas;
+        else if (dynamic_cast<const CanvasGroup*>(&c))
+            parts = kGroup;
+        else if (dynamic_cast<const UiGraphic*>(&c))
+            parts = kGraphic;
+        if (dynamic_cast<const PointerHandler*>(&c)) parts |= kHandler;
+        it->second = parts;
+    }
+    return it->second;
+}
+
 /// Records the UI objects below a running canvas in hierarchy order, with the parts the layout
 /// reads, so that a frame lays them out without searching their components. handlers: the
 /// nearest object above with pointer handlers (nullptr: none).
-void collectTree(GameObject& o, int parent, GameObject* handlers, std::vector<UiSystem::Node>& out) {
+void collectTree(GameObject& o, int parent, GameObject* handlers, std::vector<UiSystem::Node>& out,
+                 std::unordered_map<std::type_index, std::uint8_t>& known) {
     if (!o.activeInHierarchy()) return;
     UiSystem::Node n;
     n.object = &o;
     n.parent = parent;
+    bool handles = false;
     for (const auto& c : o.components()) {
         Component* raw = c.get();
-        if (auto* rect = dynamic_cast<UiRect*>(raw)) {
-            if (!n.rect) n.rect = rect;
-        } else if (auto* canvas = dynamic_cast<Canvas*>(raw)) {
-            if (!n.canvas) n.canvas = canvas;
-        } else if (auto* g = dynamic_cast<CanvasGroup*>(raw)) {
-            if (g->isRunning()) n.groups.push_back(g);
-        } else if (auto* graphic = dynamic_cast<UiGraphic*>(raw)) {
-            if (graphic->isRunning()) n.graphics.push_back(graphic);
+        const std::uint8_t parts = partsOf(*raw, known);
+        if (parts & kRect) {
+            if (!n.rect) n.rect = static_cast<UiRect*>(raw);
+        } else if (parts & kCanvas) {
+            if (!n.canvas) n.canvas = static_cast<Canvas*>(raw);
+        } else if (parts & kGroup) {
+            if (raw->isRunning()) n.groups.push_back(static_cast<CanvasGroup*>(raw));
+        } else if (parts & kGraphic) {
+            if (raw->isRunning()) n.graphics.push_back(static_cast<UiGraphic*>(raw));
         }
+        handles = handles || ((parts & kHandler) && raw->isRunning());
     }
-    if (hasHandlers(o)) handlers = &o;
+    if (handles) handlers = &o;
     n.handler = handlers ? handlers : &o; // as handlerTarget finds it
     const int self = static_cast<int>(out.size());
     out.push_back(std::move(n));
     for (Transform* child : o.transform().children())
-        collectTree(child->gameObject(), self, handlers, out);
+        collectTree(child->gameObject(), self, handlers, out, known);
 }
 
 std::vector<std::weak_ptr<Component>> handlersOf(GameObject* o) {
@@ -130,7 +157,7 @@ void UiSystem::rebuildTree(Runtime& rt) {
         GameObject* handlers = nullptr;
         for (GameObject* p = object->parent(); p && !handlers; p = p->parent())
             if (hasHandlers(*p)) handlers = p;
-        collectTree(*object, -1, handlers, tree_);
+        collectTree(*object, -1, handlers, tree_, parts_);
     }
 }
 

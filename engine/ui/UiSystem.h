@@ -22,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Handles.h"
@@ -157,6 +159,7 @@ class UiSystem : public System {
     std::vector<Canvas*> canvases_;
     bool scanned_ = false; // canvases that ran before the system existed have been found
     std::vector<Node> tree_;
+    std::unordered_map<std::type_index, std::uint8_t> parts_; // what each component class is to the UI
     std::uint64_t treeStamp_ = ~0ull;
     std::vector<Slot> layouts_;
     std::uint64_t versions_ = 0;
