@@ -287,7 +287,7 @@ TEST_F(UiTest, EachElementCarriesTheObjectWhoseHandlersHearAPressOnItAsHandlersC
     const struct {
         const char* what;
         std::function<void()> change;
-        const char* buttonHeardBy; // nullptr: by itself, none above it handles presses
+        const char* buttonHeardBy; // itself too when none above it handles presses
     } steps[] = {
         {"no handlers", [] {}, "Button"},
         {"the panel handles", [&] { onPanel.setEnabled(true); }, "Panel"},
@@ -302,7 +302,9 @@ TEST_F(UiTest, EachElementCarriesTheObjectWhoseHandlersHearAPressOnItAsHandlersC
         for (const fw::UiElement& e : ui().elements(rt)) {
             SCOPED_TRACE(e.object->name());
             EXPECT_EQ(e.handler, fw::UiSystem::handlerTarget(e.object));
-            if (e.object == &button.gameObject()) EXPECT_EQ(e.handler->name(), s.buttonHeardBy);
+            if (e.object == &button.gameObject()) {
+                EXPECT_EQ(e.handler->name(), s.buttonHeardBy);
+            }
         }
     }
 }
