@@ -83,12 +83,13 @@ void KeepClear::lateTick() {
     std::vector<fw::ScreenRect> keep;
     const float screenArea =
         static_cast<float>(runtime().screen().width) * static_cast<float>(runtime().screen().height);
+    std::vector<const fw::GameObject*> mine;
+    for (const fw::ObjectRef& o : lines)
+        mine.push_back(o.get());
     for (const fw::UiElement& e : ui->layout(runtime())) {
         // A backdrop that closes its pop-up when tapped is under everything; nothing can avoid it.
         if (e.groupAlpha <= 0.01f || e.rect.width * e.rect.height > 0.5f * screenArea) continue;
-        const bool mine = std::any_of(lines.begin(), lines.end(),
-                                      [&](const fw::ObjectRef& o) { return o.get() == e.object; });
-        if (mine) continue;
+        if (std::find(mine.begin(), mine.end(), e.object) != mine.end()) continue;
         const bool button = e.catchesTouches && e.handler == e.object;
         const bool named =
             std::find(keepClearOf.begin(), keepClearOf.end(), e.object->name()) != keepClearOf.end();
