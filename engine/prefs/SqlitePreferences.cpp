@@ -444,7 +444,11 @@ bool SqlitePreferences::replaced() {
     return true;
 }
 
-SqlitePreferences::~SqlitePreferences() = default;
+SqlitePreferences::~SqlitePreferences() {
+    // The file may have been replaced after this run's last write; closing on it would leave this
+    // run's journal beside the other file, which would then read as corrupt.
+    if (db_ && !readOnly_) replaced();
+}
 
 bool SqlitePreferences::prepareStatements() {
     auto prepare = [this](StmtHandle& out, const char* sql) {

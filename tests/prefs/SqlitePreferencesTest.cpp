@@ -383,43 +383,60 @@ TEST(DefaultPrefsPath, FollowsTheXdgDataDirectory) {
 namespace {
 
 // Another store, put in place of the game's own while the game runs (a backup restored, a
-// sync tool): it must stay whole, and the game must go on without writing to its path.
+// sync tool): it must stay whole, and the game must go on without writing to its path, whether
+// the run writes again after it came or closes without another write.
 TEST_F(SqliteStore, AFileRenamedOverTheStoreIsLeftWholeAndTheRunGoesOnInMemory) {
-    auto game = open();
-    ASSERT_TRUE(persistent(*game));
-    game->setInt("Mine", 1);
-    game->setFloat("PlayTime", 1);
-    const std::string other = dir.file("other.db");
-    {
-        fw::Log quiet;
-        quiet.setEcho(false);
-        auto replacing = fw::SqlitePreferences::open(other, quiet);
-        for (int i = 0; i < 3002; ++i)
-            replacing->setInt("k" + std::to_string(i), i);
+    const struct {
+        const char* what;
+        std::function<void(fw::Preferences&)> afterwards;
+    } cases[] = {
+        {"the run writes on",
+         [](fw::Preferences& game) {
+             for (int i = 0; i < 50; ++i)
+                 game.setFloat("PlayTime", static_cast<float>(i));
+             game.setString("Late", "x");
+             game.deleteKey("Mine");
+             EXPECT_FLOAT_EQ(game.getFloat("PlayTime"), 49) << "this run's values go on";
+             EXPECT_FALSE(game.hasKey("Mine"));
+             EXPECT_EQ(game.getString("Late"), "x");
+             EXPECT_FALSE(game.hasKey("k5")) << "the other file's values are not this run's";
+             EXPECT_EQ(game.entries().size(), 2u);
+         }},
+        {"the run closes without another write", [](fw::Preferences&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(path + suffix);
+        const std::size_t logged = log.lines().size();
+        auto game = open();
+        ASSERT_TRUE(persistent(*game));
+        game->setInt("Mine", 1);
+        game->setFloat("PlayTime", 1);
+        const std::string other = dir.file("other.db");
+        {
+            fw::Log quiet;
+            quiet.setEcho(false);
+            auto replacing = fw::SqlitePreferences::open(other, quiet);
+            for (int i = 0; i < 3002; ++i)
+                replacing->setInt("k" + std::to_string(i), i);
+        }
+        ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+
+        c.afterwards(*game);
+        game.reset();
+
+        bool told = false;
+        for (std::size_t i = logged; i < log.lines().size(); ++i)
+            told = told || log.lines()[i].find("was replaced") != std::string::npos;
+        EXPECT_TRUE(told);
+        EXPECT_FALSE(fs::exists(path + "-wal")) << "no journal of the game's beside the other file";
+        auto after = open();
+        EXPECT_TRUE(persistent(*after));
+        EXPECT_EQ(after->entries().size(), 3002u);
+        EXPECT_EQ(after->getInt("k3001", -1), 3001);
+        EXPECT_FALSE(after->hasKey("PlayTime"));
     }
-    ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
-
-    for (int i = 0; i < 50; ++i)
-        game->setFloat("PlayTime", static_cast<float>(i));
-    game->setString("Late", "x");
-    game->deleteKey("Mine");
-    EXPECT_FLOAT_EQ(game->getFloat("PlayTime"), 49) << "this run's values go on";
-    EXPECT_FALSE(game->hasKey("Mine"));
-    EXPECT_EQ(game->getString("Late"), "x");
-    EXPECT_FALSE(game->hasKey("k5")) << "the other file's values are not this run's";
-    EXPECT_EQ(game->entries().size(), 2u);
-    game.reset();
-
-    bool told = false;
-    for (const auto& line : log.lines())
-        told = told || line.find("was replaced") != std::string::npos;
-    EXPECT_TRUE(told);
-    EXPECT_FALSE(fs::exists(path + "-wal")) << "no journal of the game's beside the other file";
-    auto after = open();
-    EXPECT_TRUE(persistent(*after));
-    EXPECT_EQ(after->entries().size(), 3002u);
-    EXPECT_EQ(after->getInt("k3001", -1), 3001);
-    EXPECT_FALSE(after->hasKey("PlayTime"));
 }
 
 } // namespace
