@@ -156,6 +156,7 @@ struct Attempt {
     SqlitePreferences::DbHandle db;
     std::string why; // for Bad and Failed
     bool readOnly = false;
+    std::uint64_t device = 0, inode = 0; // of the file opened
 };
 
 Attempt failed(Verdict v, std::string why) {
@@ -220,6 +221,12 @@ Attempt attemptOpen(const std::string& path, Log& log) {
     }
     Attempt a;
     a.db.reset(raw); // a handle comes back even on failure
+    // Which file this is, before anything is written: the journal appears at the first write, and
+    // whoever takes that for the game's having its store may put another file in its place.
+    if (struct stat st{}; rc == SQLITE_OK && ::stat(path.c_str(), &st) == 0) {
+        a.device = st.st_dev;
+        a.inode = st.st_ino;
+    }
     if (rc != SQLITE_OK) {
         std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         if (existed && ::access(path.c_str(), R_OK) != 0)
@@ -378,7 +385,8 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::openFile(const std::string
     }
     if (a.verdict != Verdict::Ok) return fail("cannot open " + path + " (" + a.why + ")");
 
-    std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(std::move(a.db), path, a.readOnly, log));
+    std::unique_ptr<SqlitePreferences> store(
+        new SqlitePreferences(std::move(a.db), path, a.readOnly, log, a.device, a.inode));
     if (!store->prepareStatements())
         return fail("cannot use " + path + " (" + sqlite3_errmsg(store->db_.get()) + ")");
     return store;
@@ -407,14 +415,10 @@ std::unique_ptr<Preferences> SqlitePreferences::open(const std::string& path, Lo
     return store;
 }
 
-SqlitePreferences::SqlitePreferences(DbHandle db, std::string path, bool readOnly, Log& log)
-    : db_(std::move(db)), path_(std::move(path)), readOnly_(readOnly), log_(log) {
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0) {
-        device_ = st.st_dev;
-        inode_ = st.st_ino;
-    }
-}
+SqlitePreferences::SqlitePreferences(DbHandle db, std::string path, bool readOnly, Log& log,
+                                     std::uint64_t device, std::uint64_t inode)
+    : db_(std::move(db)), path_(std::move(path)), readOnly_(readOnly), log_(log), device_(device),
+      inode_(inode) {}
 
 bool SqlitePreferences::replaced() {
     if (detached_) return true;

@@ -59,7 +59,8 @@ class SqlitePreferences : public Preferences {
     using StmtHandle = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
   private:
-    SqlitePreferences(DbHandle db, std::string path, bool readOnly, Log& log);
+    SqlitePreferences(DbHandle db, std::string path, bool readOnly, Log& log, std::uint64_t device,
+                      std::uint64_t inode);
     static std::unique_ptr<SqlitePreferences> openFile(const std::string& path, Log& log,
                                                        std::string& whyNot);
     bool prepareStatements();
