@@ -1,7 +1,10 @@
 #include "game/track/DecorationSight.h"
 
+#include <algorithm>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Component.h"
@@ -22,6 +25,21 @@ void DecorationSight::look(const fw::Component& decoration, Motion motion) {
 }
 
 bool DecorationSight::seen(const fw::Component& decoration) const {
-    // A child may be hung on later; it moves with the turn.
-    return drawn_ || decoration.transform().childCount() > 0;
+    if (drawn_) return true;
+    const fw::Transform& t = decoration.transform();
+    if (t.childCount() == 0) return false;
+    if (const std::uint64_t shape = decoration.runtime().structureStamp(); shape != shapeSeen_) {
+        shapeSeen_ = shape;
+        picturesOnly_ = std::all_of(t.children().begin(), t.children().end(), [](const fw::Transform* child) {
+            const auto& parts = child->gameObject().components();
+            return child->childCount() == 0 && std::all_of(parts.begin(), parts.end(), [](const auto& c) {
+                       return dynamic_cast<const fw::MeshRenderer*>(c.get()) != nullptr;
+                   });
+        });
+    }
+    // A child off the origin is carried round by the turn (and apart by the pulse).
+    return !picturesOnly_ ||
+           std::any_of(t.children().begin(), t.children().end(), [](const fw::Transform* child) {
+               return child->localPosition() != fw::Vec3(0, 0, 0);
+           });
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Whether a decoration's own turn or pulse can be seen. In a run that draws no frame (headless,
 // no screenshot, no benchmark) nobody sees how a spinner stands; what it moves beyond its own
-// picture (the objects hanging from it, its collider) still counts, and the report holds
-// positions, which a turn or a pulse of the object itself leaves alone. A sphere about the
-// object's origin (a coin's) is the same sphere however it is turned. Ticking every such spinner
-// and sway was most of a long headless ride's decoration cost.
+// picture (the objects hanging from it off its origin, its collider) still counts, and the report
+// holds positions, which a turn or a pulse of the object itself leaves alone. A sphere about the
+// object's origin (a coin's) is the same sphere however it is turned, and a picture hung at the
+// origin (a coin's disc, a windmill's blades) stays where it is: only the way it faces changes.
+// Ticking every such spinner and sway was most of a long headless ride's decoration cost.
+#include <cstdint>
+
 namespace fw {
 class Component;
 }
@@ -19,4 +22,8 @@ class DecorationSight {
 
   private:
     bool drawn_ = true; // frames are drawn, or the object collides
+    // Whether every child is a picture alone (no components but mesh renderers, no children of
+    // its own), as found when the scene last changed shape; a child may be hung on later.
+    mutable std::uint64_t shapeSeen_ = ~0ull;
+    mutable bool picturesOnly_ = false;
 };

@@ -10,6 +10,7 @@
 #include "engine/app/Noise.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
 #include "game/track/AutoMoveAndRotate.h"
@@ -103,20 +104,27 @@ TEST(TrignometricRotationTest, TurnFollowsTheSineOfSceneTime) {
 }
 
 // Where no frame is drawn, a spinner turns only where the turn reaches beyond its own picture:
-// the objects hanging from it, a collider (but a sphere about its origin), a frame drawn after all.
+// the objects hanging from it off its origin or doing more than being drawn, a collider (but a
+// sphere about its origin), a frame drawn after all.
 TEST(DecorationSightTest, AnUnseenSpinnerStandsStillAndOneThatMovesMoreTurns) {
+    enum class Child { None, Off, Picture, Collider, WithChild };
     struct Case {
         const char* what;
         bool pictures; // a screenshot or a benchmark will draw
-        bool child, box, sphere;
+        Child child;
+        bool box, sphere;
         bool turns;
     };
     const Case cases[] = {
-        {"headless, nothing drawn, nothing on it", false, false, false, false, false},
-        {"a screenshot is asked for", true, false, false, false, true},
-        {"a child hangs from it", false, true, false, false, true},
-        {"it has a box collider", false, false, true, false, true},
-        {"a coin's sphere about its origin", false, false, false, true, false},
+        {"headless, nothing drawn, nothing on it", false, Child::None, false, false, false},
+        {"a screenshot is asked for", true, Child::None, false, false, true},
+        {"a child hangs from it off its origin", false, Child::Off, false, false, true},
+        {"a picture hangs at its origin", false, Child::Picture, false, false, false},
+        {"a child at its origin has a collider", false, Child::Collider, false, false, true},
+        {"a child at its origin holds another", false, Child::WithChild, false, false, true},
+        {"it has a box collider", false, Child::None, true, false, true},
+        {"a coin's sphere about its origin", false, Child::None, false, true, false},
+        {"a coin's sphere and disc", false, Child::Picture, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,7 +134,15 @@ TEST(DecorationSightTest, AnUnseenSpinnerStandsStillAndOneThatMovesMoreTurns) {
         fw::installRenderer(w.rt(), render);
         auto& r = decorated<TrignometricRotation>(w, {0, 0, 0}, [&](TrignometricRotation& r) {
             r.thisTrans().setLocalEulerAngles({0, 0, 10});
-            if (c.child) w.rt().createObject("Blade").transform().setParent(&r.thisTrans());
+            if (c.child != Child::None) {
+                fw::GameObject& blade = w.rt().createObject("Blade");
+                blade.transform().setParent(&r.thisTrans(), false);
+                if (c.child == Child::Off) blade.transform().setLocalPosition({0, 2, 0});
+                if (c.child == Child::Picture) blade.addComponent<fw::MeshRenderer>();
+                if (c.child == Child::Collider) blade.addComponent<fw::BoxCollider>();
+                if (c.child == Child::WithChild)
+                    w.rt().createObject("Tip").transform().setParent(&blade.transform(), false);
+            }
             if (c.box) r.gameObject().addComponent<fw::BoxCollider>();
             if (c.sphere) r.gameObject().addComponent<fw::SphereCollider>();
         });
@@ -134,6 +150,30 @@ TEST(DecorationSightTest, AnUnseenSpinnerStandsStillAndOneThatMovesMoreTurns) {
             w.rt().runFrame(1.0f / 60);
         EXPECT_NEAR(r.thisTrans().eulerAngles().z, c.turns ? 40 : 10, 1e-3);
     }
+}
+
+// A picture at the origin that is moved off it, or given a part that does more, is carried round
+// from then on; where it stands meanwhile is where a turning spinner would have it.
+TEST(DecorationSightTest, APictureMovedOffTheOriginLaterIsCarriedRoundFromThen) {
+    TrackWorld w;
+    fw::installRenderer(w.rt(), {});
+    fw::GameObject* disc = nullptr;
+    auto& r = decorated<ObjectRotate>(w, {3, 1, 0}, [&](ObjectRotate& r) {
+        r.speedVector = {0, 0, 60};
+        disc = &w.rt().createObject("Disc");
+        disc->transform().setParent(&r.transform(), false);
+        disc->addComponent<fw::MeshRenderer>();
+    });
+    w.run(0.5);
+    EXPECT_LT(glm::length(disc->transform().position() - fw::Vec3(3, 1, 0)), 1e-5f);
+    const float still = r.transform().eulerAngles().z;
+    EXPECT_NEAR(still, 0, 1e-3) << "nobody sees how it faces meanwhile";
+    disc->transform().setLocalPosition({1, 0, 0});
+    w.run(0.5);
+    EXPECT_NEAR(r.transform().eulerAngles().z, still + 30, 1.5) << "half a second at 60 degrees a second";
+    const float a = fw::kDegToRad * r.transform().eulerAngles().z;
+    EXPECT_LT(glm::length(disc->transform().position() - fw::Vec3(3 + std::cos(a), 1 + std::sin(a), 0)),
+              1e-4f);
 }
 
 TEST(TrignometricScaleTest, PulsesAboutTheStartingScale) {
