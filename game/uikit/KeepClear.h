@@ -1,7 +1,9 @@
 #pragma once
 // Keeps a few lines of UI (a notice) clear of the buttons below them: of its spots, in order of
 // preference, it takes the first where the lines cover no button and nothing it is told to keep
-// clear of, whatever the screen's size and whatever scene or pop-up is up.
+// clear of, whatever the screen's size and whatever scene or pop-up is up. The spots are tried in
+// the frame's layout of each line's parent (no line stands inside another), and only the spot
+// taken moves the lines.
 #include <string>
 #include <vector>
 
