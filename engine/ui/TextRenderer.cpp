@@ -16,6 +16,10 @@ namespace {
 constexpr std::uint64_t kKeepFrames = 120; // a block unused this long is dropped
 constexpr char32_t kProbeGlyph = U'你';
 
+std::size_t bytesOf(const TextRenderer::Block& b) {
+    return (b.picture ? b.picture->rgba.size() : 0) + (b.outline ? b.outline->rgba.size() : 0);
+}
+
 struct FontChoice {
     std::string file;
     int index = 0;
@@ -316,6 +320,7 @@ const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelS
         if (outlinePixels > 0) b.outline = grown(*picture, outlinePixels);
         b.picture = std::move(picture);
     }
+    pictureBytes_ += bytesOf(b);
     auto& slot = blocks_[std::move(key)];
     slot.block = std::move(b);
     slot.lastUsed = frame_;
@@ -323,8 +328,22 @@ const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelS
 }
 
 void TextRenderer::endFrame() {
-    ++frame_;
-    std::erase_if(blocks_, [this](const auto& e) { return frame_ - e.second.lastUsed > kKeepFrames; });
+    const std::uint64_t ending = frame_++;
+    std::erase_if(blocks_, [this](const auto& e) {
+        if (frame_ - e.second.lastUsed <= kKeepFrames) return false;
+        pictureBytes_ -= bytesOf(e.second.block);
+        return true;
+    });
+    if (pictureBytes_ <= kPictureBudget) return;
+    std::vector<decltype(blocks_)::iterator> old;
+    for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+        if (it->second.lastUsed != ending) old.push_back(it);
+    std::sort(old.begin(), old.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (auto it : old) {
+        if (pictureBytes_ <= kPictureBudget) break;
+        pictureBytes_ -= bytesOf(it->second.block);
+        blocks_.erase(it);
+    }
 }
 
 } // namespace fw

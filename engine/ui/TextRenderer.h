@@ -8,7 +8,9 @@
 // edges, drawn under the text in a dark colour so that it reads over snow, sky and grass alike.
 //
 // Rendered blocks are cached by (text, pixel size, wrap width, alignment, outline) and forgotten
-// when unused for a while, so a counter that changes every frame does not pile up pictures.
+// when unused for a while, or sooner, oldest first, once their pictures pass a budget: a counter
+// that changes every frame would otherwise keep a picture of every value it showed.
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,8 +61,12 @@ class TextRenderer {
     /// The text laid out and drawn; hAlign 0 left, 1 centre, 2 right within the widest line;
     /// outlinePixels > 0 adds an outline that wide (and a margin for it to both pictures).
     const Block& block(std::string_view utf8, int pixelSize, int maxWidth, int hAlign, int outlinePixels = 0);
-    /// Forgets blocks unused for a while; call once a frame.
+    /// Forgets blocks unused for a while, and the least recently used beyond the budget (never
+    /// those of the frame that ends); call once a frame.
     void endFrame();
+    /// Bytes of pictures the cached blocks hold.
+    std::size_t pictureBytes() const { return pictureBytes_; }
+    static constexpr std::size_t kPictureBudget = std::size_t{1} << 20;
 
   private:
     TTF_Font* font(int pixelSize);
@@ -87,6 +93,7 @@ class TextRenderer {
     };
     std::map<std::tuple<std::string, int, int, int, int>, Cached, std::less<>> blocks_;
     std::uint64_t frame_ = 0;
+    std::size_t pictureBytes_ = 0;
 };
 
 } // namespace fw

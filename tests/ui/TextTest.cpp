@@ -125,4 +125,34 @@ TEST_F(TextTest, BestFitShrinksLongTextsToTheirRectangle) {
     EXPECT_EQ(*t->displayedText(), t->text);
 }
 
+TEST_F(TextTest, CachedPicturesStayWithinTheirBudgetWhileTextsInUseKeepTheirs) {
+    if (!text().available()) GTEST_SKIP() << text().problem();
+    // A title drawn every frame beside a counter whose value changes every frame (each value a
+    // new outlined picture), and a label last drawn long before, all under the keep time.
+    const auto* label = text().block("Best distance", 40, 0, 0, 3).picture.get();
+    text().endFrame();
+    const fw::UiBitmap* title = nullptr;
+    std::size_t most = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        const auto& t = text().block("骑手 Freewheel", 48, 0, 1, 3);
+        if (!title) title = t.picture.get();
+        EXPECT_EQ(t.picture.get(), title) << "the title was drawn again in frame " << frame;
+        ASSERT_TRUE(text().block(std::to_string(1000000 + frame * 7919) + " m", 64, 0, 0, 3).picture);
+        text().endFrame();
+        most = std::max(most, text().pictureBytes());
+    }
+    EXPECT_LE(most, fw::TextRenderer::kPictureBudget);
+    EXPECT_GT(most, fw::TextRenderer::kPictureBudget / 2) << "the counter's pictures should fill the budget";
+    // The label, least recently used, went first; the title is still the same picture.
+    EXPECT_NE(text().block("Best distance", 40, 0, 0, 3).picture.get(), label);
+    EXPECT_EQ(text().block("骑手 Freewheel", 48, 0, 1, 3).picture.get(), title);
+
+    // Under the budget nothing is drawn again before the keep time.
+    text().endFrame();
+    const auto* kept = text().block("Pause", 40, 0, 0).picture.get();
+    for (int frame = 0; frame < 60; ++frame)
+        text().endFrame();
+    EXPECT_EQ(text().block("Pause", 40, 0, 0).picture.get(), kept);
+}
+
 } // namespace
