@@ -21,6 +21,7 @@
 #include "engine/app/BuildInfo.h"
 #include "engine/app/DataFolder.h"
 #include "engine/app/Device.h"
+#include "engine/app/HeapTrim.h"
 #include "engine/app/Host.h"
 #include "engine/app/LocalClock.h"
 #include "engine/app/Log.h"
@@ -432,6 +433,7 @@ int runFrames(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, co
 
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
+        HeapTrim trim;
         // One frame, drawn or not; false once a kept ride has no more frames.
         auto frame = [&](bool draw) {
             float dt = 1.0f / 60.0f;
@@ -452,6 +454,7 @@ int runFrames(Runtime& rt, ReplaySession& session, const ProgramOptions& opt, co
             rt.runFrame(dt);
             rt.setDrawing(true);
             reserve.check();
+            if (draw && !opt.headless) trim.afterFrame();
             if (times.firstFrameMs == 0)
                 times.firstFrameMs = msSinceProcessStart(firstPresentedAt(rt).value_or(Clock::now()));
             if (opt.benchmark) {
