@@ -419,6 +419,9 @@ Replay readBody(const std::string& plain, std::uint32_t version, const std::stri
         }
     }
     const std::size_t frames = r.count(Replay::kMaxFrames, "longer than the longest ride kept");
+    // Every frame takes at least a byte of the file, so this count is bounded by what is there;
+    // grown by doubling, the ride's frames held up to twice their room for as long as it played.
+    rp.frames.reserve(frames);
     std::size_t events = 0;
     float last = -1;
     for (std::size_t i = 0; i < frames; ++i) {
