@@ -88,7 +88,7 @@ const Rect2D* Draw2DPainter::inAtlas(Uploaded& u, const UiBitmap& picture) {
     if (u.atlasUv && u.atlasRound == atlasRound_) return &*u.atlasUv;
     u.atlasUv.reset();
     if (atlasFull_) return nullptr; // this frame's places stand; the next frame starts afresh
-    if (!atlas_) atlas_ = draw_->createAtlasTexture(kAtlasSize, kAtlasSize);
+    if (!atlas_) atlas_ = draw_->createAtlasTexture(kAtlasWidth, kAtlasHeight);
     if (!atlas_) return nullptr;
     const auto place = packer_.place(picture.width + 2, picture.height + 2);
     if (!place) {
@@ -97,11 +97,11 @@ const Rect2D* Draw2DPainter::inAtlas(Uploaded& u, const UiBitmap& picture) {
     }
     const std::vector<std::uint8_t> bordered = withBorder(picture);
     atlas_->updateRegion(place->x, place->y, picture.width + 2, picture.height + 2, bordered.data());
-    const float size = kAtlasSize;
+    const float w = kAtlasWidth, h = kAtlasHeight;
     // Texture coordinates have v upwards: the picture's bottom row lies furthest down the atlas.
-    u.atlasUv = Rect2D{static_cast<float>(place->x + 1) / size,
-                       static_cast<float>(kAtlasSize - (place->y + 1 + picture.height)) / size,
-                       static_cast<float>(picture.width) / size, static_cast<float>(picture.height) / size};
+    u.atlasUv = Rect2D{static_cast<float>(place->x + 1) / w,
+                       static_cast<float>(kAtlasHeight - (place->y + 1 + picture.height)) / h,
+                       static_cast<float>(picture.width) / w, static_cast<float>(picture.height) / h};
     u.atlasRound = atlasRound_;
     return &*u.atlasUv;
 }

@@ -18,7 +18,10 @@ class Texture2D;
 
 class Draw2DPainter : public UiPainter {
   public:
-    static constexpr int kAtlasSize = 1024;
+    // Half as tall as wide: 2 MiB of texture rather than 4. A ride's UI at 1080p still fills it
+    // only every second or so (its counters make a new picture each time they change), and
+    // starting it afresh costs the pictures shown one upload each.
+    static constexpr int kAtlasWidth = 1024, kAtlasHeight = 512;
     static constexpr int kAtlasMaxWidth = 512, kAtlasMaxHeight = 128; // a picture the atlas takes
 
     /// Points the painter at this frame's 2D drawing (the renderer's, valid during the UI pass);
@@ -47,7 +50,7 @@ class Draw2DPainter : public UiPainter {
     Vec2 scale_{1, 1};
     std::map<const UiBitmap*, Uploaded> textures_;
     std::shared_ptr<Texture2D> atlas_;
-    ShelfPacker packer_{kAtlasSize, kAtlasSize};
+    ShelfPacker packer_{kAtlasWidth, kAtlasHeight};
     std::uint64_t atlasRound_ = 1;
     std::shared_ptr<const UiBitmap> whitePicture_; // plain shapes read its middle
     Uploaded white_;
