@@ -28,6 +28,13 @@ void AudioSystem::openDevice() {
         rt_.log().write("Audio: no sound device (" + error + "); the game runs silent");
 }
 
+std::shared_ptr<const AudioClip> AudioSystem::clip(std::string_view name) {
+    // A clip is asked for to be played: the device is tried now, so that a run without one
+    // never holds samples that nothing will hear (the model only needs a clip's length).
+    if (!triedDevice_) openDevice();
+    return rt_.headless() || device_ ? clips_->clip(name) : clips_->outline(name);
+}
+
 VoiceId AudioSystem::startVoice(const VoiceStart& v) {
     if (!v.clip || v.clip->frames() == 0) return 0;
     if (!triedDevice_) openDevice();

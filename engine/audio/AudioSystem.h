@@ -24,8 +24,9 @@ class AudioSystem : public System {
     ~AudioSystem() override;
 
     const ClipLibrary& clips() const { return *clips_; }
-    /// A clip by name, made on first use; nullptr when there is none of that name.
-    std::shared_ptr<const AudioClip> clip(std::string_view name) const { return clips_->clip(name); }
+    /// A clip by name, made on first use; nullptr when there is none of that name. Where no
+    /// device plays (outside headless runs, which keep samples for their mix), only its length.
+    std::shared_ptr<const AudioClip> clip(std::string_view name);
 
     /// The global listener volume in [0, 1]; it scales everything heard (0 silences all).
     float listenerVolume() const { return listener_; }

@@ -391,6 +391,24 @@ TEST(AudioDevice, WithoutOneTheGameRunsSilentWithOneLogLine) {
     EXPECT_THAT(rig.rt.log().lines()[0], HasSubstr("no sound device"));
 }
 
+TEST(AudioDevice, WithoutOneOnlyTheClipsLengthsAreKept) {
+    AudioDriver driver("no_such_driver");
+    // Clip files of their own, so that no other test has made these clips whole already.
+    AudioAssets silentAssets, headlessAssets;
+    Rig headless(true, headlessAssets.dir());
+    Rig rig(false, silentAssets.dir());
+    EXPECT_EQ(playTrace(rig), playTrace(headless));
+    for (const char* name : {"BG_Music1", "Jump"}) {
+        SCOPED_TRACE(name);
+        const auto heard = headless.audio->clip(name), unheard = rig.audio->clip(name);
+        EXPECT_FALSE(heard->samples.empty()) << "a headless run keeps its samples for its mix";
+        EXPECT_TRUE(unheard->samples.empty());
+        EXPECT_EQ(unheard->frames(), heard->frames());
+        EXPECT_EQ(unheard->sampleRate, heard->sampleRate);
+        EXPECT_EQ(unheard->loopable, heard->loopable);
+    }
+}
+
 TEST(AudioDevice, OpensOnTheFirstSoundAndLeavesPlayStateToTheFrameClock) {
     AudioDriver driver("dummy");
     Rig headless(true);
@@ -401,6 +419,7 @@ TEST(AudioDevice, OpensOnTheFirstSoundAndLeavesPlayStateToTheFrameClock) {
         EXPECT_EQ(playTrace(rig), expected);
         EXPECT_TRUE(rig.audio->deviceOpen());
         EXPECT_TRUE(rig.rt.log().lines().empty());
+        EXPECT_FALSE(rig.audio->clip("Jump")->samples.empty()) << "a device plays the samples";
         rig.audio->setListenerVolume(0);
         Rig second(false); // the one output is taken
         second.speaker("Coin").play();

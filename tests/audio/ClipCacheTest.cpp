@@ -50,6 +50,13 @@ TEST_F(ClipCacheTest, AStoredClipComesBackAsMade) {
     EXPECT_EQ(back->channels, made.channels);
     EXPECT_EQ(back->loopable, made.loopable);
     EXPECT_EQ(onlyFile().parent_path(), folder) << "the name cannot lead out of the folder";
+    // Its format and length alone, from the header.
+    const auto outline = fw::loadCachedClip(folder, r, false);
+    ASSERT_TRUE(outline);
+    EXPECT_TRUE(outline->samples.empty());
+    EXPECT_EQ(outline->frames(), made.frames());
+    EXPECT_EQ(outline->sampleRate, made.sampleRate);
+    EXPECT_EQ(outline->loopable, made.loopable);
 }
 
 TEST_F(ClipCacheTest, FilesThatDoNotBelongToTheRecipeAreNotTaken) {
@@ -69,6 +76,7 @@ TEST_F(ClipCacheTest, FilesThatDoNotBelongToTheRecipeAreNotTaken) {
         ASSERT_TRUE(fw::storeCachedClip(folder, r, fw::synthesize(r)));
         c.spoil(onlyFile());
         EXPECT_FALSE(fw::loadCachedClip(folder, r));
+        EXPECT_FALSE(fw::loadCachedClip(folder, r, false)) << "nor its length alone";
         fs::remove_all(folder);
     }
     ASSERT_TRUE(fw::storeCachedClip(folder, r, fw::synthesize(r)));

@@ -1,6 +1,7 @@
 // The software mixer: gains, resampling, loops, ends and the ceiling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -153,6 +154,30 @@ TEST(Mixer, TheDeviceMixerFadesStopsAndGainChangesInsteadOfJumping) {
     model.start(1, {1, constant(0.5f, 44100), 1, 1, 1, true});
     model.stop(1);
     EXPECT_EQ(model.voiceCount(), 0u);
+}
+
+TEST(Mixer, AClipKeptWithoutSamplesPlaysItsLengthUnheard) {
+    const auto whole = constant(0.1f, 4410, 22050, 2);
+    auto unkept = std::make_shared<AudioClip>(*whole);
+    unkept->unkeptFrames = whole->frames();
+    unkept->samples = {};
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        Mixer heard, unheard;
+        heard.start(1, {1, whole, 1, 1, 1.5f, loop});
+        unheard.start(1, {1, unkept, 1, 1, 1.5f, loop});
+        // By the mix (as behind a device) and by the frame clock, in steps that end mid-block.
+        for (int block = 0; block < 12; ++block) {
+            mixBlock(heard, 1000);
+            const auto quiet = mixBlock(unheard, 1000);
+            EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](float s) { return s == 0; }));
+            EXPECT_EQ(unheard.playing(1), heard.playing(1)) << "block " << block;
+            EXPECT_DOUBLE_EQ(unheard.position(1), heard.position(1)) << "block " << block;
+            heard.advance(0.01);
+            unheard.advance(0.01);
+        }
+        EXPECT_EQ(unheard.playing(1), loop);
+    }
 }
 
 TEST(Mixer, EmptyClipsAreNotStarted) {

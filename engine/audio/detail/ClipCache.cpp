@@ -83,7 +83,8 @@ std::uint64_t recipeFingerprint(const ClipRecipe& r) {
     return f.h;
 }
 
-std::optional<AudioClip> loadCachedClip(const std::filesystem::path& folder, const ClipRecipe& recipe) {
+std::optional<AudioClip> loadCachedClip(const std::filesystem::path& folder, const ClipRecipe& recipe,
+                                        bool withSamples) {
     if (folder.empty()) return std::nullopt;
     std::ifstream in(fileFor(folder, recipe), std::ios::binary);
     if (!in) return std::nullopt;
@@ -97,8 +98,14 @@ std::optional<AudioClip> loadCachedClip(const std::filesystem::path& folder, con
     clip.sampleRate = h.sampleRate;
     clip.channels = h.channels;
     clip.loopable = h.loopable != 0;
+    const auto bytes = static_cast<std::streamsize>(h.samples * sizeof(float));
+    if (!withSamples) {
+        in.seekg(0, std::ios::end);
+        if (!in || in.tellg() != static_cast<std::streamoff>(sizeof h) + bytes) return std::nullopt;
+        clip.unkeptFrames = static_cast<std::size_t>(h.samples) / static_cast<std::size_t>(h.channels);
+        return clip;
+    }
     clip.samples.resize(static_cast<std::size_t>(h.samples));
-    const auto bytes = static_cast<std::streamsize>(clip.samples.size() * sizeof(float));
     if (!in.read(reinterpret_cast<char*>(clip.samples.data()), bytes) || in.peek() != EOF)
         return std::nullopt;
     return clip;
@@ -119,12 +126,28 @@ bool storeCachedClip(const std::filesystem::path& folder, const ClipRecipe& reci
                                             clip.samples.size() * sizeof(float))});
 }
 
-AudioClip makeClip(const ClipRecipe& recipe) {
+namespace {
+
+std::filesystem::path clipFolder() {
     const std::filesystem::path base = userCacheFolder();
-    const std::filesystem::path folder = base.empty() ? base : base / "clips";
+    return base.empty() ? base : base / "clips";
+}
+
+} // namespace
+
+AudioClip makeClip(const ClipRecipe& recipe) {
+    const std::filesystem::path folder = clipFolder();
     if (auto cached = loadCachedClip(folder, recipe)) return std::move(*cached);
     AudioClip clip = synthesize(recipe);
     storeCachedClip(folder, recipe, clip);
+    return clip;
+}
+
+AudioClip makeClipOutline(const ClipRecipe& recipe) {
+    if (auto cached = loadCachedClip(clipFolder(), recipe, false)) return std::move(*cached);
+    AudioClip clip = makeClip(recipe);
+    clip.unkeptFrames = clip.frames();
+    clip.samples = {};
     return clip;
 }
 

@@ -15,11 +15,16 @@ namespace fw {
 std::uint64_t recipeFingerprint(const ClipRecipe& recipe);
 
 /// The clip stored for this recipe in folder, or nothing when there is no sound file of it.
-std::optional<AudioClip> loadCachedClip(const std::filesystem::path& folder, const ClipRecipe& recipe);
+/// Without samples: its format and length only, from a file that holds the whole clip.
+std::optional<AudioClip> loadCachedClip(const std::filesystem::path& folder, const ClipRecipe& recipe,
+                                        bool withSamples = true);
 /// Stores the clip (atomically: readers see the whole file or none); false when it cannot.
 bool storeCachedClip(const std::filesystem::path& folder, const ClipRecipe& recipe, const AudioClip& clip);
 
 /// The clip from the cache folder, or synthesised (and stored) when the cache has none.
 AudioClip makeClip(const ClipRecipe& recipe);
+/// The clip's format and length without its samples, from the cache file's header where there
+/// is one (else made, stored, and its samples let go).
+AudioClip makeClipOutline(const ClipRecipe& recipe);
 
 } // namespace fw

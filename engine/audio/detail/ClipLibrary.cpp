@@ -62,6 +62,16 @@ std::shared_ptr<const AudioClip> ClipLibrary::clip(std::string_view name) const 
     return slot;
 }
 
+std::shared_ptr<const AudioClip> ClipLibrary::outline(std::string_view name) const {
+    auto r = recipes_.find(name);
+    if (r == recipes_.end()) return nullptr;
+    std::lock_guard lock(*mutex_);
+    if (auto made = made_.find(r->first); made != made_.end() && made->second) return made->second;
+    auto& slot = outlines_[r->first];
+    if (!slot) slot = std::make_shared<const AudioClip>(makeClipOutline(r->second));
+    return slot;
+}
+
 void ClipLibrary::makeAll() const {
     for (const auto& [name, r] : recipes_)
         clip(name);

@@ -29,12 +29,15 @@ class ClipLibrary {
     const ClipRecipe* recipe(std::string_view name) const; // nullptr when unknown
     /// The clip, synthesised the first time it is asked for; nullptr when unknown.
     std::shared_ptr<const AudioClip> clip(std::string_view name) const;
+    /// The clip's format and length without its samples (the whole clip where it was made).
+    std::shared_ptr<const AudioClip> outline(std::string_view name) const;
     /// Makes every clip now (loading screens, benchmarks).
     void makeAll() const;
 
   private:
     std::map<std::string, ClipRecipe, std::less<>> recipes_;
     mutable std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> made_;
+    mutable std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> outlines_;
     mutable std::unique_ptr<std::mutex> mutex_ = std::make_unique<std::mutex>();
 };
 

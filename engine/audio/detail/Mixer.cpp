@@ -88,21 +88,24 @@ double Mixer::position(VoiceId id) const {
     return v ? v->pos / v->v.clip->sampleRate : 0.0;
 }
 
-void Mixer::advance(double seconds) {
-    for (auto& v : voices_) {
-        if (v.stopping) {
-            v.v.clip.reset();
-            continue;
-        }
-        const double frames = double(v.v.clip->frames());
-        v.pos += seconds * kSampleRate * step(v);
-        if (v.pos >= frames) {
-            if (v.v.loop)
-                v.pos = std::fmod(v.pos, frames);
-            else
-                v.v.clip.reset();
-        }
+void Mixer::moveOn(Voice& v, double outputFrames) {
+    if (v.stopping) {
+        v.v.clip.reset();
+        return;
     }
+    const double frames = double(v.v.clip->frames());
+    v.pos += outputFrames * step(v);
+    if (v.pos >= frames) {
+        if (v.v.loop)
+            v.pos = std::fmod(v.pos, frames);
+        else
+            v.v.clip.reset();
+    }
+}
+
+void Mixer::advance(double seconds) {
+    for (auto& v : voices_)
+        moveOn(v, seconds * kSampleRate);
     std::erase_if(voices_, [](const Voice& v) { return !v.v.clip; });
 }
 
@@ -110,6 +113,10 @@ void Mixer::mix(float* out, int frames, float listenerVolume) {
     std::fill(out, out + 2 * std::max(frames, 0), 0.0f);
     for (auto& v : voices_) {
         const AudioClip& c = *v.v.clip;
+        if (c.samples.empty()) { // only its length was kept: it moves on unheard
+            moveOn(v, frames);
+            continue;
+        }
         const float* s = c.samples.data();
         const std::size_t n = c.frames();
         const double inc = step(v);

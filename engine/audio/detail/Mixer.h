@@ -58,7 +58,8 @@ class Mixer {
     };
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
-    static double step(const Voice& v); // clip frames per output frame
+    static double step(const Voice& v);                // clip frames per output frame
+    static void moveOn(Voice& v, double outputFrames); // without sound; drops it when it ends
     void end(Voice& v);
 
     std::vector<Voice> voices_;
