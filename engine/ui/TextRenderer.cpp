@@ -339,8 +339,10 @@ void TextRenderer::endFrame() {
     for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
         if (it->second.lastUsed != ending) old.push_back(it);
     std::sort(old.begin(), old.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+    // Down to three quarters, so that a counter adding a picture a frame sorts the cache every
+    // so often rather than every frame.
     for (auto it : old) {
-        if (pictureBytes_ <= kPictureBudget) break;
+        if (pictureBytes_ <= kPictureBudget / 4 * 3) break;
         pictureBytes_ -= bytesOf(it->second.block);
         blocks_.erase(it);
     }
