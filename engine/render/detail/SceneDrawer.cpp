@@ -107,6 +107,7 @@ SceneDrawer::GpuMesh* SceneDrawer::gpuMesh(const Mesh* mesh, bool faceted) {
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second.get();
     auto g = std::make_unique<GpuMesh>();
+    g->made = static_cast<std::uint32_t>(meshes_.size() + 1);
     if (faceted) {
         const FacetedMesh f = facetedCorners(*mesh);
         upload(f.vertices, f.indices, g->vao, g->vbo, g->ibo);

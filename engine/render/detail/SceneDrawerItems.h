@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/detail/SceneDrawer.h"
 
 namespace fw {
 
 struct SceneDrawer::GpuMesh {
+    std::uint32_t made = 0; // its place among the meshes put on the card, from 1
     unsigned vao = 0, vbo = 0, ibo = 0;
     Vec3 centre{0, 0, 0};
     float radius = 0;
@@ -37,7 +39,12 @@ struct SceneDrawer::Item {
     Instance instance{};
 
     bool faceLit = false;
-    auto key() const { return std::tie(mesh, first, mainTex, mask, flat, faceLit, mirrored); }
+    // Runs are ordered by what the drawer made, never by where the heap put it: which of two
+    // faces in one plane wins a pixel then repeats from run to run.
+    auto key() const {
+        return std::make_tuple(mesh ? mesh->made : 0u, first, mainTex ? mainTex->glName() : 0u,
+                               mask ? mask->glName() : 0u, flat, faceLit, mirrored);
+    }
     bool sameRun(const Item& o) const { return key() == o.key(); }
 };
 
