@@ -84,7 +84,8 @@ form = obj("Form", [rect(stretch=True), {
     "type": "IDVerificantion",
     "nameInput": FORM + "/NameField", "idInput": FORM + "/IdField", "errorTxt": FORM + "/ErrorText",
     "TimeTip": C + "/TimeTip", "TipLabel": C + "/TimeTip/TipLabel", "Tishiq": C + "/TimeTip/Tishiq",
-    "JKGG": C + "/JKGG", "recordRetry": C + "/RecordRetry", "confirmButton": FORM + "/Confirm"}], [
+    "JKGG": C + "/JKGG", "recordRetry": C + "/RecordRetry", "confirmButton": FORM + "/Confirm",
+    "enterText": C + "/EnterText"}], [
     obj("Card", [rect((0, 40), (760, 470)), image(CARD)]),
     label("FormTitle", "实名认证", (0, 225), (700, 60), 44),
     label("FormNote", "根据国家有关规定，游戏用户需使用真实身份信息进行实名认证", (0, 170), (700, 40), 22,
@@ -106,6 +107,9 @@ time_tip = obj("TimeTip", [rect((0, 40), (760, 300)), image(CARD)], [
     label("Tishiq", "", (0, 50), (700, 90), 28),
     label("TipLabel", "", (0, -50), (700, 70), 44, TEAL),
 ], active=False)
+
+# An adult's few seconds between the form and the home scene.
+enter_text = obj("EnterText", [rect((0, 40), (900, 60)), dict(text("", 36, WHITE), outline=2)], active=False)
 
 record_retry = obj("RecordRetry", [rect((0, 40), (760, 300)), image(CARD)], [
     label("RecordMessage", "无法读取您今日的游戏时长记录，\n请检查网络连接后重试。", (0, 50), (700, 100), 30),
@@ -134,7 +138,7 @@ scene = {
         obj(C, [canvas(0)], [
             obj("Title", [rect((0, -24), (900, 60), anchor=(0.5, 1), pivot=(0.5, 1)),
                           dict(text("自由骑行 Freewheel", 40, WHITE), outline=2)]),
-            form, jkgg, time_tip, record_retry, advice_screen,
+            form, jkgg, time_tip, enter_text, record_retry, advice_screen,
         ]),
     ],
 }

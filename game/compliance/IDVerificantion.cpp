@@ -52,6 +52,7 @@ void IDVerificantion::describe(fw::FieldVisitor& f) {
     f.field("JKGG", JKGG);
     f.field("recordRetry", recordRetry);
     f.field("confirmButton", confirmButton);
+    f.field("enterText", enterText);
     f.method("HideJKGG", [this](std::string_view) { HideJKGG(); });
     f.method("confirmOnClick", [this](std::string_view) { confirmOnClick(); });
     f.method("Init", [this](std::string_view) { Init(); });
@@ -98,6 +99,7 @@ void IDVerificantion::HideJKGG() {
         hideForm();
     } else if (underAge == 1) {
         hideForm();
+        showText(enterText, "欢迎回来，正在进入游戏…");
         invoke("LoadHome", 3);
     }
 }
@@ -232,6 +234,7 @@ fw::Routine IDVerificantion::IDApiTest(std::string s1, std::string s2) {
     prefs().setString("PlayerIdCard", s1);
     if (isAdult(*birthday, runtime().device().clock().now())) {
         prefs().setInt("UnderAge", 1);
+        showText(enterText, "实名认证成功，正在进入游戏…");
         invoke("LoadHome", 3);
     } else {
         prefs().setInt("UnderAge", 2);

@@ -40,6 +40,8 @@ class IDVerificantion : public fw::Component {
     fw::ObjectRef JKGG;
     fw::ObjectRef recordRetry;   // the message and retry button shown when a minor's record cannot be read
     fw::ObjectRef confirmButton; // switched off while a check is out
+    // Said to an adult in the seconds before the home scene loads (the form is gone by then).
+    fw::ComponentRef<fw::UiText> enterText;
 
     void onCreate() override;
     void onStart() override;

@@ -12,6 +12,7 @@ constexpr const char* kClock = "2026-03-03 10:00:00"; // an ordinary Tuesday mor
 constexpr const char* kForm = "VerificationCanvas/Form";
 constexpr const char* kError = "VerificationCanvas/Form/ErrorText";
 constexpr const char* kTipLabel = "VerificationCanvas/TimeTip/TipLabel";
+constexpr const char* kEntering = "VerificationCanvas/EnterText";
 
 } // namespace
 
@@ -75,6 +76,9 @@ TEST(IDVerificantion, TheFormAnswersEveryKindOfReply) {
         EXPECT_EQ(game.text(kError), k.error);
         EXPECT_EQ(game.http().sentCount() > 0, k.sent);
         EXPECT_EQ(game.shown(kForm), k.underAge == 0) << "the form stays until a valid answer";
+        // Only an adult goes straight on to the home scene, and is told so meanwhile.
+        EXPECT_EQ(game.shown(kEntering) ? game.text(kEntering) : none,
+                  k.underAge == 1 ? "实名认证成功，正在进入游戏…" : none);
         EXPECT_EQ(game.rt.prefs().hasKey("PlayerIdCard"), k.underAge != 0) << "nothing stored on a failure";
         for (const auto& line : game.rt.log().lines())
             EXPECT_EQ(line.find(k.id), std::string::npos) << line;
@@ -240,6 +244,8 @@ TEST(IDVerificantion, AReturningAdultSkipsTheFormAndGoesHomeAfterSixSeconds) {
     EXPECT_FALSE(game.shown("VerificationCanvas/HealthAdvice"));
     EXPECT_FALSE(game.shown("VerificationCanvas/JKGG"));
     EXPECT_FALSE(game.shown(kForm));
+    EXPECT_TRUE(game.shown(kEntering));
+    EXPECT_EQ(game.text(kEntering), "欢迎回来，正在进入游戏…");
     game.seconds(2.9);
     EXPECT_EQ(game.rt.scenes().activeSceneName(), "Verification");
     game.seconds(0.1);
