@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -21,7 +22,24 @@ bool isRunLog(const std::filesystem::path& p) {
     return name.starts_with(kPrefix) && name.ends_with(kSuffix);
 }
 
-// Leaves the newest `keep` run logs of the folder; the rest go, oldest first.
+// Whether the run that writes this log still goes: its process id ends the name
+// ("freewheel-DATE_TIME-PID.log"). A game that quietly writes little has an old file while it
+// runs, and the rides it shows start runs of their own.
+bool runStillGoes(const std::filesystem::path& p) {
+    const std::string name = p.filename().string();
+    constexpr std::size_t kStamp = 19; // "2027-01-03_18-10-53"
+    const std::size_t dash = kPrefix.size() + kStamp;
+    if (name.size() <= dash + 1 + kSuffix.size() || name[kPrefix.size() + 10] != '_' || name[dash] != '-')
+        return false;
+    const std::string digits = name.substr(dash + 1, name.size() - dash - 1 - kSuffix.size());
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        return false;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    return pid > 0 && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// Leaves the newest `keep` run logs of the folder; the rest go, oldest first, but never the log
+// of a run that still goes.
 void removeOldRuns(const std::filesystem::path& folder, std::size_t keep) {
     std::error_code ec;
     std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> runs;
@@ -31,8 +49,12 @@ void removeOldRuns(const std::filesystem::path& folder, std::size_t keep) {
     }
     if (runs.size() <= keep) return;
     std::sort(runs.begin(), runs.end());
-    for (std::size_t i = 0; i + keep < runs.size(); ++i)
+    std::size_t left = runs.size();
+    for (std::size_t i = 0; i < runs.size() && left > keep; ++i) {
+        if (runStillGoes(runs[i].second)) continue;
         std::filesystem::remove(runs[i].second, ec);
+        --left;
+    }
 }
 
 std::string localTime(const char* format) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/app/Log.h"
 #include "engine/app/LogFile.h"
@@ -55,6 +57,35 @@ TEST_F(LogFileTest, KeepsTheLastRunsAndLeavesOtherFilesAlone) {
     for (int i = 3; i < 7; ++i)
         EXPECT_TRUE(fs::exists(dir / ("freewheel-old-" + std::to_string(i) + ".log"))) << i;
     EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+}
+
+// A run that is still going keeps its log however old the file is (a game that writes little,
+// while the rides it shows start runs of their own); a log of a process that is gone goes.
+TEST_F(LogFileTest, ARunStillGoingKeepsItsLog) {
+    const auto now = fs::file_time_type::clock::now();
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string parent = std::to_string(::getppid()); // the shell or ctest: alive
+    const fs::path running = dir / ("freewheel-2026-01-01_10-00-00-" + parent + ".log");
+    const fs::path ended = dir / ("freewheel-2026-01-01_10-00-01-" + std::to_string(gone) + ".log");
+    std::ofstream(running) << "header\n";
+    std::ofstream(ended) << "header\n";
+    fs::last_write_time(running, now - std::chrono::hours(20));
+    fs::last_write_time(ended, now - std::chrono::hours(19));
+    for (int i = 0; i < 6; ++i) {
+        const fs::path later = dir / ("freewheel-later-" + std::to_string(i) + ".log");
+        std::ofstream(later) << "run " << i << "\n";
+        fs::last_write_time(later, now - std::chrono::hours(10 - i));
+    }
+    ASSERT_TRUE(fw::LogFile::openForRun(dir, "header"));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_FALSE(fs::exists(ended));
+    int runs = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        runs += e.path().extension() == ".log";
+    EXPECT_EQ(runs, static_cast<int>(fw::LogFile::kKeptRuns)) << "the running one counts among the kept";
 }
 
 TEST_F(LogFileTest, TheLogWritesEveryLineThereUntilTheFileIsFull) {
