@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <typeindex>
 #include <unordered_map>
@@ -161,6 +162,18 @@ void UiSystem::rebuildTree(Runtime& rt) {
     }
 }
 
+namespace {
+
+/// Whether a rectangle's fields hold the bits it was laid out from. The same bits give the same
+/// layout; a -0 for a 0 only costs a layout made again.
+bool sameBits(const RectPlacement& was, const UiRect& r) {
+    static_assert(sizeof(RectPlacement) == 10 * sizeof(float) && sizeof(Vec2) == 2 * sizeof(float));
+    const Vec2 now[] = {r.anchorMin, r.anchorMax, r.pivot, r.anchoredPosition, r.sizeDelta};
+    return std::memcmp(&was, now, sizeof was) == 0;
+}
+
+} // namespace
+
 void UiSystem::remake(Slot& slot, const UiLayout& layout) {
     if (!slot.made || !(slot.layout == layout)) slot.version = ++versions_;
     slot.layout = layout;
@@ -178,17 +191,28 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
     }
     // The tree is rebuilt only when the scene's shape changed; the layout is checked every frame
     // against the fields as they are now, so direct field writes show at once.
-    if (treeStamp_ != rt.structureStamp()) {
+    // The list of elements is made again only when something in it changed since the last
+    // layout: the notices ask for the layout again later in the frame, mostly with nothing
+    // changed in between.
+    const bool rebuilt = treeStamp_ != rt.structureStamp();
+    if (rebuilt) {
         rebuildTree(rt);
         layouts_.clear();
+        inTree_.clear();
     }
+    bool changed = rebuilt;
     layouts_.resize(tree_.size());
-    inTree_.clear();
+    std::size_t next = 0; // in inTree_
     const Screen& screen = rt.screen();
     for (std::size_t i = 0; i < tree_.size(); ++i) {
         Node& n = tree_[i];
         const bool canvasOn = n.canvas && n.canvas->isRunning();
         Slot& slot = layouts_[i];
+        // As the last layout left it.
+        const std::uint64_t wasVersion = slot.version;
+        const int wasSort = slot.sort;
+        const float wasAlpha = slot.alpha;
+        const bool wasBlocks = slot.blocks;
         if (n.parent < 0) {
             Canvas& c = *n.canvas;
             Slot::CanvasInputs in{screen.width,         screen.height, c.referenceResolution,
@@ -208,7 +232,7 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
             const bool canvasEnabled = n.canvas && n.canvas->enabled();
             const bool same = slot.made && was.parent == up.version &&
                               was.stamp == n.object->transform().changeStamp() &&
-                              was.canvasOn == canvasEnabled && (!n.rect || was.rect == n.rect->placement());
+                              was.canvasOn == canvasEnabled && (!n.rect || sameBits(was.rect, *n.rect));
             if (!same) {
                 remake(slot, UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas));
                 slot.madeFrom = {up.version, n.rect ? n.rect->placement() : RectPlacement{},
@@ -223,10 +247,26 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
             slot.alpha *= g->alpha;
             slot.blocks = slot.blocks && g->blocksRaycasts;
         }
-        for (UiGraphic* g : n.graphics)
-            inTree_.push_back({n.object, g, slot.layout, slot.rect, slot.sort, slot.alpha,
-                               slot.blocks && g->raycastTarget, n.handler});
+        const bool moved = rebuilt || wasVersion != slot.version || wasSort != slot.sort ||
+                           wasAlpha != slot.alpha || wasBlocks != slot.blocks;
+        for (UiGraphic* g : n.graphics) {
+            const bool catches = slot.blocks && g->raycastTarget;
+            if (next == inTree_.size()) {
+                inTree_.push_back(
+                    {n.object, g, slot.layout, slot.rect, slot.sort, slot.alpha, catches, n.handler});
+                changed = true;
+            } else if (UiElement& e = inTree_[next]; moved || e.catchesTouches != catches) {
+                e = {n.object, g, slot.layout, slot.rect, slot.sort, slot.alpha, catches, n.handler};
+                changed = true;
+            }
+            ++next;
+        }
     }
+    if (next != inTree_.size()) {
+        inTree_.resize(next);
+        changed = true;
+    }
+    if (!changed) return laid_;
     // Back to front: by sort order, hierarchy order among equals (a stable sort's order).
     const bool sameKeys = std::equal(inTree_.begin(), inTree_.end(), sortKeys_.begin(), sortKeys_.end(),
                                      [](const UiElement& e, int key) { return e.sortOrder == key; });

@@ -1,7 +1,10 @@
 // Canvas scaling, anchors and pivots, nesting, and the transform that mirrors the layout.
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+
 #include "UiFixture.h"
+#include "engine/ui/CanvasGroup.h"
 
 using namespace uitest;
 using fw::ScreenRect;
@@ -245,6 +248,64 @@ TEST_F(UiTest, EditsBetweenFramesShowInTheLaidOutElementsAsAFreshLayoutWouldPlac
             ASSERT_TRUE(fresh);
             expectRect(el.rect, fresh->screenRect());
         }
+    }
+}
+
+TEST_F(UiTest, ALayoutAskedForAgainInTheSameFrameShowsTheFieldsWrittenSinceTheLastOne) {
+    // Notices lay the UI out again late in a frame, after game code wrote fields directly; an
+    // answer kept from the frame's first layout must not hide those writes.
+    fw::Canvas& back = canvas("Back");
+    fw::Canvas& front = canvas("Front");
+    auto& panel = element("Panel", back.gameObject(), {0, 0}, {400, 400});
+    auto* group = panel.addComponent<fw::CanvasGroup>();
+    fw::UiImage& inside = image("Inside", panel, {0, 0}, {100, 100});
+    image("Ahead", front.gameObject(), {0, 0}, {100, 100});
+    auto* insideRect = inside.gameObject().getComponent<fw::UiRect>();
+    auto find = [](const std::vector<fw::UiElement>& els, const std::string& name) -> const fw::UiElement& {
+        for (const fw::UiElement& e : els)
+            if (e.object->name() == name) return e;
+        throw std::runtime_error("no element " + name);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        std::function<void(const std::vector<fw::UiElement>&)> expect;
+    } steps[] = {
+        {"the group fades", [&] { group->alpha = 0.25f; },
+         [&](const auto& els) { EXPECT_FLOAT_EQ(find(els, "Inside").groupAlpha, 0.25f); }},
+        {"the group lets touches through", [&] { group->blocksRaycasts = false; },
+         [&](const auto& els) { EXPECT_FALSE(find(els, "Inside").catchesTouches); }},
+        {"the group blocks again but the image catches nothing",
+         [&] {
+             group->blocksRaycasts = true;
+             inside.raycastTarget = false;
+         },
+         [&](const auto& els) { EXPECT_FALSE(find(els, "Inside").catchesTouches); }},
+        {"the image catches again", [&] { inside.raycastTarget = true; },
+         [&](const auto& els) { EXPECT_TRUE(find(els, "Inside").catchesTouches); }},
+        {"the back canvas goes in front", [&] { back.sortOrder = 3; },
+         [&](const auto& els) { EXPECT_EQ(els.back().object->name(), "Inside"); }},
+        {"the image moves",
+         [&] {
+             insideRect->anchoredPosition = {60, -20};
+         },
+         [&](const auto& els) {
+             expectRect(find(els, "Inside").rect, fw::UiRect::layoutOf(inside.gameObject())->screenRect());
+         }},
+        {"the panel's transform moves",
+         [&] {
+             panel.transform().setLocalPosition({-80, 30, 0});
+         },
+         [&](const auto& els) {
+             expectRect(find(els, "Inside").rect, fw::UiRect::layoutOf(inside.gameObject())->screenRect());
+         }},
+    };
+    frame();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        ui().layout(rt);
+        s.write();
+        s.expect(ui().layout(rt));
     }
 }
 
