@@ -89,11 +89,11 @@ void KeepClear::lateTick() {
     for (const fw::UiElement& e : ui->layout(runtime())) {
         // A backdrop that closes its pop-up when tapped is under everything; nothing can avoid it.
         if (e.groupAlpha <= 0.01f || e.rect.width * e.rect.height > 0.5f * screenArea) continue;
-        if (std::find(mine.begin(), mine.end(), e.object) != mine.end()) continue;
         const bool button = e.catchesTouches && e.handler == e.object;
-        const bool named =
-            std::find(keepClearOf.begin(), keepClearOf.end(), e.object->name()) != keepClearOf.end();
-        if (button || named) keep.push_back(e.rect);
+        if (!button &&
+            std::find(keepClearOf.begin(), keepClearOf.end(), e.object->name()) == keepClearOf.end())
+            continue;
+        if (std::find(mine.begin(), mine.end(), e.object) == mine.end()) keep.push_back(e.rect);
     }
     // The spots are tried on paper, in the layout just made; only the one taken moves the lines.
     int best = 0;
