@@ -204,15 +204,16 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
     layouts_.resize(tree_.size());
     std::size_t next = 0; // in inTree_
     const Screen& screen = rt.screen();
-    for (std::size_t i = 0; i < tree_.size(); ++i) {
-        Node& n = tree_[i];
-        const bool canvasOn = n.canvas && n.canvas->isRunning();
+    // What a node hands down is worked out in locals and stored once: a store to a bool may
+    // alias anything, and the loop would read the trees' pointers again after each.
+    const std::size_t count = tree_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Node& n = tree_[i];
         Slot& slot = layouts_[i];
-        // As the last layout left it.
-        const std::uint64_t wasVersion = slot.version;
-        const int wasSort = slot.sort;
-        const float wasAlpha = slot.alpha;
-        const bool wasBlocks = slot.blocks;
+        const std::uint64_t wasVersion = slot.version; // as the last layout left it
+        int sort = 0;
+        float alpha = 1;
+        bool blocks = true;
         if (n.parent < 0) {
             Canvas& c = *n.canvas;
             Slot::CanvasInputs in{screen.width,         screen.height, c.referenceResolution,
@@ -223,15 +224,13 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
                 slot.canvasFrom = in;
                 slot.made = true;
             }
-            slot.sort = c.sortOrder;
-            slot.alpha = 1;
-            slot.blocks = true;
+            sort = c.sortOrder;
         } else {
             const Slot& up = layouts_[static_cast<std::size_t>(n.parent)];
             const Slot::Inputs& was = slot.madeFrom;
             const bool canvasEnabled = n.canvas && n.canvas->enabled();
-            const bool same = slot.made && was.parent == up.version &&
-                              was.stamp == n.object->transform().changeStamp() &&
+            const std::uint64_t stamp = n.object->transform().changeStamp();
+            const bool same = slot.made && was.parent == up.version && was.stamp == stamp &&
                               was.canvasOn == canvasEnabled && (!n.rect || sameBits(was.rect, *n.rect));
             if (!same) {
                 remake(slot, UiRect::childLayout(up.layout, *n.object, n.rect, n.canvas));
@@ -239,24 +238,26 @@ const std::vector<UiElement>& UiSystem::layout(Runtime& rt) {
                                  n.object->transform().changeStamp(), canvasEnabled};
                 slot.made = true;
             }
-            slot.sort = canvasOn ? n.canvas->sortOrder : up.sort;
-            slot.alpha = up.alpha;
-            slot.blocks = up.blocks;
+            sort = n.canvas && n.canvas->isRunning() ? n.canvas->sortOrder : up.sort;
+            alpha = up.alpha;
+            blocks = up.blocks;
         }
-        for (CanvasGroup* g : n.groups) {
-            slot.alpha *= g->alpha;
-            slot.blocks = slot.blocks && g->blocksRaycasts;
+        for (const CanvasGroup* g : n.groups) {
+            alpha *= g->alpha;
+            blocks = blocks && g->blocksRaycasts;
         }
-        const bool moved = rebuilt || wasVersion != slot.version || wasSort != slot.sort ||
-                           wasAlpha != slot.alpha || wasBlocks != slot.blocks;
+        const bool moved = rebuilt || wasVersion != slot.version || sort != slot.sort ||
+                           alpha != slot.alpha || blocks != slot.blocks;
+        slot.sort = sort;
+        slot.alpha = alpha;
+        slot.blocks = blocks;
         for (UiGraphic* g : n.graphics) {
-            const bool catches = slot.blocks && g->raycastTarget;
+            const bool catches = blocks && g->raycastTarget;
             if (next == inTree_.size()) {
-                inTree_.push_back(
-                    {n.object, g, slot.layout, slot.rect, slot.sort, slot.alpha, catches, n.handler});
+                inTree_.push_back({n.object, g, slot.layout, slot.rect, sort, alpha, catches, n.handler});
                 changed = true;
             } else if (UiElement& e = inTree_[next]; moved || e.catchesTouches != catches) {
-                e = {n.object, g, slot.layout, slot.rect, slot.sort, slot.alpha, catches, n.handler};
+                e = {n.object, g, slot.layout, slot.rect, sort, alpha, catches, n.handler};
                 changed = true;
             }
             ++next;
