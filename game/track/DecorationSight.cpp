@@ -24,10 +24,7 @@ void DecorationSight::look(const fw::Component& decoration, Motion motion) {
     }
 }
 
-bool DecorationSight::seen(const fw::Component& decoration) const {
-    if (drawn_) return true;
-    const fw::Transform& t = decoration.transform();
-    if (t.childCount() == 0) return false;
+bool DecorationSight::carriesChildren(const fw::Component& decoration, const fw::Transform& t) const {
     if (const std::uint64_t shape = decoration.runtime().structureStamp(); shape != shapeSeen_) {
         shapeSeen_ = shape;
         picturesOnly_ = std::all_of(t.children().begin(), t.children().end(), [](const fw::Transform* child) {

@@ -8,19 +8,25 @@
 // Ticking every such spinner and sway was most of a long headless ride's decoration cost.
 #include <cstdint>
 
-namespace fw {
-class Component;
-}
+#include "engine/scene/GameObject.h"
 
 class DecorationSight {
   public:
     enum class Motion { Turn, Pulse };
     /// Looks once, before the decoration's first tick, at what draws and at what the object holds.
     void look(const fw::Component& decoration, Motion motion);
-    /// Whether the pose must be kept up this tick.
-    bool seen(const fw::Component& decoration) const;
+    /// Whether the pose must be kept up this tick. Asked by every decoration every frame, and
+    /// mostly answered by the first two tests.
+    bool seen(const fw::Component& decoration) const {
+        if (drawn_) return true;
+        const fw::Transform& t = decoration.transform();
+        return t.childCount() != 0 && carriesChildren(decoration, t);
+    }
 
   private:
+    /// Whether a turn or pulse of t moves one of its children.
+    bool carriesChildren(const fw::Component& decoration, const fw::Transform& t) const;
+
     bool drawn_ = true; // frames are drawn, or the object collides
     // Whether every child is a picture alone (no components but mesh renderers, no children of
     // its own), as found when the scene last changed shape; a child may be hung on later.
