@@ -36,23 +36,36 @@ PostChain::~PostChain() = default;
 
 bool PostChain::init(const ShaderSources& sources, std::string& error) {
     sources_ = &sources;
-    struct Build {
-        ShaderProgram& program;
-        const char* name;
-        const char* fragment;
-    };
-    for (const Build& b : {Build{prefilter_, "bloom prefilter", "bloom_prefilter.frag"},
-                           Build{glow_, "glow", "glow.frag"}, Build{upscale_, "upscale", "upscale.frag"}})
-        if (!b.program.build(b.name, sources.get("fullscreen.vert"), sources.get(b.fragment))) {
-            error = b.program.error();
+    // Every program is built once to prove its source and then let go: the driver keeps a
+    // program's compiled state for as long as it lives, and a frame needs only some of them
+    // (the plain upscale, the bloom's two, one composite), which are built again when first used.
+    for (Pass pass : {Pass::prefilter, Pass::glow, Pass::upscale})
+        if (!program(pass)) {
+            error = buildError_;
             return false;
         }
     if (!composite(0, ColorFinish{})) {
-        error = compositeError_;
+        error = buildError_;
         return false;
     }
+    for (ShaderProgram& p : passes_)
+        p.release();
+    composites_.clear();
     glGenVertexArrays(1, &vao_);
     return true;
+}
+
+ShaderProgram* PostChain::program(Pass pass) {
+    static constexpr const char* kNames[] = {"bloom prefilter", "glow", "upscale"};
+    static constexpr const char* kFragments[] = {"bloom_prefilter.frag", "glow.frag", "upscale.frag"};
+    const auto i = static_cast<std::size_t>(pass);
+    ShaderProgram& p = passes_[i];
+    if (p.id()) return &p;
+    if (!p.build(kNames[i], sources_->get("fullscreen.vert"), sources_->get(kFragments[i]))) {
+        buildError_ = p.error();
+        return nullptr;
+    }
+    return &p;
 }
 
 void PostChain::release() {
@@ -64,9 +77,8 @@ void PostChain::release() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     vao_ = 0;
     width_ = height_ = 0;
-    prefilter_.release();
-    glow_.release();
-    upscale_.release();
+    for (ShaderProgram& p : passes_)
+        p.release();
     for (auto& [key, p] : composites_)
         p->release();
     composites_.clear();
@@ -85,7 +97,7 @@ ShaderProgram* PostChain::composite(unsigned bits, const ColorFinish& finish) {
     auto p = std::make_unique<ShaderProgram>();
     if (!p->build("composite", sources_->get("fullscreen.vert"),
                   sources_->get("finish.glsl") + sources_->get("composite.frag"), defines)) {
-        compositeError_ = p->error();
+        buildError_ = p->error();
         return nullptr;
     }
     ShaderProgram* raw = p.get();
@@ -208,33 +220,39 @@ void PostChain::finish(const PostSettings& s, unsigned target, int targetWidth, 
     glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0);
 
-    const bool bloom = s.bloom && bright_ && glowTarget_;
+    ShaderProgram* prefilter = s.bloom && bright_ && glowTarget_ ? program(Pass::prefilter) : nullptr;
+    ShaderProgram* glow = prefilter ? program(Pass::glow) : nullptr;
+    const bool bloom = glow != nullptr;
     if (bloom) {
-        prefilter_.use();
-        glUniform1i(prefilter_.uniform("uSource"), 0);
-        glUniform2f(prefilter_.uniform("uTexel"), 1.0f / static_cast<float>(width_),
+        prefilter->use();
+        glUniform1i(prefilter->uniform("uSource"), 0);
+        glUniform2f(prefilter->uniform("uTexel"), 1.0f / static_cast<float>(width_),
                     1.0f / static_cast<float>(height_));
-        glUniform1f(prefilter_.uniform("uThreshold"), s.bloomThreshold);
-        glUniform1f(prefilter_.uniform("uKnee"), s.bloomKnee);
-        glUniform1f(prefilter_.uniform("uRange"), format_.range);
+        glUniform1f(prefilter->uniform("uThreshold"), s.bloomThreshold);
+        glUniform1f(prefilter->uniform("uKnee"), s.bloomKnee);
+        glUniform1f(prefilter->uniform("uRange"), format_.range);
         fullscreen(bright_.get(), scene_->color);
         // The glow's reach scales with the picture so that a smaller rendering resolution looks
         // alike: at radius 1 its core reaches about a fiftieth of the picture's height.
         const float step =
             std::max(0.1f, s.bloomRadius) * 2.0f * static_cast<float>(bright_->height) / 180.0f;
-        glow_.use();
-        glUniform1i(glow_.uniform("uSource"), 0);
-        glUniform2f(glow_.uniform("uStep"), step / static_cast<float>(bright_->width),
+        glow->use();
+        glUniform1i(glow->uniform("uSource"), 0);
+        glUniform2f(glow->uniform("uStep"), step / static_cast<float>(bright_->width),
                     step / static_cast<float>(bright_->height));
         fullscreen(glowTarget_.get(), bright_->color);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, targetWidth, targetHeight);
-    if (!bloom && !s.fxaa && !s.finish.toneMap && !s.finish.grade && s.cover.none() && !format_.halfRange()) {
+    ShaderProgram* upscale =
+        !bloom && !s.fxaa && !s.finish.toneMap && !s.finish.grade && s.cover.none() && !format_.halfRange()
+            ? program(Pass::upscale)
+            : nullptr;
+    if (upscale) {
         // Only the scaling is left: the plain copy that a software rasteriser runs fastest.
-        upscale_.use();
-        glUniform1i(upscale_.uniform("uSource"), 0);
+        upscale->use();
+        glUniform1i(upscale->uniform("uSource"), 0);
         glBindTexture(GL_TEXTURE_2D, scene_->color);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);

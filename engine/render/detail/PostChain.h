@@ -65,10 +65,12 @@ class PostChain {
 
     enum : unsigned { kBloom = 1, kFxaa = 2, kSameSize = 4 };
     ShaderProgram* composite(unsigned bits, const ColorFinish& finish); // built on first use
+    enum class Pass { prefilter, glow, upscale };
+    ShaderProgram* program(Pass pass); // built on first use; null with buildError_ set
 
-    ShaderProgram prefilter_, glow_, upscale_;
+    ShaderProgram passes_[3];
     std::map<std::string, std::unique_ptr<ShaderProgram>> composites_;
-    std::string compositeError_;
+    std::string buildError_;
     const ShaderSources* sources_ = nullptr;
     unsigned vao_ = 0;
     std::unique_ptr<Target> msaa_, scene_, bright_, glowTarget_, present_;

@@ -58,7 +58,9 @@ bool SceneDrawer::init(std::weak_ptr<const void> context, const ShaderSources& s
     context_ = std::move(context);
     sources_ = &sources;
     const std::string depthVertex = sources.get("instance_inputs.glsl") + sources.get("shadow_depth.vert");
-    // The lit variants are built when first needed; this one proves the source compiles.
+    // The lit and sky variants are built when first needed; these two prove the sources compile
+    // and go again, since the driver keeps a program's compiled state while it lives and the
+    // frames may never ask for them.
     if (!litVariant(kLight | kFog | kFlat)) {
         error = litError_;
         return false;
@@ -71,6 +73,8 @@ bool SceneDrawer::init(std::weak_ptr<const void> context, const ShaderSources& s
         error = litError_;
         return false;
     }
+    lit_.clear();
+    sky_.clear();
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
     const std::uint8_t white[4] = {255, 255, 255, 255};
