@@ -17,7 +17,7 @@ constexpr std::uint64_t kKeepFrames = 120; // a block unused this long is droppe
 constexpr char32_t kProbeGlyph = U'你';
 
 std::size_t bytesOf(const TextRenderer::Block& b) {
-    return (b.picture ? b.picture->rgba.size() : 0) + (b.outline ? b.outline->rgba.size() : 0);
+    return (b.picture ? b.picture->bytes() : 0) + (b.outline ? b.outline->bytes() : 0);
 }
 
 struct FontChoice {
@@ -113,7 +113,7 @@ std::shared_ptr<UiBitmap> grown(const UiBitmap& text, int radius) {
     auto out = std::make_shared<UiBitmap>();
     out->width = text.width;
     out->height = text.height;
-    out->rgba.assign(text.rgba.size(), 255);
+    out->alpha.assign(text.alpha.size(), 0);
     struct Tap {
         int dx, dy;
         float weight;
@@ -132,9 +132,9 @@ std::shared_ptr<UiBitmap> grown(const UiBitmap& text, int radius) {
             for (const Tap& t : taps) {
                 const int sx = x + t.dx, sy = y + t.dy;
                 if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-                a = std::max(a, t.weight * text.rgba[static_cast<std::size_t>((sy * w + sx) * 4 + 3)]);
+                a = std::max(a, t.weight * text.alpha[static_cast<std::size_t>(sy * w + sx)]);
             }
-            out->rgba[static_cast<std::size_t>((y * w + x) * 4 + 3)] = static_cast<std::uint8_t>(a + 0.5f);
+            out->alpha[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(a + 0.5f);
         }
     return out;
 }
@@ -292,7 +292,7 @@ const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelS
         auto picture = std::make_shared<UiBitmap>();
         picture->width = pw;
         picture->height = b.height + 2 * m;
-        picture->rgba.assign(static_cast<std::size_t>(picture->width * picture->height * 4), 0);
+        picture->alpha.assign(static_cast<std::size_t>(picture->width * picture->height), 0);
         for (std::size_t i = 0; i < b.lines.size(); ++i) {
             const Line& line = b.lines[i];
             if (line.text.empty()) continue;
@@ -311,8 +311,9 @@ const TextRenderer::Block& TextRenderer::block(std::string_view utf8, int pixelS
                 const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
                 const int cols = std::min(rgba->w, m + b.width - x0);
                 if (cols <= 0) break;
-                std::memcpy(&picture->rgba[static_cast<std::size_t>(((y0 + y) * pw + x0) * 4)], src,
-                            static_cast<std::size_t>(cols * 4));
+                std::uint8_t* row = &picture->alpha[static_cast<std::size_t>((y0 + y) * pw + x0)];
+                for (int x = 0; x < cols; ++x)
+                    row[x] = src[x * 4 + 3]; // the glyphs are white: their alpha is all there is
             }
             SDL_UnlockSurface(rgba);
             SDL_FreeSurface(rgba);

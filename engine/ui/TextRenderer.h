@@ -66,7 +66,8 @@ class TextRenderer {
     void endFrame();
     /// Bytes of pictures the cached blocks hold.
     std::size_t pictureBytes() const { return pictureBytes_; }
-    static constexpr std::size_t kPictureBudget = std::size_t{1} << 20;
+    // As many pictures as 1 MiB held when they were RGBA; they keep only their alpha now.
+    static constexpr std::size_t kPictureBudget = std::size_t{256} << 10;
 
   private:
     TTF_Font* font(int pixelSize);

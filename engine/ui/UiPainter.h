@@ -12,12 +12,18 @@
 
 namespace fw {
 
-/// An RGBA picture, 8 bits a channel, rows from the top. Shared and never changed once made,
-/// so a back-end may keep a texture for it as long as the picture lives.
+/// A picture, rows from the top: RGBA at 8 bits a channel, or white of which only the alpha is
+/// kept, a byte a pixel (text, whose colour comes from the tint). Shared and never changed once
+/// made, so a back-end may keep a texture for it as long as the picture lives.
 struct UiBitmap {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> rgba;  // 4 bytes a pixel; empty for a white picture
+    std::vector<std::uint8_t> alpha; // a byte a pixel of a white picture; empty for an RGBA one
+
+    std::size_t bytes() const { return rgba.size() + alpha.size(); }
+    /// The picture as RGBA, 4 bytes a pixel.
+    std::vector<std::uint8_t> toRgba() const;
 };
 
 /// A corner of a triangle: a screen pixel (origin bottom left) and a point of the picture as

@@ -461,3 +461,56 @@ TEST_F(RenderShot, UiPicturesLookTheSameFromTheAtlasAsFromATextureOfTheirOwn) {
     EXPECT_NEAR(corner.g, 0.8f, 2.0f / 255);
     EXPECT_NEAR(corner.b, 0.2f, 2.0f / 255);
 }
+
+// Text keeps only its alpha; drawn, it must look as the white RGBA picture it stands for, in the
+// atlas, in a texture of its own, and as a plain shape when it is all opaque.
+TEST_F(RenderShot, WhitePicturesKeptAsAlphaLookLikeTheirRgbaTwins) {
+    plainStage(w);
+    const int pw = 64, ph = 32;
+    auto alphaOnly = std::make_shared<fw::UiBitmap>(), twin = std::make_shared<fw::UiBitmap>();
+    auto opaque = std::make_shared<fw::UiBitmap>(), opaqueTwin = std::make_shared<fw::UiBitmap>();
+    for (auto* b : {alphaOnly.get(), twin.get(), opaque.get(), opaqueTwin.get()}) {
+        b->width = pw;
+        b->height = ph;
+    }
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const auto a = static_cast<std::uint8_t>(x * 3 + y * 2); // a smooth ramp, 0 to 251
+            alphaOnly->alpha.push_back(a);
+            twin->rgba.insert(twin->rgba.end(), {255, 255, 255, a});
+        }
+    opaque->alpha.assign(static_cast<std::size_t>(pw * ph), 255);
+    opaqueTwin->rgba.assign(static_cast<std::size_t>(pw * ph) * 4, 255);
+    struct Case {
+        const char* what;
+        fw::Vec2 lo, hi;
+        std::shared_ptr<const fw::UiBitmap> picture, rgbaTwin;
+    };
+    const Case cases[] = {
+        {"enlarged, from the atlas", {50, 50}, {306, 178}, alphaOnly, twin},
+        {"shrunk, a texture of its own", {50, 250}, {82, 266}, alphaOnly, twin},
+        {"all opaque, a plain shape", {50, 400}, {306, 528}, opaque, opaqueTwin},
+    };
+    fw::Draw2DPainter painter;
+    w.renderer->setUiPass([&](fw::Draw2D& d) {
+        painter.begin(d);
+        for (const Case& c : cases)
+            for (int side = 0; side < 2; ++side) {
+                std::vector<fw::UiVertex> quad;
+                const fw::Vec2 shift(static_cast<float>(side * 600), 0);
+                fw::appendQuad(quad, c.lo + shift, c.hi + shift, {0, 0}, {1, 1});
+                painter.triangles(opaqueTwin, quad, {0.1f, 0.2f, 0.4f, 1}); // the same ground on both sides
+                painter.triangles(side ? c.rgbaTwin : c.picture, quad, {0.9f, 0.5f, 0.2f, 1});
+            }
+        painter.end();
+    });
+    const Image img = w.shot();
+    for (const Case& c : cases) {
+        int off = 0;
+        for (int y = static_cast<int>(c.lo.y); y < static_cast<int>(c.hi.y); ++y)
+            for (int x = static_cast<int>(c.lo.x); x < static_cast<int>(c.hi.x); ++x)
+                off += difference(pixel(img, x, y), pixel(img, x + 600, y)) > 3.0f / 255;
+        EXPECT_EQ(off, 0) << c.what;
+    }
+    EXPECT_GT(painter.textureCount(), 0u);
+}

@@ -125,14 +125,16 @@ TEST_F(UiTest, AnOutlinedTextDrawsItsOutlineUnderTheGlyphs) {
         EXPECT_EQ(edge.vertices[i].position, glyphs.vertices[i].position);
     // The glyphs stay where they were without the outline: the quad only grew by the margin.
     EXPECT_NEAR(glyphs.vertices[0].position.x, plain.calls[0].vertices[0].position.x - 3, 1e-3f);
-    ASSERT_EQ(edge.picture->rgba.size(), glyphs.picture->rgba.size());
+    ASSERT_EQ(edge.picture->alpha.size(), glyphs.picture->alpha.size());
+    ASSERT_EQ(glyphs.picture->alpha.size(), static_cast<std::size_t>(glyphs.picture->width) *
+                                                static_cast<std::size_t>(glyphs.picture->height));
     int glyphPixels = 0, edgePixels = 0;
-    for (std::size_t i = 3; i < glyphs.picture->rgba.size(); i += 4) {
-        if (glyphs.picture->rgba[i] > 0) {
+    for (std::size_t i = 0; i < glyphs.picture->alpha.size(); ++i) {
+        if (glyphs.picture->alpha[i] > 0) {
             ++glyphPixels;
-            EXPECT_GE(edge.picture->rgba[i], glyphs.picture->rgba[i]);
+            EXPECT_GE(edge.picture->alpha[i], glyphs.picture->alpha[i]);
         }
-        edgePixels += edge.picture->rgba[i] > 0;
+        edgePixels += edge.picture->alpha[i] > 0;
     }
     EXPECT_GT(edgePixels, glyphPixels + glyphPixels / 4);
 

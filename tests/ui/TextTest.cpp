@@ -29,8 +29,8 @@ TEST_F(TextTest, FontWithChineseGlyphsIsFound) {
     ASSERT_TRUE(block.picture);
     EXPECT_GT(block.width, 4 * 28);
     int inked = 0;
-    for (std::size_t i = 3; i < block.picture->rgba.size(); i += 4)
-        inked += block.picture->rgba[i] > 128;
+    for (std::uint8_t a : block.picture->alpha)
+        inked += a > 128;
     EXPECT_GT(inked, 100);
 }
 

@@ -9,9 +9,18 @@
 namespace fw {
 namespace {
 
+// The picture's RGBA bytes: its own, or a white picture's alpha made RGBA in scratch.
+const std::vector<std::uint8_t>& rgbaOf(const UiBitmap& p, std::vector<std::uint8_t>& scratch) {
+    if (p.alpha.empty()) return p.rgba;
+    scratch = p.toRgba();
+    return scratch;
+}
+
 // The picture with a border of one texel copied from its edge, so that filtered reads at its
 // edge stay inside it as they do on a texture of its own.
 std::vector<std::uint8_t> withBorder(const UiBitmap& p) {
+    std::vector<std::uint8_t> scratch;
+    const std::vector<std::uint8_t>& rgba = rgbaOf(p, scratch);
     const int w = p.width + 2, h = p.height + 2;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     for (int y = 0; y < h; ++y) {
@@ -21,9 +30,9 @@ std::vector<std::uint8_t> withBorder(const UiBitmap& p) {
             std::memcpy(&out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                               static_cast<std::size_t>(x)) *
                              4],
-                        &p.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(p.width) +
-                                 static_cast<std::size_t>(sx)) *
-                                4],
+                        &rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(p.width) +
+                               static_cast<std::size_t>(sx)) *
+                              4],
                         4);
         }
     }
@@ -118,8 +127,9 @@ void Draw2DPainter::triangles(const std::shared_ptr<const UiBitmap>& picture,
     if (it == textures_.end()) {
         // A white picture only passes the tint on: drawn without a texture it batches with the
         // other plain shapes, and a dim over the whole screen can join the renderer's last pass.
-        const bool plain = !picture->rgba.empty() && std::all_of(picture->rgba.begin(), picture->rgba.end(),
-                                                                 [](std::uint8_t b) { return b == 255; });
+        const auto& bytes = picture->alpha.empty() ? picture->rgba : picture->alpha;
+        const bool plain = !bytes.empty() &&
+                           std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 255; });
         it = textures_.emplace(picture.get(), Uploaded{picture, nullptr, plain, std::nullopt, 0}).first;
     }
     Uploaded& u = it->second;
@@ -136,8 +146,11 @@ void Draw2DPainter::triangles(const std::shared_ptr<const UiBitmap>& picture,
         if (uv) {
             texture = atlas_.get();
         } else {
-            if (!u.texture)
-                u.texture = draw_->createTexture(picture->rgba.data(), picture->width, picture->height, true);
+            if (!u.texture) {
+                std::vector<std::uint8_t> scratch;
+                u.texture = draw_->createTexture(rgbaOf(*picture, scratch).data(), picture->width,
+                                                 picture->height, true);
+            }
             texture = u.texture.get();
         }
         if (!texture) return; // no graphics context: nothing to draw into
