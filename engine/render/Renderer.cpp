@@ -331,7 +331,9 @@ void Renderer::drawFrame(bool inARow) {
     };
     const bool scaled = rw != ww || rh != wh;
     const bool effects = post.bloom || post.fxaa;
-    if (effects || (scaled && samples == 0)) {
+    // Only a headless picture's own target has a depth buffer to draw the scene straight into.
+    const bool straight = !scaled && options_.headless;
+    if (effects || (samples == 0 && !straight)) {
         // One last pass writes every window pixel: the scene scaled up with its effects and the
         // UI's dims. The colour finish comes after the effects; without them it is done by the
         // scene's shaders, at the lower resolution, which shade fewer pixels than the window has.
@@ -344,7 +346,7 @@ void Renderer::drawFrame(bool inARow) {
         drawUi();
         post.cover = g.draw2d.takeCover();
         g.post.finish(post, target, ww, wh);
-    } else if (!scaled && samples == 0) {
+    } else if (samples == 0) {
         // Nothing to do after the scene: its shaders finish the colours straight into the target.
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, ww, wh);

@@ -268,7 +268,8 @@ TEST_F(RenderShot, TheUiPassDrawsOverTheSceneInWindowPixels) {
 
 TEST(RenderWindow, DrawsTheSamePictureIntoAWindow) {
     // Under SDL's offscreen driver a "window" has a default framebuffer of its own, so the
-    // windowed path (drawing straight into it, presenting) runs here too.
+    // windowed path (the scene drawn at the window's size, then onto the window, presenting) runs
+    // here too. The window asks for no depth buffer: a near box still hides a far one drawn after it.
     fw::Runtime rt;
     rt.log().setEcho(false);
     fw::registerRenderComponents(rt.classes());
@@ -284,10 +285,21 @@ TEST(RenderWindow, DrawsTheSamePictureIntoAWindow) {
     r.materials().add(m);
     auto* box = rt.createObject("Box").addComponent<fw::MeshRenderer>();
     box->setMaterial("White");
+    box->setColor("_TintColor", {1, 0.1f, 0.1f, 1});
+    // Far behind it and larger, drawn later (a run draws its nearest first).
+    fw::GameObject& far = rt.createObject("Far");
+    far.transform().setPosition({0, 0, 5});
+    far.transform().setLocalScale({6, 6, 1});
+    auto* farBox = far.addComponent<fw::MeshRenderer>();
+    farBox->setMaterial("White");
+    farBox->setColor("_TintColor", {0.1f, 0.2f, 1, 1});
     rt.runFrame(1.0f / 60); // draws and presents
     Image img;
     ASSERT_TRUE(r.capture(img));
     EXPECT_GT(difference(pixel(img, 640, 360), pixel(img, 5, 5)), 0.3f);
+    const Color centre = pixel(img, 640, 360), aside = pixel(img, 640 + 150, 360);
+    EXPECT_GT(centre.r, centre.b + 0.2f) << "the near red box in front";
+    EXPECT_GT(aside.b, aside.r + 0.2f) << "the far blue one around it";
 }
 
 TEST_F(RenderShot, AnUnwritablePathFailsAndSaysSo) {
