@@ -32,7 +32,8 @@ bool runStillGoes(const std::filesystem::path& p) {
     if (name.size() <= dash + 1 + kSuffix.size() || name[kPrefix.size() + 10] != '_' || name[dash] != '-')
         return false;
     const std::string digits = name.substr(dash + 1, name.size() - dash - 1 - kSuffix.size());
-    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), digit))
         return false;
     const pid_t pid = static_cast<pid_t>(std::stol(digits));
     return pid > 0 && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
