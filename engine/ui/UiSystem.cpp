@@ -19,10 +19,13 @@
 namespace fw {
 namespace {
 
+bool isRunningHandler(const Component& c) {
+    return c.isRunning() && dynamic_cast<const PointerHandler*>(&c);
+}
+
 bool hasHandlers(const GameObject& o) {
-    for (const auto& c : o.components())
-        if (c->isRunning() && dynamic_cast<PointerHandler*>(c.get())) return true;
-    return false;
+    return std::any_of(o.components().begin(), o.components().end(),
+                       [](const auto& c) { return isRunningHandler(*c); });
 }
 
 /// What a component is to the UI (the first of a rectangle, a canvas, a group and a graphic, and
@@ -84,7 +87,7 @@ std::vector<std::weak_ptr<Component>> handlersOf(GameObject* o) {
     std::vector<std::weak_ptr<Component>> out;
     if (!o) return out;
     for (const auto& c : o->components())
-        if (c->isRunning() && dynamic_cast<PointerHandler*>(c.get())) out.push_back(c);
+        if (isRunningHandler(*c)) out.push_back(c);
     return out;
 }
 
