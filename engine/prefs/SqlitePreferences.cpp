@@ -245,8 +245,10 @@ Attempt attemptOpen(const std::string& path, Log& log) {
     // cuts the cost of a write several times over (no lock calls, no shared-memory index).
     if (!a.readOnly) queryFirst(db, "PRAGMA locking_mode = EXCLUSIVE");
 
+    // The full check, not the quick one: a table whose rows are out of key order passes the quick
+    // one, and then a key's lookup finds another key's row. The store is small; it costs little.
     std::string check;
-    if ((rc = queryFirst(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fromError(db, rc);
+    if ((rc = queryFirst(db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fromError(db, rc);
     if (check != "ok") return failed(Verdict::Bad, "corrupt (integrity check: " + check + ")");
 
     std::string applicationId, objects;

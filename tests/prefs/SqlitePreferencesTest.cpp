@@ -214,6 +214,16 @@ const BadFile kBadFiles[] = {
          writeBytes(path, bytes);
      },
      "corrupt"},
+    {"RowsOutOfKeyOrder", // the quick check passes it, and a key's lookup finds another key's row
+     [](const std::string& path) {
+         sql(path,
+             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+             "INSERT INTO prefs VALUES ('B', 1, 'x'), ('a', 1, 'y');"
+             "PRAGMA application_id = 1180127314; PRAGMA writable_schema = 1;"
+             "UPDATE sqlite_schema SET sql = 'CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL COLLATE "
+             "NOCASE, kind INTEGER NOT NULL, value) WITHOUT ROWID' WHERE name = 'prefs';");
+     },
+     "corrupt"},
     {"ForeignTableShape",
      [](const std::string& path) {
          sql(path, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT);"
